@@ -1,0 +1,41 @@
+#pragma once
+// stat.dat: the player blocks, read when the program starts and written at each generation.
+
+#include <cstddef>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "model/records.h"
+#include "model/state.h"
+
+namespace rach {
+
+class RegionalDates;
+
+// A damaged file; what() is UTF-8 and names the line.
+class DatabaseError : public std::runtime_error {
+public:
+    DatabaseError(const std::string& message, std::size_t line)
+        : std::runtime_error(message), line_(line) {}
+    std::size_t line() const { return line_; }
+
+private:
+    std::size_t line_;
+};
+
+std::filesystem::path DatabasePath(const std::string& startDirectory);
+
+// The players of a file's bytes. Throws DatabaseError for a number that cannot be read or is
+// outside 32 bits, and for a date line that is not a date.
+Players ParseDatabase(std::string bytes, const RegionalDates& dates);
+// The bytes of the file for these players (players without tournaments are left out).
+std::string FormatDatabase(const Players& players, const RegionalDates& dates);
+
+// Fills state.players from startDirectory's stat.dat; a missing file is an empty database.
+// Throws DatabaseError (damaged or unreadable file), leaving state.players as it was.
+void LoadDatabase(State& state, const RegionalDates& dates);
+// Replaces startDirectory's stat.dat atomically; throws FileError with the reason.
+void SaveDatabase(const State& state, const RegionalDates& dates);
+
+}  // namespace rach

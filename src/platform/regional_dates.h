@@ -1,0 +1,62 @@
+#pragma once
+// The date formats of the user's regional settings, from ICU: the short date format for
+// stat.dat and the pages, the long one for display. All texts are Windows-1250.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/date_time.h"
+
+namespace rach {
+
+// The conversion error of reading a date; what() is UTF-8.
+class DateConversionError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class RegionalDates {
+public:
+    // LC_ALL, else LC_TIME, else LANG; empty, "C" or "POSIX" mean pl_PL.
+    static RegionalDates FromEnvironment();
+    static std::string LocaleFromEnvironment();
+
+    // A locale name such as "pl_PL", "en_US.UTF-8" or "de_DE@euro".
+    explicit RegionalDates(std::string_view localeName);
+
+    const std::string& localeName() const { return localeName_; }
+    const std::string& shortPattern() const { return shortPattern_; }  // ICU pattern, UTF-8
+    const std::string& longPattern() const { return longPattern_; }
+
+    // The day alone in the short format (the fraction is dropped).
+    std::string ShortDate(DateTime value) const;
+    // The day in the long format (the display pattern "dddddd").
+    std::string LongDate(DateTime value) const;
+    // Reads a date (and an optional time of day) in the order of the short format, or a
+    // year-first date; throws DateConversionError "'%s' is not a valid date and time".
+    DateTime StrToDateTime(std::string_view cp1250Text) const;
+    bool TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const;
+
+    // Today's local date, without a time of day.
+    static DateTime Today();
+
+private:
+    struct PatternField {
+        char letter;  // 'd', 'M', 'y', or '\0' for a literal
+        int width;
+        std::string literal;
+    };
+    void CompileShortPattern();
+    std::string Format(DateTime value, const std::string& pattern) const;
+
+    std::string localeName_;
+    std::string shortPattern_;
+    std::string longPattern_;
+    char separator_ = '.';
+    int order_[3] = {0, 1, 2};  // positions of day (0), month (1), year (2) in the short format
+    std::vector<PatternField> shortFields_;  // empty: the short format is not purely numeric
+};
+
+}  // namespace rach

@@ -1,0 +1,69 @@
+#include "model/text.h"
+
+#include <gtest/gtest.h>
+
+#include "model/text_stream.h"
+
+namespace rach {
+namespace {
+
+TEST(StrToIntStrict, AcceptsOnlyASignAndDigitsWithin32Bits) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> expected;
+    };
+    for (const Case& c : {Case{"0", 0}, Case{"17", 17}, Case{"-5", -5}, Case{"+5", 5},
+                          Case{"007", 7}, Case{"2147483647", 2147483647},
+                          Case{"-2147483648", -2147483647 - 1}, Case{"2147483648", std::nullopt},
+                          Case{"-2147483649", std::nullopt}, Case{"99999999999999999999", std::nullopt},
+                          Case{"", std::nullopt}, Case{"-", std::nullopt}, Case{" 5", std::nullopt},
+                          Case{"5 ", std::nullopt}, Case{"1.5", std::nullopt}, Case{"$FF", std::nullopt},
+                          Case{"0x10", std::nullopt}, Case{"1e3", std::nullopt}, Case{"--1", std::nullopt}}) {
+        EXPECT_EQ(StrToIntStrict(c.text), c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST(Cp1250, PolishLettersConvertBothWays) {
+    // "Zażółć gęślą jaźń" and the capitals, in Windows-1250.
+    const std::string cp1250 = "Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1 \xa5\xc6\xca\xa3\xd1\xd3\x8c\x8f\xaf";
+    const std::string utf8 = "Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ";
+    EXPECT_EQ(Cp1250ToUtf8(cp1250), utf8);
+    EXPECT_EQ(Utf8ToCp1250(utf8), cp1250);
+}
+
+TEST(Cp1250, RefusesCharactersWithoutAWindows1250Form) {
+    for (const char* utf8 : {"Ольга", "李", "emoji 😀", "\xff\xfe broken", "\xef\xbf\xbd"})
+        EXPECT_FALSE(Utf8ToCp1250(utf8).has_value()) << utf8;
+    EXPECT_EQ(Utf8ToCp1250(""), std::string());
+}
+
+TEST(Trim, RemovesControlBytesAndBlanksButKeepsHighLetters) {
+    EXPECT_EQ(Trim(" \t\r\x01 Ala \r"), "Ala");
+    EXPECT_EQ(Trim("\xa5le\xb9"), "\xa5le\xb9");
+    EXPECT_EQ(Trim(" \r\n "), "");
+}
+
+TEST(TextStream, ReadsLinesAndNumbersLikeACTextStream) {
+    TextStream in(std::string("  Ewa Iks \r\n12 -3 Turniej 2024\r\nx", 35));
+    EXPECT_EQ(ReadLine(in), "Ewa Iks");
+    std::int32_t a = 0, b = 0;
+    EXPECT_EQ(in.ReadInt(a), TextStream::IntResult::ok);
+    EXPECT_EQ(in.ReadInt(b), TextStream::IntResult::ok);
+    EXPECT_EQ(a, 12);
+    EXPECT_EQ(b, -3);
+    EXPECT_EQ(in.lineNumber(), 2u);
+    EXPECT_EQ(ReadLine(in), "Turniej 2024");
+    EXPECT_FALSE(in.eof());
+    EXPECT_EQ(in.ReadInt(a), TextStream::IntResult::noNumber);
+    EXPECT_EQ(ReadLine(in), "x");
+    EXPECT_TRUE(in.eof());
+}
+
+TEST(TextStream, LinesHaveNoLengthLimit) {
+    const std::string longName(100000, 'a');
+    TextStream in(longName + "\n");
+    EXPECT_EQ(ReadLine(in), longName);
+}
+
+}  // namespace
+}  // namespace rach

@@ -1,0 +1,137 @@
+#include "platform/regional_dates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "model/text.h"
+
+namespace rach {
+namespace {
+
+DateTime Day(int y, int m, int d) { return EncodeDate(y, m, d).value(); }
+
+struct FormatCase {
+    const char* locale;
+    int y, m, d;
+    const char* shortText;
+    const char* longTextUtf8;
+};
+
+class DateFormatting : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(DateFormatting, WritesShortAndLongFormatsOfTheLocale) {
+    const FormatCase& c = GetParam();
+    const RegionalDates dates(c.locale);
+    EXPECT_EQ(dates.ShortDate(Day(c.y, c.m, c.d)), c.shortText);
+    EXPECT_EQ(Cp1250ToUtf8(dates.LongDate(Day(c.y, c.m, c.d))), c.longTextUtf8);
+    // The time of day is never shown.
+    EXPECT_EQ(dates.ShortDate(Day(c.y, c.m, c.d) + 0.75), c.shortText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DateFormatting,
+                         ::testing::Values(FormatCase{"pl_PL", 2024, 3, 5, "5.03.2024", "5 marca 2024"},
+                                           FormatCase{"pl_PL.UTF-8", 1999, 12, 31, "31.12.1999", "31 grudnia 1999"},
+                                           FormatCase{"pl_PL", 2026, 5, 1, "1.05.2026", "1 maja 2026"},
+                                           FormatCase{"pl_PL", 2024, 9, 14, "14.09.2024", "14 września 2024"},
+                                           FormatCase{"en_US", 2024, 3, 5, "3/5/24", "March 5, 2024"},
+                                           FormatCase{"de_DE", 2024, 3, 5, "05.03.24", "5. März 2024"},
+                                           FormatCase{"de_DE@euro", 2007, 11, 9, "09.11.07", "9. November 2007"}));
+
+struct ParseCase {
+    const char* locale;
+    const char* text;
+    int y, m, d;
+    double fraction;
+};
+
+class DateReading : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(DateReading, ReadsInTheOrderOfTheShortFormat) {
+    const ParseCase& c = GetParam();
+    const RegionalDates dates(c.locale);
+    EXPECT_DOUBLE_EQ(dates.StrToDateTime(c.text), Day(c.y, c.m, c.d) + c.fraction) << c.text;
+}
+
+// Two-digit years land within 50 years of the current year: 2026 takes 1976..2075.
+INSTANTIATE_TEST_SUITE_P(
+    Locales, DateReading,
+    ::testing::Values(ParseCase{"pl_PL", "5.03.2024", 2024, 3, 5, 0.0},
+                      ParseCase{"pl_PL", "05.03.2024", 2024, 3, 5, 0.0},
+                      ParseCase{"pl_PL", "29.02.2024", 2024, 2, 29, 0.0},
+                      ParseCase{"pl_PL", "5.03.24", 2024, 3, 5, 0.0},
+                      ParseCase{"pl_PL", "1.1.2", 2002, 1, 1, 0.0},
+                      ParseCase{"pl_PL", "5.03.2024 12:00", 2024, 3, 5, 0.5},
+                      ParseCase{"pl_PL", "5.03.2024 6:00:00", 2024, 3, 5, 0.25},
+                      ParseCase{"pl_PL", "2024-03-05", 2024, 3, 5, 0.0},
+                      ParseCase{"pl_PL", "2024/3/5", 2024, 3, 5, 0.0},
+                      ParseCase{"pl_PL", "2024.03.05", 2024, 3, 5, 0.0},
+                      ParseCase{"en_US", "3/5/24", 2024, 3, 5, 0.0},
+                      ParseCase{"en_US", "12/31/1999", 1999, 12, 31, 0.0},
+                      ParseCase{"en_US", "2024-03-05 18:00", 2024, 3, 5, 0.75},
+                      ParseCase{"de_DE", "05.03.24", 2024, 3, 5, 0.0},
+                      ParseCase{"de_DE", "5.3.1987", 1987, 3, 5, 0.0}));
+
+TEST(DateReading, TwoDigitYearsUseAFiftyYearWindowAroundThisYear) {
+    const RegionalDates dates("pl_PL");
+    const int thisYear = DecodeDate(RegionalDates::Today()).year;
+    const int base = thisYear - 50;
+    for (int twoDigits : {base % 100, (base + 99) % 100, thisYear % 100}) {
+        const std::string text = "1.01." + std::string(twoDigits < 10 ? "0" : "") + IntToStr(twoDigits);
+        const int year = DecodeDate(dates.StrToDateTime(text)).year;
+        EXPECT_GE(year, base) << text;
+        EXPECT_LT(year, base + 100) << text;
+        EXPECT_EQ(year % 100, twoDigits) << text;
+    }
+}
+
+TEST(DateReading, RefusesWhatIsNotADateWithTheConversionError) {
+    const RegionalDates pl("pl_PL");
+    for (const char* text : {"", "abc", "5.03", "31.02.2024", "5/03/2024", "5.13.2024", "0.01.2024",
+                             "5.03.2024x", "5.03.2024 25:00", "5.03.2024 12", "2024-13-01",
+                             "5..2024", "-5.03.2024", "5.03.12345"}) {
+        try {
+            pl.StrToDateTime(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const DateConversionError& error) {
+            EXPECT_EQ(std::string(error.what()), "'" + std::string(text) + "' is not a valid date and time");
+        }
+    }
+    // The US order is month first.
+    EXPECT_THROW(RegionalDates("en_US").StrToDateTime("31/12/1999"), DateConversionError);
+}
+
+TEST(DateReading, WhatIsWrittenReadsBack) {
+    for (const char* locale : {"pl_PL", "en_US", "de_DE"}) {
+        const RegionalDates dates(locale);
+        for (DateTime day = Day(1980, 1, 1); day < Day(2070, 1, 1); day += 97.0)
+            EXPECT_EQ(dates.StrToDateTime(dates.ShortDate(day)), day) << locale << " " << dates.ShortDate(day);
+    }
+}
+
+TEST(RegionalDatesEnvironment, FollowsLcAllThenLcTimeThenLang) {
+    struct Case {
+        const char* lcAll;
+        const char* lcTime;
+        const char* lang;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"de_DE.UTF-8", "en_US", "en_US", "de_DE.UTF-8"},
+                          Case{"", "en_US.UTF-8", "de_DE", "en_US.UTF-8"},
+                          Case{"", "", "de_DE", "de_DE"},
+                          Case{"", "", "", "pl_PL"},
+                          Case{"C", "en_US", "", "pl_PL"},
+                          Case{"POSIX", "", "", "pl_PL"},
+                          Case{"C.UTF-8", "", "", "pl_PL"}}) {
+        setenv("LC_ALL", c.lcAll, 1);
+        setenv("LC_TIME", c.lcTime, 1);
+        setenv("LANG", c.lang, 1);
+        EXPECT_EQ(RegionalDates::LocaleFromEnvironment(), c.expected);
+    }
+    setenv("LC_ALL", "", 1);
+    EXPECT_EQ(RegionalDates("C").ShortDate(Day(2024, 3, 5)), "5.03.2024");
+}
+
+}  // namespace
+}  // namespace rach
