@@ -1,0 +1,36 @@
+#pragma once
+// The commands of rachowniki-cli. Each takes its own arguments (without "--start DIR") and
+// returns the exit status: 0 success, 1 failure (with a one-line message on standard error),
+// 2 wrong arguments.
+
+#include <string>
+#include <vector>
+
+#include "model/state.h"
+#include "platform/regional_dates.h"
+
+namespace rach::cli {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+struct Context {
+    std::string startDirectory;
+    RegionalDates dates;
+};
+
+// Prints "rachowniki-cli: " + message on standard error and returns kExitFailure.
+int Fail(const std::string& message);
+// Prints the problem and the usage on standard error and returns kExitUsage.
+int Usage(const std::string& problem);
+
+// Loads stat.dat of the start directory into state; on failure prints the message and returns
+// false.
+bool Load(const Context& context, State& state);
+
+int RunCheck(const Context& context, const std::vector<std::string>& args);
+int RunGenerate(const Context& context, const std::vector<std::string>& args);
+int RunImport(const Context& context, const std::vector<std::string>& args);
+
+}  // namespace rach::cli
