@@ -1,0 +1,31 @@
+#pragma once
+// Reads one player's games from a tournament listing (a plain text file of results, one section
+// per player). The core of the game import; no user interface here.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <string>
+#include <string_view>
+
+#include "model/records.h"
+
+namespace rach::import {
+
+struct ListingSection {
+    bool found = false;            // the player's section was found
+    std::int32_t rank = 0;         // the player's rating from its header (rounded)
+    std::list<Game_> games;        // in file order
+    std::size_t skippedLines = 0;  // malformed lines skipped
+};
+
+// Throws FileError (UTF-8 message naming path and reason) when the listing cannot be opened or
+// read.
+ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName);
+ListingSection ReadListingBytes(std::string bytes, std::string_view playerName);
+
+// Replaces tour's games by the section's; nothing when !section.found.
+void ApplySection(Tour_& tour, ListingSection&& section);
+
+}  // namespace rach::import
