@@ -1,0 +1,28 @@
+#pragma once
+// The generators of one player's statistics site and the entry point that runs them in order.
+
+#include <string>
+
+#include "model/date_time.h"
+#include "model/records.h"
+#include "platform/regional_dates.h"
+#include "site/skeleton.h"
+
+namespace rach::site {
+
+// The root's menu, the frame set, the title bar and the opponents' top page.
+void GenerateFrames(const SiteWriter& writer, const Player_& player, const RegionalDates& dates,
+                    DateTime today);
+// The opponent index and one page per opponent.
+void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
+                          const RegionalDates& dates);
+// The record tables and the tournament summary.
+void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
+                        const RegionalDates& dates);
+
+// Runs the three in order; throws FileError (what() UTF-8, names the path and reason) on the
+// first failure. Nothing is written outside the site root.
+void GenerateSite(const std::string& startDirectory, const Player_& player,
+                  const RegionalDates& dates, DateTime today);
+
+}  // namespace rach::site
