@@ -1,0 +1,39 @@
+#pragma once
+// The lines of a tournament listing in its two layouts: which line is a section's separator, and
+// what a header line and a game line hold. Every function takes a trimmed line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/records.h"
+
+namespace rach::import {
+
+enum class Layout {
+    dashLine,    // separator: a line of dashes
+    columnRule,  // separator: the rule under the column headings
+};
+
+// The layout whose separator the line is, dash line first.
+std::optional<Layout> SeparatorLayout(std::string_view line);
+
+struct Header {
+    std::string name;
+    std::int32_t rank = 0;
+};
+
+// The player a header line names; nothing when it lacks a token of its format or its rating is
+// out of range.
+std::optional<Header> ReadHeader(Layout layout, std::string_view line);
+
+// Whether a game line ends its section before the bye test (dash line), and after it (column rule).
+bool EndsSectionBeforeBye(Layout layout, std::string_view line);
+bool EndsSectionAfterBye(Layout layout, std::string_view line);
+bool IsBye(Layout layout, std::string_view line);
+
+// The game of a game line; nothing when the line is malformed.
+std::optional<Game_> ReadGame(Layout layout, std::string_view line);
+
+}  // namespace rach::import

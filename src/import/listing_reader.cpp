@@ -1,0 +1,90 @@
+#include "import/listing_reader.h"
+
+#include <array>
+#include <cerrno>
+#include <utility>
+
+#include "import/listing_lines.h"
+#include "model/text_stream.h"
+#include "platform/file_io.h"
+
+namespace rach::import {
+
+namespace {
+
+// The three lines read before the current one; a section's header is the oldest of them.
+class RecentLines {
+public:
+    void Push(std::string_view line) {
+        lines_[next_] = line;
+        next_ = (next_ + 1) % lines_.size();
+    }
+    std::string_view Oldest() const { return lines_[next_]; }
+
+private:
+    std::array<std::string_view, 3> lines_{};  // empty before the file's first lines
+    std::size_t next_ = 0;
+};
+
+// Reads the game lines after the separator up to the end of the section.
+void ReadSectionGames(TextStream& stream, Layout layout, ListingSection& section) {
+    for (;;) {
+        const std::string_view line = stream.ReadLineView();
+        // A last line without a line feed is not imported.
+        if (stream.eof()) return;
+        if (EndsSectionBeforeBye(layout, line)) return;
+        if (IsBye(layout, line)) continue;
+        if (EndsSectionAfterBye(layout, line)) return;
+        if (auto game = ReadGame(layout, line))
+            section.games.push_back(std::move(*game));
+        else
+            ++section.skippedLines;
+    }
+}
+
+}  // namespace
+
+ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) {
+    ListingSection section;
+    TextStream stream(std::move(bytes));
+    RecentLines recent;
+    while (!stream.eof()) {
+        const std::string_view line = stream.ReadLineView();
+        const std::optional<Layout> layout = SeparatorLayout(line);
+        const std::string_view headerLine = recent.Oldest();
+        recent.Push(line);
+        if (!layout) continue;
+        const std::optional<Header> header = ReadHeader(*layout, headerLine);
+        if (!header || header->name != playerName) continue;
+        section.found = true;
+        section.rank = header->rank;
+        ReadSectionGames(stream, *layout, section);
+        break;  // only the first section of the player counts
+    }
+    return section;
+}
+
+ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName) {
+    std::string bytes;
+    std::string error;
+    switch (ReadWholeFile(listing, bytes, error)) {
+        case ReadStatus::ok:
+            break;
+        case ReadStatus::notFound:
+            error = ErrnoText(ENOENT);
+            [[fallthrough]];
+        case ReadStatus::failed: {
+            const std::u8string path = listing.u8string();
+            throw FileError("Nie można otworzyć pliku " + std::string(path.begin(), path.end()) +
+                            ": " + error);
+        }
+    }
+    return ReadListingBytes(std::move(bytes), playerName);
+}
+
+void ApplySection(Tour_& tour, ListingSection&& section) {
+    if (!section.found) return;
+    tour.games = std::move(section.games);
+}
+
+}  // namespace rach::import
