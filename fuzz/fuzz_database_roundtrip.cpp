@@ -1,0 +1,97 @@
+// Round trip: any records the program can hold (texts without line feeds, days of the calendar
+// the dates can show, any 32-bit numbers) are written and read back under each of the three
+// regional settings into the same records, apart from trimmed texts, players without
+// tournaments and the time of day.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "database_equivalence.h"
+#include "fuzz_common.h"
+#include "model/database.h"
+#include "model/text.h"
+
+namespace {
+
+using namespace rach;
+
+std::string Text(FuzzedDataProvider& in) {
+    std::string text = in.ConsumeRandomLengthString(40);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+DateTime Date(FuzzedDataProvider& in) {
+    static const DateTime first = EncodeDate(1, 1, 1).value();
+    static const DateTime last = EncodeDate(9999, 12, 31).value();
+    const auto day = in.ConsumeIntegralInRange<std::int32_t>(static_cast<std::int32_t>(first),
+                                                             static_cast<std::int32_t>(last));
+    const auto second = in.ConsumeIntegralInRange<std::int32_t>(0, 86399);
+    return day + second / 86400.0;
+}
+
+Players MakePlayers(FuzzedDataProvider& in) {
+    Players players;
+    const int playerCount = in.ConsumeIntegralInRange(0, 4);
+    for (int p = 0; p < playerCount; ++p) {
+        Player_& player = players.emplace_back();
+        player.name = Text(in);
+        player.directory = Text(in);
+        const int tourCount = in.ConsumeIntegralInRange(0, 4);
+        for (int t = 0; t < tourCount; ++t) {
+            Tour_& tour = player.tours.emplace_back();
+            tour.name = Text(in);
+            tour.date = Date(in);
+            tour.rank = in.ConsumeIntegral<std::int32_t>();
+            const int gameCount = in.ConsumeIntegralInRange(0, 6);
+            for (int g = 0; g < gameCount; ++g) {
+                Game_& game = tour.games.emplace_back();
+                game.opponent = Text(in);
+                game.round = in.ConsumeIntegral<std::int32_t>();
+                game.opponentRank = in.ConsumeIntegral<std::int32_t>();
+                game.score = in.ConsumeIntegral<std::int32_t>();
+                game.opponentScore = in.ConsumeIntegral<std::int32_t>();
+            }
+        }
+    }
+    return players;
+}
+
+Players Trimmed(Players players) {
+    for (Player_& player : players) {
+        player.name = Trim(player.name);
+        player.directory = Trim(player.directory);
+        for (Tour_& tour : player.tours) {
+            tour.name = Trim(tour.name);
+            for (Game_& game : tour.games) game.opponent = Trim(game.opponent);
+        }
+    }
+    return players;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const RegionalDates& dates = fuzz::DatesFor(in.ConsumeIntegral<std::uint8_t>());
+    const Players players = MakePlayers(in);
+
+    const std::string written = FormatDatabase(players, dates);
+    Players reloaded;
+    try {
+        reloaded = ParseDatabase(written, dates);
+    } catch (const DatabaseError& error) {
+        fuzz::PrintBytes("written", written);
+        std::fprintf(stderr, "%s\n", error.what());
+        FUZZ_CHECK(!"a file the writer produced was refused by the reader");
+    }
+    if (reloaded != fuzz::AsReloaded(Trimmed(players))) {
+        fuzz::PrintBytes("written", written);
+        FUZZ_CHECK(!"the records written do not read back the same");
+    }
+    return 0;
+}
