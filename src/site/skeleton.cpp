@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "model/text.h"
 #include "platform/file_io.h"
 
 namespace rach::site {
@@ -61,7 +62,7 @@ std::string MenuPage(std::string_view playerName, std::string_view links) {
     page += "<body bgcolor=\"#D0E090\" text=\"#000000\" link=\"#004400\" alink=\"#00DD00\" "
             "vlink=\"#008800\">\n<center>\n";
     page += links;
-    page += "<br><a href=\"../frames/leftindex.html\">Powrót</a><br>\n";
+    page += "<br><a href=\"../frames/leftindex.html\">Powr\xF3t</a><br>\n";  // page bytes: ó is 0xF3
     page += "</center>\n</body>\n</html>\n";
     return page;
 }
@@ -80,8 +81,11 @@ bool IsWalkover(const Game_& game) {
 }
 
 SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& directory) {
-    std::string relative = directory;
-#ifndef _WIN32
+#ifdef _WIN32
+    const std::string relative = directory;  // the ANSI code page is Windows-1250 there
+#else
+    // File names are UTF-8 here; the directory text is Windows-1250.
+    std::string relative = Cp1250ToUtf8(directory);
     for (char& c : relative)
         if (c == '\\') c = '/';
 #endif

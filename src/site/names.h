@@ -1,0 +1,46 @@
+#pragma once
+// Ordering of opponents by surname and the ASCII file names of their pages.
+
+#include <list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "site/skeleton.h"
+
+namespace rach::site {
+
+// One opponent of the player with the games against them, in the order they were met.
+struct GPlayer_ {
+    std::string name;  // byte for byte the opponent of the games
+    std::vector<GameRef> games;
+};
+
+// Single-precision collation weight of one Windows-1250 byte.
+float CharWeight(unsigned char byte);
+
+// The comparison key of a name: its second word, a blank, its first word. A missing word is
+// empty; a third or later word is ignored.
+std::string NameKey(std::string_view name);
+
+// A byte string whose plain byte order is the order of CompareNames: each byte of the name key
+// replaced by the rank of its weight. Built once per name so sorting never rebuilds keys.
+std::string CollationKey(std::string_view name);
+
+// -1, 0 or 1 as a sorts before, alike or after b.
+int CompareNames(std::string_view a, std::string_view b);
+
+// Orders the opponents as an insertion sort over their present order does with CompareNames,
+// ties included: a name alike to the front record of the growing list goes right after it,
+// otherwise before the alike names already placed. Records are relinked, never copied.
+void SortOpponents(std::list<GPlayer_>& opponents);
+
+// The eighteen Polish letters replaced by their plain letters.
+std::string Transliterate(std::string_view text);
+
+// The file name of an opponent's page in "players": the first two words of the transliterated
+// name, joined, with ".html". Bytes unsafe in a file name or URL become "_", and a name without
+// words gives "_.html".
+std::string OpponentFileName(std::string_view name);
+
+}  // namespace rach::site

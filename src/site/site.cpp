@@ -1,0 +1,13 @@
+#include "site/generators.h"
+
+namespace rach::site {
+
+void GenerateSite(const std::string& startDirectory, const Player_& player,
+                  const RegionalDates& dates, DateTime today) {
+    const SiteWriter writer(startDirectory, player.directory);
+    GenerateFrames(writer, player, dates, today);
+    GeneratePlayersPages(writer, player, dates);
+    GenerateStatsPages(writer, player, dates);
+}
+
+}  // namespace rach::site

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "model/database.h"
+#include "model/date_time.h"
+#include "platform/file_io.h"
+#include "platform/regional_dates.h"
+#include "site/generators.h"
+#include "site/skeleton.h"
+
+namespace rach::site {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh directory under the test's working directory, emptied first.
+fs::path FreshDirectory(const std::string& name) {
+    const fs::path path = fs::current_path() / ("site_pages_" + name);
+    fs::remove_all(path);
+    fs::create_directories(path);
+    return path;
+}
+
+std::set<std::string> FilesUnder(const fs::path& root) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).generic_string());
+    return files;
+}
+
+Player_ GoldenPlayer(const RegionalDates& dates) {
+    const fs::path data = fs::path(RACHOWNIKI_TEST_DATA) / "golden";
+    Players players = ParseDatabase(ReadBytes(data / "stat.dat"), dates);
+    EXPECT_EQ(players.size(), 1u);
+    return players.front();
+}
+
+TEST(GeneratedPages, MatchTheExpectedBytes) {
+    const RegionalDates dates("pl_PL");
+    const Player_ player = GoldenPlayer(dates);
+    const fs::path start = FreshDirectory("golden");
+    const SiteWriter writer(start.string(), player.directory);
+    GenerateFrames(writer, player, dates, EncodeDate(2024, 10, 15).value());
+    GeneratePlayersPages(writer, player, dates);
+
+    const fs::path expected = fs::path(RACHOWNIKI_TEST_DATA) / "golden" / "expected";
+    const fs::path site = start / "strona";
+    const std::set<std::string> files = FilesUnder(expected);
+    EXPECT_EQ(FilesUnder(site), files);
+    for (const std::string& file : files)
+        EXPECT_EQ(ReadBytes(site / file), ReadBytes(expected / file)) << file;
+}
+
+TEST(GeneratedPages, PlayerWithoutTournaments) {
+    const RegionalDates dates("pl_PL");
+    Player_ player;
+    player.name = "Ewa";
+    player.directory = "ewa";
+    const fs::path start = FreshDirectory("empty");
+    const SiteWriter writer(start.string(), player.directory);
+    GenerateFrames(writer, player, dates, EncodeDate(2024, 1, 2).value());
+    GeneratePlayersPages(writer, player, dates);
+    const std::string info = ReadBytes(start / "ewa/frames/info.html");
+    EXPECT_NE(info.find("Wygenerowane dnia: 2 stycznia 2024<br>\r\nObejmuj\xb1 turnieje:<br>\r\n"
+                        "</center>\r\n"),
+              std::string::npos)
+        << info;
+    EXPECT_EQ(ReadBytes(start / "ewa/players/index.html"),
+              "<html>\r\n<head>\r\n<meta http-equiv=\"content-type\" content=\"text/html; "
+              "charset=iso-8859-2\">\r\n<title>Rachowniki - Ewa</title>\r\n</head>\r\n<body "
+              "bgcolor=\"#D0E090\" text=\"#000000\" link=\"#004400\" alink=\"#00DD00\" "
+              "vlink=\"#008800\">\r\n<center>\r\n<br><a href=\"../frames/leftindex.html\">Powr\xf3t</a>"
+              "<br>\r\n</center>\r\n</body>\r\n</html>\r\n");
+    EXPECT_EQ(FilesUnder(start / "ewa/players"), std::set<std::string>{"index.html"});
+}
+
+TEST(GeneratedPages, RegenerationKeepsOtherFilesAndReplacesPages) {
+    const RegionalDates dates("pl_PL");
+    const Player_ player = GoldenPlayer(dates);
+    const fs::path start = FreshDirectory("again");
+    const SiteWriter writer(start.string(), player.directory);
+    GenerateFrames(writer, player, dates, EncodeDate(2024, 10, 15).value());
+    GeneratePlayersPages(writer, player, dates);
+    WriteWholeFile(start / "strona/players/Gone.html", "old");
+    WriteWholeFile(start / "strona/players/Madonna.html", "a much longer page that must be cut");
+    GeneratePlayersPages(writer, player, dates);
+    EXPECT_EQ(ReadBytes(start / "strona/players/Gone.html"), "old");
+    EXPECT_EQ(ReadBytes(start / "strona/players/Madonna.html"),
+              ReadBytes(fs::path(RACHOWNIKI_TEST_DATA) / "golden/expected/players/Madonna.html"));
+}
+
+Player_ OnePlayer(const std::string& directory, const std::string& opponent) {
+    Player_ player;
+    player.name = "Gracz";
+    player.directory = directory;
+    Tour_& tour = player.tours.emplace_back();
+    tour.name = "T";
+    tour.date = EncodeDate(2024, 5, 1).value();
+    Game_& game = tour.games.emplace_back();
+    game.round = 1;
+    game.opponent = opponent;
+    game.opponentRank = 100;
+    game.score = 300;
+    game.opponentScore = 200;
+    return player;
+}
+
+TEST(GeneratedPages, OpponentNamesNeverLeaveThePlayersDirectory) {
+    const RegionalDates dates("pl_PL");
+    for (const std::string opponent : {"../../x", "a/b", "..\\..\\y", "/etc/z", ".. .."}) {
+        const fs::path start = FreshDirectory("escape");
+        const Player_ player = OnePlayer("site", opponent);
+        const SiteWriter writer(start.string(), player.directory);
+        GenerateFrames(writer, player, dates, EncodeDate(2024, 5, 2).value());
+        GeneratePlayersPages(writer, player, dates);
+        const std::set<std::string> players = FilesUnder(start / "site/players");
+        ASSERT_EQ(players.size(), 2u) << opponent;
+        for (const std::string& file : players)
+            EXPECT_EQ(file.find('/'), std::string::npos) << opponent << " -> " << file;
+        // Nothing beside the site root.
+        std::set<std::string> top;
+        for (const auto& entry : fs::directory_iterator(start)) top.insert(entry.path().filename().string());
+        EXPECT_EQ(top, std::set<std::string>{"site"}) << opponent;
+    }
+}
+
+TEST(GeneratedPages, PolishDirectoryNameIsUtf8OnDisk) {
+    const RegionalDates dates("pl_PL");
+    const fs::path start = FreshDirectory("polish");
+    const Player_ player = OnePlayer("wyniki\\\x9c\x77iat", "Jan Nowak");  // wyniki\świat
+    fs::create_directory(start / "wyniki");
+    const SiteWriter writer(start.string(), player.directory);
+    GenerateFrames(writer, player, dates, EncodeDate(2024, 5, 2).value());
+    EXPECT_TRUE(fs::is_regular_file(start / "wyniki" / fs::u8path(u8"\u015bwiat") / "index.html"));
+}
+
+// The message of a failed generation, or "" when nothing failed.
+std::string GenerationError(const std::string& start, const Player_& player) {
+    try {
+        GenerateSite(start, player, RegionalDates("pl_PL"), EncodeDate(2024, 5, 2).value());
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(GenerateSite, SiteRootThatIsAFileIsReportedWithItsPath) {
+    const fs::path start = FreshDirectory("rootfile");
+    WriteWholeFile(start / "site", "not a directory");
+    const std::string message = GenerationError(start.string(), OnePlayer("site", "Jan Nowak"));
+    EXPECT_NE(message.find((start / "site").string()), std::string::npos) << message;
+    EXPECT_EQ(ReadBytes(start / "site"), "not a directory");
+    EXPECT_EQ(FilesUnder(start), std::set<std::string>{"site"});
+}
+
+TEST(GenerateSite, MissingParentOfTheSiteRootIsReported) {
+    const fs::path start = FreshDirectory("noparent");
+    const std::string message = GenerationError(start.string(), OnePlayer("a\\b", "Jan Nowak"));
+    EXPECT_NE(message.find((start / "a/b").string()), std::string::npos) << message;
+    EXPECT_TRUE(fs::is_empty(start));
+}
+
+TEST(GenerateSite, PageThatCannotBeWrittenIsReportedWithItsPath) {
+    const fs::path start = FreshDirectory("blocked");
+    // A directory where the opponent's page belongs.
+    fs::create_directories(start / "site/players/JanNowak.html");
+    const std::string message = GenerationError(start.string(), OnePlayer("site", "Jan Nowak"));
+    EXPECT_NE(message.find((start / "site/players/JanNowak.html").string()), std::string::npos)
+        << message;
+    // The pages before it were written whole.
+    EXPECT_TRUE(fs::is_regular_file(start / "site/players/index.html"));
+}
+
+TEST(GenerateSite, WritesTheWholeTree) {
+    const fs::path start = FreshDirectory("whole");
+    ASSERT_EQ(GenerationError(start.string(), OnePlayer("site", "Jan Nowak")), "");
+    const std::set<std::string> files = FilesUnder(start / "site");
+    for (const char* page : {"index.html", "frames/top.html", "frames/bottom.html",
+                             "frames/leftindex.html", "frames/info.html", "players/index.html",
+                             "players/JanNowak.html", "stats/index.html", "stats/tours.html"})
+        EXPECT_EQ(files.count(page), 1u) << page;
+}
+
+}  // namespace
+}  // namespace rach::site
