@@ -1,0 +1,85 @@
+#include "site/record_tables.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace rach::site {
+
+const std::array<RecordKind, kRecordKindCount> kRecordKinds = {{
+    {"highsmall.html", RecordKey::score, Admission::all, Direction::highestFirst},
+    {"lowsmall.html", RecordKey::score, Admission::all, Direction::lowestFirst},
+    {"highsmsum.html", RecordKey::sum, Admission::all, Direction::highestFirst},
+    {"lowsmsum.html", RecordKey::sum, Admission::all, Direction::lowestFirst},
+    {"highopsmall.html", RecordKey::opponentScore, Admission::all, Direction::highestFirst},
+    {"lowopsmall.html", RecordKey::opponentScore, Admission::all, Direction::lowestFirst},
+    {"highwin.html", RecordKey::margin, Admission::wins, Direction::highestFirst},
+    {"highloss.html", RecordKey::losingMargin, Admission::losses, Direction::highestFirst},
+    {"lowwin.html", RecordKey::margin, Admission::wins, Direction::lowestFirst},
+    {"lowloss.html", RecordKey::losingMargin, Admission::losses, Direction::lowestFirst},
+    {"highsmloss.html", RecordKey::score, Admission::losses, Direction::highestFirst},
+    {"lowsmwin.html", RecordKey::score, Admission::wins, Direction::lowestFirst},
+    {"highsmoploss.html", RecordKey::opponentScore, Admission::wins, Direction::highestFirst},
+    {"lowsmopwin.html", RecordKey::opponentScore, Admission::losses, Direction::lowestFirst},
+}};
+
+std::int64_t RecordKeyOf(RecordKey key, const Game_& game) {
+    const std::int64_t score = game.score;
+    const std::int64_t opponentScore = game.opponentScore;
+    switch (key) {
+        case RecordKey::score: return score;
+        case RecordKey::opponentScore: return opponentScore;
+        case RecordKey::sum: return score + opponentScore;
+        case RecordKey::margin: return score - opponentScore;
+        case RecordKey::losingMargin: return opponentScore - score;
+    }
+    return 0;
+}
+
+bool IsAdmitted(Admission admission, const Game_& game) {
+    switch (admission) {
+        case Admission::all: return true;
+        case Admission::wins: return game.score > game.opponentScore;
+        case Admission::losses: return game.opponentScore > game.score;
+    }
+    return false;
+}
+
+bool RecordTable::IsWorse(std::int64_t held, std::int64_t offered) const {
+    return kind_->direction == Direction::highestFirst ? held < offered : held > offered;
+}
+
+void RecordTable::Offer(const GameRef& ref) {
+    if (!IsAdmitted(kind_->admission, *ref.game)) return;
+    const std::int64_t key = RecordKeyOf(kind_->key, *ref.game);
+    std::size_t slot = 0;
+    while (slot < size_ && !IsWorse(entries_[slot].key, key)) ++slot;
+    if (slot == kSlots) return;
+    if (size_ < kSlots) ++size_;
+    std::move_backward(entries_.begin() + static_cast<std::ptrdiff_t>(slot),
+                       entries_.begin() + static_cast<std::ptrdiff_t>(size_ - 1),
+                       entries_.begin() + static_cast<std::ptrdiff_t>(size_));
+    entries_[slot] = Entry{ref, key};
+}
+
+namespace {
+
+template <std::size_t... I>
+RecordTables MakeTables(std::index_sequence<I...>) {
+    return {RecordTable(kRecordKinds[I])...};
+}
+
+}  // namespace
+
+RecordTables CollectRecordTables(const Player_& player) {
+    RecordTables tables = MakeTables(std::make_index_sequence<kRecordKindCount>{});
+    for (const Tour_& tour : player.tours) {
+        for (const Game_& game : tour.games) {
+            if (IsWalkover(game)) continue;
+            const GameRef ref{&game, &tour};
+            for (RecordTable& table : tables) table.Offer(ref);
+        }
+    }
+    return tables;
+}
+
+}  // namespace rach::site

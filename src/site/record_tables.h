@@ -1,0 +1,70 @@
+#pragma once
+// The fourteen top-ten record tables of the stats pages, filled in one pass over a player's
+// games.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "model/records.h"
+#include "site/skeleton.h"
+
+namespace rach::site {
+
+enum class RecordKey { score, opponentScore, sum, margin, losingMargin };
+enum class Admission { all, wins, losses };
+enum class Direction { highestFirst, lowestFirst };
+
+struct RecordKind {
+    std::string_view page;  // file name in stats/
+    RecordKey key;
+    Admission admission;
+    Direction direction;
+};
+
+inline constexpr std::size_t kRecordKindCount = 14;
+// In the order of their pages.
+extern const std::array<RecordKind, kRecordKindCount> kRecordKinds;
+
+// Computed in 64 bits: a sum or difference of two 32-bit scores does not overflow.
+std::int64_t RecordKeyOf(RecordKey key, const Game_& game);
+bool IsAdmitted(Admission admission, const Game_& game);
+
+// Ten slots, best first; among equal keys the game offered first stays above.
+class RecordTable {
+public:
+    static constexpr std::size_t kSlots = 10;
+
+    struct Entry {
+        GameRef ref;
+        std::int64_t key = 0;
+    };
+
+    explicit RecordTable(const RecordKind& kind) : kind_(&kind) {}
+
+    const RecordKind& kind() const { return *kind_; }
+    // Enters the game when its table admits it and it is strictly better than some entry or a
+    // slot is free; the last entry of a full table then falls out.
+    void Offer(const GameRef& ref);
+
+    std::size_t size() const { return size_; }
+    const Entry& operator[](std::size_t slot) const { return entries_[slot]; }
+    const Entry* begin() const { return entries_.data(); }
+    const Entry* end() const { return entries_.data() + size_; }
+
+private:
+    bool IsWorse(std::int64_t held, std::int64_t offered) const;
+
+    const RecordKind* kind_;
+    std::array<Entry, kSlots> entries_{};
+    std::size_t size_ = 0;
+};
+
+using RecordTables = std::array<RecordTable, kRecordKindCount>;
+
+// Every game of the player's tournaments in list order, walkovers left out, offered to every
+// table.
+RecordTables CollectRecordTables(const Player_& player);
+
+}  // namespace rach::site

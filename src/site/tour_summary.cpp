@@ -1,0 +1,135 @@
+#include "site/tour_summary.h"
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "model/text.h"
+#include "site/program_text.h"
+#include "site/skeleton.h"
+
+namespace rach::site {
+
+namespace {
+
+// 64-bit sums: a few large scores must not overflow them.
+struct Tally {
+    std::int64_t wins = 0;
+    std::int64_t losses = 0;
+    std::int64_t draws = 0;
+    std::int64_t scored = 0;
+    std::int64_t conceded = 0;
+    std::int64_t rankingSum = 0;
+
+    std::int64_t games() const { return wins + losses + draws; }
+
+    void Add(const Game_& game) {
+        const std::int64_t opponentRank = game.opponentRank;
+        if (game.score > game.opponentScore) {
+            rankingSum += opponentRank + 50;
+            ++wins;
+        } else if (game.score < game.opponentScore) {
+            rankingSum += opponentRank - 50;
+            ++losses;
+        } else {
+            rankingSum += opponentRank;
+            ++draws;
+        }
+        scored += game.score;
+        conceded += game.opponentScore;
+    }
+
+    void AddCounts(const Tally& tour) {
+        wins += tour.wins;
+        losses += tour.losses;
+        draws += tour.draws;
+        scored += tour.scored;
+        conceded += tour.conceded;
+    }
+};
+
+constexpr std::string_view kCellAfter30 =
+    "</td><td bgcolor=\"DDEE99\" width=\"15%\" align=\"center\">";
+constexpr std::string_view kCellNarrow = "</td><td bgcolor=\"DDEE99\" width=\"5%\" align=\"center\">";
+constexpr std::string_view kCellWide = "</td><td bgcolor=\"DDEE99\" width=\"10%\" align=\"center\">";
+constexpr std::string_view kRowStart = "<tr><td bgcolor=\"DDEE99\" width=\"30%\" align=\"center\">";
+// A cell whose divisor is zero: the tournament or the player has no games.
+constexpr std::string_view kNoValue = "&nbsp";
+
+std::string Average(std::int64_t sum, std::int64_t count) {
+    if (count == 0) return std::string(kNoValue);
+    return FixedTwoDecimals(static_cast<double>(sum) / static_cast<double>(count));
+}
+
+// The "+", "-" and "=" cells and the three averages, each preceded by its cell opening.
+void AppendCountsAndAverages(std::string& out, const Tally& tally) {
+    const std::int64_t n = tally.games();
+    out += kCellNarrow;
+    out += IntToStr(tally.wins);
+    out += kCellNarrow;
+    out += IntToStr(tally.losses);
+    out += kCellNarrow;
+    out += IntToStr(tally.draws);
+    out += kCellWide;
+    out += Average(tally.scored, n);
+    out += kCellWide;
+    out += Average(tally.conceded, n);
+    out += kCellWide;
+    out += Average(tally.scored + tally.conceded, n);
+}
+
+std::string HeaderRow() {
+    return ToIso88592(Cp1250Text(
+        "<tr><td bgcolor=\"D0E090\" width=\"30%\" align=\"center\">turniej</td>"
+        "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">data</td>"
+        "<td bgcolor=\"D0E090\" width=\"5%\" align=\"center\">+</td>"
+        "<td bgcolor=\"D0E090\" width=\"5%\" align=\"center\">-</td>"
+        "<td bgcolor=\"D0E090\" width=\"5%\" align=\"center\">=</td>"
+        "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">średnia zdobytych</td>"
+        "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">średnia straconych</td>"
+        "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">średnia suma</td>"
+        "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">ranking</td></tr>\n"));
+}
+
+}  // namespace
+
+std::string FixedTwoDecimals(double value) {
+    // Enough for any double in fixed notation.
+    char buffer[400];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return std::string(buffer, result.ptr);
+}
+
+std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {
+    std::string body = "<h2>" + ToIso88592(Cp1250Text("Podsumowanie turniejów")) + "</h2>";
+    body += "<table border=\"1\" width=\"99%\">\n";
+    body += HeaderRow();
+
+    Tally total;
+    for (const Tour_& tour : player.tours) {
+        Tally tally;
+        for (const Game_& game : tour.games) tally.Add(game);
+        total.AddCounts(tally);
+
+        body += kRowStart;
+        body += HtmlText(tour.name);
+        body += kCellAfter30;
+        body += dates.ShortDate(tour.date);
+        AppendCountsAndAverages(body, tally);
+        body += kCellWide;
+        body += Average(tally.rankingSum, tally.games());
+        body += "</td></tr>\n";
+    }
+
+    body += kRowStart;
+    body += "RAZEM";
+    body += kCellAfter30;
+    body += kNoValue;
+    AppendCountsAndAverages(body, total);
+    body += "</td><td bgcolor=\"DDEE99\" width=\"10%\" align=\"center\">&nbsp</td></tr>\n";
+    body += "</table>\n";
+    return ContentPage(player.name, body);
+}
+
+}  // namespace rach::site

@@ -1,0 +1,67 @@
+// A stats directory or page that cannot be written stops the generation with the path named.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/file_io.h"
+#include "platform/regional_dates.h"
+#include "site/generators.h"
+#include "stats_test_support.h"
+
+namespace rach::site {
+namespace {
+
+using testing::TempStartDirectory;
+
+Player_ SmallPlayer() {
+    Player_ player;
+    player.name = "P";
+    player.directory = "site";
+    Tour_ tour;
+    tour.name = "T";
+    tour.games.push_back(Game_{1, "op", 100, 300, 200});
+    player.tours.push_back(tour);
+    return player;
+}
+
+// Runs the generation and gives FileError's message, or "" when nothing was thrown.
+std::string FailureOf(const SiteWriter& writer, const Player_& player) {
+    try {
+        GenerateStatsPages(writer, player, RegionalDates("pl_PL"));
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(StatsPagesFailure, StatsNameTakenByAFile) {
+    TempStartDirectory start;
+    const Player_ player = SmallPlayer();
+    const SiteWriter writer(start.text(), player.directory);
+    writer.CreateDirectory("");
+    std::ofstream(start.path() / "site" / "stats") << "not a directory";
+
+    const std::string message = FailureOf(writer, player);
+    EXPECT_NE(message.find((start.path() / "site" / "stats").string()), std::string::npos)
+        << message;
+}
+
+TEST(StatsPagesFailure, PageThatCannotBeWrittenIsNamedAndLaterPagesAreNotWritten) {
+    TempStartDirectory start;
+    const Player_ player = SmallPlayer();
+    const SiteWriter writer(start.text(), player.directory);
+    writer.CreateDirectory("");
+    writer.CreateDirectory("stats");
+    std::filesystem::create_directory(start.path() / "site" / "stats" / "highwin.html");
+
+    const std::string message = FailureOf(writer, player);
+    EXPECT_NE(message.find("highwin.html"), std::string::npos) << message;
+    const std::filesystem::path stats = start.path() / "site" / "stats";
+    EXPECT_TRUE(std::filesystem::is_regular_file(stats / "lowopsmall.html"));
+    EXPECT_FALSE(std::filesystem::exists(stats / "highloss.html"));
+    EXPECT_FALSE(std::filesystem::exists(stats / "tours.html"));
+}
+
+}  // namespace
+}  // namespace rach::site

@@ -1,0 +1,70 @@
+// The stats directory of a small fixture database, byte for byte against pages written by hand.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "model/database.h"
+#include "platform/regional_dates.h"
+#include "site/generators.h"
+#include "stats_test_support.h"
+
+namespace rach::site {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempStartDirectory;
+
+const std::filesystem::path kData = RACHOWNIKI_TEST_DATA;
+
+const char* const kPages[] = {
+    "index.html",        "highsmall.html",   "lowsmall.html",    "highsmsum.html",
+    "lowsmsum.html",     "highopsmall.html", "lowopsmall.html",  "highwin.html",
+    "highloss.html",     "lowwin.html",      "lowloss.html",     "highsmloss.html",
+    "lowsmwin.html",     "highsmoploss.html", "lowsmopwin.html", "tours.html",
+};
+
+TEST(StatsPagesGolden, FixtureSiteMatchesExpectedPagesByteForByte) {
+    const RegionalDates dates("pl_PL");
+    const Players players = ParseDatabase(ReadBytes(kData / "fixture_stat.dat"), dates);
+    ASSERT_EQ(players.size(), 1u);
+    const Player_& player = players.front();
+
+    TempStartDirectory start;
+    const SiteWriter writer(start.text(), player.directory);
+    writer.CreateDirectory("");
+    GenerateStatsPages(writer, player, dates);
+
+    const std::filesystem::path stats = start.path() / "stas" / "stats";
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(stats))
+        written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, std::set<std::string>(std::begin(kPages), std::end(kPages)));
+
+    for (const char* page : kPages) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(ReadBytes(stats / page), ReadBytes(kData / "expected" / page));
+    }
+}
+
+TEST(StatsPagesGolden, SecondRunIntoTheSameDirectoryRewritesThePages) {
+    const RegionalDates dates("pl_PL");
+    const Players players = ParseDatabase(ReadBytes(kData / "fixture_stat.dat"), dates);
+    const Player_& player = players.front();
+
+    TempStartDirectory start;
+    const SiteWriter writer(start.text(), player.directory);
+    writer.CreateDirectory("");
+    writer.CreateDirectory("stats");
+    const std::filesystem::path stats = start.path() / "stas" / "stats";
+    {
+        std::ofstream stale(stats / "tours.html", std::ios::binary);
+        stale << "a much longer page from some earlier generation that must not survive at all "
+                 "when the tournament summary is written again over it, byte for byte";
+    }
+    GenerateStatsPages(writer, player, dates);
+    EXPECT_EQ(ReadBytes(stats / "tours.html"), ReadBytes(kData / "expected" / "tours.html"));
+}
+
+}  // namespace
+}  // namespace rach::site
