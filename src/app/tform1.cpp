@@ -1,0 +1,296 @@
+#include "app/tform1.h"
+
+#include <exception>
+#include <filesystem>
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+
+#include "editing/player_choice.h"
+#include "editing/tour_list.h"
+#include "model/database.h"
+#include "platform/file_io.h"
+#include "platform/widget_text.h"
+#include "site/generators.h"
+
+namespace rach {
+
+namespace {
+
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kTeal(0x00, 0x80, 0x80);
+const QColor kGreen(0x00, 0x80, 0x00);
+const QColor kSilver(0xc0, 0xc0, 0xc0);
+
+constexpr QSize kDesignedWindow(475, 611);
+constexpr QSize kMainPanelSize(228, 150);
+// Where MainPanel's centre sits, as a fraction of the window's width and height.
+constexpr double kMainPanelCentreX = 0.5;
+constexpr double kMainPanelCentreY = 0.45;
+
+void Paint(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(role, colour);
+    widget.setPalette(palette);
+    if (role == QPalette::Window) widget.setAutoFillBackground(true);
+}
+
+QFont PixelFont(const QFont& base, int pixels, bool bold = false) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+// Both list boxes need a fixed-pitch font so that their columns line up.
+QFont ListFont() {
+    QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
+                     ? QFont(QStringLiteral("Courier New"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace
+
+int SelectedRow(const QListWidget& list) {
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.front());
+}
+
+void SelectRowQuietly(QListWidget& list, int row) {
+    const QSignalBlocker blocker(list);
+    if (row < 0 || row >= list.count()) {
+        list.clearSelection();
+        list.setCurrentRow(-1);
+    } else {
+        list.setCurrentRow(row);
+    }
+}
+
+TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates) : dialogs_(dialogs), dates_(dates) {
+    BuildWindow();
+    BuildMainPanel();
+    BuildTourPanel();
+    BuildGamesPanel();
+    ConnectHandlers();
+
+    state_ = State{};
+    state_.siteGenerated = true;
+    state_.startDirectory = std::filesystem::current_path().string();
+    LoadDatabase(state_, dates_);
+    for (const Player_& player : state_.players) PlayerCB.addItem(ToWidgetText(player.name));
+    PlayerCB.setCurrentIndex(-1);
+    PlayerCB.setEditText(QString());
+
+    GamesPanel.hide();
+    MainPanel.show();
+    TourPanel.hide();
+}
+
+void TForm1::BuildWindow() {
+    setWindowTitle(QStringLiteral("Rachowniki"));
+    setObjectName(QStringLiteral("Form1"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+    Paint(*this, QPalette::Window, kNavy);
+    move(3, 3);
+    resize(kDesignedWindow);
+
+    for (QFrame* panel : {&MainPanel, &TourPanel, &GamesPanel}) {
+        panel->setParent(this);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Raised);
+        Paint(*panel, QPalette::Window, kTeal);
+    }
+    MainPanel.setObjectName(QStringLiteral("MainPanel"));
+    TourPanel.setObjectName(QStringLiteral("TourPanel"));
+    GamesPanel.setObjectName(QStringLiteral("GamesPanel"));
+    MainPanel.resize(kMainPanelSize);
+
+    for (QWidget* box : std::initializer_list<QWidget*>{
+             &PlayerCB, &Directory, &TourList, &TourName, &TourDate, &PlayerRank, &Round,
+             &PlayerScore, &OppScore, &Opponent, &Rank, &GamesList}) {
+        Paint(*box, QPalette::Base, kSilver);
+    }
+    for (QFrame* frame : {&Panel1, &Panel2}) {
+        frame->setFrameShape(QFrame::Panel);
+        frame->setFrameShadow(QFrame::Sunken);
+        Paint(*frame, QPalette::Window, kGreen);
+    }
+    TourList.setFont(ListFont());
+    GamesList.setFont(ListFont());
+}
+
+void TForm1::BuildMainPanel() {
+    struct Placed {
+        QWidget& widget;
+        const char* name;
+        QRect geometry;
+    };
+    for (const Placed& p : {Placed{Label9, "Label9", {8, 4, 212, 24}},
+                            Placed{Label10, "Label10", {8, 32, 212, 14}},
+                            Placed{PlayerCB, "PlayerCB", {8, 46, 212, 22}},
+                            Placed{Label11, "Label11", {8, 72, 212, 14}},
+                            Placed{Directory, "Directory", {8, 86, 212, 22}},
+                            Placed{MakeStats, "MakeStats", {8, 116, 106, 26}},
+                            Placed{Exit, "Exit", {118, 116, 102, 26}}}) {
+        p.widget.setParent(&MainPanel);
+        p.widget.setObjectName(QString::fromLatin1(p.name));
+        p.widget.setGeometry(p.geometry);
+    }
+    Label9.setText(QStringLiteral("Rachowniki"));
+    Label9.setFont(PixelFont(font(), 19));
+    Label9.setAlignment(Qt::AlignCenter);
+    Label10.setText(QStringLiteral("Imię i nazwisko gracza"));
+    Label11.setText(QStringLiteral("Nazwa katalogu na wyniki"));
+    PlayerCB.setEditable(true);
+    PlayerCB.setInsertPolicy(QComboBox::NoInsert);
+    // Names are taken exactly as typed: no completion from the list.
+    PlayerCB.setCompleter(nullptr);
+    PlayerCB.setDuplicatesEnabled(true);
+    MakeStats.setText(QStringLiteral("Utwórz rachowniki"));
+    Exit.setText(QStringLiteral("Zakończ program"));
+
+    setTabOrder(&PlayerCB, &Directory);
+    setTabOrder(&Directory, &MakeStats);
+    setTabOrder(&MakeStats, &Exit);
+}
+
+void TForm1::ConnectHandlers() {
+    connect(&PlayerCB, &QComboBox::activated, this, [this] { Run(&TForm1::PlayerCBChange); });
+    connect(&MakeStats, &QPushButton::clicked, this, [this] { Run(&TForm1::MakeStatsClick); });
+    connect(&Exit, &QPushButton::clicked, this, [this] { Run(&TForm1::ExitClick); });
+    connect(&TourBack, &QPushButton::clicked, this, [this] { Run(&TForm1::TourBackClick); });
+    ConnectTourPanel();
+    ConnectGamesPanel();
+}
+
+void TForm1::Run(void (TForm1::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const std::exception& error) {
+        dialogs_.ErrorBox(QString::fromUtf8(error.what()));
+    }
+}
+
+void TForm1::Refuse(const QString& text) {
+    dialogs_.Message(text, QStringLiteral("Błąd"), MessageButtons::ok);
+}
+
+std::optional<std::string> TForm1::Typed(const QString& text) {
+    std::optional<std::string> cp1250 = FromWidgetText(text);
+    if (!cp1250) {
+        Refuse(QStringLiteral("Tekst „%1” zawiera znaki, których nie można zapisać w stronie "
+                              "kodowej Windows-1250.")
+                   .arg(text));
+    }
+    return cp1250;
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize size = event->size();
+    TourPanel.setGeometry(0, 0, size.width(), size.height());
+    GamesPanel.setGeometry(0, 0, size.width(), size.height());
+    const int left = static_cast<int>(size.width() * kMainPanelCentreX) - kMainPanelSize.width() / 2;
+    const int top = static_cast<int>(size.height() * kMainPanelCentreY) - kMainPanelSize.height() / 2;
+    MainPanel.move(left, top);
+}
+
+void TForm1::PlayerCBChange() {
+    const int index = PlayerCB.currentIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= state_.players.size()) return;
+    Directory.setText(ToWidgetText(std::next(state_.players.begin(), index)->directory));
+}
+
+void TForm1::MakeStatsClick() {
+    if (PlayerCB.currentText().isEmpty() || Directory.text().isEmpty()) {
+        Refuse(QStringLiteral("Proszę wypełnić wszystkie pola"));
+        return;
+    }
+    const std::optional<std::string> name = Typed(PlayerCB.currentText());
+    if (!name) return;
+    const std::optional<std::string> directory = Typed(Directory.text());
+    if (!directory) return;
+
+    state_.siteGenerated = false;
+    const ChosenPlayer chosen = FindOrAddPlayer(state_.players, *name, *directory);
+    if (chosen.created) {
+        // Adding to the list must not change what the box shows or which entry is chosen.
+        const QString typed = PlayerCB.currentText();
+        const int index = PlayerCB.currentIndex();
+        const QSignalBlocker blocker(PlayerCB);
+        PlayerCB.addItem(ToWidgetText(chosen.player->name));
+        PlayerCB.setCurrentIndex(index);
+        PlayerCB.setEditText(typed);
+    }
+    state_.currentPlayer = chosen.player;
+
+    TourPlayer.setText(ToWidgetText(state_.currentPlayer->name));
+    TourDate.setDate(ToWidgetDate(RegionalDates::Today()));
+    RefreshTourList();
+    TourName.clear();
+    TourDate.setDate(ToWidgetDate(RegionalDates::Today()));
+    MainPanel.hide();
+    TourPanel.show();
+}
+
+void TForm1::ExitClick() { close(); }
+
+void TForm1::RefreshTourList() {
+    const QSignalBlocker blocker(TourList);
+    TourList.clear();
+    for (const Tour_& tour : state_.currentPlayer->tours) {
+        TourList.addItem(ToWidgetText(TourListLine(tour, dates_)));
+    }
+    SelectRowQuietly(TourList, -1);
+}
+
+void TForm1::TourBackClick() {
+    // A failed save or a failed page stops here: no success message, and closing still asks.
+    try {
+        SaveDatabase(state_, dates_);
+    } catch (const FileError& error) {
+        Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
+                   .arg(QString::fromUtf8(error.what())));
+        return;
+    }
+    const Player_& player = *state_.currentPlayer;
+    try {
+        site::GenerateSite(state_.startDirectory, player, dates_, RegionalDates::Today());
+    } catch (const FileError& error) {
+        Refuse(QStringLiteral("Nie udało się utworzyć rachowników: %1")
+                   .arg(QString::fromUtf8(error.what())));
+        return;
+    }
+    dialogs_.Message(QStringLiteral("Rachowniki dla gracza ") + ToWidgetText(player.name) +
+                         QStringLiteral(" zostały utworzone w katalogu: ") +
+                         ToWidgetText(player.directory) + QStringLiteral("."),
+                     QStringLiteral("Informacja"), MessageButtons::ok);
+    state_.siteGenerated = true;
+    MainPanel.show();
+    TourPanel.hide();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (state_.siteGenerated) {
+        event->accept();
+        return;
+    }
+    const MessageAnswer answer = dialogs_.Message(
+        QStringLiteral("Rachowniki nie zostały jeszcze utworzone. Czy na pewno zakończyć program?"),
+        QStringLiteral("Koniec"), MessageButtons::yesNo);
+    if (answer == MessageAnswer::yes) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace rach

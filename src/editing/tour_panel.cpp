@@ -1,0 +1,166 @@
+// TourPanel: the tournaments of the chosen player.
+
+#include "app/tform1.h"
+#include "editing/tour_list.h"
+#include "platform/widget_text.h"
+
+namespace rach {
+
+namespace {
+
+const QString kNoTourName = QStringLiteral("Proszę podać nazwę turnieju");
+
+}  // namespace
+
+void TForm1::BuildTourPanel() {
+    for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {&TourPlayer, "TourPlayer"}, {&Panel1, "Panel1"}, {&TourBack, "TourBack"}}) {
+        widget->setParent(&TourPanel);
+        widget->setObjectName(QString::fromLatin1(name));
+    }
+    for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {&Label8, "Label8"}, {&TourList, "TourList"}, {&Label1, "Label1"},
+             {&TourName, "TourName"}, {&Data, "Data"}, {&TourDate, "TourDate"},
+             {&TourButtons, "TourButtons"}}) {
+        widget->setParent(&Panel1);
+        widget->setObjectName(QString::fromLatin1(name));
+    }
+    for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {&TourAdd, "TourAdd"}, {&TourDel, "TourDel"}, {&TourModify, "TourModify"},
+             {&TourGames, "TourGames"}}) {
+        widget->setParent(&TourButtons);
+        widget->setObjectName(QString::fromLatin1(name));
+    }
+
+    TourPlayer.setFont([this] {
+        QFont big = font();
+        big.setPixelSize(19);
+        return big;
+    }());
+    Label8.setText(QStringLiteral("Turnieje:"));
+    Label1.setText(QStringLiteral("Nazwa turnieju"));
+    Data.setText(QStringLiteral("Data turnieju"));
+    TourAdd.setText(QStringLiteral("Dodaj turniej"));
+    TourDel.setText(QStringLiteral("Usuń turniej"));
+    TourModify.setText(QStringLiteral("Modyfikuj turniej"));
+    TourGames.setText(QStringLiteral("Partie w turnieju"));
+    TourBack.setText(QStringLiteral("Generuj rachowniki"));
+
+    TourList.setSelectionMode(QAbstractItemView::SingleSelection);
+    TourDate.setCalendarPopup(true);
+    TourDate.setLocale(LocaleOf(dates_.localeName()));
+    TourDate.setDisplayFormat(QtDateFormat(dates_.longPattern()));
+    TourDate.setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+
+    tourButtonsLayout_.setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* button : {&TourAdd, &TourDel, &TourModify, &TourGames}) {
+        tourButtonsLayout_.addWidget(button);
+    }
+    TourButtons.setLayout(&tourButtonsLayout_);
+
+    panel1Layout_.addWidget(&Label8, 0, 0, 1, 2);
+    panel1Layout_.addWidget(&TourList, 1, 0, 1, 2);
+    panel1Layout_.addWidget(&Label1, 2, 0);
+    panel1Layout_.addWidget(&Data, 2, 1);
+    panel1Layout_.addWidget(&TourName, 3, 0);
+    panel1Layout_.addWidget(&TourDate, 3, 1);
+    panel1Layout_.addWidget(&TourButtons, 4, 0, 1, 2);
+    panel1Layout_.setRowStretch(1, 1);
+    panel1Layout_.setColumnStretch(0, 3);
+    panel1Layout_.setColumnStretch(1, 2);
+    Panel1.setLayout(&panel1Layout_);
+
+    tourPanelLayout_.addWidget(&TourPlayer, 0, 0, 1, 2);
+    tourPanelLayout_.addWidget(&Panel1, 1, 0, 1, 2);
+    tourPanelLayout_.addWidget(&TourBack, 2, 1);
+    tourPanelLayout_.setRowStretch(1, 1);
+    tourPanelLayout_.setColumnStretch(0, 1);
+    TourPanel.setLayout(&tourPanelLayout_);
+
+    setTabOrder(&TourList, &TourName);
+    setTabOrder(&TourName, &TourDate);
+    setTabOrder(&TourDate, &TourAdd);
+    setTabOrder(&TourAdd, &TourDel);
+    setTabOrder(&TourDel, &TourModify);
+    setTabOrder(&TourModify, &TourGames);
+    setTabOrder(&TourGames, &TourBack);
+}
+
+void TForm1::ConnectTourPanel() {
+    // A click on the selected line loads it again, as does a move with the keys.
+    connect(&TourList, &QListWidget::itemClicked, this, [this] { Run(&TForm1::TourListClick); });
+    connect(&TourList, &QListWidget::itemSelectionChanged, this,
+            [this] { Run(&TForm1::TourListClick); });
+    connect(&TourAdd, &QPushButton::clicked, this, [this] { Run(&TForm1::TourAddClick); });
+    connect(&TourDel, &QPushButton::clicked, this, [this] { Run(&TForm1::TourDelClick); });
+    connect(&TourModify, &QPushButton::clicked, this, [this] { Run(&TForm1::TourModifyClick); });
+    connect(&TourGames, &QPushButton::clicked, this, [this] { Run(&TForm1::TourGamesClick); });
+}
+
+void TForm1::TourAddClick() {
+    if (TourName.text().isEmpty()) {
+        Refuse(kNoTourName);
+        return;
+    }
+    std::optional<std::string> name = Typed(TourName.text());
+    if (!name) return;
+    Tours single;
+    single.push_back(Tour_{std::move(*name), FromWidgetDate(TourDate.date()), 0, {}});
+    const std::size_t position = InsertTourByDate(state_.currentPlayer->tours, single);
+    RefreshTourList();
+    SelectRowQuietly(TourList, static_cast<int>(position));
+}
+
+void TForm1::TourDelClick() {
+    const int index = SelectedRow(TourList);
+    if (index < 0) return;
+    if (dialogs_.Message(QStringLiteral("Czy na pewno usunąć turniej wraz ze wszystkimi grami?"),
+                         QStringLiteral("Potwierdzenie"),
+                         MessageButtons::yesNo) != MessageAnswer::yes) {
+        return;
+    }
+    Tours& tours = state_.currentPlayer->tours;
+    const Tours::iterator tour = TourAt(tours, index);
+    if (&*tour == state_.currentTour) state_.currentTour = nullptr;
+    tours.erase(tour);
+    RefreshTourList();
+    SelectRowQuietly(TourList, index - 1);
+    TourListClick();
+    if (index == 0) {
+        TourName.clear();
+        TourDate.setDate(ToWidgetDate(RegionalDates::Today()));
+    }
+}
+
+void TForm1::TourListClick() {
+    const int index = SelectedRow(TourList);
+    if (index < 0) return;
+    const Tour_& tour = *TourAt(state_.currentPlayer->tours, index);
+    TourName.setText(ToWidgetText(tour.name));
+    TourDate.setDate(ToWidgetDate(tour.date));
+}
+
+void TForm1::TourModifyClick() {
+    const int index = SelectedRow(TourList);
+    if (index < 0) {
+        TourName.clear();
+        TourDate.setDate(ToWidgetDate(RegionalDates::Today()));
+        return;
+    }
+    if (TourName.text().isEmpty()) {
+        Refuse(kNoTourName);
+        return;
+    }
+    std::optional<std::string> name = Typed(TourName.text());
+    if (!name) return;
+    Tours& tours = state_.currentPlayer->tours;
+    Tours single;
+    single.splice(single.begin(), tours, TourAt(tours, index));
+    single.front().name = std::move(*name);
+    single.front().date = FromWidgetDate(TourDate.date());
+    const std::size_t position = InsertTourByDate(tours, single);
+    RefreshTourList();
+    SelectRowQuietly(TourList, static_cast<int>(position));
+}
+
+}  // namespace rach
