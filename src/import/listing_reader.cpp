@@ -5,12 +5,19 @@
 #include <utility>
 
 #include "import/listing_lines.h"
+#include "model/text.h"
 #include "model/text_stream.h"
 #include "platform/file_io.h"
 
 namespace rach::import {
 
 namespace {
+
+// A NUL byte ends a line's text, as it ends a C string: what follows it is not read. The scan
+// for separators needs no cut, since a NUL among the first 55 bytes already makes no separator.
+std::string_view TextBeforeNul(std::string_view line) {
+    return TrimView(line.substr(0, line.find('\0')));
+}
 
 // The three lines read before the current one; a section's header is the oldest of them.
 class RecentLines {
@@ -29,7 +36,7 @@ private:
 // Reads the game lines after the separator up to the end of the section.
 void ReadSectionGames(TextStream& stream, Layout layout, ListingSection& section) {
     for (;;) {
-        const std::string_view line = stream.ReadLineView();
+        const std::string_view line = TextBeforeNul(stream.ReadLineView());
         // A last line without a line feed is not imported.
         if (stream.eof()) return;
         if (EndsSectionBeforeBye(layout, line)) return;
@@ -54,7 +61,7 @@ ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) 
         const std::string_view headerLine = recent.Oldest();
         recent.Push(line);
         if (!layout) continue;
-        const std::optional<Header> header = ReadHeader(*layout, headerLine);
+        const std::optional<Header> header = ReadHeader(*layout, TextBeforeNul(headerLine));
         if (!header || header->name != playerName) continue;
         section.found = true;
         section.rank = header->rank;
