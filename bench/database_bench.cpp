@@ -3,6 +3,7 @@
 // memory the loaded records take.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -64,6 +65,7 @@ void Load(benchmark::State& s) {
         benchmark::DoNotOptimize(state.players.size());
         s.PauseTiming();  // releasing the records is not part of the load
         state.players.clear();
+        malloc_trim(0);  // the program loads once into a fresh heap; so does each round here
         s.ResumeTiming();
     }
 }
@@ -77,6 +79,19 @@ void WriteBaseline(benchmark::State& s) {
     }
 }
 
+// The save makes the new file durable before it replaces the old one; this baseline does the
+// same sync, so the two together show what the save costs beyond the disk.
+void WriteAndSyncBaseline(benchmark::State& s) {
+    const std::string path = Data().directory.path() + "/baseline.dat";
+    for (auto _ : s) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(Data().bytes.data(), 1, Data().bytes.size(), f);
+        std::fflush(f);
+        fsync(fileno(f));
+        std::fclose(f);
+    }
+}
+
 void Save(benchmark::State& s) {
     for (auto _ : s) SaveDatabase(Data().state, Data().dates);
 }
@@ -84,6 +99,7 @@ void Save(benchmark::State& s) {
 BENCHMARK(ReadAndSplitBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(WriteBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(WriteAndSyncBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 long StatusKiB(const char* field) {
@@ -123,6 +139,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = reporter.PrintRatio("Load", "ReadAndSplitBaseline", 4.0);
     ok = reporter.PrintRatio("Save", "WriteBaseline", 2.0) && ok;
+    reporter.PrintRatio("Save", "WriteAndSyncBaseline", 2.0);
 
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -1,6 +1,13 @@
 #include "model/database.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <memory>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "model/text.h"
 #include "model/text_stream.h"
@@ -13,21 +20,15 @@ namespace {
 
 constexpr const char* kFileName = "stat.dat";
 
-bool OnlyBlanksLeft(const TextStream& in) {
-    for (unsigned char c : in.rest())
-        if (c > 32) return false;
-    return true;
-}
-
 class Reader {
 public:
-    Reader(std::string bytes, const RegionalDates& dates) : in_(std::move(bytes)), dates_(dates) {}
+    Reader(TextStream& in, const RegionalDates& dates) : in_(in), dates_(dates) {}
 
     Players Read() {
         Players players;
         while (!in_.eof()) {
             // Blank bytes after the last complete record are the end of the file.
-            if (OnlyBlanksLeft(in_)) break;
+            if (in_.OnlyBlanksLeft()) break;
             std::string name = ReadLine(in_);
             if (in_.eof()) break;  // an unterminated last line holds no player
             Player_& player = players.emplace_back();
@@ -66,11 +67,15 @@ private:
 
     DateTime Date() {
         const std::size_t line = in_.lineNumber();
+        const std::string_view text = in_.ReadLineView();
+        DateTime value = 0.0;
+        if (dates_.TryStrToDateTime(text, value)) return value;
         try {
-            return dates_.StrToDateTime(in_.ReadLineView());
+            dates_.StrToDateTime(text);
         } catch (const DateConversionError& error) {
             Damaged(error.what(), line);
         }
+        return value;  // not reached: the second reading fails like the first
     }
 
     [[noreturn]] void Damaged(const std::string& reason) { Damaged(reason, in_.lineNumber()); }
@@ -80,20 +85,84 @@ private:
                             line);
     }
 
-    TextStream in_;
+    TextStream& in_;
     const RegionalDates& dates_;
 };
 
-void AppendNumber(std::string& out, std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-    out += ' ';
-}
+// Builds the file's bytes in a buffer written through a cursor; appending field by field to a
+// std::string costs more than the rest of the save. Full buffers go to flush (when given), so a
+// save never holds the whole file in memory.
+class FileBuilder {
+public:
+    using Flush = std::function<void(std::string_view)>;
+    explicit FileBuilder(Flush flush = {}) : flush_(std::move(flush)) { buffer_.resize(kChunk); }
 
-void AppendText(std::string& out, const std::string& text) {
-    out += text;
-    out += "\r\n";
+    void Text(const std::string& text) {
+        Room(text.size() + 2);
+        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+        buffer_[used_++] = '\r';
+        buffer_[used_++] = '\n';
+    }
+    void Number(std::int64_t value) {
+        Room(kNumberRoom);
+        char* begin = buffer_.data() + used_;
+        char* end = std::to_chars(begin, begin + kNumberRoom, value).ptr;
+        *end++ = ' ';
+        used_ += static_cast<std::size_t>(end - begin);
+    }
+    // The bytes not yet flushed.
+    std::string Finish() {
+        buffer_.resize(used_);
+        if (flush_) {
+            flush_(buffer_);
+            buffer_.clear();
+        }
+        return std::move(buffer_);
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+    static constexpr std::size_t kNumberRoom = 22;
+
+    void Room(std::size_t bytes) {
+        if (used_ + bytes <= buffer_.size()) return;
+        if (flush_) {
+            flush_(std::string_view(buffer_.data(), used_));
+            used_ = 0;
+        }
+        if (used_ + bytes > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, used_ + bytes));
+    }
+
+    Flush flush_;
+    std::string buffer_;
+    std::size_t used_ = 0;
+};
+
+void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder& out) {
+    // Tournaments of many players share their dates: each is formatted once.
+    std::unordered_map<DateTime, std::string> dateTexts;
+    for (const Player_& player : players) {
+        if (player.tours.empty()) continue;
+        out.Text(player.name);
+        out.Text(player.directory);
+        out.Number(static_cast<std::int64_t>(player.tours.size()));
+        for (const Tour_& tour : player.tours) {
+            auto [entry, isNew] = dateTexts.try_emplace(tour.date);
+            if (isNew) entry->second = dates.ShortDate(tour.date);
+            out.Number(static_cast<std::int64_t>(tour.games.size()));
+            out.Text(tour.name);
+            out.Text(entry->second);
+            out.Number(tour.rank);
+            for (const Game_& game : tour.games) {
+                out.Text(game.opponent);
+                out.Number(game.round);
+                out.Number(game.opponentRank);
+                out.Number(game.score);
+                out.Number(game.opponentScore);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -103,62 +172,47 @@ std::filesystem::path DatabasePath(const std::string& startDirectory) {
 }
 
 Players ParseDatabase(std::string bytes, const RegionalDates& dates) {
-    return Reader(std::move(bytes), dates).Read();
+    TextStream in(std::move(bytes));
+    return Reader(in, dates).Read();
 }
 
 std::string FormatDatabase(const Players& players, const RegionalDates& dates) {
-    std::string out;
-    // Cached: consecutive tournaments often share a date, and formatting is the slow part.
-    DateTime lastDate = 0.0;
-    std::string lastDateText;
-    bool haveDate = false;
-    for (const Player_& player : players) {
-        if (player.tours.empty()) continue;
-        AppendText(out, player.name);
-        AppendText(out, player.directory);
-        AppendNumber(out, static_cast<std::int64_t>(player.tours.size()));
-        for (const Tour_& tour : player.tours) {
-            AppendNumber(out, static_cast<std::int64_t>(tour.games.size()));
-            AppendText(out, tour.name);
-            if (!haveDate || tour.date != lastDate) {
-                lastDate = tour.date;
-                lastDateText = dates.ShortDate(tour.date);
-                haveDate = true;
-            }
-            AppendText(out, lastDateText);
-            AppendNumber(out, tour.rank);
-            for (const Game_& game : tour.games) {
-                AppendText(out, game.opponent);
-                AppendNumber(out, game.round);
-                AppendNumber(out, game.opponentRank);
-                AppendNumber(out, game.score);
-                AppendNumber(out, game.opponentScore);
-            }
-        }
-    }
-    return out;
+    FileBuilder builder;
+    WriteFields(players, dates, builder);
+    return builder.Finish();
 }
 
 void LoadDatabase(State& state, const RegionalDates& dates) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
-    std::string bytes;
-    std::string error;
-    switch (ReadWholeFile(path, bytes, error)) {
-        case ReadStatus::notFound: return;
-        case ReadStatus::failed: {
-            const std::u8string text = path.u8string();
-            throw DatabaseError("Nie można odczytać pliku " + std::string(text.begin(), text.end()) +
-                                    ": " + error,
-                                0);
-        }
-        case ReadStatus::ok: break;
+    const auto unreadable = [&path](const std::string& reason) {
+        const std::u8string text = path.u8string();
+        return DatabaseError("Nie można odczytać pliku " + std::string(text.begin(), text.end()) + ": " + reason, 0);
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return;
+    if (ec) throw unreadable(ec.message());
+    // A file that is there but cannot be read is not an empty database: the next save would
+    // overwrite it.
+    if (status.type() == std::filesystem::file_type::directory) throw unreadable(ErrnoText(EISDIR));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), &std::fclose);
+    if (!file) {
+        const int error = errno;
+        if (error == ENOENT) return;
+        throw unreadable(ErrnoText(error));
     }
-    Players loaded = ParseDatabase(std::move(bytes), dates);
+    TextStream in(file.get());
+    Players loaded = Reader(in, dates).Read();
+    if (in.readError()) throw unreadable(ErrnoText(EIO));
     state.players.splice(state.players.end(), loaded);
 }
 
 void SaveDatabase(const State& state, const RegionalDates& dates) {
-    ReplaceFileAtomically(DatabasePath(state.startDirectory), FormatDatabase(state.players, dates));
+    AtomicFile file(DatabasePath(state.startDirectory));
+    FileBuilder builder([&file](std::string_view bytes) { file.Write(bytes); });
+    WriteFields(state.players, dates, builder);
+    builder.Finish();
+    file.Commit();
 }
 
 }  // namespace rach

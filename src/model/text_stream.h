@@ -1,9 +1,11 @@
 #pragma once
-// A text file held in memory, read the way a C text stream is read: ReadLine takes a line, ReadInt
-// is the "%d" conversion, and eof() is set only by an attempt to read past the last byte.
+// A text file read the way a C text stream is read: ReadLine takes a line, ReadInt is the "%d"
+// conversion, and eof() is set only by an attempt to read past the last byte. The text is either
+// held in memory whole or read from a file in chunks, so a large file is never held twice.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,16 +13,20 @@ namespace rach {
 
 class TextStream {
 public:
-    explicit TextStream(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit TextStream(std::string bytes) : buffer_(std::move(bytes)), sourceDone_(true) {}
+    // Reads from source as needed; the caller keeps source open and closes it.
+    explicit TextStream(std::FILE* source) : source_(source) {}
 
     bool eof() const { return eof_; }
-    std::size_t position() const { return pos_; }
-    std::string_view rest() const { return std::string_view(bytes_).substr(pos_); }
+    // A read from the source failed (as opposed to reaching its end).
+    bool readError() const { return readError_; }
     // 1 + the number of line feeds before the read position.
-    std::size_t lineNumber() const;
+    std::size_t lineNumber();
+    // Whether every byte left has a value of 32 or less; consumes nothing.
+    bool OnlyBlanksLeft();
 
     // The bytes up to the next line feed (consumed, dropped) or to the end, trimmed of bytes of
-    // value 32 or less at both ends.
+    // value 32 or less at both ends. The view lasts until the next read.
     std::string_view ReadLineView();
 
     enum class IntResult { ok, noNumber, outOfRange };
@@ -29,11 +35,19 @@ public:
     IntResult ReadInt(std::int32_t& value);
 
 private:
-    std::string bytes_;
+    // Appends the next chunk of the source after dropping what has been read; false at its end.
+    bool Refill();
+    // The byte at the read position, refilling as needed; -1 at the end.
+    int Peek();
+
+    std::string buffer_;
     std::size_t pos_ = 0;
     bool eof_ = false;
-    mutable std::size_t countedUpTo_ = 0;
-    mutable std::size_t linesCounted_ = 1;
+    std::FILE* source_ = nullptr;
+    bool sourceDone_ = false;
+    bool readError_ = false;
+    std::size_t linesBefore_ = 0;  // line feeds before buffer_[counted_]
+    std::size_t counted_ = 0;
 };
 
 inline std::string ReadLine(TextStream& stream) { return std::string(stream.ReadLineView()); }

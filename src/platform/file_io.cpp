@@ -34,6 +34,8 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
 
 }  // namespace
 
+std::FILE* OpenForReading(const std::filesystem::path& path) { return OpenFile(path, "rb"); }
+
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
@@ -55,12 +57,16 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, 
         error = ErrnoText(e);
         return ReadStatus::failed;
     }
-    bytes.clear();
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    // Read into a buffer of the file's size, then on in case the file grew meanwhile.
+    const auto expected = std::filesystem::file_size(path, ec);
+    bytes.assign(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        filled += std::fread(bytes.data() + filled, 1, bytes.size() - filled, file);
+        if (filled < bytes.size()) break;
+        bytes.resize(bytes.size() * 2);
+    }
+    bytes.resize(filled);
     const bool failed = std::ferror(file) != 0;
     const int e = errno;
     std::fclose(file);
@@ -73,70 +79,54 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, 
 
 #ifndef _WIN32
 
-namespace {
+AtomicFile::AtomicFile(const std::filesystem::path& target) : target_(target) {
+    const std::filesystem::path directory =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string tempName = (directory / (target.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkstemp(tempName.data());
+    if (fd_ < 0) Fail("Nie można utworzyć pliku tymczasowego w katalogu", directory, errno);
+    temp_ = tempName;
+}
 
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& path) {
+AtomicFile::~AtomicFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void AtomicFile::Write(std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail("Nie można zapisać pliku", path, errno);
+            Fail("Nie można zapisać pliku", temp_, errno);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
 }
 
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : fd_(fd) {}
-    ~FdCloser() {
-        if (fd_ >= 0) ::close(fd_);
+void AtomicFile::Commit() {
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(target_.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-
-private:
-    int fd_;
-};
-
-}  // namespace
-
-void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    const std::filesystem::path directory =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string tempName = (directory / (target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tempName.data());
-    if (fd < 0) Fail("Nie można utworzyć pliku tymczasowego w katalogu", directory, errno);
-    FdCloser closer(fd);
-    const std::filesystem::path temp(tempName);
-    try {
-        struct stat old {};
-        mode_t mode = 0;
-        if (::stat(target.c_str(), &old) == 0) {
-            mode = old.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        if (::fchmod(fd, mode) != 0) Fail("Nie można ustawić uprawnień pliku", temp, errno);
-        WriteAll(fd, bytes, temp);
-        if (::fsync(fd) != 0) Fail("Nie można zapisać pliku", temp, errno);
-        if (::close(closer.release()) != 0) Fail("Nie można zapisać pliku", temp, errno);
-        if (::rename(temp.c_str(), target.c_str()) != 0) Fail("Nie można zastąpić pliku", target, errno);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
+    if (::fchmod(fd_, mode) != 0) Fail("Nie można ustawić uprawnień pliku", temp_, errno);
+    if (::fsync(fd_) != 0) Fail("Nie można zapisać pliku", temp_, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Fail("Nie można zapisać pliku", temp_, errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail("Nie można zastąpić pliku", target_, errno);
+    committed_ = true;
     // Make the rename itself durable; the new file is in place either way.
+    const std::filesystem::path directory =
+        target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
     const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
     if (dirFd >= 0) {
         ::fsync(dirFd);
@@ -146,19 +136,39 @@ void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view
 
 #else  // portable fallback: std::filesystem::rename replaces the target on Windows too
 
-void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
-    std::filesystem::path temp = target;
-    temp += ".tmp";
-    WriteWholeFile(temp, bytes);
+AtomicFile::AtomicFile(const std::filesystem::path& target) : target_(target) {
+    temp_ = target;
+    temp_ += ".tmp";
+    WriteWholeFile(temp_, {});
+}
+
+AtomicFile::~AtomicFile() {
     std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        throw FileError("Nie można zastąpić pliku " + PathText(target) + ": " + ec.message());
-    }
+    if (!committed_) std::filesystem::remove(temp_, ec);
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+    std::FILE* file = OpenFile(temp_, "ab");
+    if (!file) Fail("Nie można zapisać pliku", temp_, errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) Fail("Nie można zapisać pliku", temp_, errno ? errno : EIO);
+}
+
+void AtomicFile::Commit() {
+    std::error_code ec;
+    std::filesystem::rename(temp_, target_, ec);
+    if (ec) throw FileError("Nie można zastąpić pliku " + PathText(target_) + ": " + ec.message());
+    committed_ = true;
 }
 
 #endif
+
+void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    AtomicFile file(target);
+    file.Write(bytes);
+    file.Commit();
+}
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     std::FILE* file = OpenFile(path, "wb");

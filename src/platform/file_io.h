@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and atomic replacement. Messages (what()) are UTF-8.
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,27 @@ enum class ReadStatus { ok, notFound, failed };
 // there but cannot be read (a directory, no permission, an I/O error); error says why.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
 
+// A file written under a temporary name beside its target and put in the target's place by
+// Commit, so the target is either the complete old or the complete new file. Without Commit the
+// temporary file is removed and the target is untouched. Every failure throws FileError.
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::filesystem::path& target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void Write(std::string_view bytes);
+    // Flushes the data to the disk, keeps the old file's permissions and renames over target.
+    void Commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
 // Writes bytes to a temporary file beside target, flushes it to the disk and renames it over
 // target, so target is either the complete old or the complete new file. Keeps the old file's
 // permissions. Throws FileError naming the path and the reason; target is then untouched.
@@ -26,6 +48,9 @@ void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view
 
 // Creates or truncates path and writes bytes (for generated pages). Throws FileError.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// fopen in binary mode for reading; null with errno set on failure.
+std::FILE* OpenForReading(const std::filesystem::path& path);
 
 // The reason of the last failed C library call, as text.
 std::string ErrnoText(int error);

@@ -5,6 +5,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -208,10 +209,10 @@ std::string RegionalDates::ShortDate(DateTime value) const {
             case 'y': number = field.width == 2 ? date.year % 100 : date.year; break;
             default: out += field.literal; continue;
         }
-        std::string digits = IntToStr(number);
-        if (digits.size() < static_cast<std::size_t>(field.width))
-            digits.insert(0, static_cast<std::size_t>(field.width) - digits.size(), '0');
-        out += digits;
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        for (auto length = end - digits; length < field.width; ++length) out += '0';
+        out.append(digits, static_cast<std::size_t>(end - digits));
     }
     return out;
 }
