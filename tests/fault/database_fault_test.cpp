@@ -1,0 +1,252 @@
+// stat.dat under faults: a save killed at any moment, a full disk, and a stat.dat that is not a
+// readable file. The file must always hold the complete old or the complete new database, and
+// every failure must say what went wrong.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "fault_support.h"
+#include "model/database.h"
+#include "platform/file_io.h"
+#include "platform/regional_dates.h"
+
+namespace rach {
+namespace {
+
+namespace fs = std::filesystem;
+using fault::ChildResult;
+using fault::RunInChild;
+using fault::ScratchDirectory;
+
+const RegionalDates& Dates() {
+    static const RegionalDates dates("pl_PL");
+    return dates;
+}
+
+State StateIn(const ScratchDirectory& directory, Players players) {
+    State state;
+    state.startDirectory = directory.text();
+    state.players = std::move(players);
+    return state;
+}
+
+// The database files other than stat.dat itself (temporary files of a save).
+std::vector<std::string> OtherFiles(const ScratchDirectory& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory.path()))
+        if (entry.path().filename() != "stat.dat") names.push_back(entry.path().filename().string());
+    return names;
+}
+
+void SleepFor(std::chrono::nanoseconds delay) {
+    timespec request{static_cast<time_t>(delay.count() / 1000000000),
+                     static_cast<long>(delay.count() % 1000000000)};
+    while (::nanosleep(&request, &request) != 0 && errno == EINTR) {
+    }
+}
+
+TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
+    ScratchDirectory directory;
+    State oldState = StateIn(directory, fault::MakePlayers(40, 12, 14, 1));
+    const State newState = StateIn(directory, fault::MakePlayers(41, 12, 14, 2));
+    const std::string oldBytes = FormatDatabase(oldState.players, Dates());
+    const std::string newBytes = FormatDatabase(newState.players, Dates());
+    ASSERT_NE(oldBytes, newBytes);
+    const fs::path file = DatabasePath(directory.text());
+
+    const auto saveNew = [&](std::string& report) {
+        try {
+            SaveDatabase(newState, Dates());
+        } catch (const FileError& error) {
+            report = error.what();
+            return 1;
+        }
+        return 0;
+    };
+
+    // How long a whole save takes in a child, to spread the kills over it.
+    SaveDatabase(oldState, Dates());
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult measured = RunInChild(saveNew);
+    const auto saveTime = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(measured.exited && measured.exitCode == 0) << measured.report;
+    ASSERT_EQ(fault::ReadBytes(file), newBytes);
+
+    constexpr int kRounds = 40;
+    int keptOld = 0;
+    int gotNew = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        if (fault::ReadBytes(file) != oldBytes) SaveDatabase(oldState, Dates());
+        const auto delay = saveTime * 11 / 10 * round / (kRounds - 1);
+        RunInChild(saveNew, [&](pid_t child) {
+            SleepFor(std::chrono::duration_cast<std::chrono::nanoseconds>(delay));
+            ::kill(child, SIGKILL);
+        });
+
+        const std::string bytes = fault::ReadBytes(file);
+        const bool isOld = bytes == oldBytes;
+        const bool isNew = bytes == newBytes;
+        ASSERT_TRUE(isOld || isNew) << "round " << round << ": stat.dat holds " << bytes.size()
+                                    << " bytes, neither the old " << oldBytes.size()
+                                    << " nor the new " << newBytes.size();
+        (isOld ? keptOld : gotNew) += 1;
+
+        // What the program reads at its next start, with any leftover temporary file beside it.
+        State reloaded = StateIn(directory, {});
+        LoadDatabase(reloaded, Dates());
+        EXPECT_EQ(reloaded.players, isOld ? oldState.players : newState.players) << "round " << round;
+    }
+    for (const std::string& name : OtherFiles(directory))
+        EXPECT_EQ(name.rfind("stat.dat.", 0), 0u) << "unexpected file " << name;
+    std::cout << "save of " << newBytes.size() << " bytes took "
+              << std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count()
+              << " us; killed " << kRounds << " times: " << keptOld << " kept the old file, "
+              << gotNew << " had the new one\n";
+}
+
+TEST(SaveOnFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
+    ScratchDirectory directory;
+    const State oldState = StateIn(directory, fault::MakePlayers(2, 2, 3, 3));
+    const State newState = StateIn(directory, fault::MakePlayers(30, 10, 10, 4));
+    SaveDatabase(oldState, Dates());
+    const fs::path file = DatabasePath(directory.text());
+    const std::string oldBytes = fault::ReadBytes(file);
+
+    const ChildResult result = RunInChild([&](std::string& report) {
+        // Writes past the limit fail with EFBIG instead of ending the process.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        try {
+            SaveDatabase(newState, Dates());
+        } catch (const FileError& error) {
+            report = error.what();
+            return 0;
+        }
+        return 1;
+    });
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    EXPECT_EQ(result.exitCode, 0) << "the save reported success on a full disk: " << result.report;
+    EXPECT_NE(result.report.find("stat.dat"), std::string::npos) << result.report;
+    EXPECT_NE(result.report.find(ErrnoText(EFBIG)), std::string::npos) << result.report;
+    EXPECT_EQ(fault::ReadBytes(file), oldBytes);
+    EXPECT_TRUE(OtherFiles(directory).empty()) << "the temporary file was left behind";
+}
+
+TEST(DatabaseThatIsADirectory, IsRefusedOnLoadAndOnSaveWithTheReason) {
+    ScratchDirectory directory;
+    const fs::path file = DatabasePath(directory.text());
+    fs::create_directory(file);
+
+    State state = StateIn(directory, fault::MakePlayers(1, 1, 1, 5));
+    const Players before = state.players;
+    try {
+        LoadDatabase(state, Dates());
+        FAIL() << "a directory was read as stat.dat";
+    } catch (const DatabaseError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(ErrnoText(EISDIR)), std::string::npos) << message;
+    }
+    EXPECT_EQ(state.players, before);
+
+    try {
+        SaveDatabase(state, Dates());
+        FAIL() << "a save over a directory reported success";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(OtherFiles(directory).empty()) << "the temporary file was left behind";
+}
+
+// Runs body as an unprivileged user when the tests run as root, who may read anything.
+ChildResult RunUnprivileged(const ScratchDirectory& directory,
+                            const std::function<int(std::string&)>& body) {
+    fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::group_exec |
+                                          fs::perms::others_exec);
+    return RunInChild([&](std::string& report) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+        return body(report);
+    });
+}
+
+TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
+    ScratchDirectory directory;
+    const State saved = StateIn(directory, fault::MakePlayers(1, 1, 1, 6));
+    SaveDatabase(saved, Dates());
+    const fs::path file = DatabasePath(directory.text());
+    fs::permissions(file, fs::perms::none);
+
+    const ChildResult result = RunUnprivileged(directory, [&](std::string& report) {
+        State state = StateIn(directory, {});
+        try {
+            LoadDatabase(state, Dates());
+        } catch (const DatabaseError& error) {
+            report = error.what();
+            return state.players.empty() ? 0 : 2;
+        }
+        return 1;
+    });
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    ASSERT_EQ(result.exitCode, 0) << "an unreadable stat.dat was taken as empty or read: " << result.report;
+    EXPECT_NE(result.report.find(file.string()), std::string::npos) << result.report;
+    EXPECT_NE(result.report.find(ErrnoText(EACCES)), std::string::npos) << result.report;
+}
+
+TEST(DatabaseInADirectoryThatCannotBeWritten, FailsTheSaveWithTheReasonAndKeepsTheFile) {
+    ScratchDirectory directory;
+    const State saved = StateIn(directory, fault::MakePlayers(1, 1, 1, 7));
+    SaveDatabase(saved, Dates());
+    const fs::path file = DatabasePath(directory.text());
+    const std::string oldBytes = fault::ReadBytes(file);
+    const State changed = StateIn(directory, fault::MakePlayers(2, 1, 1, 8));
+
+    const ChildResult result = RunUnprivileged(directory, [&](std::string& report) {
+        try {
+            SaveDatabase(changed, Dates());
+        } catch (const FileError& error) {
+            report = error.what();
+            return 0;
+        }
+        return 1;
+    });
+    ASSERT_TRUE(result.exited) << "signal " << result.signal;
+    ASSERT_EQ(result.exitCode, 0) << "a save into a read-only directory reported success";
+    EXPECT_NE(result.report.find(directory.text()), std::string::npos) << result.report;
+    EXPECT_NE(result.report.find(ErrnoText(EACCES)), std::string::npos) << result.report;
+    EXPECT_EQ(fault::ReadBytes(file), oldBytes);
+}
+
+TEST(DatabaseThatIsAFifo, IsRefusedInsteadOfWaitingForAWriter) {
+    ScratchDirectory directory;
+    const fs::path file = DatabasePath(directory.text());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+
+    const ChildResult result = RunInChild([&](std::string& report) {
+        ::alarm(5);   // a load that waits for a writer would wait for ever
+        State state = StateIn(directory, {});
+        try {
+            LoadDatabase(state, Dates());
+        } catch (const DatabaseError& error) {
+            report = error.what();
+            return 0;
+        }
+        return 1;
+    });
+    ASSERT_TRUE(result.exited) << "the load hung on a fifo (signal " << result.signal << ")";
+    EXPECT_EQ(result.exitCode, 0) << "a fifo was read as stat.dat";
+    EXPECT_NE(result.report.find(file.string()), std::string::npos) << result.report;
+}
+
+}  // namespace
+}  // namespace rach
