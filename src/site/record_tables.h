@@ -18,6 +18,10 @@ enum class Direction { highestFirst, lowestFirst };
 
 struct RecordKind {
     std::string_view page;  // file name in stats/
+    // The page's texts, UTF-8 here (see site/program_text.h).
+    std::string_view menuLabel;
+    std::string_view heading;
+    std::string_view keyHeader;
     RecordKey key;
     Admission admission;
     Direction direction;

@@ -12,36 +12,6 @@ namespace rach::site {
 
 namespace {
 
-struct RecordPageText {
-    std::string_view menuLabel;
-    std::string_view heading;
-    std::string_view keyHeader;
-};
-
-// In the order of kRecordKinds.
-constexpr RecordPageText kRecordPageTexts[kRecordKindCount] = {
-    {"Najwięcej małych punktów", "Najwięcej małych punktów w partii", "punkty"},
-    {"Najmniej małych punktów", "Najmniej małych punktów w partii", "punkty"},
-    {"Największa suma punktów", "Największa suma małych punktów w partii", "suma"},
-    {"Najmniejsza suma punktów", "Najmniejsza suma małych punktów w partii", "suma"},
-    {"Najwięcej małych punktów przeciwnika", "Najwięcej małych punktów przeciwnika w partii",
-     "punkty"},
-    {"Najmniej małych punktów przeciwnika", "Najmniej małych punktów przeciwnika w partii",
-     "punkty"},
-    {"Najwyższe zwycięstwo", "Najwyższe zwycięstwo", "różnica"},
-    {"Najwyższa przegrana", "Najwyższa przegrana", "różnica"},
-    {"Najniższe zwycięstwo", "Najniższe zwycięstwo", "różnica"},
-    {"Najniższa przegrana", "Najniższa przegrana", "różnica"},
-    {"Najwięcej małych i przegrana",
-     "Przegrana przy największej liczbie zdobytych małych punktów", "punkty"},
-    {"Najmniej małych i wygrana", "Wygrana przy najmniejszej liczbie zdobytych małych punktów",
-     "punkty"},
-    {"Najwięcej małych przeciwnika i wygrana",
-     "Wygrana przy największej liczbie zdobytych małych punktów przez przeciwnika", "punkty"},
-    {"Najmniej małych przeciwnika i przegrana",
-     "Przegrana przy najmniejszej liczbie zdobytych małych punktów przez przeciwnika", "punkty"},
-};
-
 constexpr std::string_view kDataCell = "<td bgcolor=\"DDEE99\" align=\"center\">";
 
 std::string MenuLink(std::string_view page, std::string_view utf8Label) {
@@ -49,27 +19,22 @@ std::string MenuLink(std::string_view page, std::string_view utf8Label) {
            ToIso88592(Cp1250Text(utf8Label)) + "</a><br>\n";
 }
 
-std::size_t IndexOf(const RecordKind& kind) {
-    return static_cast<std::size_t>(&kind - kRecordKinds.data());
-}
-
 }  // namespace
 
 std::string StatsMenuPage(const Player_& player) {
     std::string links = MenuLink("tours.html", "Podsumowanie turniejów");
-    for (std::size_t i = 0; i < kRecordKindCount; ++i)
-        links += MenuLink(kRecordKinds[i].page, kRecordPageTexts[i].menuLabel);
+    for (const RecordKind& kind : kRecordKinds) links += MenuLink(kind.page, kind.menuLabel);
     return MenuPage(player.name, links);
 }
 
 std::string RecordPage(const RecordTable& table, const Player_& player,
                        const RegionalDates& dates) {
-    const RecordPageText& text = kRecordPageTexts[IndexOf(table.kind())];
-    std::string body = "<h2>" + ToIso88592(Cp1250Text(text.heading)) + "</h2>";
+    const RecordKind& kind = table.kind();
+    std::string body = "<h2>" + ToIso88592(Cp1250Text(kind.heading)) + "</h2>";
     body += "<table border=\"1\" width=\"99%\">\n";
     // The header row holds only letters that both code pages place alike.
     body += "<tr><td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">" +
-            Cp1250Text(text.keyHeader) +
+            Cp1250Text(kind.keyHeader) +
             "</td><td bgcolor=\"D0E090\" width=\"35%\" align=\"center\">przeciwnik</td>"
             "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">wynik</td>"
             "<td bgcolor=\"D0E090\" width=\"25%\" align=\"center\">turniej</td>"
