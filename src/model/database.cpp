@@ -195,6 +195,8 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     // A file that is there but cannot be read is not an empty database: the next save would
     // overwrite it.
     if (status.type() == std::filesystem::file_type::directory) throw unreadable(ErrnoText(EISDIR));
+    // A fifo or a device would block the start or never end.
+    if (status.type() != std::filesystem::file_type::regular) throw unreadable(kNotARegularFile);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), &std::fclose);
     if (!file) {
         const int error = errno;

@@ -50,6 +50,11 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, 
         error = ErrnoText(EISDIR);
         return ReadStatus::failed;
     }
+    // A fifo or a device would block the reader or never end.
+    if (status.type() != std::filesystem::file_type::regular) {
+        error = kNotARegularFile;
+        return ReadStatus::failed;
+    }
     std::FILE* file = OpenFile(path, "rb");
     if (!file) {
         const int e = errno;

@@ -16,6 +16,9 @@ public:
 
 enum class ReadStatus { ok, notFound, failed };
 
+// The reason given for a path that is neither a regular file nor a directory.
+inline constexpr const char* kNotARegularFile = "to nie jest zwykły plik";
+
 // Reads the whole file into bytes. notFound: nothing exists at the path. failed: something is
 // there but cannot be read (a directory, no permission, an I/O error); error says why.
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "fault_support.h"
+#include "import/listing_reader.h"
 #include "model/database.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
@@ -246,6 +247,44 @@ TEST(DatabaseThatIsAFifo, IsRefusedInsteadOfWaitingForAWriter) {
     ASSERT_TRUE(result.exited) << "the load hung on a fifo (signal " << result.signal << ")";
     EXPECT_EQ(result.exitCode, 0) << "a fifo was read as stat.dat";
     EXPECT_NE(result.report.find(file.string()), std::string::npos) << result.report;
+}
+
+TEST(ListingThatIsAFifo, IsRefusedInsteadOfWaitingForAWriter) {
+    ScratchDirectory directory;
+    const fs::path listing = directory.path() / "wyniki.txt";
+    ASSERT_EQ(::mkfifo(listing.c_str(), 0600), 0);
+
+    const ChildResult result = RunInChild([&](std::string& report) {
+        ::alarm(5);
+        try {
+            import::ReadListing(listing, "Adam Zet");
+        } catch (const FileError& error) {
+            report = error.what();
+            return 0;
+        }
+        return 1;
+    });
+    ASSERT_TRUE(result.exited) << "the import hung on a fifo (signal " << result.signal << ")";
+    EXPECT_EQ(result.exitCode, 0) << "a fifo was read as a listing";
+    EXPECT_NE(result.report.find(listing.string()), std::string::npos) << result.report;
+}
+
+// A large stat.dat is read from the disk in pieces; whichever byte of a record a piece ends on
+// (inside a number, a blank, a text, a line end), the records are the same as read whole.
+TEST(LargeDatabase, ReadsTheSameWhereverAPieceOfTheFileEnds) {
+    ScratchDirectory directory;
+    State state = StateIn(directory, fault::MakePlayers(90, 10, 40, 9));
+    const std::string base = FormatDatabase(state.players, Dates());
+    ASSERT_GT(base.size(), std::size_t{1} << 20);
+    const std::string firstName = state.players.front().name;
+    // Lengthening the first name moves every later byte over the place where a piece ends.
+    for (int shift = 0; shift < 24; ++shift) {
+        state.players.front().name = firstName + std::string(static_cast<std::size_t>(shift), 'x');
+        SaveDatabase(state, Dates());
+        State reloaded = StateIn(directory, {});
+        LoadDatabase(reloaded, Dates());
+        ASSERT_EQ(reloaded.players, state.players) << "shift " << shift;
+    }
 }
 
 }  // namespace
