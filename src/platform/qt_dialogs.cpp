@@ -27,7 +27,7 @@ MessageAnswer QtDialogs::Message(const QString& text, const QString& caption,
                                  MessageButtons buttons) {
     const bool yesNo = buttons == MessageButtons::yesNo;
     QMessageBox box(QMessageBox::NoIcon, caption, text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
     NamePolishButtons(box);
     const int pressed = box.exec();
     if (!yesNo) return MessageAnswer::ok;
@@ -36,7 +36,7 @@ MessageAnswer QtDialogs::Message(const QString& text, const QString& caption,
 }
 
 std::optional<QString> QtDialogs::OpenFile(const OpenFileOptions& options) {
-    QFileDialog dialog(parent_, options.title, options.directory, options.filter);
+    QFileDialog dialog(QApplication::activeWindow(), options.title, options.directory, options.filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(options.defaultSuffix);
@@ -47,7 +47,7 @@ std::optional<QString> QtDialogs::OpenFile(const OpenFileOptions& options) {
 
 void QtDialogs::ErrorBox(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), WithFullStop(text),
-                    QMessageBox::Ok, parent_);
+                    QMessageBox::Ok, QApplication::activeWindow());
     NamePolishButtons(box);
     box.exec();
 }

@@ -1,0 +1,132 @@
+#include "form_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <fstream>
+#include <random>
+
+#include "model/text.h"
+
+namespace rach::testing {
+
+MessageAnswer ScriptedDialogs::Message(const QString& text, const QString& caption,
+                                       MessageButtons buttons) {
+    messages.push_back({text, caption, buttons});
+    if (buttons == MessageButtons::ok) return MessageAnswer::ok;
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return MessageAnswer::no;
+    }
+    const MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::OpenFile(const OpenFileOptions& options) {
+    openDialogs.push_back(options);
+    if (files.empty()) {
+        ADD_FAILURE() << "unexpected file dialog";
+        return std::nullopt;
+    }
+    const bool chosen = files.front().has_value();
+    const QString file = chosen ? *files.front() : QString();
+    files.pop_front();
+    if (!chosen) return std::nullopt;
+    return file;
+}
+
+void ScriptedDialogs::ErrorBox(const QString& text) { errorBoxes.push_back(text); }
+
+FormTest::FormTest() {
+    std::random_device random;
+    start = std::filesystem::temp_directory_path() /
+            ("rachowniki-window-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(start);
+    previousDirectory_ = std::filesystem::current_path();
+    std::filesystem::current_path(start);
+}
+
+FormTest::~FormTest() {
+    form.reset();
+    std::filesystem::current_path(previousDirectory_);
+    std::error_code ignored;
+    std::filesystem::permissions(start, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(start, ignored);
+    EXPECT_TRUE(dialogs.answers.empty()) << "scripted answers left over";
+    EXPECT_TRUE(dialogs.files.empty()) << "scripted files left over";
+}
+
+std::string Cp(const std::string& utf8) {
+    std::optional<std::string> cp1250 = Utf8ToCp1250(utf8);
+    EXPECT_TRUE(cp1250.has_value()) << utf8;
+    return cp1250.value_or(std::string());
+}
+
+std::vector<QString> Lines(const QListWidget& list) {
+    std::vector<QString> lines;
+    for (int i = 0; i < list.count(); ++i) lines.push_back(list.item(i)->text());
+    return lines;
+}
+
+void FormTest::WriteDatabase(const std::string& utf8Lines) {
+    std::string bytes;
+    for (char c : Cp(utf8Lines)) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    std::ofstream(start / "stat.dat", std::ios::binary) << bytes;
+}
+
+TForm1& FormTest::Open() {
+    form = std::make_unique<TForm1>(dialogs, dates);
+    form->show();
+    return *form;
+}
+
+TForm1& FormTest::OpenPlayer(const QString& name, const QString& directory) {
+    if (!form) Open();
+    form->PlayerCB.setEditText(name);
+    form->Directory.setText(directory);
+    form->MakeStats.click();
+    EXPECT_EQ(VisiblePanel(), &form->TourPanel);
+    return *form;
+}
+
+ShownMessage FormTest::TakeMessage() {
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    if (dialogs.messages.empty()) return {};
+    ShownMessage message = dialogs.messages.back();
+    dialogs.messages.clear();
+    return message;
+}
+
+void FormTest::ExpectNoMessage() {
+    for (const ShownMessage& m : dialogs.messages) {
+        ADD_FAILURE() << "unexpected message: " << m.text.toStdString();
+    }
+    dialogs.messages.clear();
+}
+
+const QFrame* FormTest::VisiblePanel() const {
+    const QFrame* visible = nullptr;
+    for (const QFrame* panel : {&form->MainPanel, &form->TourPanel, &form->GamesPanel}) {
+        if (panel->isVisible()) {
+            EXPECT_EQ(visible, nullptr) << "two panels visible";
+            visible = panel;
+        }
+    }
+    return visible;
+}
+
+}  // namespace rach::testing
+
+int main(int argc, char* argv[]) {
+    // Test discovery runs the program without the test's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Rachowniki"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A window in a fresh start directory, with message boxes and the file dialog answered from a
+// script.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/tform1.h"
+#include "platform/dialogs.h"
+#include "platform/regional_dates.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace rach::testing {
+
+struct ShownMessage {
+    QString text;
+    QString caption;
+    MessageButtons buttons;
+};
+
+class ScriptedDialogs : public Dialogs {
+public:
+    MessageAnswer Message(const QString& text, const QString& caption,
+                          MessageButtons buttons) override;
+    std::optional<QString> OpenFile(const OpenFileOptions& options) override;
+    void ErrorBox(const QString& text) override;
+
+    // Answers of the Yes/No questions, in order; a question without one fails the test.
+    std::deque<MessageAnswer> answers;
+    // Files the open dialog returns, in order (nothing: cancelled).
+    std::deque<std::optional<QString>> files;
+
+    std::vector<ShownMessage> messages;
+    std::vector<OpenFileOptions> openDialogs;
+    std::vector<QString> errorBoxes;
+};
+
+class FormTest : public ::testing::Test {
+protected:
+    FormTest();
+    ~FormTest() override;
+
+    // Writes stat.dat (Windows-1250, "\n" stored as CR LF) into the start directory.
+    void WriteDatabase(const std::string& utf8Lines);
+    // Creates the window in the start directory and shows it.
+    TForm1& Open();
+    // Opens the window and the tournaments of a new player.
+    TForm1& OpenPlayer(const QString& name, const QString& directory);
+
+    // The one message shown since the last call; fails when there was not exactly one.
+    ShownMessage TakeMessage();
+    void ExpectNoMessage();
+
+    const QFrame* VisiblePanel() const;
+
+    std::filesystem::path start;
+    ScriptedDialogs dialogs;
+    RegionalDates dates{"pl_PL"};
+    std::unique_ptr<TForm1> form;
+
+private:
+    std::filesystem::path previousDirectory_;
+};
+
+// Windows-1250 bytes of a UTF-8 literal.
+std::string Cp(const std::string& utf8);
+
+std::vector<QString> Lines(const QListWidget& list);
+
+}  // namespace rach::testing
