@@ -123,8 +123,10 @@ const QFrame* FormTest::VisiblePanel() const {
 }  // namespace rach::testing
 
 int main(int argc, char* argv[]) {
-    // Test discovery runs the program without the test's environment.
+    // Test discovery runs the program without the test's environment, and CTest passes on only
+    // the first variable of the list.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_ALL", "pl_PL.UTF-8");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rachowniki"));
     ::testing::InitGoogleTest(&argc, argv);
