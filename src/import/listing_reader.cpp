@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "import/listing_lines.h"
@@ -20,16 +21,18 @@ std::string_view TextBeforeNul(std::string_view line) {
 }
 
 // The three lines read before the current one; a section's header is the oldest of them.
+// Copies, since a line read from the stream lasts only until the next read; the buffers are
+// reused, so a long scan does not allocate.
 class RecentLines {
 public:
     void Push(std::string_view line) {
-        lines_[next_] = line;
+        lines_[next_].assign(line);
         next_ = (next_ + 1) % lines_.size();
     }
-    std::string_view Oldest() const { return lines_[next_]; }
+    const std::string& Oldest() const { return lines_[next_]; }
 
 private:
-    std::array<std::string_view, 3> lines_{};  // empty before the file's first lines
+    std::array<std::string, 3> lines_;  // empty before the file's first lines
     std::size_t next_ = 0;
 };
 
@@ -58,10 +61,9 @@ ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) 
     while (!stream.eof()) {
         const std::string_view line = stream.ReadLineView();
         const std::optional<Layout> layout = SeparatorLayout(line);
-        const std::string_view headerLine = recent.Oldest();
+        std::optional<Header> header;
+        if (layout) header = ReadHeader(*layout, TextBeforeNul(recent.Oldest()));
         recent.Push(line);
-        if (!layout) continue;
-        const std::optional<Header> header = ReadHeader(*layout, TextBeforeNul(headerLine));
         if (!header || header->name != playerName) continue;
         section.found = true;
         section.rank = header->rank;
