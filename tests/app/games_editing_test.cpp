@@ -1,0 +1,256 @@
+// GamesPanel: opening a tournament, the player's rating, adding, deleting and changing games.
+
+#include "form_fixture.h"
+
+namespace rach::testing {
+namespace {
+
+class GamesEditingTest : public FormTest {
+protected:
+    // Jan's tournament "Open" (rating 0) with games of rounds 1, 2, 2 and 4, and "Puchar"
+    // (rating 132) without games.
+    TForm1& OpenGames(int tournament = 0) {
+        WriteDatabase(
+            "Jan\njan\n2 4 Open\n5.03.2024\n0 Ala\n1 100 300 200 Bea\n2 110 250 260 Cyd\n2 120 "
+            "400 1 Dan\n4 130 0 0 0 Puchar\n20.03.2024\n132 ");
+        Open();
+        OpenPlayer("Jan", "jan");
+        form->TourList.setCurrentRow(tournament);
+        form->TourGames.click();
+        EXPECT_EQ(VisiblePanel(), &form->GamesPanel);
+        return *form;
+    }
+
+    std::string Opponents() {
+        std::string names;
+        for (const Game_& game : form->state().currentTour->games) names += game.opponent + ",";
+        return names;
+    }
+
+    void Type(const char* round, const char* score, const char* oppScore, const QString& opponent,
+              const char* rank) {
+        form->Round.setText(round);
+        form->PlayerScore.setText(score);
+        form->OppScore.setText(oppScore);
+        form->Opponent.setText(opponent);
+        form->Rank.setText(rank);
+    }
+
+    std::vector<QString> Boxes() {
+        return {form->Round.text(), form->PlayerScore.text(), form->OppScore.text(),
+                form->Opponent.text(), form->Rank.text()};
+    }
+};
+
+const std::vector<QString> kEmptyBoxes(5);
+
+TEST_F(GamesEditingTest, OpeningATournamentFillsThePanel) {
+    TForm1& window = OpenGames();
+    EXPECT_EQ(window.state().currentTour, &window.state().currentPlayer->tours.front());
+    EXPECT_EQ(window.GamesTour.text(), "Open - 5 marca 2024");
+    EXPECT_EQ(window.GamesPlayer.text(), "Jan");
+    EXPECT_EQ(window.PlayerRank.text(), "") << "rating 0 shows as an empty box";
+    EXPECT_EQ(Lines(window.GamesList),
+              (std::vector<QString>{" 1 Ala                    100 300:200",
+                                    " 2 Bea                    110 250:260",
+                                    " 2 Cyd                    120 400:1  ",
+                                    " 4 Dan                    130   0:0  "}));
+    EXPECT_EQ(SelectedRow(window.GamesList), -1);
+    EXPECT_EQ(Boxes(), kEmptyBoxes);
+
+    window.GamesList.setCurrentRow(2);
+    EXPECT_EQ(Boxes(), (std::vector<QString>{"2", "400", "1", "Cyd", "120"}));
+    window.PlayerRank.setText("0");
+    window.GamesOK.click();
+    window.TourList.setCurrentRow(1);
+    window.TourGames.click();
+    EXPECT_EQ(window.PlayerRank.text(), "132");
+    EXPECT_EQ(window.GamesList.count(), 0);
+    EXPECT_EQ(Boxes(), kEmptyBoxes) << "every opening starts with empty boxes";
+}
+
+TEST_F(GamesEditingTest, TheRatingMustBeAnIntegerOfZeroOrMoreToLeave) {
+    TForm1& window = OpenGames();
+    const QString invalid = QStringLiteral("Podano nieprawidłową wartość rankingu gracza");
+    for (auto [text, expected] :
+         {std::pair{"", QStringLiteral("Proszę podać ranking gracza w tym turnieju.")},
+          {"abc", invalid}, {"12.5", invalid}, {"-5", invalid}, {" 7", invalid}}) {
+        window.PlayerRank.setText(text);
+        window.GamesOK.click();
+        const ShownMessage message = TakeMessage();
+        EXPECT_EQ(message.text, expected) << text;
+        EXPECT_EQ(message.caption, "Błąd");
+        EXPECT_EQ(VisiblePanel(), &window.GamesPanel);
+        EXPECT_EQ(window.state().currentTour->rank, 0);
+    }
+    window.PlayerRank.setText("0");
+    window.GamesOK.click();
+    ExpectNoMessage();
+    EXPECT_EQ(VisiblePanel(), &window.TourPanel);
+    EXPECT_EQ(window.state().currentPlayer->tours.front().rank, 0);
+    EXPECT_EQ(SelectedRow(window.TourList), 0) << "TourPanel as it was left";
+
+    window.TourGames.click();
+    window.PlayerRank.setText("145");
+    window.GamesOK.click();
+    EXPECT_EQ(window.state().currentPlayer->tours.front().rank, 145);
+}
+
+TEST_F(GamesEditingTest, AddPlacesByRoundAndSelectsTheNewLine) {
+    struct Case {
+        const char* round;
+        std::string order;
+        int selected;
+    };
+    const std::vector<Case> cases{{"1", "Ala,X,Bea,Cyd,Dan,", 1},
+                                  {"2", "Ala,Bea,Cyd,X,Dan,", 3},
+                                  {"3", "Ala,Bea,Cyd,X,Dan,", 3},
+                                  {"9", "Ala,Bea,Cyd,Dan,X,", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.round);
+        form.reset();
+        TForm1& window = OpenGames();
+        Type(c.round, "400", "1", "  X ", "1");
+        window.GameAdd.click();
+        ExpectNoMessage();
+        EXPECT_EQ(Opponents(), c.order);
+        EXPECT_EQ(SelectedRow(window.GamesList), c.selected);
+        EXPECT_EQ(Boxes(), (std::vector<QString>{c.round, "400", "1", "  X ", "1"}));
+    }
+}
+
+TEST_F(GamesEditingTest, AnOpponentOfBlanksIsStoredEmpty) {
+    TForm1& window = OpenGames(1);
+    Type("1", "0", "0", "   ", "1");
+    window.GameAdd.click();
+    ExpectNoMessage();
+    ASSERT_EQ(window.state().currentTour->games.size(), 1u);
+    EXPECT_EQ(window.state().currentTour->games.front(), (Game_{1, "", 1, 0, 0}));
+    EXPECT_EQ(window.GamesList.item(0)->text(), " 1 " + QString(22, ' ') + "   1   0:0  ");
+}
+
+TEST_F(GamesEditingTest, AddAndModifyRefuseMissingAndInvalidValues) {
+    struct Case {
+        const char* round;
+        const char* score;
+        const char* oppScore;
+        QString opponent;
+        const char* rank;
+        QString message;
+    };
+    const QString fill = QStringLiteral("Proszę wypełnić wszystkie pola");
+    const QString invalid = QStringLiteral("Podano nieprawidłowe wartości");
+    const std::vector<Case> cases{
+        {"", "1", "1", "X", "1", fill},        {"1", "", "1", "X", "1", fill},
+        {"1", "1", "", "X", "1", fill},        {"1", "1", "1", "", "1", fill},
+        {"1", "1", "1", "X", "", fill},        {"0", "1", "1", "X", "1", invalid},
+        {"1", "1", "1", "X", "0", invalid},    {"1", "-1", "1", "X", "1", invalid},
+        {"1", "1", "-1", "X", "1", invalid},   {"1.5", "1", "1", "X", "1", invalid},
+        {"1", "x", "1", "X", "1", invalid},    {"1", "1", "1", "X", "99999999999", invalid},
+        {"1", "1", "1", QStringLiteral("Ли"), "1", QString()},
+    };
+    TForm1& window = OpenGames();
+    window.GamesList.setCurrentRow(1);
+    const Game_* selected = &*std::next(window.state().currentTour->games.begin(), 1);
+    const std::list<Game_> before = window.state().currentTour->games;
+    const std::vector<QString> lines = Lines(window.GamesList);
+    for (const Case& c : cases) {
+        for (QPushButton* button : {&window.GameAdd, &window.GameModify}) {
+            SCOPED_TRACE(button->text().toStdString() + " " + c.round + "|" + c.score + "|" +
+                         c.oppScore + "|" + c.opponent.toStdString() + "|" + c.rank);
+            Type(c.round, c.score, c.oppScore, c.opponent, c.rank);
+            button->click();
+            const ShownMessage message = TakeMessage();
+            EXPECT_EQ(message.caption, "Błąd");
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(message.text, c.message);
+            }
+            EXPECT_EQ(window.state().currentTour->games, before);
+            EXPECT_EQ(&*std::next(window.state().currentTour->games.begin(), 1), selected);
+            EXPECT_EQ(Lines(window.GamesList), lines);
+            EXPECT_EQ(SelectedRow(window.GamesList), 1);
+        }
+    }
+}
+
+TEST_F(GamesEditingTest, ModifyMovesByRoundAndTheSelectionFollows) {
+    struct Case {
+        int row;
+        const char* round;
+        std::string order;
+        int selected;
+    };
+    // Keeping the round moves a game behind the others of its round.
+    const std::vector<Case> cases{{1, "2", "Ala,Cyd,X,Dan,", 2},
+                                  {3, "1", "Ala,X,Bea,Cyd,", 1},
+                                  {0, "5", "Bea,Cyd,Dan,X,", 3},
+                                  {2, "4", "Ala,Bea,Dan,X,", 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        form.reset();
+        TForm1& window = OpenGames();
+        window.GamesList.setCurrentRow(c.row);
+        const Game_* record = &*std::next(window.state().currentTour->games.begin(), c.row);
+        Type(c.round, "350", "300", "X", "140");
+        window.GameModify.click();
+        ExpectNoMessage();
+        EXPECT_EQ(Opponents(), c.order);
+        EXPECT_EQ(SelectedRow(window.GamesList), c.selected);
+        const Game_& changed = *std::next(window.state().currentTour->games.begin(), c.selected);
+        EXPECT_EQ(&changed, record);
+        EXPECT_EQ(changed, (Game_{std::stoi(c.round), "X", 140, 350, 300}));
+        EXPECT_EQ(window.GamesList.count(), 4);
+    }
+}
+
+TEST_F(GamesEditingTest, ModifyWithoutASelectionOnlyEmptiesTheBoxes) {
+    TForm1& window = OpenGames();
+    Type("1", "1", "1", "X", "1");
+    window.GameModify.click();
+    ExpectNoMessage();
+    EXPECT_EQ(Boxes(), kEmptyBoxes);
+    EXPECT_EQ(Opponents(), "Ala,Bea,Cyd,Dan,");
+}
+
+TEST_F(GamesEditingTest, DeleteAsksAndSelectsTheLineBefore) {
+    struct Case {
+        int row;
+        std::string order;
+        int selected;
+        std::vector<QString> boxes;
+    };
+    const std::vector<Case> cases{{0, "Bea,Cyd,Dan,", -1, kEmptyBoxes},
+                                  {2, "Ala,Bea,Dan,", 1, {"2", "250", "260", "Bea", "110"}},
+                                  {3, "Ala,Bea,Cyd,", 2, {"2", "400", "1", "Cyd", "120"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        form.reset();
+        TForm1& window = OpenGames();
+        window.GamesList.setCurrentRow(c.row);
+        dialogs.answers.push_back(MessageAnswer::yes);
+        window.GameDel.click();
+        const ShownMessage question = TakeMessage();
+        EXPECT_EQ(question.text, "Czy na pewno usuną grę?");
+        EXPECT_EQ(question.caption, "Potwierdzenie");
+        EXPECT_EQ(question.buttons, MessageButtons::yesNo);
+        EXPECT_EQ(Opponents(), c.order);
+        EXPECT_EQ(SelectedRow(window.GamesList), c.selected);
+        EXPECT_EQ(Boxes(), c.boxes);
+    }
+}
+
+TEST_F(GamesEditingTest, DeleteAnsweredNoOrWithoutASelectionChangesNothing) {
+    TForm1& window = OpenGames();
+    window.GameDel.click();
+    ExpectNoMessage();
+    window.GamesList.setCurrentRow(1);
+    dialogs.answers.push_back(MessageAnswer::no);
+    window.GameDel.click();
+    EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
+    EXPECT_EQ(Opponents(), "Ala,Bea,Cyd,Dan,");
+    EXPECT_EQ(SelectedRow(window.GamesList), 1);
+    EXPECT_EQ(Boxes(), (std::vector<QString>{"2", "250", "260", "Bea", "110"}));
+}
+
+}  // namespace
+}  // namespace rach::testing
