@@ -72,13 +72,22 @@ bool IsAdmitted(Admission admission, const Game_& game) {
     return false;
 }
 
+GameKeys::GameKeys(const Game_& game)
+    : keys_{RecordKeyOf(RecordKey::score, game), RecordKeyOf(RecordKey::opponentScore, game),
+            RecordKeyOf(RecordKey::sum, game), RecordKeyOf(RecordKey::margin, game),
+            RecordKeyOf(RecordKey::losingMargin, game)},
+      admits_{IsAdmitted(Admission::all, game), IsAdmitted(Admission::wins, game),
+              IsAdmitted(Admission::losses, game)} {}
+
 bool RecordTable::IsWorse(std::int64_t held, std::int64_t offered) const {
     return kind_->direction == Direction::highestFirst ? held < offered : held > offered;
 }
 
-void RecordTable::Offer(const GameRef& ref) {
-    if (!IsAdmitted(kind_->admission, *ref.game)) return;
-    const std::int64_t key = RecordKeyOf(kind_->key, *ref.game);
+void RecordTable::Offer(const GameRef& ref, const GameKeys& keys) {
+    if (!keys.Admits(kind_->admission)) return;
+    const std::int64_t key = keys.Of(kind_->key);
+    // Most games of a long record miss a full table: the last entry settles that at once.
+    if (size_ == kSlots && !IsWorse(entries_[kSlots - 1].key, key)) return;
     std::size_t slot = 0;
     while (slot < size_ && !IsWorse(entries_[slot].key, key)) ++slot;
     if (slot == kSlots) return;
@@ -104,7 +113,8 @@ RecordTables CollectRecordTables(const Player_& player) {
         for (const Game_& game : tour.games) {
             if (IsWalkover(game)) continue;
             const GameRef ref{&game, &tour};
-            for (RecordTable& table : tables) table.Offer(ref);
+            const GameKeys keys(game);
+            for (RecordTable& table : tables) table.Offer(ref, keys);
         }
     }
     return tables;

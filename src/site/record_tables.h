@@ -35,6 +35,18 @@ extern const std::array<RecordKind, kRecordKindCount> kRecordKinds;
 std::int64_t RecordKeyOf(RecordKey key, const Game_& game);
 bool IsAdmitted(Admission admission, const Game_& game);
 
+// What the tables ask of one game, worked out once for all fourteen.
+class GameKeys {
+public:
+    explicit GameKeys(const Game_& game);
+    std::int64_t Of(RecordKey key) const { return keys_[static_cast<std::size_t>(key)]; }
+    bool Admits(Admission admission) const { return admits_[static_cast<std::size_t>(admission)]; }
+
+private:
+    std::array<std::int64_t, 5> keys_;  // in the order of RecordKey
+    std::array<bool, 3> admits_;        // in the order of Admission
+};
+
 // Ten slots, best first; among equal keys the game offered first stays above.
 class RecordTable {
 public:
@@ -50,7 +62,8 @@ public:
     const RecordKind& kind() const { return *kind_; }
     // Enters the game when its table admits it and it is strictly better than some entry or a
     // slot is free; the last entry of a full table then falls out.
-    void Offer(const GameRef& ref);
+    void Offer(const GameRef& ref) { Offer(ref, GameKeys(*ref.game)); }
+    void Offer(const GameRef& ref, const GameKeys& keys);
 
     std::size_t size() const { return size_; }
     const Entry& operator[](std::size_t slot) const { return entries_[slot]; }

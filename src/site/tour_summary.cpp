@@ -24,17 +24,13 @@ struct Tally {
     std::int64_t games() const { return wins + losses + draws; }
 
     void Add(const Game_& game) {
-        const std::int64_t opponentRank = game.opponentRank;
-        if (game.score > game.opponentScore) {
-            rankingSum += opponentRank + 50;
-            ++wins;
-        } else if (game.score < game.opponentScore) {
-            rankingSum += opponentRank - 50;
-            ++losses;
-        } else {
-            rankingSum += opponentRank;
-            ++draws;
-        }
+        // Without branches: wins and losses come at random in a long record.
+        const bool win = game.score > game.opponentScore;
+        const bool loss = game.score < game.opponentScore;
+        wins += win;
+        losses += loss;
+        draws += !win && !loss;
+        rankingSum += std::int64_t{game.opponentRank} + 50 * (std::int64_t{win} - std::int64_t{loss});
         scored += game.score;
         conceded += game.opponentScore;
     }
@@ -102,7 +98,12 @@ std::string FixedTwoDecimals(double value) {
 }
 
 std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {
-    std::string body = "<h2>" + ToIso88592(Cp1250Text("Podsumowanie turniejów")) + "</h2>";
+    // A row is about 600 bytes and its name; growing a long page step by step costs more.
+    std::size_t expected = 2048;
+    for (const Tour_& tour : player.tours) expected += 640 + tour.name.size();
+    std::string body;
+    body.reserve(expected);
+    body += "<h2>" + ToIso88592(Cp1250Text("Podsumowanie turniejów")) + "</h2>";
     body += "<table border=\"1\" width=\"99%\">\n";
     body += HeaderRow();
 

@@ -1,0 +1,91 @@
+// The stats directory of one player with 1,000,000 games (20,000 tournaments × 50 games): the
+// whole GenerateStatsPages against a baseline that reads every game as often as the pages need
+// (twice: the record tables and the tournament summary are separate passes) and writes the same
+// sixteen pages, byte for byte.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/regional_dates.h"
+#include "ratio_reporter.h"
+#include "site/generators.h"
+#include "synthetic.h"
+
+namespace rach::bench {
+namespace {
+
+struct Fixture {
+    TempDirectory directory;
+    RegionalDates dates{"pl_PL"};
+    Player_ player;
+    std::vector<std::pair<std::string, std::string>> pages;  // file name, bytes as written
+
+    Fixture() {
+        player = std::move(MakeSyntheticPlayers(1, 20000, 50, 3000, 11).front());
+        player.directory = "site";
+        const site::SiteWriter writer(directory.path(), player.directory);
+        writer.CreateDirectory("");
+        site::GenerateStatsPages(writer, player, dates);
+        for (const char* page :
+             {"index.html", "highsmall.html", "lowsmall.html", "highsmsum.html", "lowsmsum.html",
+              "highopsmall.html", "lowopsmall.html", "highwin.html", "highloss.html", "lowwin.html",
+              "lowloss.html", "highsmloss.html", "lowsmwin.html", "highsmoploss.html",
+              "lowsmopwin.html", "tours.html"}) {
+            std::string bytes, error;
+            ReadWholeFile(directory.path() + "/site/stats/" + page, bytes, error);
+            pages.emplace_back(page, std::move(bytes));
+        }
+    }
+};
+
+Fixture& Data() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void ReadTwiceAndWriteBaseline(benchmark::State& s) {
+    const std::string stats = Data().directory.path() + "/baseline";
+    std::filesystem::create_directories(stats);
+    for (auto _ : s) {
+        for (int pass = 0; pass < 2; ++pass) {
+            std::int64_t sum = 0;
+            for (const Tour_& tour : Data().player.tours)
+                for (const Game_& game : tour.games) sum += game.score - game.opponentScore;
+            benchmark::DoNotOptimize(sum);
+        }
+        for (const auto& [name, bytes] : Data().pages) WriteWholeFile(stats + "/" + name, bytes);
+    }
+}
+
+void GenerateStats(benchmark::State& s) {
+    const site::SiteWriter writer(Data().directory.path(), Data().player.directory);
+    for (auto _ : s) site::GenerateStatsPages(writer, Data().player, Data().dates);
+}
+
+BENCHMARK(ReadTwiceAndWriteBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(GenerateStats)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace rach::bench
+
+int main(int argc, char** argv) {
+    using namespace rach::bench;
+    benchmark::Initialize(&argc, argv);
+    std::size_t bytes = 0;
+    for (const auto& page : Data().pages) bytes += page.second.size();
+    std::printf("stats pages: %zu files, %.1f MB, 1,000,000 games\n", Data().pages.size(),
+                static_cast<double>(bytes) / 1e6);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Beyond the reading and writing: fourteen offers per game, the rows' formatting and the
+    // pages' memory. A collection that sorted or rescanned the games would go far past this.
+    const bool ok = reporter.PrintRatio("GenerateStats", "ReadTwiceAndWriteBaseline", 3.0);
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+}
