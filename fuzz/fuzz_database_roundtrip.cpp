@@ -1,7 +1,7 @@
-// Round trip: any records the program can hold (texts without line feeds, days of the calendar
-// the dates can show, any 32-bit numbers) are written and read back under each of the three
-// regional settings into the same records, apart from trimmed texts, players without
-// tournaments and the time of day.
+// Round trip: any records the program can hold (any texts, days of the calendar the dates can
+// show, any 32-bit numbers) are written and read back under each of the three regional settings
+// into the same records, apart from trimmed texts, players without tournaments and the time of
+// day.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -19,10 +19,12 @@ namespace {
 
 using namespace rach;
 
-std::string Text(FuzzedDataProvider& in) {
-    std::string text = in.ConsumeRandomLengthString(40);
+std::string Text(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(40); }
+
+// A line feed inside a field (a pasted text) is written as a blank; then the field is trimmed.
+std::string AsReread(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+    return Trim(text);
 }
 
 DateTime Date(FuzzedDataProvider& in) {
@@ -61,13 +63,13 @@ Players MakePlayers(FuzzedDataProvider& in) {
     return players;
 }
 
-Players Trimmed(Players players) {
+Players TextsAsReread(Players players) {
     for (Player_& player : players) {
-        player.name = Trim(player.name);
-        player.directory = Trim(player.directory);
+        player.name = AsReread(player.name);
+        player.directory = AsReread(player.directory);
         for (Tour_& tour : player.tours) {
-            tour.name = Trim(tour.name);
-            for (Game_& game : tour.games) game.opponent = Trim(game.opponent);
+            tour.name = AsReread(tour.name);
+            for (Game_& game : tour.games) game.opponent = AsReread(game.opponent);
         }
     }
     return players;
@@ -89,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "%s\n", error.what());
         FUZZ_CHECK(!"a file the writer produced was refused by the reader");
     }
-    if (reloaded != fuzz::AsReloaded(Trimmed(players))) {
+    if (reloaded != fuzz::AsReloaded(TextsAsReread(players))) {
         fuzz::PrintBytes("written", written);
         FUZZ_CHECK(!"the records written do not read back the same");
     }

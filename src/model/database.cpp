@@ -100,6 +100,9 @@ public:
     void Text(const std::string& text) {
         Room(text.size() + 2);
         std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        // A field is one line: a line feed inside it (a pasted text) would break every record
+        // after it, so it is kept as a blank.
+        std::replace(buffer_.data() + used_, buffer_.data() + used_ + text.size(), '\n', ' ');
         used_ += text.size();
         buffer_[used_++] = '\r';
         buffer_[used_++] = '\n';
@@ -149,7 +152,7 @@ void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder
         out.Number(static_cast<std::int64_t>(player.tours.size()));
         for (const Tour_& tour : player.tours) {
             auto [entry, isNew] = dateTexts.try_emplace(tour.date);
-            if (isNew) entry->second = dates.ShortDate(tour.date);
+            if (isNew) entry->second = dates.StoredDate(tour.date);
             out.Number(static_cast<std::int64_t>(tour.games.size()));
             out.Text(tour.name);
             out.Text(entry->second);

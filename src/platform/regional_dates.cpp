@@ -195,7 +195,11 @@ std::string RegionalDates::Format(DateTime value, const std::string& pattern) co
     return fallback;
 }
 
-std::string RegionalDates::ShortDate(DateTime value) const {
+std::string RegionalDates::ShortDate(DateTime value) const { return NumericDate(value, false); }
+
+std::string RegionalDates::StoredDate(DateTime value) const { return NumericDate(value, true); }
+
+std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
     // Numeric short formats are written here: building an ICU formatter for every tournament
     // of a large database would dominate the save.
     if (shortFields_.empty()) return Format(value, shortPattern_);
@@ -203,15 +207,20 @@ std::string RegionalDates::ShortDate(DateTime value) const {
     std::string out;
     for (const PatternField& field : shortFields_) {
         int number = 0;
+        int width = field.width;
         switch (field.letter) {
             case 'd': number = date.day; break;
             case 'M': number = date.month; break;
-            case 'y': number = field.width == 2 ? date.year % 100 : date.year; break;
+            case 'y':
+                number = field.width == 2 && !fullYear ? date.year % 100 : date.year;
+                // Fewer than three digits would be read back into the fifty-year window.
+                if (fullYear) width = 4;
+                break;
             default: out += field.literal; continue;
         }
         char digits[12];
         const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        for (auto length = end - digits; length < field.width; ++length) out += '0';
+        for (auto length = end - digits; length < width; ++length) out += '0';
         out.append(digits, static_cast<std::size_t>(end - digits));
     }
     return out;

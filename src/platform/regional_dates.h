@@ -32,6 +32,9 @@ public:
 
     // The day alone in the short format (the fraction is dropped).
     std::string ShortDate(DateTime value) const;
+    // The day as stat.dat keeps it: the short format with the year in full (four digits at
+    // least), since a two-digit year would read back in another century.
+    std::string StoredDate(DateTime value) const;
     // The day in the long format (the display pattern "dddddd").
     std::string LongDate(DateTime value) const;
     // Reads a date (and an optional time of day) in the order of the short format, or a
@@ -50,6 +53,7 @@ private:
     };
     void CompileShortPattern();
     std::string Format(DateTime value, const std::string& pattern) const;
+    std::string NumericDate(DateTime value, bool fullYear) const;
 
     std::string localeName_;
     std::string shortPattern_;

@@ -66,7 +66,10 @@ TEST_P(SitePathThatIsAFile, StopsWithTheReasonAndWritesNothingOutsideTheRoot) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, SitePathThatIsAFile,
                          ::testing::Values(BlockedPath{""}, BlockedPath{"frames"},
-                                           BlockedPath{"players"}, BlockedPath{"stats"}));
+                                           BlockedPath{"players"}, BlockedPath{"stats"}),
+                         [](const auto& info) {
+                             return std::string(*info.param.suffix ? info.param.suffix : "root");
+                         });
 
 TEST(OpponentNamesWithPathCharacters, NeverMakeAFileOutsidePlayers) {
     // A dash-line listing whose opponents' name words are paths.
