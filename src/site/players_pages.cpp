@@ -8,21 +8,13 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "model/text.h"
 #include "site/generators.h"
 #include "site/names.h"
+#include "site/tally_text.h"
 
 namespace rach::site {
 
 namespace {
-
-// As C's "%g" prints a double.
-std::string FormatG(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
 
 // The opponents in the order they were first met, each with their games in record order.
 std::list<GPlayer_> GatherByOpponent(const Player_& player) {
@@ -41,7 +33,7 @@ std::list<GPlayer_> GatherByOpponent(const Player_& player) {
     return opponents;
 }
 
-const char* const kCell = "<td bgcolor=\"DDEE99\" align=\"center\">";
+constexpr std::string_view kCell = "<td bgcolor=\"DDEE99\" align=\"center\">";
 
 const char* const kHeaderRow =
     "<tr><td bgcolor=\"D0E090\" width=\"5%\" align=\"center\">nr</td>"
@@ -52,43 +44,81 @@ const char* const kHeaderRow =
     "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">stan rywalizacji</td>"
     "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">suma ma\xB3ych punkt\xF3w</td></tr>\n";
 
+void AppendInt(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// The tournament cells shared by every row of a tournament, made once per tournament.
+struct TourCells {
+    std::string name;  // converted and escaped
+    std::string date;
+};
+
+class TourCellCache {
+public:
+    explicit TourCellCache(const RegionalDates& dates) : dates_(dates) {}
+    const TourCells& For(const Tour_& tour) {
+        auto [it, added] = cells_.try_emplace(&tour);
+        if (added) it->second = TourCells{HtmlText(tour.name), dates_.ShortDate(tour.date)};
+        return it->second;
+    }
+
+private:
+    const RegionalDates& dates_;
+    std::unordered_map<const Tour_*, TourCells> cells_;
+};
+
 class OpponentTable {
 public:
-    OpponentTable(std::string& out, const RegionalDates& dates) : out_(out), dates_(dates) {}
+    OpponentTable(std::string& out, TourCellCache& tours) : out_(out), tours_(tours) {}
 
     void AddRow(const GameRef& ref) {
         const Game_& game = *ref.game;
+        const Tour_& tour = *ref.tour;
+        const TourCells& cells = tours_.For(tour);
+        const bool walkover = IsWalkover(game);
         ++rowNumber_;
-        if (!IsWalkover(game)) Count(game);
+        if (!walkover) Count(game);
         out_ += "<tr>";
         out_ += kCell;
-        out_ += IntToStr(rowNumber_);
+        AppendInt(out_, rowNumber_);
         out_ += "</td>";
         out_ += kCell;
-        out_ += HtmlText(ref.tour->name);
+        out_ += cells.name;
         out_ += "</td>";
         out_ += kCell;
-        out_ += dates_.ShortDate(ref.tour->date);
+        out_ += cells.date;
         out_ += "</td>";
         out_ += kCell;
-        out_ += IntToStr(ref.tour->rank) + "-" + IntToStr(game.opponentRank);
+        AppendInt(out_, tour.rank);
+        out_ += '-';
+        AppendInt(out_, game.opponentRank);
         out_ += "</td>";
-        if (IsWalkover(game)) {
+        if (walkover) {
             // The row stays open as written: no "</tr>" and no line end.
             out_ += "<td bgcolor=\"DDEE99\" align=\"center\" colspan=\"3\">WALKOWER ";
-            out_ += IntToStr(game.score) + ":" + IntToStr(game.opponentScore);
+            AppendInt(out_, game.score);
+            out_ += ':';
+            AppendInt(out_, game.opponentScore);
             out_ += "</td>";
             return;
         }
         out_ += kCell;
-        out_ += IntToStr(game.score) + ":" + IntToStr(game.opponentScore);
+        AppendInt(out_, game.score);
+        out_ += ':';
+        AppendInt(out_, game.opponentScore);
         out_ += "</td>";
         out_ += kCell;
-        out_ += FormatG(static_cast<double>(halfPoints_) * 0.5) + ":" +
-                FormatG(static_cast<double>(opponentHalfPoints_) * 0.5);
+        out_ += HalfPointsText(halfPoints_);
+        out_ += ':';
+        out_ += HalfPointsText(opponentHalfPoints_);
         out_ += "</td>";
         out_ += kCell;
-        out_ += IntToStr(smallPoints_) + ":" + IntToStr(opponentSmallPoints_);
+        AppendInt(out_, smallPoints_);
+        out_ += ':';
+        AppendInt(out_, opponentSmallPoints_);
         out_ += "</td></tr>\n";
     }
 
@@ -107,7 +137,7 @@ private:
     }
 
     std::string& out_;
-    const RegionalDates& dates_;
+    TourCellCache& tours_;
     std::int64_t rowNumber_ = 0;
     // 64 bits: no sum of 32-bit scores can overflow.
     std::int64_t halfPoints_ = 0;
@@ -116,12 +146,12 @@ private:
     std::int64_t opponentSmallPoints_ = 0;
 };
 
-std::string OpponentPage(const Player_& player, const GPlayer_& opponent,
-                         const RegionalDates& dates) {
+std::string OpponentPage(const Player_& player, const GPlayer_& opponent, TourCellCache& tours) {
     std::string body = "<h2>" + HtmlText(player.name) + " - " + HtmlText(opponent.name) + "</h2>";
+    body.reserve(body.size() + 1024 + opponent.games.size() * 512);
     body += "<table border=\"1\" width=\"99%\">\n";
     body += kHeaderRow;
-    OpponentTable table(body, dates);
+    OpponentTable table(body, tours);
     for (const GameRef& ref : opponent.games) table.AddRow(ref);
     body += "</table>\n";
     return ContentPage(player.name, body);
@@ -141,9 +171,10 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
                  HtmlText(opponent.name) + "</a><br>\n";
     writer.WritePage("players/index.html", MenuPage(player.name, links));
 
+    TourCellCache tours(dates);
     for (const GPlayer_& opponent : opponents)
         writer.WritePage("players/" + OpponentFileName(opponent.name),
-                         OpponentPage(player, opponent, dates));
+                         OpponentPage(player, opponent, tours));
 }
 
 }  // namespace rach::site

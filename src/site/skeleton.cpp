@@ -1,5 +1,6 @@
 #include "site/skeleton.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "model/text.h"
@@ -75,11 +76,6 @@ std::string ContentPage(std::string_view playerName, std::string_view body) {
     return page;
 }
 
-bool IsWalkover(const Game_& game) {
-    return (game.score == 400 && game.opponentScore == 1) ||
-           (game.score == 1 && game.opponentScore == 400);
-}
-
 SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& directory) {
 #ifdef _WIN32
     const std::string relative = directory;  // the ANSI code page is Windows-1250 there
@@ -109,11 +105,18 @@ void SiteWriter::CreateDirectory(std::string_view suffix) const {
 }
 
 void SiteWriter::WritePage(std::string_view suffix, std::string_view text) const {
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     std::string bytes;
-    bytes.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
+    bytes.reserve(text.size() + lines);
+    for (std::size_t begin = 0; begin < text.size();) {
+        const std::size_t end = text.find('\n', begin);
+        if (end == std::string_view::npos) {
+            bytes.append(text.substr(begin));
+            break;
+        }
+        bytes.append(text.substr(begin, end - begin));
+        bytes += "\r\n";
+        begin = end + 1;
     }
     WriteWholeFile(Resolve(suffix), bytes);
 }

@@ -31,7 +31,10 @@ struct GameRef {
 };
 
 // Exactly 400:1 or 1:400.
-bool IsWalkover(const Game_& game);
+inline bool IsWalkover(const Game_& game) {
+    return (game.score == 400 && game.opponentScore == 1) ||
+           (game.score == 1 && game.opponentScore == 400);
+}
 
 // Writes the pages of one site root. Page texts use "\n"; the files get CR LF. Every failure
 // throws FileError naming the path and the reason, so nothing is reported as written that was

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include <algorithm>
 #include <iterator>
 #include <list>
@@ -10,6 +13,7 @@
 
 #include "site/names.h"
 #include "site/skeleton.h"
+#include "site/tally_text.h"
 
 namespace rach::site {
 namespace {
@@ -200,6 +204,27 @@ TEST(IsWalkover, OnlyExactly400To1) {
     EXPECT_TRUE(IsWalkover(game(1, 400)));
     for (const auto& [s, o] : {std::pair{400, 0}, {401, 1}, {1, 401}, {399, 1}, {1, 399}, {0, 400}})
         EXPECT_FALSE(IsWalkover(game(s, o))) << s << ":" << o;
+}
+
+}  // namespace
+}  // namespace rach::site
+
+namespace rach::site {
+namespace {
+
+TEST(HalfPointsText, PrintsAsPercentG) {
+    std::vector<std::int64_t> halves;
+    for (std::int64_t h = 0; h < 2000; ++h) halves.push_back(h);
+    for (std::int64_t edge : {199'999LL, 200'000LL, 200'001LL, 1'999'999LL, 2'000'000LL, 2'000'001LL,
+                              2'000'003LL, 4'294'967'295LL, 9'007'199'254'740'993LL})
+        for (std::int64_t d = -3; d <= 3; ++d) halves.push_back(edge + d);
+    for (std::int64_t h : halves) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", static_cast<double>(h) * 0.5);
+        EXPECT_EQ(HalfPointsText(h), expected) << h;
+    }
+    EXPECT_EQ(HalfPointsText(5), "2.5");
+    EXPECT_EQ(HalfPointsText(6), "3");
 }
 
 }  // namespace

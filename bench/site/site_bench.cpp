@@ -1,0 +1,182 @@
+// The site of one player with 20,000 games against 3,000 opponents: generating it against a
+// baseline that writes the same files with the same bytes, plus the ordering of the opponents
+// alone, to show it does not dominate.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/date_time.h"
+#include "platform/regional_dates.h"
+#include "ratio_reporter.h"
+#include "site/generators.h"
+#include "site/names.h"
+#include "synthetic.h"
+
+namespace rach::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTours = 1000;
+constexpr int kGamesPerTour = 20;
+constexpr int kOpponents = 3000;
+
+struct Fixture {
+    TempDirectory directory;
+    RegionalDates dates{"pl_PL"};
+    DateTime today = EncodeDate(2024, 10, 15).value();
+    Player_ player;
+    std::vector<std::pair<fs::path, std::string>> files;  // relative path, bytes of one generation
+    std::vector<fs::path> directories;                    // relative, parents first
+    std::size_t opponents = 0;
+
+    Fixture() {
+        player = std::move(MakeSyntheticPlayers(1, kTours, kGamesPerTour, kOpponents, 11).front());
+        player.directory = "site";
+        site::GenerateSite(directory.path(), player, dates, today);
+        const fs::path root = fs::path(directory.path()) / "site";
+        directories.emplace_back();
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            const fs::path relative = fs::relative(entry.path(), root);
+            if (entry.is_directory()) {
+                directories.push_back(relative);
+                continue;
+            }
+            std::ifstream in(entry.path(), std::ios::binary);
+            files.emplace_back(relative, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        for (const auto& entry : fs::directory_iterator(root / "players"))
+            opponents += entry.is_regular_file() ? 1 : 0;
+        --opponents;  // the index
+        fs::remove_all(root);
+    }
+
+    // Each run writes into a site root of its own, so no run waits for the disk to finish
+    // with the files of the one before.
+    std::string FreshRoot(int run) const {
+        const std::string name = "site" + std::to_string(run);
+        fs::remove_all(fs::path(directory.path()) / ("site" + std::to_string(run - 1)));
+        return name;
+    }
+};
+
+Fixture& Data() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void WriteSameFilesBaseline(benchmark::State& s) {
+    int run = 0;
+    std::size_t bytes = 0;
+    for (auto _ : s) {
+        s.PauseTiming();
+        const fs::path root = fs::path(Data().directory.path()) / Data().FreshRoot(++run);
+        for (const fs::path& directory : Data().directories) fs::create_directory(root / directory);
+        s.ResumeTiming();
+        bytes = 0;
+        for (const auto& [path, text] : Data().files) {
+            std::FILE* file = std::fopen((root / path).c_str(), "wb");
+            if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+                s.SkipWithError("baseline write failed");
+                if (file) std::fclose(file);
+                return;
+            }
+            std::fclose(file);
+            bytes += text.size();
+        }
+    }
+    Data().FreshRoot(run + 1);
+    s.counters["files"] = static_cast<double>(Data().files.size());
+    s.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void GenerateSite(benchmark::State& s) {
+    int run = 0;
+    Player_ player = Data().player;
+    for (auto _ : s) {
+        s.PauseTiming();
+        player.directory = Data().FreshRoot(++run);
+        s.ResumeTiming();
+        site::GenerateSite(Data().directory.path(), player, Data().dates, Data().today);
+    }
+    Data().FreshRoot(run + 1);
+    s.counters["files"] = static_cast<double>(Data().files.size());
+    s.counters["opponents"] = static_cast<double>(Data().opponents);
+}
+
+void SortOpponents(benchmark::State& s) {
+    std::list<site::GPlayer_> met;
+    for (const Tour_& tour : Data().player.tours)
+        for (const Game_& game : tour.games) met.push_back(site::GPlayer_{game.opponent, {}});
+    met.sort([](const auto& a, const auto& b) { return a.name < b.name; });
+    met.unique([](const auto& a, const auto& b) { return a.name == b.name; });
+    for (auto _ : s) {
+        s.PauseTiming();
+        std::list<site::GPlayer_> opponents = met;
+        s.ResumeTiming();
+        site::SortOpponents(opponents);
+        benchmark::DoNotOptimize(opponents.front().name.data());
+    }
+    s.counters["opponents"] = static_cast<double>(met.size());
+}
+
+// Repetitions run interleaved at random, so the baseline and the generation share whatever
+// load the machine has; the ratio is taken between their medians.
+BENCHMARK(WriteSameFilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(GenerateSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(SortOpponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+
+class MedianReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+
+    bool PrintMedianRatio(const std::string& measured, const std::string& baseline,
+                          double limit) const {
+        const auto m = medians_.find(measured);
+        const auto b = medians_.find(baseline);
+        if (m == medians_.end() || b == medians_.end() || b->second <= 0) {
+            std::printf("%s / %s: not measured\n", measured.c_str(), baseline.c_str());
+            return false;
+        }
+        const double ratio = m->second / b->second;
+        std::printf("median %-22s %10.2f ms / %-24s %10.2f ms = %5.2fx (limit %.1fx) %s\n",
+                    measured.c_str(), m->second * 1e3, baseline.c_str(), b->second * 1e3, ratio,
+                    limit, ratio <= limit ? "ok" : "OVER");
+        return ratio <= limit;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+}  // namespace
+}  // namespace rach::bench
+
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    rach::bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool ok = reporter.PrintMedianRatio("GenerateSite", "WriteSameFilesBaseline", 2.0);
+    reporter.PrintMedianRatio("SortOpponents", "GenerateSite", 1.0);
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+}
