@@ -1,0 +1,88 @@
+// "Generuj rachowniki": the database and the site, or a "Błąd" message with the reason.
+
+#include <fstream>
+#include <iterator>
+
+#include "form_fixture.h"
+
+namespace rach::testing {
+namespace {
+
+std::string Read(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class GenerationTest : public FormTest {
+protected:
+    TForm1& OpenJan() {
+        WriteDatabase("Jan Żak\nwyniki\n1 1 Open\n5.03.2024\n132 Ewa Iks\n1 100 350 290 ");
+        Open();
+        return OpenPlayer("Jan Żak", "wyniki");
+    }
+
+    void ExpectGenerationRefused(const char* reasonPart) {
+        TForm1& window = *form;
+        window.TourBack.click();
+        const ShownMessage message = TakeMessage();
+        EXPECT_EQ(message.caption, "Błąd");
+        EXPECT_EQ(message.buttons, MessageButtons::ok);
+        EXPECT_TRUE(message.text.contains(QString::fromUtf8(reasonPart))) << message.text.toStdString();
+        EXPECT_FALSE(window.state().siteGenerated);
+        EXPECT_EQ(VisiblePanel(), &window.TourPanel);
+        // Closing still asks.
+        dialogs.answers.push_back(MessageAnswer::no);
+        EXPECT_FALSE(window.close());
+        EXPECT_EQ(TakeMessage().caption, "Koniec");
+    }
+};
+
+TEST_F(GenerationTest, WritesTheDatabaseAndTheSiteAndSaysWhere) {
+    TForm1& window = OpenJan();
+    window.TourName.setText("Puchar");
+    window.TourDate.setDate(QDate(2024, 3, 20));
+    window.TourAdd.click();
+    window.TourBack.click();
+    const ShownMessage message = TakeMessage();
+    EXPECT_EQ(message.text, "Rachowniki dla gracza Jan Żak zostały utworzone w katalogu: wyniki.");
+    EXPECT_EQ(message.caption, "Informacja");
+    EXPECT_EQ(message.buttons, MessageButtons::ok);
+    EXPECT_TRUE(window.state().siteGenerated);
+    EXPECT_EQ(VisiblePanel(), &window.MainPanel);
+
+    EXPECT_EQ(Read(start / "stat.dat"),
+              Cp("Jan Żak\r\nwyniki\r\n2 1 Open\r\n5.03.2024\r\n132 Ewa Iks\r\n1 100 350 290 0 "
+                 "Puchar\r\n20.03.2024\r\n0 "));
+    for (const char* page : {"index.html", "players/index.html", "stats/index.html",
+                             "stats/tours.html"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(start / "wyniki" / page)) << page;
+    }
+}
+
+TEST_F(GenerationTest, APlayerWithoutTournamentsGetsASiteButNoPlaceInTheDatabase) {
+    OpenJan();
+    form->TourBack.click();
+    TakeMessage();
+    OpenPlayer("Ola", "ola");
+    form->TourBack.click();
+    EXPECT_EQ(TakeMessage().text, "Rachowniki dla gracza Ola zostały utworzone w katalogu: ola.");
+    EXPECT_TRUE(std::filesystem::is_regular_file(start / "ola" / "index.html"));
+    EXPECT_EQ(Read(start / "stat.dat").find("Ola"), std::string::npos);
+}
+
+TEST_F(GenerationTest, ABlockedSiteRootIsAnErrorWithoutInformacja) {
+    OpenJan();
+    std::ofstream(start / "wyniki") << "a file where the site should go";
+    ExpectGenerationRefused("wyniki");
+}
+
+TEST_F(GenerationTest, AFailedSaveStopsBeforeTheSite) {
+    OpenJan();
+    std::filesystem::remove(start / "stat.dat");
+    std::filesystem::create_directory(start / "stat.dat");
+    ExpectGenerationRefused("stat.dat");
+    EXPECT_FALSE(std::filesystem::exists(start / "wyniki")) << "no site without a saved database";
+}
+
+}  // namespace
+}  // namespace rach::testing

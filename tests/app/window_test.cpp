@@ -1,0 +1,162 @@
+// The window as designed: controls, tab order, colours, fonts, the date picker, resizing; the
+// error box's full stop.
+
+#include <QApplication>
+
+#include "form_fixture.h"
+
+namespace rach::testing {
+namespace {
+
+using WindowTest = FormTest;
+
+TEST_F(WindowTest, EveryControlHasItsNameKindAndCaption) {
+    TForm1& window = Open();
+    struct Control {
+        const char* name;
+        const char* kind;
+        const char* caption;  // nullptr: no caption of its own
+    };
+    const std::vector<Control> controls{
+        {"MainPanel", "QFrame", nullptr},
+        {"Label9", "QLabel", "Rachowniki"},
+        {"Label10", "QLabel", "Imię i nazwisko gracza"},
+        {"PlayerCB", "QComboBox", nullptr},
+        {"Label11", "QLabel", "Nazwa katalogu na wyniki"},
+        {"Directory", "QLineEdit", nullptr},
+        {"MakeStats", "QPushButton", "Utwórz rachowniki"},
+        {"Exit", "QPushButton", "Zakończ program"},
+        {"TourPanel", "QFrame", nullptr},
+        {"TourPlayer", "QLabel", nullptr},
+        {"Panel1", "QFrame", nullptr},
+        {"Label8", "QLabel", "Turnieje:"},
+        {"TourList", "QListWidget", nullptr},
+        {"Label1", "QLabel", "Nazwa turnieju"},
+        {"TourName", "QLineEdit", nullptr},
+        {"Data", "QLabel", "Data turnieju"},
+        {"TourDate", "QDateEdit", nullptr},
+        {"TourAdd", "QPushButton", "Dodaj turniej"},
+        {"TourDel", "QPushButton", "Usuń turniej"},
+        {"TourModify", "QPushButton", "Modyfikuj turniej"},
+        {"TourGames", "QPushButton", "Partie w turnieju"},
+        {"TourBack", "QPushButton", "Generuj rachowniki"},
+        {"GamesPanel", "QFrame", nullptr},
+        {"GamesTour", "QLabel", nullptr},
+        {"GamesPlayer", "QLabel", nullptr},
+        {"GamesOK", "QPushButton", "OK"},
+        {"Label7", "QLabel", "Ranking w turnieju"},
+        {"PlayerRank", "QLineEdit", nullptr},
+        {"Panel2", "QFrame", nullptr},
+        {"Runda", "QLabel", "Runda"},
+        {"Round", "QLineEdit", nullptr},
+        {"Label4", "QLabel", "Wynik:"},
+        {"Label5", "QLabel", "Gracz"},
+        {"PlayerScore", "QLineEdit", nullptr},
+        {"Label6", "QLabel", "Przeciwnik"},
+        {"OppScore", "QLineEdit", nullptr},
+        {"Label2", "QLabel", "Imię i nazwisko przeciwnika"},
+        {"Opponent", "QLineEdit", nullptr},
+        {"Label3", "QLabel", "Ranking"},
+        {"Rank", "QLineEdit", nullptr},
+        {"GameAdd", "QPushButton", "Dodaj grę"},
+        {"GameDel", "QPushButton", "Usuń grę"},
+        {"GameModify", "QPushButton", "Modyfikuj grę"},
+        {"GamesLoad", "QPushButton", "Wczytaj z pliku"},
+        {"GamesList", "QListWidget", nullptr},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        const QList<QWidget*> found = window.findChildren<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_STREQ(found.front()->metaObject()->className(), c.kind);
+        if (c.caption == nullptr) continue;
+        const QString caption = QString::fromUtf8(c.caption);
+        if (auto* label = qobject_cast<QLabel*>(found.front())) {
+            EXPECT_EQ(label->text(), caption);
+        }
+        if (auto* button = qobject_cast<QPushButton*>(found.front())) {
+            EXPECT_EQ(button->text(), caption);
+        }
+    }
+    EXPECT_EQ(window.windowTitle(), "Rachowniki");
+    EXPECT_EQ(window.Label9.font().pixelSize(), 19);
+    EXPECT_EQ(window.TourPlayer.font().pixelSize(), 19);
+    EXPECT_EQ(window.GamesTour.font().pixelSize(), 19);
+    EXPECT_TRUE(window.GamesTour.font().bold());
+    EXPECT_EQ(window.GamesPlayer.font().pixelSize(), 16);
+}
+
+TEST_F(WindowTest, TabOrderFollowsTheDesign) {
+    TForm1& window = Open();
+    const std::vector<std::vector<QWidget*>> chains{
+        {&window.PlayerCB, &window.Directory, &window.MakeStats, &window.Exit},
+        {&window.TourList, &window.TourName, &window.TourDate, &window.TourAdd, &window.TourDel,
+         &window.TourModify, &window.TourGames, &window.TourBack},
+        {&window.GamesOK, &window.PlayerRank, &window.Round, &window.PlayerScore, &window.OppScore,
+         &window.Opponent, &window.Rank, &window.GameAdd, &window.GameDel, &window.GameModify,
+         &window.GamesLoad, &window.GamesList},
+    };
+    for (const std::vector<QWidget*>& chain : chains) {
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+            // Labels and frames sit in the chain without taking the focus; the combo box's and
+            // the date picker's own parts follow them.
+            QWidget* next = chain[i]->nextInFocusChain();
+            while (chain[i]->isAncestorOf(next) || (next->focusPolicy() & Qt::TabFocus) == 0) {
+                next = next->nextInFocusChain();
+            }
+            EXPECT_EQ(next, chain[i + 1]) << chain[i]->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(WindowTest, ColoursFontsAndThePicker) {
+    TForm1& window = Open();
+    const QColor navy(0, 0, 0x80), teal(0, 0x80, 0x80), green(0, 0x80, 0), silver(0xc0, 0xc0, 0xc0);
+    EXPECT_EQ(window.palette().color(QPalette::Window), navy);
+    for (const QWidget* panel : {&window.MainPanel, &window.TourPanel, &window.GamesPanel}) {
+        EXPECT_EQ(panel->palette().color(QPalette::Window), teal) << panel->objectName().toStdString();
+        EXPECT_TRUE(panel->autoFillBackground());
+    }
+    for (const QWidget* frame : {&window.Panel1, &window.Panel2}) {
+        EXPECT_EQ(frame->palette().color(QPalette::Window), green);
+    }
+    for (const QWidget* box : std::initializer_list<const QWidget*>{
+             &window.PlayerCB, &window.Directory, &window.TourList, &window.TourName,
+             &window.TourDate, &window.PlayerRank, &window.Round, &window.PlayerScore,
+             &window.OppScore, &window.Opponent, &window.Rank, &window.GamesList}) {
+        EXPECT_EQ(box->palette().color(QPalette::Base), silver) << box->objectName().toStdString();
+    }
+    for (const QListWidget* list : {&window.TourList, &window.GamesList}) {
+        EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
+        EXPECT_EQ(list->font().pixelSize(), 11);
+    }
+    EXPECT_TRUE(window.TourDate.calendarPopup());
+    EXPECT_EQ(window.TourDate.displayedSections() & QDateTimeEdit::TimeSections_Mask, 0);
+    window.TourDate.setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(window.TourDate.text(), "5 marca 2024") << "the long date format";
+}
+
+TEST_F(WindowTest, MainPanelKeepsItsCentreInProportionAndTheOthersFill) {
+    TForm1& window = Open();
+    for (QSize size : {QSize(475, 611), QSize(900, 700), QSize(400, 300)}) {
+        window.resize(size);
+        QApplication::processEvents();
+        const QPointF centre = QRectF(window.MainPanel.geometry()).center();
+        EXPECT_NEAR(centre.x() / size.width(), 0.5, 0.01) << size.width();
+        EXPECT_NEAR(centre.y() / size.height(), 0.45, 0.01) << size.height();
+        EXPECT_EQ(window.MainPanel.size(), QSize(228, 150));
+        EXPECT_EQ(window.TourPanel.geometry(), QRect(QPoint(0, 0), size));
+        EXPECT_EQ(window.GamesPanel.geometry(), QRect(QPoint(0, 0), size));
+    }
+}
+
+TEST(ErrorBoxText, GetsAFullStopAfterALetterOrADigit) {
+    for (auto [text, shown] : {std::pair{"Brak pliku", "Brak pliku."}, {"wiersz 4", "wiersz 4."},
+                               {"Koniec.", "Koniec."}, {"Co?", "Co?."}, {"(a)", "(a)"},
+                               {"a/", "a/."}, {"Żółć", "Żółć."}, {"", ""}}) {
+        EXPECT_EQ(WithFullStop(QString::fromUtf8(text)), QString::fromUtf8(shown)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace rach::testing
