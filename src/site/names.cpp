@@ -190,6 +190,13 @@ std::string OpponentFileName(std::string_view name) {
     for (char& c : file)
         if (IsUnsafeInFileName(static_cast<unsigned char>(c))) c = '_';
     if (file.empty()) file = "_";
+    // The opponent index is players/index.html; no opponent's page may take its place, not
+    // even on a file system that ignores case.
+    if (file.size() == 5) {
+        std::string lower = file;
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (lower == "index") file += '_';
+    }
     return file + ".html";
 }
 

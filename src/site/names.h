@@ -39,8 +39,8 @@ void SortOpponents(std::list<GPlayer_>& opponents);
 std::string Transliterate(std::string_view text);
 
 // The file name of an opponent's page in "players": the first two words of the transliterated
-// name, joined, with ".html". Bytes unsafe in a file name or URL become "_", and a name without
-// words gives "_.html".
+// name, joined, with ".html". Bytes unsafe in a file name or URL become "_", a name without
+// words gives "_.html", and a name that would give the index's "index.html" gets "index_.html".
 std::string OpponentFileName(std::string_view name);
 
 }  // namespace rach::site

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -46,8 +48,21 @@ std::string MaskGenerationDate(std::string page) {
     return page.replace(begin + label.size(), end - begin - label.size(), "DATE");
 }
 
+// One directory for the whole test program, removed when it ends.
+const fs::path& TestRoot() {
+    struct Root {
+        fs::path path = fs::temp_directory_path() / ("rachowniki_cli_generate_" + std::to_string(::getpid()));
+        ~Root() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Root root;
+    return root.path;
+}
+
 fs::path FreshStart(const std::string& name) {
-    const fs::path start = fs::current_path() / ("cli_generate_" + name);
+    const fs::path start = TestRoot() / name;
     fs::remove_all(start);
     fs::create_directories(start);
     fs::copy_file(fs::path(RACHOWNIKI_TEST_DATA) / "golden" / "stat.dat", start / "stat.dat");

@@ -161,6 +161,9 @@ TEST(OpponentFileName, PlainAsciiWordsJoined) {
         {"Jan\x01 Nowak", "Jan_Nowak.html"},
         {"Jan Nowak", "JanNowak.html"},
         {"jan nowak", "jannowak.html"},          // case stays
+        {"index", "index_.html"},                // never the opponent index itself
+        {"In Dex", "InDex_.html"},
+        {"indexy", "indexy.html"},
     };
     for (const FileNameCase& c : cases) EXPECT_EQ(OpponentFileName(c.name), c.expected) << c.name;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,22 @@ std::string ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// One directory for the whole test program, removed when it ends.
+const fs::path& TestRoot() {
+    struct Root {
+        fs::path path = fs::temp_directory_path() / ("rachowniki_site_pages_" + std::to_string(::getpid()));
+        ~Root() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Root root;
+    return root.path;
+}
+
 // A fresh directory under the test's working directory, emptied first.
 fs::path FreshDirectory(const std::string& name) {
-    const fs::path path = fs::current_path() / ("site_pages_" + name);
+    const fs::path path = TestRoot() / name;
     fs::remove_all(path);
     fs::create_directories(path);
     return path;
@@ -190,6 +204,26 @@ TEST(GenerateSite, WritesTheWholeTree) {
                              "frames/leftindex.html", "frames/info.html", "players/index.html",
                              "players/JanNowak.html", "stats/index.html", "stats/tours.html"})
         EXPECT_EQ(files.count(page), 1u) << page;
+}
+
+}  // namespace
+}  // namespace rach::site
+
+namespace rach::site {
+namespace {
+
+TEST(GeneratedPages, AnOpponentCalledIndexKeepsTheIndex) {
+    const RegionalDates dates("pl_PL");
+    const fs::path start = FreshDirectory("index");
+    const Player_ player = OnePlayer("site", "index");
+    const SiteWriter writer(start.string(), player.directory);
+    GenerateFrames(writer, player, dates, EncodeDate(2024, 5, 2).value());
+    GeneratePlayersPages(writer, player, dates);
+    const std::string index = ReadBytes(start / "site/players/index.html");
+    EXPECT_NE(index.find("<a href=\"index_.html\" target=\"right\">index</a><br>"), std::string::npos)
+        << index;
+    EXPECT_NE(ReadBytes(start / "site/players/index_.html").find("<h2>Gracz - index</h2>"),
+              std::string::npos);
 }
 
 }  // namespace
