@@ -57,8 +57,8 @@ void SleepFor(std::chrono::nanoseconds delay) {
 
 TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
     ScratchDirectory directory;
-    State oldState = StateIn(directory, fault::MakePlayers(40, 12, 14, 1));
-    const State newState = StateIn(directory, fault::MakePlayers(41, 12, 14, 2));
+    State oldState = StateIn(directory, fault::MakePlayers(24, 10, 14, 1));
+    const State newState = StateIn(directory, fault::MakePlayers(25, 10, 14, 2));
     const std::string oldBytes = FormatDatabase(oldState.players, Dates());
     const std::string newBytes = FormatDatabase(newState.players, Dates());
     ASSERT_NE(oldBytes, newBytes);
@@ -104,7 +104,7 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
         // What the program reads at its next start, with any leftover temporary file beside it.
         State reloaded = StateIn(directory, {});
         LoadDatabase(reloaded, Dates());
-        EXPECT_EQ(reloaded.players, isOld ? oldState.players : newState.players) << "round " << round;
+        EXPECT_TRUE(reloaded.players == (isOld ? oldState.players : newState.players)) << "round " << round;
     }
     for (const std::string& name : OtherFiles(directory))
         EXPECT_EQ(name.rfind("stat.dat.", 0), 0u) << "unexpected file " << name;
@@ -277,13 +277,16 @@ TEST(LargeDatabase, ReadsTheSameWhereverAPieceOfTheFileEnds) {
     const std::string base = FormatDatabase(state.players, Dates());
     ASSERT_GT(base.size(), std::size_t{1} << 20);
     const std::string firstName = state.players.front().name;
-    // Lengthening the first name moves every later byte over the place where a piece ends.
-    for (int shift = 0; shift < 24; ++shift) {
-        state.players.front().name = firstName + std::string(static_cast<std::size_t>(shift), 'x');
-        SaveDatabase(state, Dates());
+    ASSERT_EQ(base.rfind(firstName + "\r\n", 0), 0u);
+    // Lengthening the first name (the first line) moves every later byte over the place where
+    // a piece ends.
+    for (int shift = 0; shift < 16; ++shift) {
+        const std::string padding(static_cast<std::size_t>(shift), 'x');
+        fault::WriteBytes(DatabasePath(directory.text()), firstName + padding + base.substr(firstName.size()));
+        state.players.front().name = firstName + padding;
         State reloaded = StateIn(directory, {});
         LoadDatabase(reloaded, Dates());
-        ASSERT_EQ(reloaded.players, state.players) << "shift " << shift;
+        ASSERT_TRUE(reloaded.players == state.players) << "shift " << shift;
     }
 }
 

@@ -44,7 +44,7 @@ TEST(Trim, RemovesControlBytesAndBlanksButKeepsHighLetters) {
 }
 
 TEST(TextStream, ReadsLinesAndNumbersLikeACTextStream) {
-    TextStream in(std::string("  Ewa Iks \r\n12 -3 Turniej 2024\r\nx", 35));
+    TextStream in(std::string("  Ewa Iks \r\n12 -3 Turniej 2024\r\nx"));
     EXPECT_EQ(ReadLine(in), "Ewa Iks");
     std::int32_t a = 0, b = 0;
     EXPECT_EQ(in.ReadInt(a), TextStream::IntResult::ok);
