@@ -1,7 +1,7 @@
 // CompareNames, SortOpponents and OpponentFileName on arbitrary names. The comparison must be a
 // consistent order (its collation key agreeing with it), the sort must place records exactly as
 // the insertion sort over the order they were met does, and a page's file name never holds a
-// separator or another unsafe byte and always ends in ".html".
+// separator or another unsafe byte, is never the opponent index and always ends in ".html".
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -52,6 +52,8 @@ void CheckFileName(const std::string& name) {
     const std::string file = OpponentFileName(name);
     FUZZ_CHECK(file.size() > 5 && file.ends_with(".html"));
     for (unsigned char c : file) FUZZ_CHECK(IsSafeFileNameByte(c));
+    // The opponent index lives beside the opponents' pages.
+    FUZZ_CHECK(file != "index.html");
     // A name that differs only in what follows its second word names the same page.
     FUZZ_CHECK(OpponentFileName(name + " trzecie") == file || NameKey(name + " trzecie") != NameKey(name));
 }
