@@ -130,6 +130,7 @@ RegionalDates::RegionalDates(std::string_view localeName) {
         order_[2] = 2;
     }
     CompileShortPattern();
+    storedAsIso_ = !StoredDatesReadBack();
 }
 
 void RegionalDates::CompileShortPattern() {
@@ -197,7 +198,33 @@ std::string RegionalDates::Format(DateTime value, const std::string& pattern) co
 
 std::string RegionalDates::ShortDate(DateTime value) const { return NumericDate(value, false); }
 
-std::string RegionalDates::StoredDate(DateTime value) const { return NumericDate(value, true); }
+std::string RegionalDates::StoredDate(DateTime value) const {
+    if (!storedAsIso_) return NumericDate(value, true);
+    const CivilDate date = DecodeDate(value);
+    std::string out;
+    const auto append = [&out](int number, int width) {
+        char digits[12];
+        const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        for (auto length = end - digits; length < width; ++length) out += '0';
+        out.append(digits, static_cast<std::size_t>(end - digits));
+    };
+    append(date.year, 4);
+    out += '-';
+    append(date.month, 2);
+    out += '-';
+    append(date.day, 2);
+    return out;
+}
+
+bool RegionalDates::StoredDatesReadBack() const {
+    // Days whose day and month cannot be mistaken for each other, in both centuries.
+    for (const std::optional<DateTime> day :
+         {EncodeDate(2024, 3, 5), EncodeDate(1960, 12, 31), EncodeDate(2001, 11, 9)}) {
+        DateTime back = 0.0;
+        if (!TryStrToDateTime(NumericDate(*day, true), back) || back != *day) return false;
+    }
+    return true;
+}
 
 std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
     // Numeric short formats are written here: building an ICU formatter for every tournament

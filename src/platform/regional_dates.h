@@ -33,7 +33,8 @@ public:
     // The day alone in the short format (the fraction is dropped).
     std::string ShortDate(DateTime value) const;
     // The day as stat.dat keeps it: the short format with the year in full (four digits at
-    // least), since a two-digit year would read back in another century.
+    // least), since a two-digit year would read back in another century. Where even that does
+    // not read back (blanks or marks between the fields, other digits), year-month-day.
     std::string StoredDate(DateTime value) const;
     // The day in the long format (the display pattern "dddddd").
     std::string LongDate(DateTime value) const;
@@ -54,6 +55,7 @@ private:
     void CompileShortPattern();
     std::string Format(DateTime value, const std::string& pattern) const;
     std::string NumericDate(DateTime value, bool fullYear) const;
+    bool StoredDatesReadBack() const;
 
     std::string localeName_;
     std::string shortPattern_;
@@ -61,6 +63,7 @@ private:
     char separator_ = '.';
     int order_[3] = {0, 1, 2};  // positions of day (0), month (1), year (2) in the short format
     std::vector<PatternField> shortFields_;  // empty: the short format is not purely numeric
+    bool storedAsIso_ = false;
 };
 
 }  // namespace rach

@@ -1,5 +1,6 @@
 // Records that a save once changed or broke: years that a two-digit short format would move to
-// another century, and texts holding a line feed (pasted into a box), which split their record.
+// another century, short formats that cannot be read back at all, and texts holding a line feed
+// (pasted into a box), which split their record.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,21 @@ TEST(SavedDates, KeepTheirShortFormWhereItReadsBackAndTwoDigitYearsStillRead) {
     // Files written with two-digit years read as before.
     const Players read = ParseDatabase("Ewa Iks\r\newa\r\n1 0 Turniej\r\n3/5/24\r\n0 ", RegionalDates("en_US"));
     EXPECT_EQ(read, OneTournamentOn(Day(2024, 3, 5)));
+}
+
+// Short formats with blanks or marks between their fields, a trailing word or other digits do
+// not read back; stat.dat then keeps year-month-day, which reads under every locale.
+TEST(SavedDates, ComeBackUnderLocalesWhoseShortFormatDoesNotReadBack) {
+    for (const char* locale : {"sk_SK", "hu_HU", "hr_HR", "ko_KR", "bg_BG", "ar_EG", "fa_IR"}) {
+        const RegionalDates dates(locale);
+        for (const DateTime day : {Day(2024, 3, 5), Day(1960, 12, 31), Day(1, 1, 1), Day(9999, 12, 31)}) {
+            const Players players = OneTournamentOn(day);
+            const std::string written = FormatDatabase(players, dates);
+            EXPECT_EQ(ParseDatabase(written, dates), players) << locale << ": " << written;
+        }
+    }
+    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), RegionalDates("sk_SK")).find("\r\n2024-03-05\r\n"),
+              std::string::npos);
 }
 
 TEST(SavedTexts, WithALineFeedInsideKeepTheirRecordAndEveryRecordAfterIt) {
