@@ -153,6 +153,8 @@ void TForm1::BuildMainPanel() {
     PlayerCB.setInsertPolicy(QComboBox::NoInsert);
     // Names are taken exactly as typed: no completion from the list.
     PlayerCB.setCompleter(nullptr);
+    // Enter would choose an entry that matches regardless of letter case and change the text.
+    disconnect(PlayerCB.lineEdit(), &QLineEdit::returnPressed, &PlayerCB, nullptr);
     PlayerCB.setDuplicatesEnabled(true);
     MakeStats.setText(QStringLiteral("Utwórz rachowniki"));
     Exit.setText(QStringLiteral("Zakończ program"));

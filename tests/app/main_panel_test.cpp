@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <QTest>
+
 #include "app/start_up.h"
 #include "form_fixture.h"
 #include "model/database.h"
@@ -54,7 +56,11 @@ TEST_F(MainPanelTest, SameNameWithTwoDirectoriesIsTwoPlayersListedTwice) {
     WriteDatabase("Jan Kowalski\njan\n1 0 Turniej A\n5.03.2024\n0 ");
     TForm1& window = Open();
 
-    // Typing a known name does not touch the directory box.
+    // Typing a known name does not touch the directory box, nor does Enter.
+    window.PlayerCB.setEditText("jan kowalski");
+    QTest::keyClick(window.PlayerCB.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window.PlayerCB.currentText(), "jan kowalski");
+    EXPECT_EQ(window.PlayerCB.currentIndex(), -1);
     window.PlayerCB.setEditText("Jan Kowalski");
     EXPECT_EQ(window.Directory.text(), "");
 

@@ -1,6 +1,8 @@
 // TourPanel: adding, deleting, loading and changing tournaments.
 
 #include "form_fixture.h"
+#include <QTest>
+
 #include "platform/widget_text.h"
 
 namespace rach::testing {
@@ -207,6 +209,27 @@ TEST_F(TourEditingTest, ModifyWithoutASelectionOnlyResetsTheBoxes) {
     EXPECT_EQ(window.TourName.text(), "");
     EXPECT_EQ(window.TourDate.date(), QDate::currentDate());
     EXPECT_EQ(TourNames(), (Names{"A", "B", "C"}));
+}
+
+}  // namespace
+}  // namespace rach::testing
+
+namespace rach::testing {
+namespace {
+
+TEST_F(TourEditingTest, KeysAndClicksOnTheListLoadTheTournament) {
+    TForm1& window = OpenJan();
+    window.activateWindow();
+    window.TourList.setFocus();
+    QTest::keyClick(&window.TourList, Qt::Key_Down);
+    EXPECT_EQ(SelectedRow(window.TourList), 0);
+    EXPECT_EQ(window.TourName.text(), "A");
+    QTest::keyClick(&window.TourList, Qt::Key_Down);
+    EXPECT_EQ(window.TourName.text(), "B");
+    window.TourName.setText("typed");
+    const QRect line = window.TourList.visualItemRect(window.TourList.item(1));
+    QTest::mouseClick(window.TourList.viewport(), Qt::LeftButton, {}, line.center());
+    EXPECT_EQ(window.TourName.text(), "B") << "a click on the selected line loads it again";
 }
 
 }  // namespace
