@@ -33,8 +33,6 @@ std::list<GPlayer_> GatherByOpponent(const Player_& player) {
     return opponents;
 }
 
-constexpr std::string_view kCell = "<td bgcolor=\"DDEE99\" align=\"center\">";
-
 const char* const kHeaderRow =
     "<tr><td bgcolor=\"D0E090\" width=\"5%\" align=\"center\">nr</td>"
     "<td bgcolor=\"D0E090\" width=\"25%\" align=\"center\">turniej</td>"
@@ -44,30 +42,40 @@ const char* const kHeaderRow =
     "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">stan rywalizacji</td>"
     "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">suma ma\xB3ych punkt\xF3w</td></tr>\n";
 
+constexpr std::string_view kCell = "<td bgcolor=\"DDEE99\" align=\"center\">";
+
 void AppendInt(std::string& out, std::int64_t value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
 }
 
-// The tournament cells shared by every row of a tournament, made once per tournament.
-struct TourCells {
-    std::string name;  // converted and escaped
-    std::string date;
-};
-
+// What every row of a tournament holds between its number and the opponent's rating: the
+// name, date and rank cells. Made once per tournament.
 class TourCellCache {
 public:
     explicit TourCellCache(const RegionalDates& dates) : dates_(dates) {}
-    const TourCells& For(const Tour_& tour) {
+    const std::string& For(const Tour_& tour) {
         auto [it, added] = cells_.try_emplace(&tour);
-        if (added) it->second = TourCells{HtmlText(tour.name), dates_.ShortDate(tour.date)};
+        if (added) {
+            std::string& cells = it->second;
+            cells += "</td>";
+            cells += kCell;
+            cells += HtmlText(tour.name);
+            cells += "</td>";
+            cells += kCell;
+            cells += dates_.ShortDate(tour.date);
+            cells += "</td>";
+            cells += kCell;
+            AppendInt(cells, tour.rank);
+            cells += '-';
+        }
         return it->second;
     }
 
 private:
     const RegionalDates& dates_;
-    std::unordered_map<const Tour_*, TourCells> cells_;
+    std::unordered_map<const Tour_*, std::string> cells_;
 };
 
 class OpponentTable {
@@ -76,24 +84,13 @@ public:
 
     void AddRow(const GameRef& ref) {
         const Game_& game = *ref.game;
-        const Tour_& tour = *ref.tour;
-        const TourCells& cells = tours_.For(tour);
         const bool walkover = IsWalkover(game);
         ++rowNumber_;
         if (!walkover) Count(game);
         out_ += "<tr>";
         out_ += kCell;
         AppendInt(out_, rowNumber_);
-        out_ += "</td>";
-        out_ += kCell;
-        out_ += cells.name;
-        out_ += "</td>";
-        out_ += kCell;
-        out_ += cells.date;
-        out_ += "</td>";
-        out_ += kCell;
-        AppendInt(out_, tour.rank);
-        out_ += '-';
+        out_ += tours_.For(*ref.tour);
         AppendInt(out_, game.opponentRank);
         out_ += "</td>";
         if (walkover) {
@@ -146,15 +143,20 @@ private:
     std::int64_t opponentSmallPoints_ = 0;
 };
 
-std::string OpponentPage(const Player_& player, const GPlayer_& opponent, TourCellCache& tours) {
-    std::string body = "<h2>" + HtmlText(player.name) + " - " + HtmlText(opponent.name) + "</h2>";
-    body.reserve(body.size() + 1024 + opponent.games.size() * 512);
-    body += "<table border=\"1\" width=\"99%\">\n";
-    body += kHeaderRow;
-    OpponentTable table(body, tours);
+std::string OpponentPage(const Player_& player, const std::string& heading,
+                         const GPlayer_& opponent, TourCellCache& tours) {
+    std::string page = ContentPageBegin(player.name);
+    page.reserve(page.size() + 1024 + opponent.games.size() * 512);
+    page += heading;
+    page += HtmlText(opponent.name);
+    page += "</h2>";
+    page += "<table border=\"1\" width=\"99%\">\n";
+    page += kHeaderRow;
+    OpponentTable table(page, tours);
     for (const GameRef& ref : opponent.games) table.AddRow(ref);
-    body += "</table>\n";
-    return ContentPage(player.name, body);
+    page += "</table>\n";
+    page += kContentPageEnd;
+    return page;
 }
 
 }  // namespace
@@ -172,9 +174,10 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     writer.WritePage("players/index.html", MenuPage(player.name, links));
 
     TourCellCache tours(dates);
+    const std::string heading = "<h2>" + HtmlText(player.name) + " - ";
     for (const GPlayer_& opponent : opponents)
         writer.WritePage("players/" + OpponentFileName(opponent.name),
-                         OpponentPage(player, opponent, tours));
+                         OpponentPage(player, heading, opponent, tours));
 }
 
 }  // namespace rach::site

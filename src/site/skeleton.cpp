@@ -68,11 +68,17 @@ std::string MenuPage(std::string_view playerName, std::string_view links) {
     return page;
 }
 
+std::string ContentPageBegin(std::string_view playerName) {
+    return "<html>\n" + TitledHead(playerName) +
+           "<body bgcolor=\"#E2F292\" text=\"#000000\">\n<center>\n";
+}
+
+const char* const kContentPageEnd = "</center>\n</body>\n</html>\n";
+
 std::string ContentPage(std::string_view playerName, std::string_view body) {
-    std::string page = "<html>\n" + TitledHead(playerName);
-    page += "<body bgcolor=\"#E2F292\" text=\"#000000\">\n<center>\n";
+    std::string page = ContentPageBegin(playerName);
     page += body;
-    page += "</center>\n</body>\n</html>\n";
+    page += kContentPageEnd;
     return page;
 }
 

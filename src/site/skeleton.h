@@ -23,6 +23,10 @@ std::string TitledHead(std::string_view playerName);
 std::string MenuPage(std::string_view playerName, std::string_view links);
 // The content page skeleton around the page's heading and table.
 std::string ContentPage(std::string_view playerName, std::string_view body);
+// The same skeleton in two halves, for a page built in place: what comes before the body and
+// what comes after it.
+std::string ContentPageBegin(std::string_view playerName);
+extern const char* const kContentPageEnd;
 
 // One game together with the tournament that holds it; neither is owned.
 struct GameRef {
