@@ -173,9 +173,9 @@ void TForm1::ConnectHandlers() {
     ConnectGamesPanel();
 }
 
-void TForm1::Run(void (TForm1::*handler)()) {
+void TForm1::RunGuarded(const std::function<void()>& handler) {
     try {
-        (this->*handler)();
+        handler();
     } catch (const std::exception& error) {
         dialogs_.ErrorBox(QString::fromUtf8(error.what()));
     }

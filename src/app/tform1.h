@@ -3,6 +3,7 @@
 // and GamesPanel (the games of one tournament), one of them visible at a time. Controls and
 // handlers carry the names of the form design.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -115,6 +116,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void resizeEvent(QResizeEvent* event) override;
 
+    // Runs a handler; an error that escapes it is shown in the error box and the program goes
+    // on.
+    void RunGuarded(const std::function<void()>& handler);
+
 private:
     void BuildWindow();
     void BuildMainPanel();
@@ -124,9 +129,9 @@ private:
     void ConnectTourPanel();
     void ConnectGamesPanel();
 
-    // Runs a handler; an error that escapes it is shown in the error box and the program goes
-    // on.
-    void Run(void (TForm1::*handler)());
+    void Run(void (TForm1::*handler)()) {
+        RunGuarded([this, handler] { (this->*handler)(); });
+    }
     void Refuse(const QString& text);  // a "Błąd" message, OK only
     // The typed text in Windows-1250; refuses it with a "Błąd" message when it has no such form.
     std::optional<std::string> Typed(const QString& text);

@@ -98,5 +98,27 @@ TEST_F(PanelStateTest, ExitEndsWithoutAQuestionAtStartAndAfterAGeneration) {
     ExpectNoMessage();
 }
 
+class GuardedForm : public TForm1 {
+public:
+    using TForm1::RunGuarded;
+    using TForm1::TForm1;
+};
+
+TEST_F(PanelStateTest, AnErrorEscapingAHandlerGoesToTheErrorBoxAndTheProgramGoesOn) {
+    GuardedForm window(dialogs, dates);
+    window.show();
+    window.RunGuarded([] { throw std::runtime_error("Coś poszło nie tak"); });
+    ASSERT_EQ(dialogs.errorBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.errorBoxes.front(), "Coś poszło nie tak");
+    EXPECT_TRUE(window.isVisible());
+    window.PlayerCB.setEditText("Jan");
+    window.Directory.setText("jan");
+    window.MakeStats.click();
+    EXPECT_TRUE(window.TourPanel.isVisible());
+    dialogs.answers.push_back(MessageAnswer::yes);
+    window.close();
+    TakeMessage();
+}
+
 }  // namespace
 }  // namespace rach::testing
