@@ -50,7 +50,8 @@ bool IsSafeFileNameByte(unsigned char c) {
 
 void CheckFileName(const std::string& name) {
     const std::string file = OpponentFileName(name);
-    FUZZ_CHECK(file.size() > 5 && file.ends_with(".html"));
+    // Within the 255 bytes a file name may have on common file systems.
+    FUZZ_CHECK(file.size() > 5 && file.size() <= 255 && file.ends_with(".html"));
     for (unsigned char c : file) FUZZ_CHECK(IsSafeFileNameByte(c));
     // The opponent index lives beside the opponents' pages.
     FUZZ_CHECK(file != "index.html");

@@ -1,0 +1,92 @@
+// The site generator on arbitrary records (any texts, dates the program can hold, any 32-bit
+// numbers, walkovers and ties included). Generation into a writable directory must succeed,
+// and every file it writes must lie inside the site root.
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fuzz_common.h"
+#include "platform/file_io.h"
+#include "site/generators.h"
+
+namespace {
+
+using namespace rach;
+namespace fs = std::filesystem;
+
+// One scratch start directory for the whole run.
+const fs::path& StartDirectory() {
+    static const fs::path start = [] {
+        // fuzz/run points TMPDIR at a memory-backed place: every input writes a whole site.
+        std::string pattern = (fs::temp_directory_path() / "rachowniki-fuzz-site-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        return fs::path(pattern);
+    }();
+    return start;
+}
+
+std::int32_t Number(FuzzedDataProvider& in) {
+    // Mostly scores as games have them, sometimes anything, 400:1 and ties among them.
+    switch (in.ConsumeIntegralInRange(0, 3)) {
+        case 0: return in.ConsumeIntegral<std::int32_t>();
+        case 1: return in.PickValueInArray({0, 1, 400, -1, INT32_MIN, INT32_MAX});
+        default: return in.ConsumeIntegralInRange(0, 600);
+    }
+}
+
+Player_ MakePlayer(FuzzedDataProvider& in) {
+    static const DateTime first = EncodeDate(1, 1, 1).value();
+    static const DateTime last = EncodeDate(9999, 12, 31).value();
+    Player_ player;
+    player.name = in.ConsumeRandomLengthString(30);
+    player.directory = "site";
+    const int tourCount = in.ConsumeIntegralInRange(0, 4);
+    for (int t = 0; t < tourCount; ++t) {
+        Tour_& tour = player.tours.emplace_back();
+        tour.name = in.ConsumeRandomLengthString(30);
+        tour.date = in.ConsumeIntegralInRange<std::int32_t>(static_cast<std::int32_t>(first),
+                                                            static_cast<std::int32_t>(last));
+        tour.rank = Number(in);
+        const int gameCount = in.ConsumeIntegralInRange(0, 8);
+        for (int g = 0; g < gameCount; ++g) {
+            Game_& game = tour.games.emplace_back();
+            game.opponent = in.ConsumeRandomLengthString(30);
+            game.round = Number(in);
+            game.opponentRank = Number(in);
+            game.score = Number(in);
+            game.opponentScore = Number(in);
+        }
+    }
+    return player;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const RegionalDates& dates = fuzz::DatesFor(in.ConsumeIntegral<std::uint8_t>());
+    const Player_ player = MakePlayer(in);
+    const fs::path& start = StartDirectory();
+    std::error_code ec;
+    fs::remove_all(start / "site" / "players", ec);
+
+    try {
+        site::GenerateSite(start.string(), player, dates, EncodeDate(2024, 3, 5).value());
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        FUZZ_CHECK(!"generation into a writable directory failed");
+    }
+    for (const auto& entry : fs::directory_iterator(start))
+        FUZZ_CHECK(entry.path().filename() == "site");
+    for (const auto& entry : fs::recursive_directory_iterator(start / "site")) {
+        const fs::path relative = fs::relative(entry.path(), start / "site");
+        FUZZ_CHECK(!relative.empty() && *relative.begin() != "..");
+    }
+    return 0;
+}
