@@ -55,7 +55,8 @@ QString QtDateFormat(const std::string& icuPattern) {
             case u'e': format += run >= 4 ? u"dddd" : u"ddd"; break;
             case u'G': break;  // the era has no Qt form
             default:
-                if (c.isLetter()) {
+                // Qt reads ASCII letters as fields; keep any other one literal.
+                if (c.isLetter() && c.unicode() < 0x80) {
                     format += u'\'' + QString(run, c) + u'\'';
                 } else {
                     format += QString(run, c);

@@ -4,6 +4,8 @@
 #include <QApplication>
 
 #include "form_fixture.h"
+#include "model/text.h"
+#include "platform/widget_text.h"
 
 namespace rach::testing {
 namespace {
@@ -147,6 +149,22 @@ TEST_F(WindowTest, MainPanelKeepsItsCentreInProportionAndTheOthersFill) {
         EXPECT_EQ(window.MainPanel.size(), QSize(228, 150));
         EXPECT_EQ(window.TourPanel.geometry(), QRect(QPoint(0, 0), size));
         EXPECT_EQ(window.GamesPanel.geometry(), QRect(QPoint(0, 0), size));
+    }
+}
+
+TEST(PickerFormat, FollowsTheLongDatePatternOfTheLocale) {
+    for (auto [icu, qt] : {std::pair{"d MMMM y", "d MMMM yyyy"}, {"MMMM d, y", "MMMM d, yyyy"},
+                           {"d. MMMM y", "d. MMMM yyyy"}, {"y. MMMM d.", "yyyy. MMMM d."},
+                           {"EEEE, d 'de' MMMM 'de' y", "dddd, d 'de' MMMM 'de' yyyy"},
+                           {"dd.MM.yy", "dd.MM.yy"}, {"y年M月d日", "yyyy年M月d日"}}) {
+        EXPECT_EQ(QtDateFormat(icu), QString::fromUtf8(qt)) << icu;
+    }
+    for (const char* locale : {"en_US", "de_DE", "pl_PL"}) {
+        const RegionalDates regional(locale);
+        const QString shown = LocaleOf(regional.localeName() + ".UTF-8")
+                                  .toString(QDate(2024, 3, 5), QtDateFormat(regional.longPattern()));
+        EXPECT_EQ(shown, QString::fromStdString(Cp1250ToUtf8(regional.LongDate(*EncodeDate(2024, 3, 5)))))
+            << locale;
     }
 }
 
