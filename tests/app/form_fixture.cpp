@@ -1,7 +1,6 @@
 #include "form_fixture.h"
 
 #include <QApplication>
-#include <QTest>
 
 #include <fstream>
 #include <random>
