@@ -95,7 +95,11 @@ private:
 class FileBuilder {
 public:
     using Flush = std::function<void(std::string_view)>;
-    explicit FileBuilder(Flush flush = {}) : flush_(std::move(flush)) { buffer_.resize(kChunk); }
+    // Without a flush the text is built whole and grows as needed, so a small database does not
+    // cost a chunk.
+    explicit FileBuilder(Flush flush = {}) : flush_(std::move(flush)) {
+        if (flush_) buffer_.resize(kChunk);
+    }
 
     void Text(const std::string& text) {
         Room(text.size() + 2);
