@@ -170,11 +170,9 @@ TEST(DatabaseThatIsADirectory, IsRefusedOnLoadAndOnSaveWithTheReason) {
     EXPECT_TRUE(OtherFiles(directory).empty()) << "the temporary file was left behind";
 }
 
-// Runs body as an unprivileged user when the tests run as root, who may read anything.
-ChildResult RunUnprivileged(const ScratchDirectory& directory,
-                            const std::function<int(std::string&)>& body) {
-    fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                          fs::perms::others_exec);
+// Runs body as an unprivileged user when the tests run as root, who may read and write
+// anything.
+ChildResult RunUnprivileged(const std::function<int(std::string&)>& body) {
     return RunInChild([&](std::string& report) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
         return body(report);
@@ -187,8 +185,9 @@ TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
     SaveDatabase(saved, Dates());
     const fs::path file = DatabasePath(directory.text());
     fs::permissions(file, fs::perms::none);
+    fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::others_exec);
 
-    const ChildResult result = RunUnprivileged(directory, [&](std::string& report) {
+    const ChildResult result = RunUnprivileged([&](std::string& report) {
         State state = StateIn(directory, {});
         try {
             LoadDatabase(state, Dates());
@@ -211,8 +210,10 @@ TEST(DatabaseInADirectoryThatCannotBeWritten, FailsTheSaveWithTheReasonAndKeepsT
     const fs::path file = DatabasePath(directory.text());
     const std::string oldBytes = fault::ReadBytes(file);
     const State changed = StateIn(directory, fault::MakePlayers(2, 1, 1, 8));
+    fs::permissions(directory.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
 
-    const ChildResult result = RunUnprivileged(directory, [&](std::string& report) {
+    const ChildResult result = RunUnprivileged([&](std::string& report) {
         try {
             SaveDatabase(changed, Dates());
         } catch (const FileError& error) {
