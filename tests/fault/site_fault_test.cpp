@@ -71,6 +71,40 @@ INSTANTIATE_TEST_SUITE_P(Paths, SitePathThatIsAFile,
                              return std::string(*info.param.suffix ? info.param.suffix : "root");
                          });
 
+class SitePageThatIsADirectory : public ::testing::TestWithParam<BlockedPath> {};
+
+TEST_P(SitePageThatIsADirectory, StopsWithTheReasonAndLeavesTheDirectory) {
+    ScratchDirectory scratch;
+    const fs::path start = scratch.path() / "start";
+    const fs::path blocked = start / "site" / GetParam().suffix;
+    fs::create_directories(blocked / "w_srodku");
+    const fault::TreeSnapshot before = Snapshot(scratch.path());
+
+    Player_ player = fault::MakePlayers(1, 3, 4, 12).front();
+    player.directory = "site";
+    try {
+        site::GenerateSite(start.string(), player, Dates(), Today());
+        FAIL() << "generation reported success with " << blocked << " a directory";
+    } catch (const FileError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(blocked.string()), std::string::npos) << message;
+        EXPECT_NE(message.find(ErrnoText(EISDIR)), std::string::npos) << message;
+    }
+    EXPECT_EQ(fault::Outside(Snapshot(scratch.path()), "start/site"), fault::Outside(before, "start/site"));
+    EXPECT_TRUE(fs::is_directory(blocked / "w_srodku"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SitePageThatIsADirectory,
+                         ::testing::Values(BlockedPath{"index.html"}, BlockedPath{"frames/info.html"},
+                                           BlockedPath{"players/index.html"},
+                                           BlockedPath{"stats/tours.html"}),
+                         [](const auto& info) {
+                             std::string name = info.param.suffix;
+                             for (char& c : name)
+                                 if (c == '/' || c == '.') c = '_';
+                             return name;
+                         });
+
 TEST(OpponentNamesWithPathCharacters, NeverMakeAFileOutsidePlayers) {
     // A dash-line listing whose opponents' name words are paths.
     const std::string listing =
