@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <memory>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "model/text.h"
@@ -67,15 +67,11 @@ private:
 
     DateTime Date() {
         const std::size_t line = in_.lineNumber();
-        const std::string_view text = in_.ReadLineView();
-        DateTime value = 0.0;
-        if (dates_.TryStrToDateTime(text, value)) return value;
         try {
-            dates_.StrToDateTime(text);
+            return dates_.StrToDateTime(in_.ReadLineView());
         } catch (const DateConversionError& error) {
             Damaged(error.what(), line);
         }
-        return value;  // not reached: the second reading fails like the first
     }
 
     [[noreturn]] void Damaged(const std::string& reason) { Damaged(reason, in_.lineNumber()); }
