@@ -17,7 +17,13 @@ QString ToWidgetText(const std::string& cp1250) {
 }
 
 std::optional<std::string> FromWidgetText(const QString& text) {
-    return Utf8ToCp1250(text.toStdString());
+    // A line edit holds one line, but a pasted text keeps its line breaks; each becomes a blank,
+    // as stat.dat would keep it, so the record and the pages hold what the file will.
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(0x2028), QChar(0x2029)})
+        line.replace(lineBreak, u' ');
+    return Utf8ToCp1250(line.toStdString());
 }
 
 QDate ToWidgetDate(DateTime value) {

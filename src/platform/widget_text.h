@@ -14,7 +14,8 @@
 namespace rach {
 
 QString ToWidgetText(const std::string& cp1250);
-// Nothing when the text holds a character without a Windows-1250 form.
+// Nothing when the text holds a character without a Windows-1250 form. A pasted line break
+// becomes a blank.
 std::optional<std::string> FromWidgetText(const QString& text);
 
 QDate ToWidgetDate(DateTime value);

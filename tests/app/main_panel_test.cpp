@@ -111,6 +111,17 @@ TEST_F(MainPanelTest, TextWithoutAWindows1250FormIsRefused) {
     EXPECT_EQ(window.state().players.front().name, Cp("Łucja Żółć"));
 }
 
+TEST_F(MainPanelTest, PastedLineBreaksBecomeBlanks) {
+    TForm1& window = Open();
+    window.PlayerCB.setEditText(QStringLiteral("Jan\r\nKowalski\nJr\u2028X"));
+    window.Directory.setText(QStringLiteral("jan\rk"));
+    window.MakeStats.click();
+    ExpectNoMessage();
+    ASSERT_EQ(window.state().players.size(), 1u);
+    EXPECT_EQ(window.state().players.front().name, "Jan Kowalski Jr X");
+    EXPECT_EQ(window.state().players.front().directory, "jan k");
+}
+
 TEST_F(MainPanelTest, ADamagedDatabaseEndsTheStartWithTheErrorBox) {
     const std::string damaged = "Jan\njan\n1 0 Turniej A\nnie data\n0 ";
     WriteDatabase(damaged);
