@@ -4,7 +4,11 @@
 // written). Texts are expected already trimmed.
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "fuzz_common.h"
+#include "model/database.h"
 #include "model/records.h"
 
 namespace rach::fuzz {
@@ -14,6 +18,20 @@ inline Players AsReloaded(Players players) {
     for (Player_& player : players)
         for (Tour_& tour : player.tours) tour.date = std::floor(tour.date);
     return players;
+}
+
+// Writes players as stat.dat (into written) and reads that file back; the reader refusing the
+// writer's own file breaks the run.
+inline Players WriteAndReread(const Players& players, const RegionalDates& dates, std::string& written) {
+    written = FormatDatabase(players, dates);
+    try {
+        return ParseDatabase(written, dates);
+    } catch (const DatabaseError& error) {
+        PrintBytes("written", written);
+        std::fprintf(stderr, "%s\n", error.what());
+        FUZZ_CHECK(!"a file the writer produced was refused by the reader");
+    }
+    return {};
 }
 
 }  // namespace rach::fuzz

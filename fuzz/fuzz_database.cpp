@@ -29,15 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const std::string written = FormatDatabase(players, dates);
-    Players reloaded;
-    try {
-        reloaded = ParseDatabase(written, dates);
-    } catch (const DatabaseError& error) {
-        fuzz::PrintBytes("written", written);
-        std::fprintf(stderr, "%s\n", error.what());
-        FUZZ_CHECK(!"a file the writer produced was refused by the reader");
-    }
+    std::string written;
+    const Players reloaded = fuzz::WriteAndReread(players, dates, written);
     if (reloaded != fuzz::AsReloaded(std::move(players))) {
         fuzz::PrintBytes("read", bytes);
         fuzz::PrintBytes("written", written);

@@ -82,15 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RegionalDates& dates = fuzz::DatesFor(in.ConsumeIntegral<std::uint8_t>());
     const Players players = MakePlayers(in);
 
-    const std::string written = FormatDatabase(players, dates);
-    Players reloaded;
-    try {
-        reloaded = ParseDatabase(written, dates);
-    } catch (const DatabaseError& error) {
-        fuzz::PrintBytes("written", written);
-        std::fprintf(stderr, "%s\n", error.what());
-        FUZZ_CHECK(!"a file the writer produced was refused by the reader");
-    }
+    std::string written;
+    const Players reloaded = fuzz::WriteAndReread(players, dates, written);
     if (reloaded != fuzz::AsReloaded(TextsAsReread(players))) {
         fuzz::PrintBytes("written", written);
         FUZZ_CHECK(!"the records written do not read back the same");

@@ -43,15 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      : tour.games.size() == 1 && tour.games.front().opponent == "Stary Przeciwnik");
 
     const RegionalDates& dates = fuzz::DatesFor(0);
-    const std::string written = FormatDatabase(players, dates);
-    Players reloaded;
-    try {
-        reloaded = ParseDatabase(written, dates);
-    } catch (const DatabaseError& error) {
-        fuzz::PrintBytes("written", written);
-        std::fprintf(stderr, "%s\n", error.what());
-        FUZZ_CHECK(!"imported games made a database the reader refuses");
-    }
+    std::string written;
+    const Players reloaded = fuzz::WriteAndReread(players, dates, written);
     for (Game_& game : tour.games) game.opponent = Trim(game.opponent);
     if (reloaded != fuzz::AsReloaded(players)) {
         fuzz::PrintBytes("written", written);
