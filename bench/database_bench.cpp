@@ -20,6 +20,7 @@
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
 #include "synthetic.h"
+#include "support/test_dates.h"
 
 namespace rach::bench {
 namespace {
@@ -27,7 +28,7 @@ namespace {
 struct Fixture {
     TempDirectory directory;
     std::string bytes;
-    RegionalDates dates{"pl_PL"};
+    RegionalDates dates = rach::testing::TestDates("pl_PL");
     State state;
 
     Fixture() {
@@ -116,7 +117,7 @@ int MeasureMemory(const char* startDirectory) {
     const long before = StatusKiB("VmRSS");
     State state;
     state.startDirectory = startDirectory;
-    LoadDatabase(state, RegionalDates("pl_PL"));
+    LoadDatabase(state, rach::testing::TestDates("pl_PL"));
     const long peak = StatusKiB("VmHWM");
     const long after = StatusKiB("VmRSS");
     std::printf("%ld %ld %ld\n", before, peak, after);

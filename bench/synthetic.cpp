@@ -4,7 +4,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 
 namespace rach::bench {
 

@@ -9,14 +9,15 @@
 #include <string_view>
 
 #include "platform/regional_dates.h"
+#include "support/test_dates.h"
 
 namespace rach::fuzz {
 
 // pl_PL, en_US or de_DE, chosen by one byte of the input.
 inline const RegionalDates& DatesFor(std::uint8_t selector) {
-    static const RegionalDates polish("pl_PL");
-    static const RegionalDates american("en_US");
-    static const RegionalDates german("de_DE");
+    static const RegionalDates polish = rach::testing::TestDates("pl_PL");
+    static const RegionalDates american = rach::testing::TestDates("en_US");
+    static const RegionalDates german = rach::testing::TestDates("de_DE");
     switch (selector % 3) {
         case 0: return polish;
         case 1: return american;

@@ -10,7 +10,7 @@
 #include "database_equivalence.h"
 #include "fuzz_common.h"
 #include "model/database.h"
-#include "model/text.h"
+#include "base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rach;

@@ -13,7 +13,7 @@
 #include "database_equivalence.h"
 #include "fuzz_common.h"
 #include "model/database.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace {
 

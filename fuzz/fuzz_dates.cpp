@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz_common.h"
-#include "model/date_time.h"
+#include "base/date_time.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rach;

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "fuzz_common.h"
-#include "model/text.h"
-#include "model/text_stream.h"
+#include "base/text.h"
+#include "base/text_stream.h"
 
 namespace {
 

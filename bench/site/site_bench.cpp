@@ -14,12 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
 #include "site/generators.h"
 #include "site/names.h"
 #include "synthetic.h"
+#include "support/test_dates.h"
 
 namespace rach::bench {
 namespace {
@@ -32,7 +33,7 @@ constexpr int kOpponents = 3000;
 
 struct Fixture {
     TempDirectory directory;
-    RegionalDates dates{"pl_PL"};
+    RegionalDates dates = rach::testing::TestDates("pl_PL");
     DateTime today = EncodeDate(2024, 10, 15).value();
     Player_ player;
     std::vector<std::pair<fs::path, std::string>> files;  // relative path, bytes of one generation

@@ -16,13 +16,14 @@
 #include "ratio_reporter.h"
 #include "site/generators.h"
 #include "synthetic.h"
+#include "support/test_dates.h"
 
 namespace rach::bench {
 namespace {
 
 struct Fixture {
     TempDirectory directory;
-    RegionalDates dates{"pl_PL"};
+    RegionalDates dates = rach::testing::TestDates("pl_PL");
     Player_ player;
     std::vector<std::pair<std::string, std::string>> pages;  // file name, bytes as written
 

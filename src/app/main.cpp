@@ -1,10 +1,15 @@
-// Start-up: the application object, its title, the one window and the message loop.
+// Start-up: the application object, its title, the one window and the message loop. The
+// directory the program is started from is the start directory.
+
+#include <filesystem>
+#include <system_error>
 
 #include <QApplication>
 #include <QIcon>
 
+#include "app/qt_dialogs.h"
 #include "app/start_up.h"
-#include "platform/qt_dialogs.h"
+#include "platform/path_text.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -12,5 +17,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Rachowniki"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/rachowniki.png")));
     rach::QtDialogs dialogs;
-    return rach::RunMainWindow(dialogs);
+    std::error_code ec;
+    const std::filesystem::path start = std::filesystem::current_path(ec);
+    if (ec) {
+        dialogs.ErrorBox(QString::fromUtf8(ec.message()));
+        return 1;
+    }
+    return rach::RunMainWindow(dialogs, rach::PathText(start));
 }

@@ -1,7 +1,6 @@
 #include "app/tform1.h"
 
 #include <exception>
-#include <filesystem>
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -12,7 +11,7 @@
 #include "editing/tour_list.h"
 #include "model/database.h"
 #include "platform/file_io.h"
-#include "platform/widget_text.h"
+#include "app/widget_text.h"
 #include "site/generators.h"
 
 namespace rach {
@@ -71,17 +70,16 @@ void SelectRowQuietly(QListWidget& list, int row) {
     }
 }
 
-TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates) : dialogs_(dialogs), dates_(dates) {
+TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
+               std::function<DateTime()> today)
+    : dialogs_(dialogs), dates_(dates), state_(std::move(state)), today_(std::move(today)) {
     BuildWindow();
     BuildMainPanel();
     BuildTourPanel();
     BuildGamesPanel();
     ConnectHandlers();
 
-    state_ = State{};
     state_.siteGenerated = true;
-    state_.startDirectory = std::filesystem::current_path().string();
-    LoadDatabase(state_, dates_);
     for (const Player_& player : state_.players) PlayerCB.addItem(ToWidgetText(player.name));
     PlayerCB.setCurrentIndex(-1);
     PlayerCB.setEditText(QString());
@@ -235,10 +233,10 @@ void TForm1::MakeStatsClick() {
     state_.currentPlayer = chosen.player;
 
     TourPlayer.setText(ToWidgetText(state_.currentPlayer->name));
-    TourDate.setDate(ToWidgetDate(RegionalDates::Today()));
+    TourDate.setDate(ToWidgetDate(today_()));
     RefreshTourList();
     TourName.clear();
-    TourDate.setDate(ToWidgetDate(RegionalDates::Today()));
+    TourDate.setDate(ToWidgetDate(today_()));
     MainPanel.hide();
     TourPanel.show();
 }
@@ -265,7 +263,7 @@ void TForm1::TourBackClick() {
     }
     const Player_& player = *state_.currentPlayer;
     try {
-        site::GenerateSite(state_.startDirectory, player, dates_, RegionalDates::Today());
+        site::GenerateSite(state_.startDirectory, player, dates_, today_());
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Nie udało się utworzyć rachowników: %1")
                    .arg(QString::fromUtf8(error.what())));

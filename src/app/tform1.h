@@ -18,8 +18,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/dialogs.h"
+#include "base/date_time.h"
 #include "model/state.h"
-#include "platform/dialogs.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -28,9 +29,10 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
-    // Builds the window, reads the working directory and loads its stat.dat; a damaged database
-    // throws DatabaseError, and no window is made.
-    TForm1(Dialogs& dialogs, const RegionalDates& dates);
+    // Builds the window over a loaded state (its players, its start directory); today gives the
+    // date of the day whenever the window needs it.
+    TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
+           std::function<DateTime()> today);
 
     State& state() { return state_; }
     const State& state() const { return state_; }
@@ -144,6 +146,7 @@ private:
     Dialogs& dialogs_;
     RegionalDates dates_;
     State state_;
+    std::function<DateTime()> today_;
 
     // Declared after the widgets they are set on: a layout is destroyed first and leaves its
     // widget without one.

@@ -3,9 +3,11 @@
 // returns the exit status: 0 success, 1 failure (with a one-line message on standard error),
 // 2 wrong arguments.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
 #include "model/state.h"
 #include "platform/regional_dates.h"
 
@@ -16,8 +18,9 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 struct Context {
-    std::string startDirectory;
+    std::string startDirectory;  // UTF-8
     RegionalDates dates;
+    DateTime today;
 };
 
 // Prints "rachowniki-cli: " + message on standard error and returns kExitFailure.

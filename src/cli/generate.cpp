@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+#include "cli/arguments.h"
 #include "cli/cli.h"
-#include "model/text.h"
+#include "editing/player_choice.h"
 #include "platform/file_io.h"
 #include "site/generators.h"
 
@@ -16,57 +18,54 @@ namespace {
 
 struct GenerateArgs {
     bool all = false;
-    std::optional<std::string> player;     // Windows-1250
-    std::optional<std::string> directory;  // Windows-1250
+    std::string player;     // Windows-1250
+    std::string directory;  // Windows-1250
 };
 
 // Empty problem: the arguments are sound.
-std::string ParseArgs(const std::vector<std::string>& args, GenerateArgs& parsed) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--all") {
-            parsed.all = true;
-            continue;
-        }
-        if (arg != "--player" && arg != "--dir") return "nieznany argument: " + arg;
-        if (i + 1 >= args.size()) return arg + " wymaga wartości";
-        std::optional<std::string> text = Utf8ToCp1250(args[++i]);
-        if (!text) return arg + ": tekst bez postaci w Windows-1250: " + args[i];
-        (arg == "--player" ? parsed.player : parsed.directory) = std::move(text);
-    }
-    if (parsed.all && (parsed.player || parsed.directory))
+std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs& out) {
+    Arguments parsed;
+    const ArgumentRules rules{{"--player", "--dir"}, {"--all"}, 0};
+    if (std::string problem = ParseArguments(args, rules, parsed); !problem.empty()) return problem;
+    out.all = parsed.Has("--all");
+    if (out.all && (parsed.Has("--player") || parsed.Has("--dir")))
         return "--all wyklucza --player i --dir";
-    if (!parsed.all && (!parsed.player || !parsed.directory))
+    if (!out.all && (!parsed.Has("--player") || !parsed.Has("--dir")))
         return "potrzebne --player i --dir albo --all";
-    return "";
+    for (auto [option, text] : {std::pair{"--player", &out.player}, {"--dir", &out.directory}}) {
+        const std::string* value = parsed.Value(option);
+        if (!value) continue;
+        std::optional<std::string> cp1250 = Utf8ToCp1250(*value);
+        if (!cp1250) return std::string(option) + ": tekst bez postaci w Windows-1250: " + *value;
+        *text = std::move(*cp1250);
+    }
+    return {};
 }
 
 }  // namespace
 
 int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     GenerateArgs parsed;
-    if (const std::string problem = ParseArgs(args, parsed); !problem.empty()) return Usage(problem);
+    if (const std::string problem = ReadGenerateArgs(args, parsed); !problem.empty())
+        return Usage(problem);
 
     State state;
     if (!Load(context, state)) return kExitFailure;
 
     std::vector<const Player_*> chosen;
-    for (const Player_& player : state.players) {
-        if (parsed.all) {
+    if (parsed.all) {
+        for (const Player_& player : state.players)
             if (!player.tours.empty()) chosen.push_back(&player);
-        } else if (player.name == *parsed.player && player.directory == *parsed.directory) {
-            chosen.push_back(&player);  // the first match, as the window finds it
-            break;
-        }
+    } else if (const Player_* player = FindPlayer(state.players, parsed.player, parsed.directory)) {
+        chosen.push_back(player);
+    } else {
+        return Fail("nie ma zawodnika " + Cp1250ToUtf8(parsed.player) + " z katalogiem " +
+                    Cp1250ToUtf8(parsed.directory));
     }
-    if (!parsed.all && chosen.empty())
-        return Fail("nie ma zawodnika " + Cp1250ToUtf8(*parsed.player) + " z katalogiem " +
-                    Cp1250ToUtf8(*parsed.directory));
 
-    const DateTime today = RegionalDates::Today();
     for (const Player_* player : chosen) {
         try {
-            site::GenerateSite(context.startDirectory, *player, context.dates, today);
+            site::GenerateSite(context.startDirectory, *player, context.dates, context.today);
         } catch (const FileError& error) {
             return Fail(error.what());
         }

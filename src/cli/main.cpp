@@ -9,6 +9,8 @@
 
 #include "cli/cli.h"
 #include "model/database.h"
+#include "platform/clock.h"
+#include "platform/path_text.h"
 
 namespace rach::cli {
 
@@ -45,21 +47,6 @@ bool Load(const Context& context, State& state) {
     }
 }
 
-int RunCheck(const Context& context, const std::vector<std::string>& args) {
-    if (!args.empty()) return Usage("nieznany argument: " + args.front());
-    State state;
-    if (!Load(context, state)) return kExitFailure;
-    std::size_t tours = 0;
-    std::size_t games = 0;
-    for (const Player_& player : state.players) {
-        tours += player.tours.size();
-        for (const Tour_& tour : player.tours) games += tour.games.size();
-    }
-    std::cout << "players " << state.players.size() << ", tournaments " << tours << ", games "
-              << games << "\n";
-    return kExitOk;
-}
-
 }  // namespace rach::cli
 
 int main(int argc, char** argv) {
@@ -80,10 +67,12 @@ int main(int argc, char** argv) {
     }
     if (start.empty()) {
         std::error_code ec;
-        start = std::filesystem::current_path(ec).string();
+        const std::filesystem::path current = std::filesystem::current_path(ec);
         if (ec) return Fail("nie można odczytać katalogu bieżącego: " + ec.message());
+        start = rach::PathText(current);
     }
-    const Context context{start, rach::RegionalDates::FromEnvironment()};
+    const rach::DateTime today = rach::Today();
+    const Context context{start, rach::RegionalDates::FromEnvironment(today), today};
 
     try {
         if (command == "check") return RunCheck(context, args);

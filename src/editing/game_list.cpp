@@ -3,7 +3,7 @@
 #include <cassert>
 #include <iterator>
 
-#include "model/text.h"
+#include "base/text.h"
 
 namespace rach {
 

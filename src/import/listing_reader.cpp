@@ -5,10 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "editing/game_input.h"
 #include "import/listing_lines.h"
-#include "model/text.h"
-#include "model/text_stream.h"
+#include "base/text.h"
+#include "base/text_stream.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 
 namespace rach::import {
 
@@ -82,13 +84,17 @@ ListingSection ReadListing(const std::filesystem::path& listing, std::string_vie
         case ReadStatus::notFound:
             error = ErrnoText(ENOENT);
             [[fallthrough]];
-        case ReadStatus::failed: {
-            const std::u8string path = listing.u8string();
-            throw FileError("Nie można otworzyć pliku " + std::string(path.begin(), path.end()) +
-                            ": " + error);
-        }
+        case ReadStatus::failed:
+            throw FileError("Nie można otworzyć pliku " + PathText(listing) + ": " + error);
     }
     return ReadListingBytes(std::move(bytes), playerName);
+}
+
+std::optional<std::int32_t> ListingRating(const ListingSection& section) {
+    if (!section.found) return std::nullopt;
+    const auto rank = ReadPlayerRank(IntToStr(section.rank));
+    if (const std::int32_t* accepted = std::get_if<std::int32_t>(&rank)) return *accepted;
+    return std::nullopt;
 }
 
 void ApplySection(Tour_& tour, ListingSection&& section) {

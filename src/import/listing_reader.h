@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ struct ListingSection {
 // read.
 ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName);
 ListingSection ReadListingBytes(std::string bytes, std::string_view playerName);
+
+// The rating a tournament takes from the section: the header's, when the section was found and
+// the rating box of the game panel accepts it (an integer of 0 or more); otherwise nothing, and
+// the tournament keeps its own.
+std::optional<std::int32_t> ListingRating(const ListingSection& section);
 
 // Replaces tour's games by the section's; nothing when !section.found.
 void ApplySection(Tour_& tour, ListingSection&& section);

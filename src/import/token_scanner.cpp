@@ -4,12 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "base/text.h"
+
 namespace rach::import {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view SkipBlanks(std::string_view text) {
     std::size_t i = 0;
@@ -17,30 +16,14 @@ std::string_view SkipBlanks(std::string_view text) {
     return text.substr(i);
 }
 
-// An optional sign and at least one digit at the start of text, within 32 bits. digitsEnd is
-// where the digits end (0 when there are none).
-std::optional<std::int32_t> SignedDigits(std::string_view text, std::size_t& digitsEnd) {
-    std::size_t i = 0;
-    const bool negative = i < text.size() && text[i] == '-';
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    const std::size_t first = i;
-    std::int64_t magnitude = 0;
-    bool overflow = false;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        if (overflow) continue;  // the digits still belong to the number
-        magnitude = magnitude * 10 + (text[i] - '0');
-        overflow = magnitude > std::int64_t{1} << 31;
-    }
-    if (i == first) {
-        digitsEnd = 0;
-        return std::nullopt;
-    }
-    digitsEnd = i;
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (overflow || value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
+// Consumes the sign and digits at the start of rest (nothing when there is no digit): the
+// number, or nothing when there is none or it lies outside 32 bits.
+std::optional<std::int32_t> TakeSignedDigits(std::string_view& rest) {
+    const SignedDigits scan = ScanSignedDigits(rest);
+    if (!scan.hasDigits()) return std::nullopt;
+    rest.remove_prefix(scan.end);
+    if (!scan.inRange) return std::nullopt;
+    return scan.value;
 }
 
 }  // namespace
@@ -49,10 +32,7 @@ void TokenScanner::SkipBlanks() { rest_ = import::SkipBlanks(rest_); }
 
 std::optional<std::int32_t> TokenScanner::ReadInt() {
     SkipBlanks();
-    std::size_t end = 0;
-    const auto value = SignedDigits(rest_, end);
-    rest_.remove_prefix(end);
-    return value;
+    return TakeSignedDigits(rest_);
 }
 
 std::optional<std::string_view> TokenScanner::ReadWord() {
@@ -90,10 +70,10 @@ std::optional<double> TokenScanner::ReadNumber() {
 }
 
 std::optional<std::int32_t> LeadingInt(std::string_view text) {
-    std::size_t end = 0;
-    const auto value = SignedDigits(SkipBlanks(text), end);
-    if (end == 0) return 0;
-    return value;
+    const SignedDigits scan = ScanSignedDigits(SkipBlanks(text));
+    if (!scan.hasDigits()) return 0;
+    if (!scan.inRange) return std::nullopt;
+    return scan.value;
 }
 
 std::optional<std::int32_t> RoundHalfUp(double value) {

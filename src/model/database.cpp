@@ -9,9 +9,10 @@
 #include <memory>
 #include <unordered_map>
 
-#include "model/text.h"
-#include "model/text_stream.h"
+#include "base/text.h"
+#include "base/text_stream.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -188,24 +189,18 @@ std::string FormatDatabase(const Players& players, const RegionalDates& dates) {
 void LoadDatabase(State& state, const RegionalDates& dates) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     const auto unreadable = [&path](const std::string& reason) {
-        const std::u8string text = path.u8string();
-        return DatabaseError("Nie można odczytać pliku " + std::string(text.begin(), text.end()) + ": " + reason, 0);
+        return DatabaseError("Nie można odczytać pliku " + PathText(path) + ": " + reason, 0);
     };
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return;
-    if (ec) throw unreadable(ec.message());
     // A file that is there but cannot be read is not an empty database: the next save would
     // overwrite it.
-    if (status.type() == std::filesystem::file_type::directory) throw unreadable(ErrnoText(EISDIR));
-    // A fifo or a device would block the start or never end.
-    if (status.type() != std::filesystem::file_type::regular) throw unreadable(kNotARegularFile);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), &std::fclose);
-    if (!file) {
-        const int error = errno;
-        if (error == ENOENT) return;
-        throw unreadable(ErrnoText(error));
+    std::FILE* opened = nullptr;
+    std::string error;
+    switch (OpenRegularFile(path, opened, error)) {
+        case ReadStatus::notFound: return;
+        case ReadStatus::failed: throw unreadable(error);
+        case ReadStatus::ok: break;
     }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
     TextStream in(file.get());
     Players loaded = Reader(in, dates).Read();
     if (in.readError()) throw unreadable(ErrnoText(EIO));

@@ -6,7 +6,7 @@
 #include <list>
 #include <string>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 
 namespace rach {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reading and atomic replacement. Messages (what()) are UTF-8.
+// Whole-file reading and writing, and atomic replacement. Messages (what()) are UTF-8.
 
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +19,13 @@ enum class ReadStatus { ok, notFound, failed };
 // The reason given for a path that is neither a regular file nor a directory.
 inline constexpr const char* kNotARegularFile = "to nie jest zwykły plik";
 
-// Reads the whole file into bytes. notFound: nothing exists at the path. failed: something is
-// there but cannot be read (a directory, no permission, an I/O error); error says why.
+// Opens a regular file for reading in binary mode. notFound: nothing exists at the path.
+// failed: something is there but cannot be read (a directory, a fifo or device, no permission);
+// error says why. The caller closes file.
+ReadStatus OpenRegularFile(const std::filesystem::path& path, std::FILE*& file, std::string& error);
+
+// Reads the whole regular file into bytes, with OpenRegularFile's statuses (failed also for an
+// I/O error while reading).
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
 
 // A file written under a temporary name beside its target and put in the target's place by
@@ -44,18 +49,13 @@ private:
     bool committed_ = false;
 };
 
-// Writes bytes to a temporary file beside target, flushes it to the disk and renames it over
-// target, so target is either the complete old or the complete new file. Keeps the old file's
-// permissions. Throws FileError naming the path and the reason; target is then untouched.
-void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
-
 // Creates or truncates path and writes bytes (for generated pages). Throws FileError.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
-// fopen in binary mode for reading; null with errno set on failure.
-std::FILE* OpenForReading(const std::filesystem::path& path);
-
-// The reason of the last failed C library call, as text.
+// The reason of a failed C library call, as text.
 std::string ErrnoText(int error);
+
+// fopen of this system (wide paths where the system needs them); null with errno set on failure.
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
 }  // namespace rach

@@ -1,13 +1,14 @@
 #pragma once
-// The date formats of the user's regional settings, from ICU: the short date format for
-// stat.dat and the pages, the long one for display. All texts are Windows-1250.
+// The date formats of the user's regional settings: the short date format for stat.dat and the
+// pages, the long one for display. All texts are Windows-1250.
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "model/date_time.h"
+#include "base/date_pattern.h"
+#include "base/date_time.h"
 
 namespace rach {
 
@@ -20,11 +21,12 @@ public:
 class RegionalDates {
 public:
     // LC_ALL, else LC_TIME, else LANG; empty, "C" or "POSIX" mean pl_PL.
-    static RegionalDates FromEnvironment();
+    static RegionalDates FromEnvironment(DateTime today);
     static std::string LocaleFromEnvironment();
 
-    // A locale name such as "pl_PL", "en_US.UTF-8" or "de_DE@euro".
-    explicit RegionalDates(std::string_view localeName);
+    // A locale name such as "pl_PL", "en_US.UTF-8" or "de_DE@euro". Years of one or two digits
+    // are read within 50 years of today's year.
+    RegionalDates(std::string_view localeName, DateTime today);
 
     const std::string& localeName() const { return localeName_; }
     const std::string& shortPattern() const { return shortPattern_; }  // ICU pattern, UTF-8
@@ -43,26 +45,21 @@ public:
     DateTime StrToDateTime(std::string_view cp1250Text) const;
     bool TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const;
 
-    // Today's local date, without a time of day.
-    static DateTime Today();
-
 private:
-    struct PatternField {
-        char letter;  // 'd', 'M', 'y', or '\0' for a literal
-        int width;
-        std::string literal;
-    };
     void CompileShortPattern();
-    std::string Format(DateTime value, const std::string& pattern) const;
     std::string NumericDate(DateTime value, bool fullYear) const;
     bool StoredDatesReadBack() const;
+    int ExpandYear(int year, int digits) const;
 
     std::string localeName_;
     std::string shortPattern_;
     std::string longPattern_;
+    int currentYear_ = 0;
     char separator_ = '.';
     int order_[3] = {0, 1, 2};  // positions of day (0), month (1), year (2) in the short format
-    std::vector<PatternField> shortFields_;  // empty: the short format is not purely numeric
+    // Empty: the short format is not purely numeric. Fields are 'd', 'M', 'y' with the width to
+    // write; literals as they stand.
+    std::vector<DatePatternToken> shortFields_;
     bool storedAsIso_ = false;
 };
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "model/records.h"
 #include "platform/regional_dates.h"
-#include "site/skeleton.h"
+#include "site/site_writer.h"
 
 namespace rach::site {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "site/skeleton.h"
+#include "site/game_ref.h"
 
 namespace rach::site {
 

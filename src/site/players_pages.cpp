@@ -8,7 +8,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "model/walkover.h"
 #include "site/generators.h"
+#include "site/html.h"
 #include "site/names.h"
 #include "site/tally_text.h"
 
@@ -33,14 +35,18 @@ std::list<GPlayer_> GatherByOpponent(const Player_& player) {
     return opponents;
 }
 
-const char* const kHeaderRow =
-    "<tr><td bgcolor=\"D0E090\" width=\"5%\" align=\"center\">nr</td>"
-    "<td bgcolor=\"D0E090\" width=\"25%\" align=\"center\">turniej</td>"
-    "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">data</td>"
-    "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">\xF3wczesne rankingi</td>"
-    "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">wynik</td>"
-    "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">stan rywalizacji</td>"
-    "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">suma ma\xB3ych punkt\xF3w</td></tr>\n";
+// Made once: every opponent page starts its table with it.
+const std::string& HeaderRow() {
+    static const std::string row = PageText(
+        "<tr><td bgcolor=\"D0E090\" width=\"5%\" align=\"center\">nr</td>"
+        "<td bgcolor=\"D0E090\" width=\"25%\" align=\"center\">turniej</td>"
+        "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">data</td>"
+        "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">ówczesne rankingi</td>"
+        "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">wynik</td>"
+        "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">stan rywalizacji</td>"
+        "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">suma małych punktów</td></tr>\n");
+    return row;
+}
 
 constexpr std::string_view kCell = "<td bgcolor=\"DDEE99\" align=\"center\">";
 
@@ -151,7 +157,7 @@ std::string OpponentPage(const Player_& player, const std::string& heading,
     page += HtmlText(opponent.name);
     page += "</h2>";
     page += "<table border=\"1\" width=\"99%\">\n";
-    page += kHeaderRow;
+    page += HeaderRow();
     OpponentTable table(page, tours);
     for (const GameRef& ref : opponent.games) table.AddRow(ref);
     page += "</table>\n";

@@ -1,5 +1,7 @@
 #include "site/record_tables.h"
 
+#include "model/walkover.h"
+
 #include <algorithm>
 #include <utility>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/records.h"
-#include "site/skeleton.h"
+#include "site/game_ref.h"
 
 namespace rach::site {
 

@@ -2,10 +2,9 @@
 
 #include <string_view>
 
-#include "model/text.h"
+#include "base/text.h"
 #include "site/generators.h"
-#include "site/program_text.h"
-#include "site/skeleton.h"
+#include "site/html.h"
 #include "site/tour_summary.h"
 
 namespace rach::site {
@@ -16,7 +15,7 @@ constexpr std::string_view kDataCell = "<td bgcolor=\"DDEE99\" align=\"center\">
 
 std::string MenuLink(std::string_view page, std::string_view utf8Label) {
     return "<a href=\"./" + std::string(page) + "\" target=\"right\">" +
-           ToIso88592(Cp1250Text(utf8Label)) + "</a><br>\n";
+           PageText(utf8Label) + "</a><br>\n";
 }
 
 }  // namespace
@@ -30,11 +29,11 @@ std::string StatsMenuPage(const Player_& player) {
 std::string RecordPage(const RecordTable& table, const Player_& player,
                        const RegionalDates& dates) {
     const RecordKind& kind = table.kind();
-    std::string body = "<h2>" + ToIso88592(Cp1250Text(kind.heading)) + "</h2>";
+    std::string body = "<h2>" + PageText(kind.heading) + "</h2>";
     body += "<table border=\"1\" width=\"99%\">\n";
     // The header row holds only letters that both code pages place alike.
     body += "<tr><td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">" +
-            Cp1250Text(kind.keyHeader) +
+            PageText(kind.keyHeader) +
             "</td><td bgcolor=\"D0E090\" width=\"35%\" align=\"center\">przeciwnik</td>"
             "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">wynik</td>"
             "<td bgcolor=\"D0E090\" width=\"25%\" align=\"center\">turniej</td>"

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/text.h"
-#include "site/program_text.h"
-#include "site/skeleton.h"
+#include "base/text.h"
+#include "site/html.h"
 
 namespace rach::site {
 
@@ -75,7 +74,7 @@ void AppendCountsAndAverages(std::string& out, const Tally& tally) {
 }
 
 std::string HeaderRow() {
-    return ToIso88592(Cp1250Text(
+    return PageText(
         "<tr><td bgcolor=\"D0E090\" width=\"30%\" align=\"center\">turniej</td>"
         "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">data</td>"
         "<td bgcolor=\"D0E090\" width=\"5%\" align=\"center\">+</td>"
@@ -84,7 +83,7 @@ std::string HeaderRow() {
         "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">średnia zdobytych</td>"
         "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">średnia straconych</td>"
         "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">średnia suma</td>"
-        "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">ranking</td></tr>\n"));
+        "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">ranking</td></tr>\n");
 }
 
 }  // namespace
@@ -103,7 +102,7 @@ std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {
     for (const Tour_& tour : player.tours) expected += 640 + tour.name.size();
     std::string body;
     body.reserve(expected);
-    body += "<h2>" + ToIso88592(Cp1250Text("Podsumowanie turniejów")) + "</h2>";
+    body += "<h2>" + PageText("Podsumowanie turniejów") + "</h2>";
     body += "<table border=\"1\" width=\"99%\">\n";
     body += HeaderRow();
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "model/text.h"
+#include "base/text.h"
 
 namespace rach::testing {
 
@@ -42,13 +42,10 @@ FormTest::FormTest() {
     start = std::filesystem::temp_directory_path() /
             ("rachowniki-window-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(start);
-    previousDirectory_ = std::filesystem::current_path();
-    std::filesystem::current_path(start);
 }
 
 FormTest::~FormTest() {
     form.reset();
-    std::filesystem::current_path(previousDirectory_);
     std::error_code ignored;
     std::filesystem::permissions(start, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
@@ -79,7 +76,8 @@ void FormTest::WriteDatabase(const std::string& utf8Lines) {
 }
 
 TForm1& FormTest::Open() {
-    form = std::make_unique<TForm1>(dialogs, dates);
+    form = std::make_unique<TForm1>(dialogs, dates, LoadStartState(PathText(start), dates),
+                                    &TestToday);
     form->show();
     return *form;
 }

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/start_up.h"
 #include "app/tform1.h"
-#include "platform/dialogs.h"
+#include "app/dialogs.h"
 #include "platform/regional_dates.h"
+#include "platform/path_text.h"
+#include "support/test_dates.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -62,11 +65,8 @@ protected:
 
     std::filesystem::path start;
     ScriptedDialogs dialogs;
-    RegionalDates dates{"pl_PL"};
+    RegionalDates dates = rach::testing::TestDates("pl_PL");
     std::unique_ptr<TForm1> form;
-
-private:
-    std::filesystem::path previousDirectory_;
 };
 
 // Windows-1250 bytes of a UTF-8 literal.

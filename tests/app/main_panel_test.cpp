@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/start_up.h"
+#include "app/widget_text.h"
 #include "form_fixture.h"
 #include "model/database.h"
 
@@ -31,7 +32,7 @@ TEST_F(MainPanelTest, FirstStartWithoutADatabaseCreatesTheFirstPlayer) {
     EXPECT_EQ(window.PlayerCB.itemText(0), "Jan Kowalski");
     EXPECT_EQ(window.TourList.count(), 0);
     EXPECT_EQ(window.TourName.text(), "");
-    EXPECT_EQ(window.TourDate.date(), QDate::currentDate());
+    EXPECT_EQ(window.TourDate.date(), ToWidgetDate(TestToday()));
 }
 
 TEST_F(MainPanelTest, AnEmptyBoxIsRefusedButBlanksPass) {
@@ -125,9 +126,9 @@ TEST_F(MainPanelTest, PastedLineBreaksBecomeBlanks) {
 TEST_F(MainPanelTest, ADamagedDatabaseEndsTheStartWithTheErrorBox) {
     const std::string damaged = "Jan\njan\n1 0 Turniej A\nnie data\n0 ";
     WriteDatabase(damaged);
-    EXPECT_THROW(TForm1(dialogs, dates), DatabaseError);
+    EXPECT_THROW(LoadStartState(PathText(start), dates), DatabaseError);
 
-    EXPECT_EQ(RunMainWindow(dialogs), 1);
+    EXPECT_EQ(RunMainWindow(dialogs, PathText(start)), 1);
     ASSERT_EQ(dialogs.errorBoxes.size(), 1u);
     EXPECT_TRUE(dialogs.errorBoxes.front().contains("wierszu 4")) << dialogs.errorBoxes.front().toStdString();
     ExpectNoMessage();

@@ -16,7 +16,7 @@ TEST_F(PanelStateTest, StartsOnMainPanelWithTheDatabaseLoaded) {
     EXPECT_EQ(window.windowTitle(), "Rachowniki");
     EXPECT_EQ(VisiblePanel(), &window.MainPanel);
     EXPECT_TRUE(window.state().siteGenerated);
-    EXPECT_EQ(window.state().startDirectory, std::filesystem::current_path().string());
+    EXPECT_EQ(window.state().startDirectory, PathText(start));
     ASSERT_EQ(window.PlayerCB.count(), 2);
     EXPECT_EQ(window.PlayerCB.itemText(0), "Ewa Iks");
     EXPECT_EQ(window.PlayerCB.itemText(1), "Jan Zed");
@@ -105,7 +105,7 @@ public:
 };
 
 TEST_F(PanelStateTest, AnErrorEscapingAHandlerGoesToTheErrorBoxAndTheProgramGoesOn) {
-    GuardedForm window(dialogs, dates);
+    GuardedForm window(dialogs, dates, LoadStartState(PathText(start), dates), &TestToday);
     window.show();
     window.RunGuarded([] { throw std::runtime_error("Coś poszło nie tak"); });
     ASSERT_EQ(dialogs.errorBoxes.size(), 1u);

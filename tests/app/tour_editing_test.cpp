@@ -3,7 +3,7 @@
 #include "form_fixture.h"
 #include <QTest>
 
-#include "platform/widget_text.h"
+#include "app/widget_text.h"
 
 namespace rach::testing {
 namespace {
@@ -116,7 +116,7 @@ TEST_F(TourEditingTest, DeleteAsksAndSelectsTheLineBefore) {
         QString name;
         QDate date;
     };
-    const QDate today = QDate::currentDate();
+    const QDate today = ToWidgetDate(TestToday());
     const std::vector<Case> cases{Case{0, {"B", "C"}, -1, "", today},
                           Case{1, {"A", "C"}, 0, "A", QDate(2024, 3, 5)},
                           Case{2, {"A", "B"}, 1, "B", QDate(2024, 3, 5)}};
@@ -207,7 +207,7 @@ TEST_F(TourEditingTest, ModifyWithoutASelectionOnlyResetsTheBoxes) {
     window.TourModify.click();
     ExpectNoMessage();
     EXPECT_EQ(window.TourName.text(), "");
-    EXPECT_EQ(window.TourDate.date(), QDate::currentDate());
+    EXPECT_EQ(window.TourDate.date(), ToWidgetDate(TestToday()));
     EXPECT_EQ(TourNames(), (Names{"A", "B", "C"}));
 }
 

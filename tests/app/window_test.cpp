@@ -4,8 +4,9 @@
 #include <QApplication>
 
 #include "form_fixture.h"
-#include "model/text.h"
-#include "platform/widget_text.h"
+#include "base/text.h"
+#include "app/widget_text.h"
+#include "support/test_dates.h"
 
 namespace rach::testing {
 namespace {
@@ -160,7 +161,7 @@ TEST(PickerFormat, FollowsTheLongDatePatternOfTheLocale) {
         EXPECT_EQ(QtDateFormat(icu), QString::fromUtf8(qt)) << icu;
     }
     for (const char* locale : {"en_US", "de_DE", "pl_PL"}) {
-        const RegionalDates regional(locale);
+        const RegionalDates regional = rach::testing::TestDates(locale);
         const QString shown = LocaleOf(regional.localeName() + ".UTF-8")
                                   .toString(QDate(2024, 3, 5), QtDateFormat(regional.longPattern()));
         EXPECT_EQ(shown, QString::fromStdString(Cp1250ToUtf8(regional.LongDate(*EncodeDate(2024, 3, 5)))))

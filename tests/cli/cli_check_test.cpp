@@ -10,6 +10,7 @@
 
 #include "model/database.h"
 #include "platform/regional_dates.h"
+#include "support/test_dates.h"
 
 namespace rach {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(CliCheck, CountsWhatTheProgramWrote) {
     ewa.tours.push_back(Tour_{"B", day, 1, {}});
     Player_& jan = state.players.emplace_back(Player_{"Jan", "jan", {}});
     jan.tours.push_back(Tour_{"C", day, 1, {Game_{1, "Ewa", 1, 2, 3}}});
-    SaveDatabase(state, RegionalDates("pl_PL"));
+    SaveDatabase(state, rach::testing::TestDates("pl_PL"));
 
     const Result result = RunCli("check " + Start());
     EXPECT_EQ(result.status, 0);

@@ -6,8 +6,9 @@
 #include "editing/game_list.h"
 #include "editing/player_choice.h"
 #include "editing/tour_list.h"
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "platform/regional_dates.h"
+#include "support/test_dates.h"
 
 namespace rach {
 namespace {
@@ -58,7 +59,7 @@ TEST(TourAt, OutsideTheChainIsEnd) {
 }
 
 TEST(TourListLine, PadsTheNameTo25AndKeepsALongerOneWhole) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     EXPECT_EQ(TourListLine(Tour_{"Mistrzostwa", Day(5), 0, {}}, dates),
               "Mistrzostwa               5 marca 2024");
     const std::string longName(120, 'x');

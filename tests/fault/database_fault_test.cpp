@@ -19,6 +19,7 @@
 #include "model/database.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
+#include "support/test_dates.h"
 
 namespace rach {
 namespace {
@@ -29,7 +30,7 @@ using fault::RunInChild;
 using fault::ScratchDirectory;
 
 const RegionalDates& Dates() {
-    static const RegionalDates dates("pl_PL");
+    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
     return dates;
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/database.h"
 #include "platform/regional_dates.h"
+#include "support/test_dates.h"
 
 namespace rach {
 namespace {
@@ -26,7 +27,7 @@ Players OneTournamentOn(DateTime date) {
 
 TEST(SavedDates, ComeBackTheSameDayUnderEveryLocaleWhateverTheYear) {
     for (const char* locale : {"pl_PL", "en_US", "de_DE"}) {
-        const RegionalDates dates(locale);
+        const RegionalDates dates = rach::testing::TestDates(locale);
         for (const DateTime day : {Day(1960, 5, 1), Day(1899, 12, 30), Day(2100, 1, 1), Day(50, 6, 7),
                                    Day(999, 12, 31), Day(1, 1, 1), Day(9999, 12, 31)}) {
             const Players players = OneTournamentOn(day);
@@ -37,12 +38,12 @@ TEST(SavedDates, ComeBackTheSameDayUnderEveryLocaleWhateverTheYear) {
 }
 
 TEST(SavedDates, KeepTheirShortFormWhereItReadsBackAndTwoDigitYearsStillRead) {
-    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), RegionalDates("pl_PL")).find("\r\n5.03.2024\r\n"),
+    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("pl_PL")).find("\r\n5.03.2024\r\n"),
               std::string::npos);
-    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), RegionalDates("en_US")).find("\r\n3/5/2024\r\n"),
+    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("en_US")).find("\r\n3/5/2024\r\n"),
               std::string::npos);
     // Files written with two-digit years read as before.
-    const Players read = ParseDatabase("Ewa Iks\r\newa\r\n1 0 Turniej\r\n3/5/24\r\n0 ", RegionalDates("en_US"));
+    const Players read = ParseDatabase("Ewa Iks\r\newa\r\n1 0 Turniej\r\n3/5/24\r\n0 ", rach::testing::TestDates("en_US"));
     EXPECT_EQ(read, OneTournamentOn(Day(2024, 3, 5)));
 }
 
@@ -50,19 +51,19 @@ TEST(SavedDates, KeepTheirShortFormWhereItReadsBackAndTwoDigitYearsStillRead) {
 // not read back; stat.dat then keeps year-month-day, which reads under every locale.
 TEST(SavedDates, ComeBackUnderLocalesWhoseShortFormatDoesNotReadBack) {
     for (const char* locale : {"sk_SK", "hu_HU", "hr_HR", "ko_KR", "bg_BG", "ar_EG", "fa_IR"}) {
-        const RegionalDates dates(locale);
+        const RegionalDates dates = rach::testing::TestDates(locale);
         for (const DateTime day : {Day(2024, 3, 5), Day(1960, 12, 31), Day(1, 1, 1), Day(9999, 12, 31)}) {
             const Players players = OneTournamentOn(day);
             const std::string written = FormatDatabase(players, dates);
             EXPECT_EQ(ParseDatabase(written, dates), players) << locale << ": " << written;
         }
     }
-    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), RegionalDates("sk_SK")).find("\r\n2024-03-05\r\n"),
+    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("sk_SK")).find("\r\n2024-03-05\r\n"),
               std::string::npos);
 }
 
 TEST(SavedTexts, WithALineFeedInsideKeepTheirRecordAndEveryRecordAfterIt) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     Players players = OneTournamentOn(Day(2024, 3, 5));
     players.front().name = "Jan\nKowalski";
     Tour_& tour = players.front().tours.front();

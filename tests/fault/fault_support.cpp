@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "model/date_time.h"
-#include "model/text.h"
+#include "base/date_time.h"
+#include "base/text.h"
 
 namespace rach::fault {
 

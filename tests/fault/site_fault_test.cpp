@@ -14,6 +14,7 @@
 #include "platform/regional_dates.h"
 #include "site/generators.h"
 #include "site/names.h"
+#include "support/test_dates.h"
 
 namespace rach {
 namespace {
@@ -23,7 +24,7 @@ using fault::ScratchDirectory;
 using fault::Snapshot;
 
 const RegionalDates& Dates() {
-    static const RegionalDates dates("pl_PL");
+    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
     return dates;
 }
 

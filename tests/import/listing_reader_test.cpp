@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/text.h"
+#include "base/text.h"
 #include "platform/file_io.h"
 
 namespace rach {

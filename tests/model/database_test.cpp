@@ -13,6 +13,7 @@
 
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
+#include "support/test_dates.h"
 
 namespace rach {
 namespace {
@@ -82,7 +83,7 @@ const char* const kExampleFile =
     "1 120 310 305 ";
 
 const RegionalDates& Polish() {
-    static const RegionalDates dates("pl_PL");
+    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
     return dates;
 }
 

@@ -1,8 +1,8 @@
-#include "model/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
-#include "model/text_stream.h"
+#include "base/text_stream.h"
 
 namespace rach {
 namespace {

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "model/text.h"
+#include "base/text.h"
+#include "support/test_dates.h"
 
 namespace rach {
 namespace {
@@ -23,7 +24,7 @@ class DateFormatting : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(DateFormatting, WritesShortAndLongFormatsOfTheLocale) {
     const FormatCase& c = GetParam();
-    const RegionalDates dates(c.locale);
+    const RegionalDates dates = rach::testing::TestDates(c.locale);
     EXPECT_EQ(dates.ShortDate(Day(c.y, c.m, c.d)), c.shortText);
     EXPECT_EQ(Cp1250ToUtf8(dates.LongDate(Day(c.y, c.m, c.d))), c.longTextUtf8);
     // The time of day is never shown.
@@ -50,7 +51,7 @@ class DateReading : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(DateReading, ReadsInTheOrderOfTheShortFormat) {
     const ParseCase& c = GetParam();
-    const RegionalDates dates(c.locale);
+    const RegionalDates dates = rach::testing::TestDates(c.locale);
     EXPECT_DOUBLE_EQ(dates.StrToDateTime(c.text), Day(c.y, c.m, c.d) + c.fraction) << c.text;
 }
 
@@ -73,21 +74,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"de_DE", "05.03.24", 2024, 3, 5, 0.0},
                       ParseCase{"de_DE", "5.3.1987", 1987, 3, 5, 0.0}));
 
-TEST(DateReading, TwoDigitYearsUseAFiftyYearWindowAroundThisYear) {
-    const RegionalDates dates("pl_PL");
-    const int thisYear = DecodeDate(RegionalDates::Today()).year;
-    const int base = thisYear - 50;
-    for (int twoDigits : {base % 100, (base + 99) % 100, thisYear % 100}) {
-        const std::string text = "1.01." + std::string(twoDigits < 10 ? "0" : "") + IntToStr(twoDigits);
-        const int year = DecodeDate(dates.StrToDateTime(text)).year;
-        EXPECT_GE(year, base) << text;
-        EXPECT_LT(year, base + 100) << text;
-        EXPECT_EQ(year % 100, twoDigits) << text;
+TEST(DateReading, TwoDigitYearsUseAFiftyYearWindowAroundTheGivenToday) {
+    struct Case {
+        int todayYear;
+        const char* text;
+        int year;
+    };
+    for (const Case& c : {Case{2026, "1.01.76", 1976}, Case{2026, "1.01.75", 2075},
+                          Case{2026, "1.01.26", 2026}, Case{2026, "1.01.00", 2000},
+                          Case{2026, "1.01.7", 2007}, Case{2000, "1.01.50", 1950},
+                          Case{2000, "1.01.49", 2049}, Case{2080, "1.01.29", 2129},
+                          Case{2080, "1.01.30", 2030}}) {
+        const RegionalDates dates("pl_PL", *EncodeDate(c.todayYear, 6, 1));
+        EXPECT_EQ(DecodeDate(dates.StrToDateTime(c.text)).year, c.year)
+            << c.text << " in " << c.todayYear;
     }
 }
 
 TEST(DateReading, RefusesWhatIsNotADateWithTheConversionError) {
-    const RegionalDates pl("pl_PL");
+    const RegionalDates pl = rach::testing::TestDates("pl_PL");
     for (const char* text : {"", "abc", "5.03", "31.02.2024", "5/03/2024", "5.13.2024", "0.01.2024",
                              "5.03.2024x", "5.03.2024 25:00", "5.03.2024 12", "2024-13-01",
                              "5..2024", "-5.03.2024", "5.03.12345"}) {
@@ -99,12 +104,12 @@ TEST(DateReading, RefusesWhatIsNotADateWithTheConversionError) {
         }
     }
     // The US order is month first.
-    EXPECT_THROW(RegionalDates("en_US").StrToDateTime("31/12/1999"), DateConversionError);
+    EXPECT_THROW(rach::testing::TestDates("en_US").StrToDateTime("31/12/1999"), DateConversionError);
 }
 
 TEST(DateReading, WhatIsWrittenReadsBack) {
     for (const char* locale : {"pl_PL", "en_US", "de_DE"}) {
-        const RegionalDates dates(locale);
+        const RegionalDates dates = rach::testing::TestDates(locale);
         for (DateTime day = Day(1980, 1, 1); day < Day(2070, 1, 1); day += 97.0)
             EXPECT_EQ(dates.StrToDateTime(dates.ShortDate(day)), day) << locale << " " << dates.ShortDate(day);
     }
@@ -130,7 +135,7 @@ TEST(RegionalDatesEnvironment, FollowsLcAllThenLcTimeThenLang) {
         EXPECT_EQ(RegionalDates::LocaleFromEnvironment(), c.expected);
     }
     setenv("LC_ALL", "", 1);
-    EXPECT_EQ(RegionalDates("C").ShortDate(Day(2024, 3, 5)), "5.03.2024");
+    EXPECT_EQ(rach::testing::TestDates("C").ShortDate(Day(2024, 3, 5)), "5.03.2024");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/database.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
+#include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
@@ -61,7 +62,7 @@ protected:
         work_ = fs::temp_directory_path() /
                 ("rach-browser-" + std::to_string(seed()) + std::to_string(seed()));
         fs::create_directories(work_);
-        const RegionalDates dates("pl_PL");
+        const RegionalDates dates = rach::testing::TestDates("pl_PL");
         const Players players = ParseDatabase(ReadBytes(kFixture), dates);
         GenerateSite(work_.string(), players.front(), dates, 45356);  // 5.03.2024
     }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "site/names.h"
-#include "site/skeleton.h"
+#include "model/walkover.h"
+#include "site/html.h"
+#include "site/site_writer.h"
 #include "site/tally_text.h"
 
 namespace rach::site {

@@ -9,11 +9,14 @@
 #include <system_error>
 
 #include "model/database.h"
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
-#include "site/skeleton.h"
+#include "model/walkover.h"
+#include "site/html.h"
+#include "site/site_writer.h"
+#include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
@@ -61,7 +64,7 @@ Player_ GoldenPlayer(const RegionalDates& dates) {
 }
 
 TEST(GeneratedPages, MatchTheExpectedBytes) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     const Player_ player = GoldenPlayer(dates);
     const fs::path start = FreshDirectory("golden");
     const SiteWriter writer(start.string(), player.directory);
@@ -77,7 +80,7 @@ TEST(GeneratedPages, MatchTheExpectedBytes) {
 }
 
 TEST(GeneratedPages, PlayerWithoutTournaments) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     Player_ player;
     player.name = "Ewa";
     player.directory = "ewa";
@@ -100,7 +103,7 @@ TEST(GeneratedPages, PlayerWithoutTournaments) {
 }
 
 TEST(GeneratedPages, RegenerationKeepsOtherFilesAndReplacesPages) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     const Player_ player = GoldenPlayer(dates);
     const fs::path start = FreshDirectory("again");
     const SiteWriter writer(start.string(), player.directory);
@@ -131,7 +134,7 @@ Player_ OnePlayer(const std::string& directory, const std::string& opponent) {
 }
 
 TEST(GeneratedPages, OpponentNamesNeverLeaveThePlayersDirectory) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     for (const std::string opponent : {"../../x", "a/b", "..\\..\\y", "/etc/z", ".. .."}) {
         const fs::path start = FreshDirectory("escape");
         const Player_ player = OnePlayer("site", opponent);
@@ -150,7 +153,7 @@ TEST(GeneratedPages, OpponentNamesNeverLeaveThePlayersDirectory) {
 }
 
 TEST(GeneratedPages, PolishDirectoryNameIsUtf8OnDisk) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     const fs::path start = FreshDirectory("polish");
     const Player_ player = OnePlayer("wyniki\\\x9c\x77iat", "Jan Nowak");  // wyniki\świat
     fs::create_directory(start / "wyniki");
@@ -162,7 +165,7 @@ TEST(GeneratedPages, PolishDirectoryNameIsUtf8OnDisk) {
 // The message of a failed generation, or "" when nothing failed.
 std::string GenerationError(const std::string& start, const Player_& player) {
     try {
-        GenerateSite(start, player, RegionalDates("pl_PL"), EncodeDate(2024, 5, 2).value());
+        GenerateSite(start, player, rach::testing::TestDates("pl_PL"), EncodeDate(2024, 5, 2).value());
     } catch (const FileError& error) {
         return error.what();
     }
@@ -213,7 +216,7 @@ namespace rach::site {
 namespace {
 
 TEST(GeneratedPages, AnOpponentCalledIndexKeepsTheIndex) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     const fs::path start = FreshDirectory("index");
     const Player_ player = OnePlayer("site", "index");
     const SiteWriter writer(start.string(), player.directory);

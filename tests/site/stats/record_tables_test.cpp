@@ -8,6 +8,7 @@
 #include "site/record_tables.h"
 #include "site/stats_pages.h"
 #include "platform/regional_dates.h"
+#include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
@@ -88,7 +89,7 @@ TEST(RecordTable, SumsAndMarginsOfExtremeScoresDoNotOverflow) {
     EXPECT_EQ(keys("highwin.html"), (std::vector<std::int64_t>{4294967295}));
     EXPECT_EQ(keys("highloss.html"), (std::vector<std::int64_t>{4294967295}));
 
-    const std::string page = RecordPage(tables[2], player, RegionalDates("pl_PL"));
+    const std::string page = RecordPage(tables[2], player, rach::testing::TestDates("pl_PL"));
     EXPECT_NE(page.find(">4294967294</td>"), std::string::npos);
     EXPECT_NE(page.find(">2147483647:2147483647</td>"), std::string::npos);
 }
@@ -102,7 +103,7 @@ TEST(RecordPages, PlayerWithoutAdmittedGamesGetsHeaderRowsOnly) {
     for (const RecordTable& table : tables) {
         SCOPED_TRACE(table.kind().page);
         EXPECT_EQ(table.size(), 0u);
-        const std::string page = RecordPage(table, player, RegionalDates("pl_PL"));
+        const std::string page = RecordPage(table, player, rach::testing::TestDates("pl_PL"));
         EXPECT_NE(page.find("data</td></tr>\n</table>\n</center>"), std::string::npos);
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/regional_dates.h"
 #include "site/generators.h"
 #include "stats_test_support.h"
+#include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
@@ -28,7 +29,7 @@ Player_ SmallPlayer() {
 // Runs the generation and gives FileError's message, or "" when nothing was thrown.
 std::string FailureOf(const SiteWriter& writer, const Player_& player) {
     try {
-        GenerateStatsPages(writer, player, RegionalDates("pl_PL"));
+        GenerateStatsPages(writer, player, rach::testing::TestDates("pl_PL"));
     } catch (const FileError& error) {
         return error.what();
     }

@@ -8,6 +8,7 @@
 #include "platform/regional_dates.h"
 #include "site/generators.h"
 #include "stats_test_support.h"
+#include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
@@ -25,7 +26,7 @@ const char* const kPages[] = {
 };
 
 TEST(StatsPagesGolden, FixtureSiteMatchesExpectedPagesByteForByte) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     const Players players = ParseDatabase(ReadBytes(kData / "fixture_stat.dat"), dates);
     ASSERT_EQ(players.size(), 1u);
     const Player_& player = players.front();
@@ -48,7 +49,7 @@ TEST(StatsPagesGolden, FixtureSiteMatchesExpectedPagesByteForByte) {
 }
 
 TEST(StatsPagesGolden, SecondRunIntoTheSameDirectoryRewritesThePages) {
-    const RegionalDates dates("pl_PL");
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     const Players players = ParseDatabase(ReadBytes(kData / "fixture_stat.dat"), dates);
     const Player_& player = players.front();
 

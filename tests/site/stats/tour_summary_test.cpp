@@ -11,6 +11,7 @@
 
 #include "platform/regional_dates.h"
 #include "site/tour_summary.h"
+#include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
@@ -64,7 +65,7 @@ TEST(TourSummary, RowsCountWinsLossesDrawsAndAverageOverTheirGames) {
     player.tours.push_back(MakeTour("C", {{10, 200, 300}}));
     player.tours.push_back(MakeTour("A", {{100, 300, 200}}));
 
-    const auto rows = DataRows(TourSummaryPage(player, RegionalDates("pl_PL")));
+    const auto rows = DataRows(TourSummaryPage(player, rach::testing::TestDates("pl_PL")));
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0], (Row{"A", "5.03.2024", "1", "1", "0", "375.00", "360.00", "735.00", "130.00"}));
     EXPECT_EQ(rows[1], (Row{"B", "5.03.2024", "1", "1", "1", "233.67", "233.67", "467.33", "96.67"}));
@@ -78,13 +79,13 @@ TEST(TourSummary, TournamentAndPlayerWithoutGamesKeepTheirRowsWithEmptyAverages)
     Player_ player;
     player.name = "P";
     player.tours.push_back(MakeTour("pusty", {}));
-    const auto rows = DataRows(TourSummaryPage(player, RegionalDates("pl_PL")));
+    const auto rows = DataRows(TourSummaryPage(player, rach::testing::TestDates("pl_PL")));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (Row{"pusty", "5.03.2024", "0", "0", "0", "&nbsp", "&nbsp", "&nbsp", "&nbsp"}));
     EXPECT_EQ(rows[1], (Row{"RAZEM", "&nbsp", "0", "0", "0", "&nbsp", "&nbsp", "&nbsp", "&nbsp"}));
 
     player.tours.clear();
-    const auto onlyTotal = DataRows(TourSummaryPage(player, RegionalDates("pl_PL")));
+    const auto onlyTotal = DataRows(TourSummaryPage(player, rach::testing::TestDates("pl_PL")));
     ASSERT_EQ(onlyTotal.size(), 1u);
     EXPECT_EQ(onlyTotal[0][0], "RAZEM");
 }
@@ -95,7 +96,7 @@ TEST(TourSummary, SumsBeyond32BitsStayExact) {
     player.tours.push_back(
         MakeTour("A", {{INT_MAX, INT_MAX, 0}, {INT_MAX, INT_MAX, 0}, {INT_MAX, INT_MAX, 0}}));
     player.tours.push_back(MakeTour("B", {{INT_MIN, INT_MIN, 0}, {INT_MIN, INT_MIN, 0}}));
-    const auto rows = DataRows(TourSummaryPage(player, RegionalDates("pl_PL")));
+    const auto rows = DataRows(TourSummaryPage(player, rach::testing::TestDates("pl_PL")));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (Row{"A", "5.03.2024", "3", "0", "0", "2147483647.00", "0.00",
                             "2147483647.00", "2147483697.00"}));

@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 
 namespace rach {
 

@@ -1,15 +1,14 @@
-#include "model/text_stream.h"
+#include "base/text_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "model/text.h"
+#include "base/text.h"
 
 namespace rach {
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
-bool IsCSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }  // namespace
 
 bool TextStream::Refill() {
@@ -51,7 +50,7 @@ bool TextStream::OnlyBlanksLeft() {
     std::size_t p = pos_;
     for (;;) {
         for (; p < buffer_.size(); ++p)
-            if (static_cast<unsigned char>(buffer_[p]) > 32) return false;
+            if (!IsSpaceOrControl(buffer_[p])) return false;
         const std::size_t offset = p - pos_;
         if (!Refill()) return true;
         p = pos_ + offset;
@@ -81,26 +80,8 @@ std::string_view TextStream::ReadLineView() {
 }
 
 TextStream::IntResult TextStream::ReadInt(std::int32_t& value) {
-    // The common case, a short number well inside the buffer, is read without refill checks.
-    if (pos_ + 16 < buffer_.size()) {
-        const char* p = buffer_.data() + pos_;
-        const char* start = p;
-        while (IsCSpace(static_cast<unsigned char>(*p)) && p - start < 4) ++p;
-        const bool negative = *p == '-';
-        const char* digits = p + (*p == '-' || *p == '+');
-        const char* q = digits;
-        std::int32_t magnitude = 0;
-        while (q - digits < 9 && *q >= '0' && *q <= '9') magnitude = magnitude * 10 + (*q++ - '0');
-        const bool done = q > digits && !(*q >= '0' && *q <= '9') &&
-                          static_cast<std::size_t>(q - buffer_.data()) < buffer_.size();
-        if (done) {
-            pos_ = static_cast<std::size_t>(q - buffer_.data());
-            value = negative ? -magnitude : magnitude;
-            return IntResult::ok;
-        }
-    }
     int c = Peek();
-    while (IsCSpace(c)) {
+    while (c >= 0 && IsBlank(static_cast<char>(c))) {
         ++pos_;
         c = Peek();
     }
@@ -108,29 +89,19 @@ TextStream::IntResult TextStream::ReadInt(std::int32_t& value) {
         eof_ = true;
         return IntResult::noNumber;
     }
-    // Like the C conversion, a sign is consumed even when no digit follows it.
-    const bool negative = c == '-';
-    if (c == '-' || c == '+') {
-        ++pos_;
-        c = Peek();
-    }
-    std::int64_t magnitude = 0;
-    bool overflow = false;
-    bool anyDigit = false;
-    while (c >= '0' && c <= '9') {
-        anyDigit = true;
-        if (!overflow) {
-            magnitude = magnitude * 10 + (c - '0');
-            if (magnitude > 2147483648LL) overflow = true;
-        }
-        ++pos_;
-        c = Peek();
-    }
-    if (c < 0) eof_ = true;  // the conversion looked past the last byte for more digits
-    if (!anyDigit) return IntResult::noNumber;
-    const std::int64_t signedValue = negative ? -magnitude : magnitude;
-    if (overflow || signedValue > 2147483647LL) return IntResult::outOfRange;
-    value = static_cast<std::int32_t>(signedValue);
+    // The number is read whole from the buffer: refill while it runs into the buffer's end.
+    const auto scanHere = [this] {
+        return ScanSignedDigits(std::string_view(buffer_).substr(pos_));
+    };
+    SignedDigits scan = scanHere();
+    while (pos_ + scan.end == buffer_.size() && Refill()) scan = scanHere();
+    // The conversion looked past the last byte for more digits. Like the C conversion, a sign
+    // is consumed even when no digit follows it.
+    if (pos_ + scan.end == buffer_.size()) eof_ = true;
+    pos_ += scan.end;
+    if (!scan.hasDigits()) return IntResult::noNumber;
+    if (!scan.inRange) return IntResult::outOfRange;
+    value = scan.value;
     return IntResult::ok;
 }
 

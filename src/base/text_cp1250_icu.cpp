@@ -1,10 +1,11 @@
-#include "model/text.h"
+// The Windows-1250 conversions through ICU.
 
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
-#include <charconv>
 #include <memory>
+
+#include "base/text.h"
 
 namespace rach {
 
@@ -49,40 +50,6 @@ std::optional<std::string> Utf8ToCp1250(std::string_view utf8) {
     if (U_FAILURE(status)) return std::nullopt;
     out.resize(static_cast<std::size_t>(written));
     return out;
-}
-
-std::string_view TrimView(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
-
-std::optional<std::int32_t> StrToIntStrict(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    std::size_t digits = 0;
-    if (text[0] == '+' || text[0] == '-') digits = 1;
-    if (digits == text.size()) return std::nullopt;
-    for (std::size_t i = digits; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const bool negative = text[0] == '-';
-    std::int64_t magnitude = 0;
-    for (std::size_t i = digits; i < text.size(); ++i) {
-        magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > 2147483648LL) return std::nullopt;
-    }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > 2147483647LL) return std::nullopt;
-    return static_cast<std::int32_t>(value);
-}
-
-std::string IntToStr(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 }  // namespace rach

@@ -6,8 +6,8 @@
 #include "editing/game_input.h"
 #include "editing/game_list.h"
 #include "editing/tour_list.h"
-#include "model/text.h"
-#include "platform/widget_text.h"
+#include "base/text.h"
+#include "app/widget_text.h"
 
 namespace rach {
 

@@ -2,7 +2,7 @@
 
 #include "app/tform1.h"
 #include "editing/tour_list.h"
-#include "platform/widget_text.h"
+#include "app/widget_text.h"
 
 namespace rach {
 
@@ -128,7 +128,7 @@ void TForm1::TourDelClick() {
     TourListClick();
     if (index == 0) {
         TourName.clear();
-        TourDate.setDate(ToWidgetDate(RegionalDates::Today()));
+        TourDate.setDate(ToWidgetDate(today_()));
     }
 }
 
@@ -144,7 +144,7 @@ void TForm1::TourModifyClick() {
     const int index = SelectedRow(TourList);
     if (index < 0) {
         TourName.clear();
-        TourDate.setDate(ToWidgetDate(RegionalDates::Today()));
+        TourDate.setDate(ToWidgetDate(today_()));
         return;
     }
     if (TourName.text().isEmpty()) {

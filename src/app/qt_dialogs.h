@@ -1,7 +1,7 @@
 #pragma once
 // The dialogs as Qt's own message boxes and file dialog.
 
-#include "platform/dialogs.h"
+#include "app/dialogs.h"
 
 namespace rach {
 

@@ -1,31 +1,21 @@
 // The import button of GamesPanel: the games of the chosen player from a tournament listing.
 
-#include <filesystem>
 #include <string>
 
 #include "app/tform1.h"
 #include "import/listing_reader.h"
-#include "model/text.h"
+#include "base/text.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 
 namespace rach {
-
-namespace {
-
-std::filesystem::path PathOf(const QString& fileName) {
-    const QByteArray utf8 = fileName.toUtf8();
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()), utf8.size()));
-}
-
-}  // namespace
 
 void TForm1::GamesLoadClick() {
     const std::optional<QString> fileName = dialogs_.OpenFile(LoadDialog);
     if (!fileName) return;
     import::ListingSection section;
     try {
-        section = import::ReadListing(PathOf(*fileName), state_.currentPlayer->name);
+        section = import::ReadListing(PathFromUtf8(fileName->toStdString()), state_.currentPlayer->name);
     } catch (const FileError&) {
         dialogs_.Message(QStringLiteral("Błąd otwarcia pliku."), QStringLiteral("Błąd"),
                          MessageButtons::ok);

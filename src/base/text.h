@@ -1,0 +1,47 @@
+#pragma once
+// Texts are Windows-1250 byte strings; UTF-8 exists only at the edges (widgets, arguments,
+// messages).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rach {
+
+// Every byte converts; the bytes that Windows-1250 leaves undefined become U+FFFD.
+std::string Cp1250ToUtf8(std::string_view cp1250);
+// Fails when the text holds a character without a Windows-1250 form or is not valid UTF-8.
+std::optional<std::string> Utf8ToCp1250(std::string_view utf8);
+
+// A blank as C's formatted input skips it: space, tab, line feed, vertical tab, form feed,
+// carriage return.
+constexpr bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// What trimming removes: every byte of value 32 or less.
+constexpr bool IsSpaceOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Removes every byte of value 32 or less from both ends.
+std::string_view TrimView(std::string_view text);
+std::string Trim(std::string_view text);
+
+// An optional sign and decimal digits at the start of a text, the one integer rule of the
+// program. Nothing is skipped before the sign.
+struct SignedDigits {
+    std::size_t signEnd = 0;  // 1 after a sign, else 0
+    std::size_t end = 0;      // after the last digit; == signEnd when there is no digit
+    bool inRange = false;     // the digits make a number within 32 bits
+    std::int32_t value = 0;   // meaningful when inRange
+
+    bool hasDigits() const { return end > signEnd; }
+    std::size_t digitCount() const { return end - signEnd; }
+};
+SignedDigits ScanSignedDigits(std::string_view text);
+
+// An optional sign and decimal digits only, within 32 bits; anything else fails.
+std::optional<std::int32_t> StrToIntStrict(std::string_view text);
+
+// Decimal text of a number, independent of the locale.
+std::string IntToStr(std::int64_t value);
+
+}  // namespace rach

@@ -1,0 +1,24 @@
+// rachowniki-cli check: reads stat.dat and counts what it holds.
+
+#include <iostream>
+
+#include "cli/cli.h"
+
+namespace rach::cli {
+
+int RunCheck(const Context& context, const std::vector<std::string>& args) {
+    if (!args.empty()) return Usage("nieznany argument: " + args.front());
+    State state;
+    if (!Load(context, state)) return kExitFailure;
+    std::size_t tours = 0;
+    std::size_t games = 0;
+    for (const Player_& player : state.players) {
+        tours += player.tours.size();
+        for (const Tour_& tour : player.tours) games += tour.games.size();
+    }
+    std::cout << "players " << state.players.size() << ", tournaments " << tours << ", games "
+              << games << "\n";
+    return kExitOk;
+}
+
+}  // namespace rach::cli

@@ -1,0 +1,22 @@
+#pragma once
+// What the operating system's regional settings give for one locale: its date patterns and a
+// day written in a pattern with the locale's month names. One implementation per system.
+
+#include <string>
+
+#include "base/date_time.h"
+
+namespace rach {
+
+struct LocaleDatePatterns {
+    std::string shortPattern;  // UTF-8, in ICU's pattern letters ("d.MM.y")
+    std::string longPattern;   // "d MMMM y"
+};
+
+// localeName without code set or modifier ("pl_PL").
+LocaleDatePatterns DatePatternsOf(const std::string& localeName);
+
+// The whole day of value in pattern, UTF-8; empty when the pattern cannot be used.
+std::string FormatDay(const std::string& localeName, const std::string& pattern, DateTime value);
+
+}  // namespace rach

@@ -1,0 +1,52 @@
+// The regional date formats from ICU's locale data.
+
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/locale_formats.h"
+
+namespace rach {
+
+namespace {
+
+constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 counted from 1899-12-30
+constexpr double kMillisPerDay = 86400000.0;
+
+std::string IcuPattern(const icu::Locale& locale, icu::DateFormat::EStyle style) {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(style, locale));
+    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+    if (!simple) return style == icu::DateFormat::kShort ? "d.MM.y" : "d MMMM y";
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    std::string utf8;
+    pattern.toUTF8String(utf8);
+    return utf8;
+}
+
+}  // namespace
+
+LocaleDatePatterns DatePatternsOf(const std::string& localeName) {
+    const icu::Locale locale(localeName.c_str());
+    return {IcuPattern(locale, icu::DateFormat::kShort), IcuPattern(locale, icu::DateFormat::kLong)};
+}
+
+std::string FormatDay(const std::string& localeName, const std::string& pattern, DateTime value) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(localeName.c_str());
+    icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8(pattern), locale, status);
+    if (U_FAILURE(status)) return {};
+    format.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+    const double day = std::isfinite(value) ? std::floor(value) : 0.0;
+    icu::UnicodeString text;
+    format.format((day - kUnixEpochDays) * kMillisPerDay, text);
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return utf8;
+}
+
+}  // namespace rach

@@ -1,0 +1,20 @@
+#pragma once
+// Paths as texts: UTF-8 for messages and arguments, and the Windows-1250 directory texts of
+// stat.dat as paths of this system.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rach {
+
+// The path as UTF-8 text, for messages.
+std::string PathText(const std::filesystem::path& path);
+// A path from UTF-8 text (an argument, a widget's text).
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+
+// A directory text of stat.dat (Windows-1250, relative, "\" or "/" between its parts) as a
+// relative path text of this system, UTF-8 with "/" between the parts.
+std::string DirectoryTextAsPath(std::string_view cp1250);
+
+}  // namespace rach

@@ -1,0 +1,29 @@
+#pragma once
+// The one writer of a site: puts the rendered pages of one site root on disk.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rach::site {
+
+// Page texts use "\n"; the files get CR LF. Every failure throws FileError naming the path and
+// the reason, so nothing is reported as written that was not.
+class SiteWriter {
+public:
+    // The site root: startDirectory, a separator, then the directory text as typed (a
+    // backslash in it separates directories too).
+    SiteWriter(const std::string& startDirectory, const std::string& directory);
+
+    const std::filesystem::path& root() const { return root_; }
+    // suffix is relative to the root with "/" separators, "" for the root itself. An existing
+    // directory is used as found.
+    void CreateDirectory(std::string_view suffix) const;
+    void WritePage(std::string_view suffix, std::string_view text) const;
+
+private:
+    std::filesystem::path Resolve(std::string_view suffix) const;
+    std::filesystem::path root_;
+};
+
+}  // namespace rach::site

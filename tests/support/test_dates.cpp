@@ -1,0 +1,9 @@
+#include "support/test_dates.h"
+
+namespace rach::testing {
+
+DateTime TestToday() { return *EncodeDate(2026, 12, 22); }
+
+RegionalDates TestDates(std::string_view locale) { return RegionalDates(locale, TestToday()); }
+
+}  // namespace rach::testing

@@ -1,0 +1,18 @@
+#pragma once
+// The regional settings of the tests, with a fixed today, so that two-digit years and the
+// generation date read the same on every day the suite runs.
+
+#include <string_view>
+
+#include "base/date_time.h"
+#include "platform/regional_dates.h"
+
+namespace rach::testing {
+
+// 22 December 2026.
+DateTime TestToday();
+
+// The formats of a locale as the programs make them, with TestToday as today.
+RegionalDates TestDates(std::string_view locale = "pl_PL");
+
+}  // namespace rach::testing
