@@ -19,8 +19,8 @@
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
-#include "synthetic.h"
 #include "support/test_dates.h"
+#include "synthetic.h"
 
 namespace rach::bench {
 namespace {
@@ -146,16 +146,18 @@ int main(int argc, char** argv) {
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
         self[n] = '\0';
-        const std::string run = std::string("'") + self + "' --memory '" + data.directory.path() + "'";
+        const std::string run =
+            std::string("'") + self + "' --memory '" + data.directory.path() + "'";
         if (std::FILE* pipe = popen(run.c_str(), "r")) {
             long before = 0, peak = 0, after = 0;
             if (std::fscanf(pipe, "%ld %ld %ld", &before, &peak, &after) == 3) {
                 const double peakRatio = (peak - before) * 1024.0 / fileBytes;
                 const double afterRatio = (after - before) * 1024.0 / fileBytes;
-                std::printf("memory of the load: peak %.1f MB (%.2fx the file), resident after %.1f MB "
-                            "(%.2fx the file) (limit 4.0x) %s\n",
-                            (peak - before) / 1024.0, peakRatio, (after - before) / 1024.0, afterRatio,
-                            peakRatio <= 4.0 ? "ok" : "OVER");
+                std::printf(
+                    "memory of the load: peak %.1f MB (%.2fx the file), resident after %.1f MB "
+                    "(%.2fx the file) (limit 4.0x) %s\n",
+                    (peak - before) / 1024.0, peakRatio, (after - before) / 1024.0, afterRatio,
+                    peakRatio <= 4.0 ? "ok" : "OVER");
             }
             pclose(pipe);
         }

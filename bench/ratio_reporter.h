@@ -16,8 +16,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime() /
-                    benchmark::GetTimeUnitMultiplier(run.time_unit);
+                seconds_[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
 
     // Prints "name: measured / baseline = ratio (limit)" and returns whether it is within limit.
@@ -29,9 +29,9 @@ public:
             return false;
         }
         const double ratio = m->second / b->second;
-        std::printf("%-28s %10.2f ms / %-28s %10.2f ms = %5.2fx (limit %.1fx) %s\n", measured.c_str(),
-                    m->second * 1e3, baseline.c_str(), b->second * 1e3, ratio, limit,
-                    ratio <= limit ? "ok" : "OVER");
+        std::printf("%-28s %10.2f ms / %-28s %10.2f ms = %5.2fx (limit %.1fx) %s\n",
+                    measured.c_str(), m->second * 1e3, baseline.c_str(), b->second * 1e3, ratio,
+                    limit, ratio <= limit ? "ok" : "OVER");
         return ratio <= limit;
     }
 

@@ -10,16 +10,41 @@ namespace rach::bench {
 
 namespace {
 // Windows-1250 bytes: Polish letters included on purpose, they take the slow paths.
-const char* const kFirst[] = {"Adam", "Bo\xbf" "ena", "Cezary", "Dorota", "El\xbf" "bieta", "Franciszek",
-                              "Gra\xbfyna", "Henryk", "Iwona", "Jerzy", "Krzysztof", "\xa3ucja",
-                              "Ma\xb3gorzata", "Norbert", "Ola", "Pawe\xb3", "Rafa\xb3", "\x8cwiatos\xb3\x61w",
-                              "Tomasz", "Urszula", "Wies\xb3\x61w", "Zbigniew", "\xaf" "aneta", "Jan"};
-const char* const kLast[] = {"Kowalski", "Nowak", "Wi\x9cniewski", "W\xf3jcik", "Kowalczyk",
-                             "Kami\xf1ski", "Lewandowski", "Zieli\xf1ski", "Szyma\xf1ski", "Wo\x9fniak",
-                             "D\xb9\x62rowski", "Koz\xb3owski", "Jankowski", "Mazur", "Kwiatkowski",
-                             "Krawczyk", "Piotrowski", "Grabowski", "Nowakowski", "Paw\xb3owski",
-                             "Michalski", "Nowicki", "Adamczyk", "Dudek", "Zaj\xb9\x63", "Wieczorek",
-                             "Jab\xb3o\xf1ski", "Kr\xf3l", "Majewski", "Olszewski", "\x8cliwa", "\xa3uczak"};
+const char* const kFirst[] = {"Adam",
+                              "Bo\xbf"
+                              "ena",
+                              "Cezary",
+                              "Dorota",
+                              "El\xbf"
+                              "bieta",
+                              "Franciszek",
+                              "Gra\xbfyna",
+                              "Henryk",
+                              "Iwona",
+                              "Jerzy",
+                              "Krzysztof",
+                              "\xa3ucja",
+                              "Ma\xb3gorzata",
+                              "Norbert",
+                              "Ola",
+                              "Pawe\xb3",
+                              "Rafa\xb3",
+                              "\x8cwiatos\xb3\x61w",
+                              "Tomasz",
+                              "Urszula",
+                              "Wies\xb3\x61w",
+                              "Zbigniew",
+                              "\xaf"
+                              "aneta",
+                              "Jan"};
+const char* const kLast[] = {"Kowalski",     "Nowak",       "Wi\x9cniewski",   "W\xf3jcik",
+                             "Kowalczyk",    "Kami\xf1ski", "Lewandowski",     "Zieli\xf1ski",
+                             "Szyma\xf1ski", "Wo\x9fniak",  "D\xb9\x62rowski", "Koz\xb3owski",
+                             "Jankowski",    "Mazur",       "Kwiatkowski",     "Krawczyk",
+                             "Piotrowski",   "Grabowski",   "Nowakowski",      "Paw\xb3owski",
+                             "Michalski",    "Nowicki",     "Adamczyk",        "Dudek",
+                             "Zaj\xb9\x63",  "Wieczorek",   "Jab\xb3o\xf1ski", "Kr\xf3l",
+                             "Majewski",     "Olszewski",   "\x8cliwa",        "\xa3uczak"};
 constexpr std::uint32_t kFirstCount = sizeof kFirst / sizeof kFirst[0];
 constexpr std::uint32_t kLastCount = sizeof kLast / sizeof kLast[0];
 }  // namespace

@@ -22,7 +22,8 @@ inline Players AsReloaded(Players players) {
 
 // Writes players as stat.dat (into written) and reads that file back; the reader refusing the
 // writer's own file breaks the run.
-inline Players WriteAndReread(const Players& players, const RegionalDates& dates, std::string& written) {
+inline Players WriteAndReread(const Players& players, const RegionalDates& dates,
+                              std::string& written) {
     written = FormatDatabase(players, dates);
     try {
         return ParseDatabase(written, dates);

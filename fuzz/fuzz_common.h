@@ -29,8 +29,10 @@ inline const RegionalDates& DatesFor(std::uint8_t selector) {
 inline void PrintBytes(const char* label, std::string_view bytes) {
     std::fprintf(stderr, "%s (%zu bytes): \"", label, bytes.size());
     for (unsigned char c : bytes) {
-        if (c >= 32 && c < 127 && c != '\\' && c != '"') std::fputc(c, stderr);
-        else std::fprintf(stderr, "\\x%02X", c);
+        if (c >= 32 && c < 127 && c != '\\' && c != '"')
+            std::fputc(c, stderr);
+        else
+            std::fprintf(stderr, "\\x%02X", c);
     }
     std::fprintf(stderr, "\"\n");
 }

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/text.h"
 #include "database_equivalence.h"
 #include "fuzz_common.h"
 #include "model/database.h"
-#include "base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rach;
@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const DatabaseError& error) {
         const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
         FUZZ_CHECK(error.line() >= 1 && error.line() <= lines + 1);
-        FUZZ_CHECK(std::string(error.what()).find(IntToStr(static_cast<std::int64_t>(error.line()))) !=
-                   std::string::npos);
+        FUZZ_CHECK(
+            std::string(error.what()).find(IntToStr(static_cast<std::int64_t>(error.line()))) !=
+            std::string::npos);
         return 0;
     }
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/text.h"
 #include "database_equivalence.h"
 #include "fuzz_common.h"
 #include "model/database.h"
-#include "base/text.h"
 
 namespace {
 

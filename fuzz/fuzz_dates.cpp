@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_common.h"
 #include "base/date_time.h"
+#include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rach;

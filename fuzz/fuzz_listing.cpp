@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "database_equivalence.h"
 #include "fuzz_common.h"
 #include "import/listing_reader.h"
 #include "model/database.h"
-#include "base/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rach;

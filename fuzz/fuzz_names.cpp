@@ -35,7 +35,8 @@ std::vector<std::size_t> InsertionOrder(const std::vector<std::string>& names) {
             continue;
         }
         auto p = sorted.begin();
-        while (std::next(p) != sorted.end() && CompareNames(names[*std::next(p)], names[r]) < 0) ++p;
+        while (std::next(p) != sorted.end() && CompareNames(names[*std::next(p)], names[r]) < 0)
+            ++p;
         sorted.insert(std::next(p), r);
     }
     return {sorted.begin(), sorted.end()};
@@ -56,7 +57,8 @@ void CheckFileName(const std::string& name) {
     // The opponent index lives beside the opponents' pages.
     FUZZ_CHECK(file != "index.html");
     // A name that differs only in what follows its second word names the same page.
-    FUZZ_CHECK(OpponentFileName(name + " trzecie") == file || NameKey(name + " trzecie") != NameKey(name));
+    FUZZ_CHECK(OpponentFileName(name + " trzecie") == file ||
+               NameKey(name + " trzecie") != NameKey(name));
 }
 
 }  // namespace
@@ -64,7 +66,8 @@ void CheckFileName(const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     std::vector<std::string> names;
-    while (in.remaining_bytes() > 0 && names.size() < 24) names.push_back(in.ConsumeRandomLengthString(64));
+    while (in.remaining_bytes() > 0 && names.size() < 24)
+        names.push_back(in.ConsumeRandomLengthString(64));
 
     std::vector<std::string> keys;
     for (const std::string& name : names) {

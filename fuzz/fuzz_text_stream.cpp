@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_common.h"
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "fuzz_common.h"
 
 namespace {
 
@@ -50,7 +50,9 @@ public:
         return rach::Trim(line);
     }
     TextStream::IntResult ReadInt(std::int32_t& value) {
-        const auto at = [this](std::size_t i) { return i < bytes_.size() ? static_cast<int>(static_cast<unsigned char>(bytes_[i])) : -1; };
+        const auto at = [this](std::size_t i) {
+            return i < bytes_.size() ? static_cast<int>(static_cast<unsigned char>(bytes_[i])) : -1;
+        };
         while (at(pos_) == ' ' || (at(pos_) >= '\t' && at(pos_) <= '\r')) ++pos_;
         if (at(pos_) < 0) {
             eof_ = true;
@@ -67,7 +69,8 @@ public:
         if (significant.size() > 10) return TextStream::IntResult::outOfRange;
         const long long magnitude = std::stoll(significant);
         const long long signedValue = negative ? -magnitude : magnitude;
-        if (signedValue < INT32_MIN || signedValue > INT32_MAX) return TextStream::IntResult::outOfRange;
+        if (signedValue < INT32_MIN || signedValue > INT32_MAX)
+            return TextStream::IntResult::outOfRange;
         value = static_cast<std::int32_t>(signedValue);
         return TextStream::IntResult::ok;
     }
@@ -90,8 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string operations = in.ConsumeBytesAsString(operationCount);
     const std::string bytes = in.ConsumeRemainingBytesAsString();
 
-    std::unique_ptr<std::FILE, FileCloser> file(bytes.empty() ? std::tmpfile()
-                                                              : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(
+        bytes.empty() ? std::tmpfile()
+                      : fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb"));
     FUZZ_CHECK(file != nullptr);
     TextStream held(bytes);
     TextStream read(file.get());

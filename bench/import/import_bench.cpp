@@ -37,7 +37,8 @@ void AppendSection(std::string& out, bool columnRule, std::uint32_t player, std:
         out += "  Nr    St Przeciwnik                          Ranking W  Wynik   Pkt\n\n";
         out += "----- ----- ----------------------------------- ------- - --------- -----\n";
     } else {
-        out += std::to_string(player % 500 + 1) + " " + name + " " + std::to_string(rating(random)) + "\n";
+        out += std::to_string(player % 500 + 1) + " " + name + " " +
+               std::to_string(rating(random)) + "\n";
         out += "Rn St Pl Przeciwnik                          Rank Wynik\n\n";
         out += std::string(62, '-') + "\n";
     }
@@ -52,11 +53,12 @@ void AppendSection(std::string& out, bool columnRule, std::uint32_t player, std:
         const std::string score = std::to_string(points(random));
         const std::string against = std::to_string(points(random));
         if (columnRule)
-            out += Padded("    " + number, 6) + "   12 " + Padded(rival, 36) + std::to_string(rating(random)) +
-                   ".25   W  " + Padded(score + ":" + against, 10) + against + "\n";
+            out += Padded("    " + number, 6) + "   12 " + Padded(rival, 36) +
+                   std::to_string(rating(random)) + ".25   W  " +
+                   Padded(score + ":" + against, 10) + against + "\n";
         else
-            out += number + " 12 3 " + Padded(rival, 36) + std::to_string(rating(random)) + " W " + score +
-                   ":" + against + "\n";
+            out += number + " 12 3 " + Padded(rival, 36) + std::to_string(rating(random)) + " W " +
+                   score + ":" + against + "\n";
     }
     out += "\n";
 }
@@ -80,7 +82,8 @@ struct Fixture {
         for (std::uint32_t player = 0; text.size() < kListingBytes; ++player)
             AppendSection(text, columnRule, player % 700'000, random);
         AppendSection(text, columnRule, kWantedIndex, random);
-        Listing listing{directory.path() + (columnRule ? "/column_rule.txt" : "/dash_line.txt"), text.size()};
+        Listing listing{directory.path() + (columnRule ? "/column_rule.txt" : "/dash_line.txt"),
+                        text.size()};
         WriteWholeFile(listing.path, text);
         return listing;
     }
@@ -107,7 +110,8 @@ void SplitLines(benchmark::State& s, const Listing& listing) {
 void Import(benchmark::State& s, const Listing& listing) {
     for (auto _ : s) {
         const import::ListingSection section = import::ReadListing(listing.path, Data().wanted);
-        if (!section.found || section.games.size() != kGamesPerSection) s.SkipWithError("section not read");
+        if (!section.found || section.games.size() != kGamesPerSection)
+            s.SkipWithError("section not read");
         benchmark::DoNotOptimize(section.games.size());
     }
 }
@@ -130,7 +134,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const Fixture& data = Data();
     std::printf("listings: dash line %.1f MB, column rule %.1f MB, wanted section last\n",
-                static_cast<double>(data.dashLine.bytes) / 1e6, static_cast<double>(data.columnRule.bytes) / 1e6);
+                static_cast<double>(data.dashLine.bytes) / 1e6,
+                static_cast<double>(data.columnRule.bytes) / 1e6);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("DashLineImport", "DashLineBaseline", 3.0);

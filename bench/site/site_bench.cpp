@@ -19,8 +19,8 @@
 #include "ratio_reporter.h"
 #include "site/generators.h"
 #include "site/names.h"
-#include "synthetic.h"
 #include "support/test_dates.h"
+#include "synthetic.h"
 
 namespace rach::bench {
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
 #include "site/generators.h"
-#include "synthetic.h"
 #include "support/test_dates.h"
+#include "synthetic.h"
 
 namespace rach::bench {
 namespace {

@@ -27,7 +27,8 @@ MessageAnswer QtDialogs::Message(const QString& text, const QString& caption,
                                  MessageButtons buttons) {
     const bool yesNo = buttons == MessageButtons::yesNo;
     QMessageBox box(QMessageBox::NoIcon, caption, text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    QApplication::activeWindow());
     NamePolishButtons(box);
     const int pressed = box.exec();
     if (!yesNo) return MessageAnswer::ok;
@@ -36,7 +37,8 @@ MessageAnswer QtDialogs::Message(const QString& text, const QString& caption,
 }
 
 std::optional<QString> QtDialogs::OpenFile(const OpenFileOptions& options) {
-    QFileDialog dialog(QApplication::activeWindow(), options.title, options.directory, options.filter);
+    QFileDialog dialog(QApplication::activeWindow(), options.title, options.directory,
+                       options.filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(options.defaultSuffix);

@@ -7,11 +7,11 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 
+#include "app/widget_text.h"
 #include "editing/player_choice.h"
 #include "editing/tour_list.h"
 #include "model/database.h"
 #include "platform/file_io.h"
-#include "app/widget_text.h"
 #include "site/generators.h"
 
 namespace rach {
@@ -131,13 +131,13 @@ void TForm1::BuildMainPanel() {
         const char* name;
         QRect geometry;
     };
-    for (const Placed& p : {Placed{Label9, "Label9", {8, 4, 212, 24}},
-                            Placed{Label10, "Label10", {8, 32, 212, 14}},
-                            Placed{PlayerCB, "PlayerCB", {8, 46, 212, 22}},
-                            Placed{Label11, "Label11", {8, 72, 212, 14}},
-                            Placed{Directory, "Directory", {8, 86, 212, 22}},
-                            Placed{MakeStats, "MakeStats", {8, 116, 106, 26}},
-                            Placed{Exit, "Exit", {118, 116, 102, 26}}}) {
+    for (const Placed& p :
+         {Placed{Label9, "Label9", {8, 4, 212, 24}}, Placed{Label10, "Label10", {8, 32, 212, 14}},
+          Placed{PlayerCB, "PlayerCB", {8, 46, 212, 22}},
+          Placed{Label11, "Label11", {8, 72, 212, 14}},
+          Placed{Directory, "Directory", {8, 86, 212, 22}},
+          Placed{MakeStats, "MakeStats", {8, 116, 106, 26}},
+          Placed{Exit, "Exit", {118, 116, 102, 26}}}) {
         p.widget.setParent(&MainPanel);
         p.widget.setObjectName(QString::fromLatin1(p.name));
         p.widget.setGeometry(p.geometry);
@@ -198,8 +198,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     const QSize size = event->size();
     TourPanel.setGeometry(0, 0, size.width(), size.height());
     GamesPanel.setGeometry(0, 0, size.width(), size.height());
-    const int left = static_cast<int>(size.width() * kMainPanelCentreX) - kMainPanelSize.width() / 2;
-    const int top = static_cast<int>(size.height() * kMainPanelCentreY) - kMainPanelSize.height() / 2;
+    const int left =
+        static_cast<int>(size.width() * kMainPanelCentreX) - kMainPanelSize.width() / 2;
+    const int top =
+        static_cast<int>(size.height() * kMainPanelCentreY) - kMainPanelSize.height() / 2;
     MainPanel.move(left, top);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/tform1.h"
-#include "import/listing_reader.h"
 #include "base/text.h"
+#include "import/listing_reader.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 
@@ -15,7 +15,8 @@ void TForm1::GamesLoadClick() {
     if (!fileName) return;
     import::ListingSection section;
     try {
-        section = import::ReadListing(PathFromUtf8(fileName->toStdString()), state_.currentPlayer->name);
+        section =
+            import::ReadListing(PathFromUtf8(fileName->toStdString()), state_.currentPlayer->name);
     } catch (const FileError&) {
         dialogs_.Message(QStringLiteral("Błąd otwarcia pliku."), QStringLiteral("Błąd"),
                          MessageButtons::ok);

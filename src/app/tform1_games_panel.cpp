@@ -3,11 +3,11 @@
 #include <variant>
 
 #include "app/tform1.h"
+#include "app/widget_text.h"
+#include "base/text.h"
 #include "editing/game_input.h"
 #include "editing/game_list.h"
 #include "editing/tour_list.h"
-#include "base/text.h"
-#include "app/widget_text.h"
 
 namespace rach {
 
@@ -21,17 +21,28 @@ const QString kInvalidRank = QStringLiteral("Podano nieprawidłową wartość ra
 
 void TForm1::BuildGamesPanel() {
     using Named = std::pair<QWidget*, const char*>;
-    for (auto [widget, name] : std::initializer_list<Named>{
-             {&GamesTour, "GamesTour"}, {&GamesPlayer, "GamesPlayer"}, {&GamesOK, "GamesOK"},
-             {&Label7, "Label7"}, {&PlayerRank, "PlayerRank"}, {&Panel2, "Panel2"}}) {
+    for (auto [widget, name] : std::initializer_list<Named>{{&GamesTour, "GamesTour"},
+                                                            {&GamesPlayer, "GamesPlayer"},
+                                                            {&GamesOK, "GamesOK"},
+                                                            {&Label7, "Label7"},
+                                                            {&PlayerRank, "PlayerRank"},
+                                                            {&Panel2, "Panel2"}}) {
         widget->setParent(&GamesPanel);
         widget->setObjectName(QString::fromLatin1(name));
     }
-    for (auto [widget, name] : std::initializer_list<Named>{
-             {&Runda, "Runda"}, {&Round, "Round"}, {&Label4, "Label4"}, {&Label5, "Label5"},
-             {&PlayerScore, "PlayerScore"}, {&Label6, "Label6"}, {&OppScore, "OppScore"},
-             {&Label2, "Label2"}, {&Opponent, "Opponent"}, {&Label3, "Label3"}, {&Rank, "Rank"},
-             {&GameButtons, "GameButtons"}, {&GamesList, "GamesList"}}) {
+    for (auto [widget, name] : std::initializer_list<Named>{{&Runda, "Runda"},
+                                                            {&Round, "Round"},
+                                                            {&Label4, "Label4"},
+                                                            {&Label5, "Label5"},
+                                                            {&PlayerScore, "PlayerScore"},
+                                                            {&Label6, "Label6"},
+                                                            {&OppScore, "OppScore"},
+                                                            {&Label2, "Label2"},
+                                                            {&Opponent, "Opponent"},
+                                                            {&Label3, "Label3"},
+                                                            {&Rank, "Rank"},
+                                                            {&GameButtons, "GameButtons"},
+                                                            {&GamesList, "GamesList"}}) {
         widget->setParent(&Panel2);
         widget->setObjectName(QString::fromLatin1(name));
     }
@@ -102,8 +113,8 @@ void TForm1::BuildGamesPanel() {
     gamesPanelLayout_.setColumnStretch(0, 1);
     GamesPanel.setLayout(&gamesPanelLayout_);
 
-    QWidget* order[] = {&GamesOK, &PlayerRank, &Round,      &PlayerScore, &OppScore, &Opponent,
-                        &Rank,    &GameAdd,    &GameDel,    &GameModify,  &GamesLoad, &GamesList};
+    QWidget* order[] = {&GamesOK, &PlayerRank, &Round,   &PlayerScore, &OppScore,  &Opponent,
+                        &Rank,    &GameAdd,    &GameDel, &GameModify,  &GamesLoad, &GamesList};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     LoadDialog = OpenFileOptions{

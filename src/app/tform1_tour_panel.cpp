@@ -1,8 +1,8 @@
 // TourPanel: the tournaments of the chosen player.
 
 #include "app/tform1.h"
-#include "editing/tour_list.h"
 #include "app/widget_text.h"
+#include "editing/tour_list.h"
 
 namespace rach {
 
@@ -18,16 +18,22 @@ void TForm1::BuildTourPanel() {
         widget->setParent(&TourPanel);
         widget->setObjectName(QString::fromLatin1(name));
     }
-    for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {&Label8, "Label8"}, {&TourList, "TourList"}, {&Label1, "Label1"},
-             {&TourName, "TourName"}, {&Data, "Data"}, {&TourDate, "TourDate"},
-             {&TourButtons, "TourButtons"}}) {
+    for (auto [widget, name] :
+         std::initializer_list<std::pair<QWidget*, const char*>>{{&Label8, "Label8"},
+                                                                 {&TourList, "TourList"},
+                                                                 {&Label1, "Label1"},
+                                                                 {&TourName, "TourName"},
+                                                                 {&Data, "Data"},
+                                                                 {&TourDate, "TourDate"},
+                                                                 {&TourButtons, "TourButtons"}}) {
         widget->setParent(&Panel1);
         widget->setObjectName(QString::fromLatin1(name));
     }
-    for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {&TourAdd, "TourAdd"}, {&TourDel, "TourDel"}, {&TourModify, "TourModify"},
-             {&TourGames, "TourGames"}}) {
+    for (auto [widget, name] :
+         std::initializer_list<std::pair<QWidget*, const char*>>{{&TourAdd, "TourAdd"},
+                                                                 {&TourDel, "TourDel"},
+                                                                 {&TourModify, "TourModify"},
+                                                                 {&TourGames, "TourGames"}}) {
         widget->setParent(&TourButtons);
         widget->setObjectName(QString::fromLatin1(name));
     }

@@ -32,9 +32,7 @@ QDate ToWidgetDate(DateTime value) {
     return kDayZero.addDays(static_cast<qint64>(std::floor(value)));
 }
 
-DateTime FromWidgetDate(const QDate& date) {
-    return static_cast<DateTime>(kDayZero.daysTo(date));
-}
+DateTime FromWidgetDate(const QDate& date) { return static_cast<DateTime>(kDayZero.daysTo(date)); }
 
 QString QtDateFormat(const std::string& icuPattern) {
     QString format;
@@ -59,7 +57,8 @@ QString QtDateFormat(const std::string& icuPattern) {
             case 'E':
             case 'c':
             case 'e': format += run >= 4 ? u"dddd" : u"ddd"; break;
-            case 'G': break;  // the era has no Qt form
+            case 'G':
+                break;  // the era has no Qt form
             // Qt reads ASCII letters as fields; keep any other one literal.
             default: format += u'\'' + QString(run, QChar(token.letter)) + u'\'';
         }

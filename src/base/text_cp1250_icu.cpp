@@ -45,8 +45,9 @@ std::optional<std::string> Utf8ToCp1250(std::string_view utf8) {
                           &status);
     if (U_FAILURE(status)) return std::nullopt;
     std::string out(static_cast<std::size_t>(unicode.length()) + 1, '\0');
-    const int32_t written = ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()),
-                                            unicode.getBuffer(), unicode.length(), &status);
+    const int32_t written =
+        ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()),
+                        unicode.getBuffer(), unicode.length(), &status);
     if (U_FAILURE(status)) return std::nullopt;
     out.resize(static_cast<std::size_t>(written));
     return out;

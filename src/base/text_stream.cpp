@@ -60,11 +60,13 @@ bool TextStream::OnlyBlanksLeft() {
 std::string_view TextStream::ReadLineView() {
     std::size_t searched = pos_;
     for (;;) {
-        const void* newline = searched < buffer_.size()
-            ? std::memchr(buffer_.data() + searched, '\n', buffer_.size() - searched)
-            : nullptr;
+        const void* newline =
+            searched < buffer_.size()
+                ? std::memchr(buffer_.data() + searched, '\n', buffer_.size() - searched)
+                : nullptr;
         if (newline) {
-            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(newline) - buffer_.data());
+            const std::size_t end =
+                static_cast<std::size_t>(static_cast<const char*>(newline) - buffer_.data());
             const std::string_view line(buffer_.data() + pos_, end - pos_);
             pos_ = end + 1;
             return TrimView(line);

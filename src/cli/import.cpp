@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "editing/player_choice.h"
 #include "import/listing_reader.h"
 #include "model/database.h"
-#include "base/text.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 
@@ -42,7 +42,8 @@ std::string ReadImportArguments(const std::vector<std::string>& args, ImportArgu
     return {};
 }
 
-Player_* FindPlayerByUtf8(State& state, const std::string& utf8Name, const std::string& utf8Directory) {
+Player_* FindPlayerByUtf8(State& state, const std::string& utf8Name,
+                          const std::string& utf8Directory) {
     // A name without a Windows-1250 form cannot be in the database.
     const std::optional<std::string> name = Utf8ToCp1250(utf8Name);
     const std::optional<std::string> directory = Utf8ToCp1250(utf8Directory);
@@ -63,7 +64,8 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
     if (!Load(context, state)) return kExitFailure;
     Player_* player = FindPlayerByUtf8(state, parsed.player, parsed.directory);
     if (!player)
-        return Fail("nie ma gracza \"" + parsed.player + "\" z katalogiem \"" + parsed.directory + "\"");
+        return Fail("nie ma gracza \"" + parsed.player + "\" z katalogiem \"" + parsed.directory +
+                    "\"");
     if (static_cast<std::size_t>(*tourNumber) > player->tours.size())
         return Fail("gracz \"" + parsed.player + "\" nie ma turnieju nr " + parsed.tour + " (ma " +
                     std::to_string(player->tours.size()) + ")");
@@ -76,11 +78,13 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
         return Fail(error.what());
     }
     if (!section.found)
-        return Fail("w pliku " + parsed.listing + " nie ma partii gracza \"" + parsed.player + "\"");
+        return Fail("w pliku " + parsed.listing + " nie ma partii gracza \"" + parsed.player +
+                    "\"");
 
     const std::size_t games = section.games.size();
     const std::size_t skipped = section.skippedLines;
-    if (const std::optional<std::int32_t> rating = import::ListingRating(section)) tour.rank = *rating;
+    if (const std::optional<std::int32_t> rating = import::ListingRating(section))
+        tour.rank = *rating;
     import::ApplySection(tour, std::move(section));
     try {
         SaveDatabase(state, context.dates);
@@ -89,7 +93,8 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
     }
     std::cout << "games " << games << ", skipped lines " << skipped << "\n";
     if (skipped > 0)
-        std::cerr << "rachowniki-cli: pominięto wiersze, których nie można odczytać: " << skipped << "\n";
+        std::cerr << "rachowniki-cli: pominięto wiersze, których nie można odczytać: " << skipped
+                  << "\n";
     return kExitOk;
 }
 

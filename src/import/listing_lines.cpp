@@ -110,7 +110,8 @@ std::optional<Game_> ReadColumnRuleGame(std::string_view line) {
 std::optional<Layout> SeparatorLayout(std::string_view line) {
     if (line.size() < kSeparatorLength) return std::nullopt;
     const std::string_view head = line.substr(0, kSeparatorLength);
-    if (std::all_of(head.begin(), head.end(), [](char c) { return c == '-'; })) return Layout::dashLine;
+    if (std::all_of(head.begin(), head.end(), [](char c) { return c == '-'; }))
+        return Layout::dashLine;
     if (head == kColumnRule) return Layout::columnRule;
     return std::nullopt;
 }

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "editing/game_input.h"
-#include "import/listing_lines.h"
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "editing/game_input.h"
+#include "import/listing_lines.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 
@@ -79,11 +79,8 @@ ListingSection ReadListing(const std::filesystem::path& listing, std::string_vie
     std::string bytes;
     std::string error;
     switch (ReadWholeFile(listing, bytes, error)) {
-        case ReadStatus::ok:
-            break;
-        case ReadStatus::notFound:
-            error = ErrnoText(ENOENT);
-            [[fallthrough]];
+        case ReadStatus::ok: break;
+        case ReadStatus::notFound: error = ErrnoText(ENOENT); [[fallthrough]];
         case ReadStatus::failed:
             throw FileError("Nie można otworzyć pliku " + PathText(listing) + ": " + error);
     }

@@ -64,7 +64,8 @@ std::optional<double> TokenScanner::ReadNumber() {
     if (result.ec == std::errc::invalid_argument) return std::nullopt;
     // Out of range: strtod's overflow gives an infinity; its underflow is also taken as a number
     // that cannot be used rather than guessed to be 0.
-    if (result.ec == std::errc::result_out_of_range) magnitude = std::numeric_limits<double>::infinity();
+    if (result.ec == std::errc::result_out_of_range)
+        magnitude = std::numeric_limits<double>::infinity();
     rest_.remove_prefix(static_cast<std::size_t>(result.ptr - rest_.data()));
     return negative ? -magnitude : magnitude;
 }

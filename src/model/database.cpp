@@ -135,7 +135,8 @@ private:
             flush_(std::string_view(buffer_.data(), used_));
             used_ = 0;
         }
-        if (used_ + bytes > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, used_ + bytes));
+        if (used_ + bytes > buffer_.size())
+            buffer_.resize(std::max(buffer_.size() * 2, used_ + bytes));
     }
 
     Flush flush_;

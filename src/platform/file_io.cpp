@@ -18,7 +18,8 @@ namespace {
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
-ReadStatus OpenRegularFile(const std::filesystem::path& path, std::FILE*& file, std::string& error) {
+ReadStatus OpenRegularFile(const std::filesystem::path& path, std::FILE*& file,
+                           std::string& error) {
     file = nullptr;
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -46,7 +47,8 @@ ReadStatus OpenRegularFile(const std::filesystem::path& path, std::FILE*& file, 
     return ReadStatus::ok;
 }
 
-ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
+                         std::string& error) {
     std::FILE* file = nullptr;
     if (const ReadStatus opened = OpenRegularFile(path, file, error); opened != ReadStatus::ok)
         return opened;

@@ -67,7 +67,8 @@ void AtomicFile::Commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail("Nie można zapisać pliku", temp_, errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) Fail("Nie można zastąpić pliku", target_, errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0)
+        Fail("Nie można zastąpić pliku", target_, errno);
     committed_ = true;
     // Make the rename itself durable; the new file is in place either way.
     const std::filesystem::path directory =

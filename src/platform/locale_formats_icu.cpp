@@ -32,7 +32,8 @@ std::string IcuPattern(const icu::Locale& locale, icu::DateFormat::EStyle style)
 
 LocaleDatePatterns DatePatternsOf(const std::string& localeName) {
     const icu::Locale locale(localeName.c_str());
-    return {IcuPattern(locale, icu::DateFormat::kShort), IcuPattern(locale, icu::DateFormat::kLong)};
+    return {IcuPattern(locale, icu::DateFormat::kShort),
+            IcuPattern(locale, icu::DateFormat::kLong)};
 }
 
 std::string FormatDay(const std::string& localeName, const std::string& pattern, DateTime value) {

@@ -99,9 +99,12 @@ RegionalDates::RegionalDates(std::string_view localeName, DateTime today)
         }
         int field = -1;
         const char c = token.letter;
-        if (c == 'd') field = 0;
-        else if (c == 'M' || c == 'L') field = 1;
-        else if (c == 'y' || c == 'Y' || c == 'u') field = 2;
+        if (c == 'd')
+            field = 0;
+        else if (c == 'M' || c == 'L')
+            field = 1;
+        else if (c == 'y' || c == 'Y' || c == 'u')
+            field = 2;
         // Each letter of a run counts once; only the first of a kind fixes its position.
         if (field >= 0 && !seen[field] && next < 3) {
             seen[field] = true;
@@ -180,8 +183,10 @@ std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
             case 'M': AppendPadded(out, date.month, field.count); break;
             case 'y':
                 // Fewer than three digits would be read back into the fifty-year window.
-                if (fullYear) AppendPadded(out, date.year, 4);
-                else AppendPadded(out, field.count == 2 ? date.year % 100 : date.year, field.count);
+                if (fullYear)
+                    AppendPadded(out, date.year, 4);
+                else
+                    AppendPadded(out, field.count == 2 ? date.year % 100 : date.year, field.count);
                 break;
             default: out += field.literal;
         }
@@ -218,8 +223,10 @@ bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& valu
             if (digits[i] == 0) return false;
         }
         for (int i = 0; i < 3; ++i) {
-            if (order_[i] == 0) day = numbers[i];
-            else if (order_[i] == 1) month = numbers[i];
+            if (order_[i] == 0)
+                day = numbers[i];
+            else if (order_[i] == 1)
+                month = numbers[i];
             else {
                 year = numbers[i];
                 yearDigits = digits[i];
@@ -249,7 +256,8 @@ bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& valu
 DateTime RegionalDates::StrToDateTime(std::string_view cp1250Text) const {
     DateTime value = 0.0;
     if (!TryStrToDateTime(cp1250Text, value))
-        throw DateConversionError("'" + Cp1250ToUtf8(cp1250Text) + "' is not a valid date and time");
+        throw DateConversionError("'" + Cp1250ToUtf8(cp1250Text) +
+                                  "' is not a valid date and time");
     return value;
 }
 

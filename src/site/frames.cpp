@@ -32,7 +32,9 @@ std::string LeftMenuPage() {
     return std::string("<html>\n") + kUntitledHead +
            "<body bgcolor=\"#D0E090\" text=\"#000000\" link=\"#004400\" alink=\"#00DD00\" "
            "vlink=\"#008800\">\n<center>\n"
-           "<a href=\"../stats/index.html\">" + PageText("Rachowniki ogólne") + "</a><br>\n"
+           "<a href=\"../stats/index.html\">" +
+           PageText("Rachowniki ogólne") +
+           "</a><br>\n"
            "<a href=\"../players/index.html\">Partie turniejowe</a><br>\n"
            "<a href=\"./info.html\" target=\"right\">Informacje</a><br>\n"
            "</center>\n</body>\n</html>\n";

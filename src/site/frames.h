@@ -9,10 +9,10 @@
 
 namespace rach::site {
 
-std::string FrameSetPage(const Player_& player);     // index.html
-std::string TitleBarPage(const Player_& player);     // frames/top.html
-std::string BottomFramesPage();                      // frames/bottom.html
-std::string LeftMenuPage();                          // frames/leftindex.html
+std::string FrameSetPage(const Player_& player);  // index.html
+std::string TitleBarPage(const Player_& player);  // frames/top.html
+std::string BottomFramesPage();                   // frames/bottom.html
+std::string LeftMenuPage();                       // frames/leftindex.html
 std::string InfoPage(const Player_& player, const RegionalDates& dates, DateTime today);
 
 }  // namespace rach::site

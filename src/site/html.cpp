@@ -48,7 +48,8 @@ std::string Cp1250Text(std::string_view utf8) {
 std::string PageText(std::string_view utf8) { return ToIso88592(Cp1250Text(utf8)); }
 
 const char* const kUntitledHead =
-    "<head>\n<meta http-equiv=\"content-type\" content=\"text/html; charset=iso-8859-2\">\n</head>\n";
+    "<head>\n<meta http-equiv=\"content-type\" content=\"text/html; "
+    "charset=iso-8859-2\">\n</head>\n";
 
 std::string TitledHead(std::string_view playerName) {
     return "<head>\n<meta http-equiv=\"content-type\" content=\"text/html; charset=iso-8859-2\">\n"
@@ -58,8 +59,9 @@ std::string TitledHead(std::string_view playerName) {
 
 std::string MenuPage(std::string_view playerName, std::string_view links) {
     std::string page = "<html>\n" + TitledHead(playerName);
-    page += "<body bgcolor=\"#D0E090\" text=\"#000000\" link=\"#004400\" alink=\"#00DD00\" "
-            "vlink=\"#008800\">\n<center>\n";
+    page +=
+        "<body bgcolor=\"#D0E090\" text=\"#000000\" link=\"#004400\" alink=\"#00DD00\" "
+        "vlink=\"#008800\">\n<center>\n";
     page += links;
     page += "<br><a href=\"../frames/leftindex.html\">" + PageText("Powrót") + "</a><br>\n";
     page += "</center>\n</body>\n</html>\n";

@@ -30,13 +30,15 @@ std::pair<std::string_view, std::string_view> FirstTwoWords(std::string_view nam
 // Rank of each byte's weight among all distinct weights, from 1 up: equal weights, equal ranks.
 std::array<char, 256> MakeWeightRanks() {
     std::array<float, 256> weights{};
-    for (int b = 0; b < 256; ++b) weights[static_cast<std::size_t>(b)] = CharWeight(static_cast<unsigned char>(b));
+    for (int b = 0; b < 256; ++b)
+        weights[static_cast<std::size_t>(b)] = CharWeight(static_cast<unsigned char>(b));
     std::array<float, 256> distinct = weights;
     std::sort(distinct.begin(), distinct.end());
     const auto end = std::unique(distinct.begin(), distinct.end());
     std::array<char, 256> ranks{};
     for (std::size_t b = 0; b < 256; ++b)
-        ranks[b] = static_cast<char>(1 + (std::lower_bound(distinct.begin(), end, weights[b]) - distinct.begin()));
+        ranks[b] = static_cast<char>(
+            1 + (std::lower_bound(distinct.begin(), end, weights[b]) - distinct.begin()));
     return ranks;
 }
 
@@ -48,11 +50,19 @@ const std::array<char, 256>& WeightRanks() {
 bool IsUnsafeInFileName(unsigned char c) {
     if (c <= 0x20 || c >= 0x7F) return true;
     switch (c) {
-        case '/': case '\\': case ':': case '*': case '?': case '"':
-        case '<': case '>': case '|': case '#': case '%': case '&':
-            return true;
-        default:
-            return false;
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
+        case '#':
+        case '%':
+        case '&': return true;
+        default: return false;
     }
 }
 
@@ -63,15 +73,24 @@ float CharWeight(unsigned char byte) {
     if (byte >= 'a' && byte <= 'z') return static_cast<float>(byte);
     if (byte >= 'A' && byte <= 'Z') return static_cast<float>(byte + 32);
     switch (byte) {
-        case 0xA5: case 0xB9: return 97.5f;   // Ą ą
-        case 0xC6: case 0xE6: return 99.5f;   // Ć ć
-        case 0xCA: case 0xEA: return 101.5f;  // Ę ę
-        case 0xA3: case 0xB3: return 108.5f;  // Ł ł
-        case 0xD1: case 0xF1: return 110.5f;  // Ń ń
-        case 0xD3: case 0xF3: return 111.5f;  // Ó ó
-        case 0x8C: case 0x9C: return 115.5f;  // Ś ś
-        case 0x8F: case 0x9F: return 122.3f;  // Ź ź
-        case 0xAF: case 0xBF: return 122.7f;  // Ż ż
+        case 0xA5:
+        case 0xB9: return 97.5f;  // Ą ą
+        case 0xC6:
+        case 0xE6: return 99.5f;  // Ć ć
+        case 0xCA:
+        case 0xEA: return 101.5f;  // Ę ę
+        case 0xA3:
+        case 0xB3: return 108.5f;  // Ł ł
+        case 0xD1:
+        case 0xF1: return 110.5f;  // Ń ń
+        case 0xD3:
+        case 0xF3: return 111.5f;  // Ó ó
+        case 0x8C:
+        case 0x9C: return 115.5f;  // Ś ś
+        case 0x8F:
+        case 0x9F: return 122.3f;  // Ź ź
+        case 0xAF:
+        case 0xBF: return 122.7f;  // Ż ż
         default: return 123.0f;
     }
 }

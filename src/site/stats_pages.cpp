@@ -14,8 +14,8 @@ namespace {
 constexpr std::string_view kDataCell = "<td bgcolor=\"DDEE99\" align=\"center\">";
 
 std::string MenuLink(std::string_view page, std::string_view utf8Label) {
-    return "<a href=\"./" + std::string(page) + "\" target=\"right\">" +
-           PageText(utf8Label) + "</a><br>\n";
+    return "<a href=\"./" + std::string(page) + "\" target=\"right\">" + PageText(utf8Label) +
+           "</a><br>\n";
 }
 
 }  // namespace
@@ -69,7 +69,8 @@ void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
     writer.CreateDirectory("stats");
     writer.WritePage("stats/index.html", StatsMenuPage(player));
     for (const RecordTable& table : tables)
-        writer.WritePage("stats/" + std::string(table.kind().page), RecordPage(table, player, dates));
+        writer.WritePage("stats/" + std::string(table.kind().page),
+                         RecordPage(table, player, dates));
     writer.WritePage("stats/tours.html", TourSummaryPage(player, dates));
 }
 

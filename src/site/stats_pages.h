@@ -13,7 +13,6 @@ namespace rach::site {
 // stats/index.html: the summary link, then one link per record page.
 std::string StatsMenuPage(const Player_& player);
 // One record page: its heading, the header row and a row per filled slot.
-std::string RecordPage(const RecordTable& table, const Player_& player,
-                       const RegionalDates& dates);
+std::string RecordPage(const RecordTable& table, const Player_& player, const RegionalDates& dates);
 
 }  // namespace rach::site

@@ -15,9 +15,9 @@ std::string HalfPointsText(std::int64_t halves) {
         }
         return std::string(buffer, end);
     }
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer,
-                                      static_cast<double>(halves) * 0.5,
-                                      std::chars_format::general, 6);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(halves) * 0.5,
+                      std::chars_format::general, 6);
     return std::string(buffer, result.ptr);
 }
 

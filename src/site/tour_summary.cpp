@@ -29,7 +29,8 @@ struct Tally {
         wins += win;
         losses += loss;
         draws += !win && !loss;
-        rankingSum += std::int64_t{game.opponentRank} + 50 * (std::int64_t{win} - std::int64_t{loss});
+        rankingSum +=
+            std::int64_t{game.opponentRank} + 50 * (std::int64_t{win} - std::int64_t{loss});
         scored += game.score;
         conceded += game.opponentScore;
     }
@@ -45,8 +46,10 @@ struct Tally {
 
 constexpr std::string_view kCellAfter30 =
     "</td><td bgcolor=\"DDEE99\" width=\"15%\" align=\"center\">";
-constexpr std::string_view kCellNarrow = "</td><td bgcolor=\"DDEE99\" width=\"5%\" align=\"center\">";
-constexpr std::string_view kCellWide = "</td><td bgcolor=\"DDEE99\" width=\"10%\" align=\"center\">";
+constexpr std::string_view kCellNarrow =
+    "</td><td bgcolor=\"DDEE99\" width=\"5%\" align=\"center\">";
+constexpr std::string_view kCellWide =
+    "</td><td bgcolor=\"DDEE99\" width=\"10%\" align=\"center\">";
 constexpr std::string_view kRowStart = "<tr><td bgcolor=\"DDEE99\" width=\"30%\" align=\"center\">";
 // A cell whose divisor is zero: the tournament or the player has no games.
 constexpr std::string_view kNoValue = "&nbsp";

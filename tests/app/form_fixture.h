@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs.h"
 #include "app/start_up.h"
 #include "app/tform1.h"
-#include "app/dialogs.h"
-#include "platform/regional_dates.h"
 #include "platform/path_text.h"
+#include "platform/regional_dates.h"
 #include "support/test_dates.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace rach::testing {
 

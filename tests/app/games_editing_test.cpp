@@ -50,11 +50,11 @@ TEST_F(GamesEditingTest, OpeningATournamentFillsThePanel) {
     EXPECT_EQ(window.GamesTour.text(), "Open - 5 marca 2024");
     EXPECT_EQ(window.GamesPlayer.text(), "Jan");
     EXPECT_EQ(window.PlayerRank.text(), "") << "rating 0 shows as an empty box";
-    EXPECT_EQ(Lines(window.GamesList),
-              (std::vector<QString>{" 1 Ala                    100 300:200",
-                                    " 2 Bea                    110 250:260",
-                                    " 2 Cyd                    120 400:1  ",
-                                    " 4 Dan                    130   0:0  "}));
+    EXPECT_EQ(
+        Lines(window.GamesList),
+        (std::vector<QString>{
+            " 1 Ala                    100 300:200", " 2 Bea                    110 250:260",
+            " 2 Cyd                    120 400:1  ", " 4 Dan                    130   0:0  "}));
     EXPECT_EQ(SelectedRow(window.GamesList), -1);
     EXPECT_EQ(Boxes(), kEmptyBoxes);
 
@@ -74,7 +74,10 @@ TEST_F(GamesEditingTest, TheRatingMustBeAnIntegerOfZeroOrMoreToLeave) {
     const QString invalid = QStringLiteral("Podano nieprawidłową wartość rankingu gracza");
     for (auto [text, expected] :
          {std::pair{"", QStringLiteral("Proszę podać ranking gracza w tym turnieju.")},
-          {"abc", invalid}, {"12.5", invalid}, {"-5", invalid}, {" 7", invalid}}) {
+          {"abc", invalid},
+          {"12.5", invalid},
+          {"-5", invalid},
+          {" 7", invalid}}) {
         window.PlayerRank.setText(text);
         window.GamesOK.click();
         const ShownMessage message = TakeMessage();
@@ -141,12 +144,18 @@ TEST_F(GamesEditingTest, AddAndModifyRefuseMissingAndInvalidValues) {
     const QString fill = QStringLiteral("Proszę wypełnić wszystkie pola");
     const QString invalid = QStringLiteral("Podano nieprawidłowe wartości");
     const std::vector<Case> cases{
-        {"", "1", "1", "X", "1", fill},        {"1", "", "1", "X", "1", fill},
-        {"1", "1", "", "X", "1", fill},        {"1", "1", "1", "", "1", fill},
-        {"1", "1", "1", "X", "", fill},        {"0", "1", "1", "X", "1", invalid},
-        {"1", "1", "1", "X", "0", invalid},    {"1", "-1", "1", "X", "1", invalid},
-        {"1", "1", "-1", "X", "1", invalid},   {"1.5", "1", "1", "X", "1", invalid},
-        {"1", "x", "1", "X", "1", invalid},    {"1", "1", "1", "X", "99999999999", invalid},
+        {"", "1", "1", "X", "1", fill},
+        {"1", "", "1", "X", "1", fill},
+        {"1", "1", "", "X", "1", fill},
+        {"1", "1", "1", "", "1", fill},
+        {"1", "1", "1", "X", "", fill},
+        {"0", "1", "1", "X", "1", invalid},
+        {"1", "1", "1", "X", "0", invalid},
+        {"1", "-1", "1", "X", "1", invalid},
+        {"1", "1", "-1", "X", "1", invalid},
+        {"1.5", "1", "1", "X", "1", invalid},
+        {"1", "x", "1", "X", "1", invalid},
+        {"1", "1", "1", "X", "99999999999", invalid},
         {"1", "1", "1", QStringLiteral("Ли"), "1", QString()},
     };
     TForm1& window = OpenGames();

@@ -27,7 +27,8 @@ protected:
         const ShownMessage message = TakeMessage();
         EXPECT_EQ(message.caption, "Błąd");
         EXPECT_EQ(message.buttons, MessageButtons::ok);
-        EXPECT_TRUE(message.text.contains(QString::fromUtf8(reasonPart))) << message.text.toStdString();
+        EXPECT_TRUE(message.text.contains(QString::fromUtf8(reasonPart)))
+            << message.text.toStdString();
         EXPECT_FALSE(window.state().siteGenerated);
         EXPECT_EQ(VisiblePanel(), &window.TourPanel);
         // Closing still asks.
@@ -53,8 +54,8 @@ TEST_F(GenerationTest, WritesTheDatabaseAndTheSiteAndSaysWhere) {
     EXPECT_EQ(Read(start / "stat.dat"),
               Cp("Jan Żak\r\nwyniki\r\n2 1 Open\r\n5.03.2024\r\n132 Ewa Iks\r\n1 100 350 290 0 "
                  "Puchar\r\n20.03.2024\r\n0 "));
-    for (const char* page : {"index.html", "players/index.html", "stats/index.html",
-                             "stats/tours.html"}) {
+    for (const char* page :
+         {"index.html", "players/index.html", "stats/index.html", "stats/tours.html"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(start / "wyniki" / page)) << page;
     }
 }

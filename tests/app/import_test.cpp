@@ -14,7 +14,8 @@ class ImportTest : public FormTest {
 protected:
     // Jan Kowalski's tournament with one game of round 2 and the rating 132.
     TForm1& OpenGames(const char* player = "Jan Kowalski") {
-        WriteDatabase(std::string(player) + "\njan\n1 1 Open\n5.03.2024\n132 Stara Gra\n2 100 1 2 ");
+        WriteDatabase(std::string(player) +
+                      "\njan\n1 1 Open\n5.03.2024\n132 Stara Gra\n2 100 1 2 ");
         Open();
         OpenPlayer(player, "jan");
         form->TourList.setCurrentRow(0);
@@ -87,8 +88,8 @@ TEST_F(ImportTest, ColumnRuleSectionRoundsTheRatings) {
     TForm1& window = OpenGames();
     Import("column_rule.txt");
     ExpectNoMessage();
-    EXPECT_EQ(games(), (Games{{2, Cp("Łukasz Żółć"), 145, 412, 288},
-                              {1, "Ola Ygrek", 151, 300, 310}}));
+    EXPECT_EQ(games(),
+              (Games{{2, Cp("Łukasz Żółć"), 145, 412, 288}, {1, "Ola Ygrek", 151, 300, 310}}));
     EXPECT_EQ(window.PlayerRank.text(), "146");
 }
 

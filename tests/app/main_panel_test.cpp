@@ -130,7 +130,8 @@ TEST_F(MainPanelTest, ADamagedDatabaseEndsTheStartWithTheErrorBox) {
 
     EXPECT_EQ(RunMainWindow(dialogs, PathText(start)), 1);
     ASSERT_EQ(dialogs.errorBoxes.size(), 1u);
-    EXPECT_TRUE(dialogs.errorBoxes.front().contains("wierszu 4")) << dialogs.errorBoxes.front().toStdString();
+    EXPECT_TRUE(dialogs.errorBoxes.front().contains("wierszu 4"))
+        << dialogs.errorBoxes.front().toStdString();
     ExpectNoMessage();
     std::string bytes;
     std::ifstream file(start / "stat.dat", std::ios::binary);

@@ -50,8 +50,9 @@ TEST_F(PanelStateTest, ClosingAsksWhileTheSiteIsNotGenerated) {
     enum class Panel { tours, games };
     for (Panel panel : {Panel::tours, Panel::games}) {
         for (MessageAnswer answer : {MessageAnswer::no, MessageAnswer::yes}) {
-            SCOPED_TRACE(::testing::Message() << (panel == Panel::tours ? "TourPanel" : "GamesPanel")
-                                             << (answer == MessageAnswer::yes ? " Yes" : " No"));
+            SCOPED_TRACE(::testing::Message()
+                         << (panel == Panel::tours ? "TourPanel" : "GamesPanel")
+                         << (answer == MessageAnswer::yes ? " Yes" : " No"));
             form.reset();
             TForm1& window = OpenPlayer("Jan", "jan");
             window.TourName.setText("Turniej");

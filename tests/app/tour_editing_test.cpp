@@ -1,7 +1,7 @@
 // TourPanel: adding, deleting, loading and changing tournaments.
 
-#include "form_fixture.h"
 #include <QTest>
+#include "form_fixture.h"
 
 #include "app/widget_text.h"
 
@@ -37,10 +37,10 @@ TEST_F(TourEditingTest, AddPlacesByDateAndSelectsTheNewLine) {
         int selected;
     };
     const std::vector<Case> cases{Case{QDate(2024, 3, 1), {"X", "A", "B", "C"}, 0},
-                          Case{QDate(2024, 3, 5), {"A", "B", "X", "C"}, 2},
-                          Case{QDate(2024, 3, 19), {"A", "B", "X", "C"}, 2},
-                          Case{QDate(2024, 3, 20), {"A", "B", "C", "X"}, 3},
-                          Case{QDate(2025, 1, 1), {"A", "B", "C", "X"}, 3}};
+                                  Case{QDate(2024, 3, 5), {"A", "B", "X", "C"}, 2},
+                                  Case{QDate(2024, 3, 19), {"A", "B", "X", "C"}, 2},
+                                  Case{QDate(2024, 3, 20), {"A", "B", "C", "X"}, 3},
+                                  Case{QDate(2025, 1, 1), {"A", "B", "C", "X"}, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date.toString().toStdString());
         form.reset();
@@ -70,12 +70,12 @@ TEST_F(TourEditingTest, ListLinesPadTheNameAndShowTheLongDate) {
     const std::string longName = "Mistrzostwa Polski Juniorów w Szachach";
     window.TourName.setText(QString::fromStdString(longName));
     window.TourAdd.click();
-    EXPECT_EQ(Lines(window.TourList),
-              (std::vector<QString>{"A                         5 marca 2024",
-                                    "B                         5 marca 2024",
-                                    "C                         20 marca 2024",
-                                    QString(25, ' ') + " 20 marca 2024",
-                                    QString::fromStdString(longName) + " 20 marca 2024"}));
+    EXPECT_EQ(
+        Lines(window.TourList),
+        (std::vector<QString>{
+            "A                         5 marca 2024", "B                         5 marca 2024",
+            "C                         20 marca 2024", QString(25, ' ') + " 20 marca 2024",
+            QString::fromStdString(longName) + " 20 marca 2024"}));
     EXPECT_EQ(window.TourList.font().pixelSize(), 11);
     EXPECT_TRUE(QFontInfo(window.TourList.font()).fixedPitch());
 }
@@ -118,8 +118,8 @@ TEST_F(TourEditingTest, DeleteAsksAndSelectsTheLineBefore) {
     };
     const QDate today = ToWidgetDate(TestToday());
     const std::vector<Case> cases{Case{0, {"B", "C"}, -1, "", today},
-                          Case{1, {"A", "C"}, 0, "A", QDate(2024, 3, 5)},
-                          Case{2, {"A", "B"}, 1, "B", QDate(2024, 3, 5)}};
+                                  Case{1, {"A", "C"}, 0, "A", QDate(2024, 3, 5)},
+                                  Case{2, {"A", "B"}, 1, "B", QDate(2024, 3, 5)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         form.reset();
@@ -173,11 +173,11 @@ TEST_F(TourEditingTest, ModifyMovesByDateAndKeepsRatingAndGames) {
         int selected;
     };
     const std::vector<Case> cases{
-             // Only the name changes: A goes behind B, which has the same date.
-             Case{0, "A2", QDate(2024, 3, 5), {"B", "A2", "C"}, 1},
-             Case{1, "B", QDate(2024, 3, 1), {"B", "A", "C"}, 0},
-             Case{1, "B", QDate(2024, 4, 1), {"A", "C", "B"}, 2},
-             Case{2, "C", QDate(2024, 3, 5), {"A", "B", "C"}, 2},
+        // Only the name changes: A goes behind B, which has the same date.
+        Case{0, "A2", QDate(2024, 3, 5), {"B", "A2", "C"}, 1},
+        Case{1, "B", QDate(2024, 3, 1), {"B", "A", "C"}, 0},
+        Case{1, "B", QDate(2024, 4, 1), {"A", "C", "B"}, 2},
+        Case{2, "C", QDate(2024, 3, 5), {"A", "B", "C"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString() + " " + std::to_string(c.row));

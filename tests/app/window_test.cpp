@@ -3,9 +3,9 @@
 
 #include <QApplication>
 
-#include "form_fixture.h"
-#include "base/text.h"
 #include "app/widget_text.h"
+#include "base/text.h"
+#include "form_fixture.h"
 #include "support/test_dates.h"
 
 namespace rach::testing {
@@ -117,7 +117,8 @@ TEST_F(WindowTest, ColoursFontsAndThePicker) {
     const QColor navy(0, 0, 0x80), teal(0, 0x80, 0x80), green(0, 0x80, 0), silver(0xc0, 0xc0, 0xc0);
     EXPECT_EQ(window.palette().color(QPalette::Window), navy);
     for (const QWidget* panel : {&window.MainPanel, &window.TourPanel, &window.GamesPanel}) {
-        EXPECT_EQ(panel->palette().color(QPalette::Window), teal) << panel->objectName().toStdString();
+        EXPECT_EQ(panel->palette().color(QPalette::Window), teal)
+            << panel->objectName().toStdString();
         EXPECT_TRUE(panel->autoFillBackground());
     }
     for (const QWidget* frame : {&window.Panel1, &window.Panel2}) {
@@ -154,25 +155,35 @@ TEST_F(WindowTest, MainPanelKeepsItsCentreInProportionAndTheOthersFill) {
 }
 
 TEST(PickerFormat, FollowsTheLongDatePatternOfTheLocale) {
-    for (auto [icu, qt] : {std::pair{"d MMMM y", "d MMMM yyyy"}, {"MMMM d, y", "MMMM d, yyyy"},
-                           {"d. MMMM y", "d. MMMM yyyy"}, {"y. MMMM d.", "yyyy. MMMM d."},
+    for (auto [icu, qt] : {std::pair{"d MMMM y", "d MMMM yyyy"},
+                           {"MMMM d, y", "MMMM d, yyyy"},
+                           {"d. MMMM y", "d. MMMM yyyy"},
+                           {"y. MMMM d.", "yyyy. MMMM d."},
                            {"EEEE, d 'de' MMMM 'de' y", "dddd, d 'de' MMMM 'de' yyyy"},
-                           {"dd.MM.yy", "dd.MM.yy"}, {"y年M月d日", "yyyy年M月d日"}}) {
+                           {"dd.MM.yy", "dd.MM.yy"},
+                           {"y年M月d日", "yyyy年M月d日"}}) {
         EXPECT_EQ(QtDateFormat(icu), QString::fromUtf8(qt)) << icu;
     }
     for (const char* locale : {"en_US", "de_DE", "pl_PL"}) {
         const RegionalDates regional = rach::testing::TestDates(locale);
-        const QString shown = LocaleOf(regional.localeName() + ".UTF-8")
-                                  .toString(QDate(2024, 3, 5), QtDateFormat(regional.longPattern()));
-        EXPECT_EQ(shown, QString::fromStdString(Cp1250ToUtf8(regional.LongDate(*EncodeDate(2024, 3, 5)))))
+        const QString shown =
+            LocaleOf(regional.localeName() + ".UTF-8")
+                .toString(QDate(2024, 3, 5), QtDateFormat(regional.longPattern()));
+        EXPECT_EQ(shown,
+                  QString::fromStdString(Cp1250ToUtf8(regional.LongDate(*EncodeDate(2024, 3, 5)))))
             << locale;
     }
 }
 
 TEST(ErrorBoxText, GetsAFullStopAfterALetterOrADigit) {
-    for (auto [text, shown] : {std::pair{"Brak pliku", "Brak pliku."}, {"wiersz 4", "wiersz 4."},
-                               {"Koniec.", "Koniec."}, {"Co?", "Co?."}, {"(a)", "(a)"},
-                               {"a/", "a/."}, {"Żółć", "Żółć."}, {"", ""}}) {
+    for (auto [text, shown] : {std::pair{"Brak pliku", "Brak pliku."},
+                               {"wiersz 4", "wiersz 4."},
+                               {"Koniec.", "Koniec."},
+                               {"Co?", "Co?."},
+                               {"(a)", "(a)"},
+                               {"a/", "a/."},
+                               {"Żółć", "Żółć."},
+                               {"", ""}}) {
         EXPECT_EQ(WithFullStop(QString::fromUtf8(text)), QString::fromUtf8(shown)) << text;
     }
 }

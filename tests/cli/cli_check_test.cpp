@@ -30,7 +30,8 @@ Result RunCli(const std::string& arguments) {
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
     std::size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), got);
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.out.append(buffer.data(), got);
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -72,7 +73,8 @@ TEST_F(CliCheck, ReportsAnEmptyStartAndADamagedFile) {
     result = RunCli("check " + Start());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out,
-              "rachowniki-cli: Plik stat.dat jest uszkodzony w wierszu 4: '99.99.2024' is not a valid date and time\n");
+              "rachowniki-cli: Plik stat.dat jest uszkodzony w wierszu 4: '99.99.2024' is not a "
+              "valid date and time\n");
 }
 
 TEST_F(CliCheck, WrongArgumentsExitWithTwo) {

@@ -58,9 +58,10 @@ TEST(ReadPlayerRank, AcceptsZeroAndPositiveIntegersOnly) {
         const char* text;
         RankInputError error;
     };
-    for (const Case& c : {Case{"", RankInputError::empty}, Case{"12.5", RankInputError::notInteger},
-                          Case{"abc", RankInputError::notInteger}, Case{" ", RankInputError::notInteger},
-                          Case{"-5", RankInputError::negative}}) {
+    for (const Case& c :
+         {Case{"", RankInputError::empty}, Case{"12.5", RankInputError::notInteger},
+          Case{"abc", RankInputError::notInteger}, Case{" ", RankInputError::notInteger},
+          Case{"-5", RankInputError::negative}}) {
         const auto result = ReadPlayerRank(c.text);
         ASSERT_TRUE(std::holds_alternative<RankInputError>(result)) << c.text;
         EXPECT_EQ(std::get<RankInputError>(result), c.error) << c.text;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
 #include "editing/game_list.h"
 #include "editing/player_choice.h"
 #include "editing/tour_list.h"
-#include "base/date_time.h"
 #include "platform/regional_dates.h"
 #include "support/test_dates.h"
 
@@ -64,13 +64,15 @@ TEST(TourListLine, PadsTheNameTo25AndKeepsALongerOneWhole) {
               "Mistrzostwa               5 marca 2024");
     const std::string longName(120, 'x');
     EXPECT_EQ(TourListLine(Tour_{longName, Day(5), 0, {}}, dates), longName + " 5 marca 2024");
-    EXPECT_EQ(TourListLine(Tour_{"", Day(5), 0, {}}, dates), std::string(25, ' ') + " 5 marca 2024");
+    EXPECT_EQ(TourListLine(Tour_{"", Day(5), 0, {}}, dates),
+              std::string(25, ' ') + " 5 marca 2024");
 }
 
 Games GamesOfRounds(std::vector<int> rounds) {
     Games games;
     int n = 0;
-    for (int round : rounds) games.push_back(Game_{round, std::string(1, char('a' + n++)), 100, 0, 0});
+    for (int round : rounds)
+        games.push_back(Game_{round, std::string(1, char('a' + n++)), 100, 0, 0});
     return games;
 }
 
@@ -103,8 +105,10 @@ TEST(GameListLine, FixedWidthColumns) {
               " 1 Jan Kowalski           120 350:300");
     EXPECT_EQ(GameListLine({12, "", 1, 0, 0}), "12" + std::string(24, ' ') + "  1   0:0  ");
     EXPECT_EQ(GameListLine({3, "Ala", 99, 400, 1}), " 3 Ala                     99 400:1  ");
-    EXPECT_EQ(GameListLine({123, longName, 1234, 1000, 2000}), "123 " + longName + " 1234 1000:2000");
-    EXPECT_EQ(GameListLine({-1, "Ma", -5, -20, -3}), "-1 Ma" + std::string(20, ' ') + "  -5 -20:-3 ");
+    EXPECT_EQ(GameListLine({123, longName, 1234, 1000, 2000}),
+              "123 " + longName + " 1234 1000:2000");
+    EXPECT_EQ(GameListLine({-1, "Ma", -5, -20, -3}),
+              "-1 Ma" + std::string(20, ' ') + "  -5 -20:-3 ");
 }
 
 TEST(FindOrAddPlayer, MatchesNameAndDirectoryExactlyAndAppendsOtherwise) {

@@ -45,15 +45,15 @@ State StateIn(const ScratchDirectory& directory, Players players) {
 std::vector<std::string> OtherFiles(const ScratchDirectory& directory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory.path()))
-        if (entry.path().filename() != "stat.dat") names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != "stat.dat")
+            names.push_back(entry.path().filename().string());
     return names;
 }
 
 void SleepFor(std::chrono::nanoseconds delay) {
     timespec request{static_cast<time_t>(delay.count() / 1000000000),
                      static_cast<long>(delay.count() % 1000000000)};
-    while (::nanosleep(&request, &request) != 0 && errno == EINTR) {
-    }
+    while (::nanosleep(&request, &request) != 0 && errno == EINTR) {}
 }
 
 TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
@@ -97,15 +97,16 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
         const std::string bytes = fault::ReadBytes(file);
         const bool isOld = bytes == oldBytes;
         const bool isNew = bytes == newBytes;
-        ASSERT_TRUE(isOld || isNew) << "round " << round << ": stat.dat holds " << bytes.size()
-                                    << " bytes, neither the old " << oldBytes.size()
-                                    << " nor the new " << newBytes.size();
+        ASSERT_TRUE(isOld || isNew)
+            << "round " << round << ": stat.dat holds " << bytes.size()
+            << " bytes, neither the old " << oldBytes.size() << " nor the new " << newBytes.size();
         (isOld ? keptOld : gotNew) += 1;
 
         // What the program reads at its next start, with any leftover temporary file beside it.
         State reloaded = StateIn(directory, {});
         LoadDatabase(reloaded, Dates());
-        EXPECT_TRUE(reloaded.players == (isOld ? oldState.players : newState.players)) << "round " << round;
+        EXPECT_TRUE(reloaded.players == (isOld ? oldState.players : newState.players))
+            << "round " << round;
     }
     for (const std::string& name : OtherFiles(directory))
         EXPECT_EQ(name.rfind("stat.dat.", 0), 0u) << "unexpected file " << name;
@@ -199,7 +200,8 @@ TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
         return 1;
     });
     ASSERT_TRUE(result.exited) << "signal " << result.signal;
-    ASSERT_EQ(result.exitCode, 0) << "an unreadable stat.dat was taken as empty or read: " << result.report;
+    ASSERT_EQ(result.exitCode, 0) << "an unreadable stat.dat was taken as empty or read: "
+                                  << result.report;
     EXPECT_NE(result.report.find(file.string()), std::string::npos) << result.report;
     EXPECT_NE(result.report.find(ErrnoText(EACCES)), std::string::npos) << result.report;
 }
@@ -236,7 +238,7 @@ TEST(DatabaseThatIsAFifo, IsRefusedInsteadOfWaitingForAWriter) {
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
 
     const ChildResult result = RunInChild([&](std::string& report) {
-        ::alarm(5);   // a load that waits for a writer would wait for ever
+        ::alarm(5);  // a load that waits for a writer would wait for ever
         State state = StateIn(directory, {});
         try {
             LoadDatabase(state, Dates());
@@ -284,7 +286,8 @@ TEST(LargeDatabase, ReadsTheSameWhereverAPieceOfTheFileEnds) {
     // a piece ends.
     for (int shift = 0; shift < 16; ++shift) {
         const std::string padding(static_cast<std::size_t>(shift), 'x');
-        fault::WriteBytes(DatabasePath(directory.text()), firstName + padding + base.substr(firstName.size()));
+        fault::WriteBytes(DatabasePath(directory.text()),
+                          firstName + padding + base.substr(firstName.size()));
         state.players.front().name = firstName + padding;
         State reloaded = StateIn(directory, {});
         LoadDatabase(reloaded, Dates());

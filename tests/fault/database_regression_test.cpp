@@ -28,8 +28,9 @@ Players OneTournamentOn(DateTime date) {
 TEST(SavedDates, ComeBackTheSameDayUnderEveryLocaleWhateverTheYear) {
     for (const char* locale : {"pl_PL", "en_US", "de_DE"}) {
         const RegionalDates dates = rach::testing::TestDates(locale);
-        for (const DateTime day : {Day(1960, 5, 1), Day(1899, 12, 30), Day(2100, 1, 1), Day(50, 6, 7),
-                                   Day(999, 12, 31), Day(1, 1, 1), Day(9999, 12, 31)}) {
+        for (const DateTime day :
+             {Day(1960, 5, 1), Day(1899, 12, 30), Day(2100, 1, 1), Day(50, 6, 7), Day(999, 12, 31),
+              Day(1, 1, 1), Day(9999, 12, 31)}) {
             const Players players = OneTournamentOn(day);
             const std::string written = FormatDatabase(players, dates);
             EXPECT_EQ(ParseDatabase(written, dates), players) << locale << ": " << written;
@@ -38,12 +39,15 @@ TEST(SavedDates, ComeBackTheSameDayUnderEveryLocaleWhateverTheYear) {
 }
 
 TEST(SavedDates, KeepTheirShortFormWhereItReadsBackAndTwoDigitYearsStillRead) {
-    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("pl_PL")).find("\r\n5.03.2024\r\n"),
+    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("pl_PL"))
+                  .find("\r\n5.03.2024\r\n"),
               std::string::npos);
-    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("en_US")).find("\r\n3/5/2024\r\n"),
+    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("en_US"))
+                  .find("\r\n3/5/2024\r\n"),
               std::string::npos);
     // Files written with two-digit years read as before.
-    const Players read = ParseDatabase("Ewa Iks\r\newa\r\n1 0 Turniej\r\n3/5/24\r\n0 ", rach::testing::TestDates("en_US"));
+    const Players read = ParseDatabase("Ewa Iks\r\newa\r\n1 0 Turniej\r\n3/5/24\r\n0 ",
+                                       rach::testing::TestDates("en_US"));
     EXPECT_EQ(read, OneTournamentOn(Day(2024, 3, 5)));
 }
 
@@ -52,13 +56,15 @@ TEST(SavedDates, KeepTheirShortFormWhereItReadsBackAndTwoDigitYearsStillRead) {
 TEST(SavedDates, ComeBackUnderLocalesWhoseShortFormatDoesNotReadBack) {
     for (const char* locale : {"sk_SK", "hu_HU", "hr_HR", "ko_KR", "bg_BG", "ar_EG", "fa_IR"}) {
         const RegionalDates dates = rach::testing::TestDates(locale);
-        for (const DateTime day : {Day(2024, 3, 5), Day(1960, 12, 31), Day(1, 1, 1), Day(9999, 12, 31)}) {
+        for (const DateTime day :
+             {Day(2024, 3, 5), Day(1960, 12, 31), Day(1, 1, 1), Day(9999, 12, 31)}) {
             const Players players = OneTournamentOn(day);
             const std::string written = FormatDatabase(players, dates);
             EXPECT_EQ(ParseDatabase(written, dates), players) << locale << ": " << written;
         }
     }
-    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("sk_SK")).find("\r\n2024-03-05\r\n"),
+    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("sk_SK"))
+                  .find("\r\n2024-03-05\r\n"),
               std::string::npos);
 }
 

@@ -20,7 +20,8 @@ namespace rach::fault {
 ScratchDirectory::ScratchDirectory() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/rachowniki-fault-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), pattern);
+    if (!::mkdtemp(pattern.data()))
+        throw std::system_error(errno, std::generic_category(), pattern);
     path_ = pattern;
 }
 
@@ -44,10 +45,14 @@ TreeSnapshot Snapshot(const std::filesystem::path& directory) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
         const std::string relative = std::filesystem::relative(entry.path(), directory).string();
         const auto status = entry.symlink_status();
-        if (std::filesystem::is_symlink(status)) snapshot[relative] = "link";
-        else if (std::filesystem::is_directory(status)) snapshot[relative] = "/";
-        else if (std::filesystem::is_regular_file(status)) snapshot[relative] = ReadBytes(entry.path());
-        else snapshot[relative] = "special";
+        if (std::filesystem::is_symlink(status))
+            snapshot[relative] = "link";
+        else if (std::filesystem::is_directory(status))
+            snapshot[relative] = "/";
+        else if (std::filesystem::is_regular_file(status))
+            snapshot[relative] = ReadBytes(entry.path());
+        else
+            snapshot[relative] = "special";
     }
     return snapshot;
 }
@@ -156,8 +161,7 @@ ChildResult RunInChild(const std::function<int(std::string& report)>& body,
     }
     ::close(pipeFds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exitCode = WEXITSTATUS(status);

@@ -91,12 +91,14 @@ TEST_P(SitePageThatIsADirectory, StopsWithTheReasonAndLeavesTheDirectory) {
         EXPECT_NE(message.find(blocked.string()), std::string::npos) << message;
         EXPECT_NE(message.find(ErrnoText(EISDIR)), std::string::npos) << message;
     }
-    EXPECT_EQ(fault::Outside(Snapshot(scratch.path()), "start/site"), fault::Outside(before, "start/site"));
+    EXPECT_EQ(fault::Outside(Snapshot(scratch.path()), "start/site"),
+              fault::Outside(before, "start/site"));
     EXPECT_TRUE(fs::is_directory(blocked / "w_srodku"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SitePageThatIsADirectory,
-                         ::testing::Values(BlockedPath{"index.html"}, BlockedPath{"frames/info.html"},
+                         ::testing::Values(BlockedPath{"index.html"},
+                                           BlockedPath{"frames/info.html"},
                                            BlockedPath{"players/index.html"},
                                            BlockedPath{"stats/tours.html"}),
                          [](const auto& info) {

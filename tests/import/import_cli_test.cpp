@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <sys/wait.h>
 
 #include "platform/file_io.h"
 
@@ -49,7 +49,8 @@ protected:
 TEST_F(ImportCli, ReplacesTheGamesOfTheTournamentAndSetsItsRating) {
     // The first "Jan Kowalski" has another directory; the second one's second tournament
     // takes the listing's games and rating.
-    ASSERT_EQ(Import("--player 'Jan Kowalski' --dir jan --tour 2 '" + kFixtures + "dash_line.txt'"), 0)
+    ASSERT_EQ(Import("--player 'Jan Kowalski' --dir jan --tour 2 '" + kFixtures + "dash_line.txt'"),
+              0)
         << errors_;
     EXPECT_EQ(Read(start_ / "stat.dat"), Read(kFixtures + "cli/stat_after_import.dat"));
 }

@@ -24,7 +24,8 @@ namespace {
 
 const std::string kFixtures = std::string(RACHOWNIKI_TEST_DATA) + "/fixtures/";
 const std::string kDashes(62, '-');
-const std::string kRule = "----- ----- ----------------------------------- ------- - --------- -----";
+const std::string kRule =
+    "----- ----- ----------------------------------- ------- - --------- -----";
 
 // Test texts are written in UTF-8; the listings and records hold Windows-1250.
 std::string W(std::string_view utf8) { return Utf8ToCp1250(utf8).value(); }
@@ -50,10 +51,10 @@ TEST(ListingReader, DashLineSectionOfThePlayer) {
     // A long bye line gives no game, a three-word name is the one person, a score without a
     // colon leaves the opponent 0, rounds keep the file's order, and the short bye line ends
     // the section.
-    EXPECT_EQ(section.games, (std::list<Game_>{G(1, "Łukasz Żółć", 133, 412, 288),
-                                               G(3, "Kobik Gruszlak", 150, 400, 1),
-                                               G(1, "Adam Zet", 120, 280, 0),
-                                               G(4, "Ola Ygrek", 101, 290, 310)}));
+    EXPECT_EQ(
+        section.games,
+        (std::list<Game_>{G(1, "Łukasz Żółć", 133, 412, 288), G(3, "Kobik Gruszlak", 150, 400, 1),
+                          G(1, "Adam Zet", 120, 280, 0), G(4, "Ola Ygrek", 101, 290, 310)}));
     // A letter where a number belongs, a number beyond 32 bits, a missing score token.
     EXPECT_EQ(section.skippedLines, 3u);
 }
@@ -73,10 +74,10 @@ TEST(ListingReader, ColumnRuleSectionOfThePlayer) {
     EXPECT_EQ(section.rank, 146);  // 145.5
     // The short bye line is skipped, ratings are rounded half up (145.49, 145.5), the
     // opponent's score is the last token, "Gruszlak" is no special name here.
-    EXPECT_EQ(section.games, (std::list<Game_>{G(1, "Łukasz Żółć", 145, 412, 288),
-                                               G(3, "Ola Ygrek", 146, 300, 310),
-                                               G(4, "Gruszlak Kobik", 150, 400, 1),
-                                               G(8, "Ewa Iks", 130, -5, 7)}));
+    EXPECT_EQ(
+        section.games,
+        (std::list<Game_>{G(1, "Łukasz Żółć", 145, 412, 288), G(3, "Ola Ygrek", 146, 300, 310),
+                          G(4, "Gruszlak Kobik", 150, 400, 1), G(8, "Ewa Iks", 130, -5, 7)}));
     // A rating that is no number, one that is not finite, a missing opponent's score.
     EXPECT_EQ(section.skippedLines, 3u);
 }
@@ -123,58 +124,144 @@ TEST(ListingReader, SectionBoundariesAndMalformedLines) {
     const std::string columnHead = "Jan Kowalski 145.0\n\n\n" + kRule + "\n";
     const std::string game = "1 2 3 Ewa Iks 100 W 350:300\n";
     const InlineCase cases[] = {
-        {"55 dashes", head + std::string(55, '-') + "\n" + game, true, 145,
-         {G(1, "Ewa Iks", 100, 350, 300)}, 0},
+        {"55 dashes",
+         head + std::string(55, '-') + "\n" + game,
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         0},
         {"54 dashes", head + std::string(54, '-') + "\n" + game, false, 0, {}, 0},
-        {"dashes then more", head + std::string(55, '-') + "+-+\n" + game, true, 145,
-         {G(1, "Ewa Iks", 100, 350, 300)}, 0},
-        {"dash line takes the dash-line header", "Jan Kowalski 145.0\n\n\n" + std::string(55, '-') +
-         "\n1 2 Ewa Iks 100 W 350:300 300\n", false, 0, {}, 0},
-        {"header one line too close", "Turniej\n1 Jan Kowalski 145\n\n" + kDashes + "\n" + game, false, 0,
-         {}, 0},
-        {"separator in the third line", "\n1 Jan Kowalski 145\n" + kDashes + "\n" + game, false,
-         0, {}, 0},
+        {"dashes then more",
+         head + std::string(55, '-') + "+-+\n" + game,
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         0},
+        {"dash line takes the dash-line header",
+         "Jan Kowalski 145.0\n\n\n" + std::string(55, '-') + "\n1 2 Ewa Iks 100 W 350:300 300\n",
+         false,
+         0,
+         {},
+         0},
+        {"header one line too close",
+         "Turniej\n1 Jan Kowalski 145\n\n" + kDashes + "\n" + game,
+         false,
+         0,
+         {},
+         0},
+        {"separator in the third line",
+         "\n1 Jan Kowalski 145\n" + kDashes + "\n" + game,
+         false,
+         0,
+         {},
+         0},
         {"separator in the first line", kDashes + "\n" + game, false, 0, {}, 0},
-        {"last line without a line feed", head + kDashes + "\n" + game +
-         "2 2 3 Ola Ygrek 100 W 350:300", true, 145, {G(1, "Ewa Iks", 100, 350, 300)}, 0},
+        {"last line without a line feed",
+         head + kDashes + "\n" + game + "2 2 3 Ola Ygrek 100 W 350:300",
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         0},
         {"separator at the end of the file", head + kDashes, true, 145, {}, 0},
-        {"bye line of 15 is skipped", head + kDashes + "\n2 PAUZA 1 2 3 4\n" + game, true, 145,
-         {G(1, "Ewa Iks", 100, 350, 300)}, 0},
+        {"bye line of 15 is skipped",
+         head + kDashes + "\n2 PAUZA 1 2 3 4\n" + game,
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         0},
         {"bye line of 14 ends", head + kDashes + "\n2 PAUZA 1 2 34\n" + game, true, 145, {}, 0},
         {"section without games", head + kDashes + "\n\n" + game, true, 145, {}, 0},
-        {"CR LF line ends", "1 Jan Kowalski 145\r\n\r\n\r\n" + kDashes + "\r\n" +
-         "1 2 3 Ewa Iks 100 W 350:300\r\n\r\n", true, 145, {G(1, "Ewa Iks", 100, 350, 300)}, 0},
-        {"header word count", "1 Jan Maria Kowalski 145\n\n\n" + kDashes + "\n" + game, false,
-         0, {}, 0},
-        {"header rating beyond 32 bits", "1 Jan Kowalski 2147483648\n\n\n" + kDashes + "\n" + game,
-         false, 0, {}, 0},
+        {"CR LF line ends",
+         "1 Jan Kowalski 145\r\n\r\n\r\n" + kDashes + "\r\n" +
+             "1 2 3 Ewa Iks 100 W 350:300\r\n\r\n",
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         0},
+        {"header word count",
+         "1 Jan Maria Kowalski 145\n\n\n" + kDashes + "\n" + game,
+         false,
+         0,
+         {},
+         0},
+        {"header rating beyond 32 bits",
+         "1 Jan Kowalski 2147483648\n\n\n" + kDashes + "\n" + game,
+         false,
+         0,
+         {},
+         0},
         {"header without rating", "1 Jan Kowalski\n\n\n" + kDashes + "\n" + game, false, 0, {}, 0},
-        {"negative rating", "1 Jan Kowalski -5\n\n\n" + kDashes + "\n" + game, true, -5,
-         {G(1, "Ewa Iks", 100, 350, 300)}, 0},
-        {"odd score tokens", head + kDashes + "\n1 2 3 Ewa Iks 100 W :5\n2 2 3 Ewa Iks 100 W 12ab:7x\n"
-         "3 2 3 Ewa Iks 100 W 3:4:5\n4 2 3 Ewa Iks 100 W 99999999999:1\n"
-         "5 2 3 Ewa Iks 100 W 1:-99999999999\n", true, 145,
-         {G(1, "Ewa Iks", 100, 0, 5), G(2, "Ewa Iks", 100, 12, 7), G(3, "Ewa Iks", 100, 3, 4)}, 2},
+        {"negative rating",
+         "1 Jan Kowalski -5\n\n\n" + kDashes + "\n" + game,
+         true,
+         -5,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         0},
+        {"odd score tokens",
+         head + kDashes +
+             "\n1 2 3 Ewa Iks 100 W :5\n2 2 3 Ewa Iks 100 W 12ab:7x\n"
+             "3 2 3 Ewa Iks 100 W 3:4:5\n4 2 3 Ewa Iks 100 W 99999999999:1\n"
+             "5 2 3 Ewa Iks 100 W 1:-99999999999\n",
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 0, 5), G(2, "Ewa Iks", 100, 12, 7), G(3, "Ewa Iks", 100, 3, 4)},
+         2},
         // "%d" stops inside "140x"; the word not used is then "x" and the score token "W".
-        {"number followed by letters", head + kDashes + "\n1 2 3 Ewa Iks 140x W 350:300\n", true,
-         145, {G(1, "Ewa Iks", 140, 0, 0)}, 0},
-        {"unused number beyond 32 bits", head + kDashes + "\n1 2 4294967296 Ewa Iks 100 W 1:2\n" +
-         game, true, 145, {G(1, "Ewa Iks", 100, 350, 300)}, 1},
-        {"bye without round number", head + kDashes + "\nx PAUZA 1 2 3 4 5 6\n" + game, true, 145,
-         {G(1, "Ewa Iks", 100, 350, 300)}, 1},
-        {"column rule: header rating rounded", "Jan Kowalski 145.49\n\n\n" + kRule + "\n", true,
-         145, {}, 0},
-        {"column rule: header rating not finite", "Jan Kowalski nan\n\n\n" + kRule + "\n", false,
-         0, {}, 0},
-        {"column rule: line of 30 is a game", columnHead + "1 2 Ewa Iks 100.0 W 350:30 300\n", true,
-         145, {G(1, "Ewa Iks", 100, 350, 300)}, 0},
-        {"column rule: line of 29 ends", columnHead + "1 2 Ewa Iks 100.0 W 350:3 300\n" +
-         "2 2 Ewa Iks 100.0 W 350:300 300\n", true, 145, {}, 0},
-        {"column rule: score beyond 32 bits", columnHead +
-         "1 2 Ewa Iks 100.0 W 350:99999999999 300\n2 2 Ewa Iks 100.0 W 99999999999:1 300\n", true,
-         145, {G(1, "Ewa Iks", 100, 350, 300)}, 1},
-        {"column rule: rating rounds beyond 32 bits", columnHead +
-         "1 2 Ewa Iks 2147483647.5 W 350:300 300\n", true, 145, {}, 1},
+        {"number followed by letters",
+         head + kDashes + "\n1 2 3 Ewa Iks 140x W 350:300\n",
+         true,
+         145,
+         {G(1, "Ewa Iks", 140, 0, 0)},
+         0},
+        {"unused number beyond 32 bits",
+         head + kDashes + "\n1 2 4294967296 Ewa Iks 100 W 1:2\n" + game,
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         1},
+        {"bye without round number",
+         head + kDashes + "\nx PAUZA 1 2 3 4 5 6\n" + game,
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         1},
+        {"column rule: header rating rounded",
+         "Jan Kowalski 145.49\n\n\n" + kRule + "\n",
+         true,
+         145,
+         {},
+         0},
+        {"column rule: header rating not finite",
+         "Jan Kowalski nan\n\n\n" + kRule + "\n",
+         false,
+         0,
+         {},
+         0},
+        {"column rule: line of 30 is a game",
+         columnHead + "1 2 Ewa Iks 100.0 W 350:30 300\n",
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         0},
+        {"column rule: line of 29 ends",
+         columnHead + "1 2 Ewa Iks 100.0 W 350:3 300\n" + "2 2 Ewa Iks 100.0 W 350:300 300\n",
+         true,
+         145,
+         {},
+         0},
+        {"column rule: score beyond 32 bits",
+         columnHead +
+             "1 2 Ewa Iks 100.0 W 350:99999999999 300\n2 2 Ewa Iks 100.0 W 99999999999:1 300\n",
+         true,
+         145,
+         {G(1, "Ewa Iks", 100, 350, 300)},
+         1},
+        {"column rule: rating rounds beyond 32 bits",
+         columnHead + "1 2 Ewa Iks 2147483647.5 W 350:300 300\n",
+         true,
+         145,
+         {},
+         1},
     };
     for (const InlineCase& c : cases) {
         const ListingSection section = ReadListingBytes(c.listing, "Jan Kowalski");
@@ -189,10 +276,10 @@ TEST(ListingReader, NulBytesEndALinesText) {
     using namespace std::string_literals;
     const std::string head = "1 Jan Kowalski 145\n\n\n" + kDashes + "\n";
     // The header names "Jan Kowalski"; the cut game line lacks its score token.
-    const ListingSection section = ReadListingBytes(
-        "1 Jan Kowalski 145\0 trailing\n\n\n"s + kDashes + "\n1 2 3 Ewa Iks 100 W\0 1:2\n"s +
-            "2 2 3 Ola Ygrek\0 100 W 1:2\n"s,
-        "Jan Kowalski");
+    const ListingSection section =
+        ReadListingBytes("1 Jan Kowalski 145\0 trailing\n\n\n"s + kDashes +
+                             "\n1 2 3 Ewa Iks 100 W\0 1:2\n"s + "2 2 3 Ola Ygrek\0 100 W 1:2\n"s,
+                         "Jan Kowalski");
     EXPECT_TRUE(section.found);
     EXPECT_TRUE(section.games.empty());
     EXPECT_EQ(section.skippedLines, 2u);
@@ -230,10 +317,10 @@ TEST(ListingReader, ArbitraryBytesAndHugeLinesAreReadSafely) {
     }
 
     const std::string longWord(4 << 20, 'x');
-    const ListingSection huge = ReadListingBytes(
-        "1 Jan Kowalski 145\n\n\n" + std::string(4 << 20, '-') + "\n1 2 3 " + longWord + " Iks 100 W 350:300\n" +
-            longWord + "\n\n",
-        "Jan Kowalski");
+    const ListingSection huge =
+        ReadListingBytes("1 Jan Kowalski 145\n\n\n" + std::string(4 << 20, '-') + "\n1 2 3 " +
+                             longWord + " Iks 100 W 350:300\n" + longWord + "\n\n",
+                         "Jan Kowalski");
     EXPECT_TRUE(huge.found);
     ASSERT_EQ(huge.games.size(), 1u);
     EXPECT_EQ(huge.games.front().opponent, longWord + " Iks");

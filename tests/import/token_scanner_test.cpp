@@ -27,11 +27,15 @@ TEST(TokenScanner, IntegersOutside32BitsOrWithoutDigitsAreNotRead) {
         std::string_view text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        {"2147483647", 2147483647},   {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"2147483648", std::nullopt}, {"-2147483649", std::nullopt},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
         {"99999999999999999999999", std::nullopt},
-        {"+", std::nullopt},          {"-x", std::nullopt},
-        {"x1", std::nullopt},         {"+05", 5},
+        {"+", std::nullopt},
+        {"-x", std::nullopt},
+        {"x1", std::nullopt},
+        {"+05", 5},
     };
     for (const auto& c : cases) EXPECT_EQ(TokenScanner(c.text).ReadInt(), c.value) << c.text;
 }
@@ -44,9 +48,9 @@ TEST(TokenScanner, NumbersAreReadAsStrtodReadsThemInTheCLocale) {
         std::optional<double> value;
         std::string_view next;  // the word after the number
     } cases[] = {
-        {"145.5 W", 145.5, "W"}, {"+1.3e2 W", 130.0, "W"},  {"1,5", 1.0, ",5"},
-        {".5x", 0.5, "x"},       {"1e", 1.0, "e"},          {"1e+ W", 1.0, "e+"},
-        {"0x1p3 W", 8.0, "W"},   {"0xg", 0.0, "xg"},        {"-7 W", -7.0, "W"},
+        {"145.5 W", 145.5, "W"},   {"+1.3e2 W", 130.0, "W"},  {"1,5", 1.0, ",5"},
+        {".5x", 0.5, "x"},         {"1e", 1.0, "e"},          {"1e+ W", 1.0, "e+"},
+        {"0x1p3 W", 8.0, "W"},     {"0xg", 0.0, "xg"},        {"-7 W", -7.0, "W"},
         {"abc", std::nullopt, ""}, {"+-1", std::nullopt, ""}, {"", std::nullopt, ""},
     };
     for (const auto& c : cases) {
@@ -72,9 +76,14 @@ TEST(TokenScanner, RoundingTakesHalvesUp) {
         double value;
         std::optional<std::int32_t> rounded;
     } cases[] = {
-        {145.5, 146},          {145.49, 145},        {-0.5, 0},
-        {-1.5, -1},            {-1.51, -2},          {2147483647.49, 2147483647},
-        {2147483647.5, std::nullopt},                {-2147483648.5, std::numeric_limits<std::int32_t>::min()},
+        {145.5, 146},
+        {145.49, 145},
+        {-0.5, 0},
+        {-1.5, -1},
+        {-1.51, -2},
+        {2147483647.49, 2147483647},
+        {2147483647.5, std::nullopt},
+        {-2147483648.5, std::numeric_limits<std::int32_t>::min()},
         {-2147483648.51, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(RoundHalfUp(c.value), c.rounded) << c.value;
@@ -85,8 +94,15 @@ TEST(TokenScanner, LeadingIntTakesTheLeadingDigitsOrZero) {
         std::string_view text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        {"400", 400}, {"", 0},  {"abc", 0}, {"-", 0},  {"-5", -5}, {"+7x", 7}, {" 12", 12},
-        {"2147483648", std::nullopt}, {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"400", 400},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"-5", -5},
+        {"+7x", 7},
+        {" 12", 12},
+        {"2147483648", std::nullopt},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
     };
     for (const auto& c : cases) EXPECT_EQ(LeadingInt(c.text), c.value) << c.text;
 }

@@ -44,7 +44,8 @@ public:
         std::ofstream(path_ / name, std::ios::binary) << bytes;
     }
     std::size_t EntryCount() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
     }
 
 private:
@@ -59,7 +60,10 @@ Game_ G(int round, std::string opponent, int opponentRank, int score, int oppone
 Players ExamplePlayers() {
     Players players;
     Player_& ewa = players.emplace_back(Player_{"Ewa Iks", "ewa", {}});
-    ewa.tours.push_back(Tour_{"Turniej A", Day(2024, 3, 5), 120, {G(1, "Adam Zet", 110, 350, 290), G(2, "Ola Ygrek", 130, 280, 400)}});
+    ewa.tours.push_back(Tour_{"Turniej A",
+                              Day(2024, 3, 5),
+                              120,
+                              {G(1, "Adam Zet", 110, 350, 290), G(2, "Ola Ygrek", 130, 280, 400)}});
     ewa.tours.push_back(Tour_{"Turniej B", Day(2024, 4, 12), 0, {}});
     Player_& jan = players.emplace_back(Player_{"Jan Zed", "jan", {}});
     jan.tours.push_back(Tour_{"Turniej C", Day(2024, 5, 1), 95, {G(1, "Ewa Iks", 120, 310, 305)}});
@@ -107,7 +111,8 @@ TEST(Database, ReadsLfOnlyFilesAndToleratesBlankBytesAfterTheLastRecord) {
     for (std::size_t p; (p = lf.find("\r\n")) != std::string::npos;) lf.erase(p, 1);
     EXPECT_EQ(ParseDatabase(lf, Polish()), ExamplePlayers());
     EXPECT_EQ(ParseDatabase(std::string(kExampleFile) + "\r\n", Polish()), ExamplePlayers());
-    EXPECT_EQ(ParseDatabase(std::string(kExampleFile) + " \r\n\r\n\t ", Polish()), ExamplePlayers());
+    EXPECT_EQ(ParseDatabase(std::string(kExampleFile) + " \r\n\r\n\t ", Polish()),
+              ExamplePlayers());
     // The last number without its blank ends the file just as well.
     std::string cut = kExampleFile;
     cut.pop_back();
@@ -118,16 +123,19 @@ TEST(Database, RoundTripKeepsEverythingButTrimmedBlanksAndEmptyPlayers) {
     Players players;
     // Windows-1250: "Łucja Źdźbło", "Święty Turniej", "Żaneta Ąę".
     Player_& a = players.emplace_back(Player_{"\xa3ucja \x8f\x64\x9f\x62\xb3o", "\xb3ucja", {}});
-    a.tours.push_back(Tour_{"2024 Mistrzostwa", Day(2024, 1, 31), -15, {G(1, "\xaf\x61neta \xa5\xea", -3, 0, 0)}});
+    a.tours.push_back(Tour_{
+        "2024 Mistrzostwa", Day(2024, 1, 31), -15, {G(1, "\xaf\x61neta \xa5\xea", -3, 0, 0)}});
     a.tours.push_back(Tour_{"\x8cwi\xeaty Turniej", Day(2024, 1, 31), 0, {}});
-    a.tours.push_back(Tour_{"", Day(1999, 12, 31), 2147483647, {G(-2147483647 - 1, "", 1, 400, 1)}});
+    a.tours.push_back(
+        Tour_{"", Day(1999, 12, 31), 2147483647, {G(-2147483647 - 1, "", 1, 400, 1)}});
     players.push_back(Player_{"Nikt", "nikt", {}});
     Player_& b = players.emplace_back(Player_{"Ewa Iks", "ewa", {}});
     b.tours.push_back(Tour_{"Turniej", Day(2030, 6, 1), 100, {G(3, "X", 1, 2, 3)}});
     Player_& twin = players.emplace_back(Player_{"Ewa Iks", "ewa", {}});
     twin.tours.push_back(Tour_{"Drugi", Day(2030, 6, 2), 101, {}});
     Player_& padded = players.emplace_back(Player_{"  Adam Zet \t", " adam ", {}});
-    padded.tours.push_back(Tour_{" Otwarty ", Day(2024, 2, 29) + 0.6, 5, {G(1, "  Ola ", 1, 1, 1)}});
+    padded.tours.push_back(
+        Tour_{" Otwarty ", Day(2024, 2, 29) + 0.6, 5, {G(1, "  Ola ", 1, 1, 1)}});
 
     Players expected = players;
     expected.erase(std::next(expected.begin()));  // the player without tournaments
@@ -163,7 +171,8 @@ TEST(Database, DamagedFileStopsTheLoadNamingTheLine) {
         {"Ewa\r\newa\r\n-", 3, "oczekiwano liczby"},
         {"Ewa\r\newa\r\n99999999999 ", 3, "liczba poza zakresem 32 bitów"},
         {"Ewa\r\newa\r\n1 -2147483649 T\r\n", 3, "liczba poza zakresem 32 bitów"},
-        {"Ewa\r\newa\r\n1 0 Turniej\r\n32.13.2024\r\n0 ", 4, "'32.13.2024' is not a valid date and time"},
+        {"Ewa\r\newa\r\n1 0 Turniej\r\n32.13.2024\r\n0 ", 4,
+         "'32.13.2024' is not a valid date and time"},
         {"Ewa\r\newa\r\n1 0 Turniej\r\n\r\n0 ", 4, "'' is not a valid date and time"},
         {"Ewa\r\newa\r\n1 1 T\r\n5.03.2024\r\n100 Adam\r\n1 2 3 ", 6, "oczekiwano liczby"},
         {"Ewa\r\newa\r\n1 1 T\r\n5.03.2024\r\n100 Adam\r\n", 6, "oczekiwano liczby"},
@@ -177,7 +186,8 @@ TEST(Database, DamagedFileStopsTheLoadNamingTheLine) {
             ADD_FAILURE() << "accepted: " << bytes;
         } catch (const DatabaseError& error) {
             EXPECT_EQ(error.line(), c.line) << bytes;
-            EXPECT_NE(std::string(error.what()).find("wierszu " + std::to_string(c.line) + ": " + c.reason),
+            EXPECT_NE(std::string(error.what())
+                          .find("wierszu " + std::to_string(c.line) + ": " + c.reason),
                       std::string::npos)
                 << error.what();
         }
@@ -202,7 +212,8 @@ TEST(Database, DamagedOrUnreadableFileLeavesStateAndFileAlone) {
         LoadDatabase(dirState, Polish());
         ADD_FAILURE() << "a directory was read as stat.dat";
     } catch (const DatabaseError& error) {
-        EXPECT_NE(std::string(error.what()).find("Nie można odczytać pliku"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Nie można odczytać pliku"), std::string::npos)
+            << error.what();
     }
 }
 
@@ -215,8 +226,10 @@ TEST(Database, SaveThatFailsPartWayLeavesTheOldFileUnchanged) {
     state.startDirectory = dir.path();
     Player_& big = state.players.emplace_back(Player_{"Du\xbfy", "duzy", {}});
     for (int t = 0; t < 200; ++t) {
-        Tour_& tour = big.tours.emplace_back(Tour_{"Turniej " + std::to_string(t), Day(2020, 1, 1) + t, t, {}});
-        for (int g = 0; g < 50; ++g) tour.games.push_back(G(g + 1, "Przeciwnik " + std::to_string(g), 100, 300, 200));
+        Tour_& tour = big.tours.emplace_back(
+            Tour_{"Turniej " + std::to_string(t), Day(2020, 1, 1) + t, t, {}});
+        for (int g = 0; g < 50; ++g)
+            tour.games.push_back(G(g + 1, "Przeciwnik " + std::to_string(g), 100, 300, 200));
     }
 
     // A child with a small file size limit: the write stops with EFBIG, like a full disk.
@@ -237,7 +250,8 @@ TEST(Database, SaveThatFailsPartWayLeavesTheOldFileUnchanged) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 10) << "10: error naming the file, 11: error without it, 12: no error";
+    EXPECT_EQ(WEXITSTATUS(status), 10)
+        << "10: error naming the file, 11: error without it, 12: no error";
     EXPECT_EQ(dir.Read("stat.dat"), old);
     EXPECT_EQ(dir.EntryCount(), 1u) << "the temporary file was left behind";
 
@@ -255,7 +269,8 @@ TEST(Database, SaveIntoAMissingDirectoryFailsWithTheReason) {
         SaveDatabase(state, Polish());
         ADD_FAILURE() << "saved into a missing directory";
     } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find("/nonexistent-rachowniki-dir"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("/nonexistent-rachowniki-dir"), std::string::npos)
+            << error.what();
     }
 }
 
@@ -264,8 +279,10 @@ TEST(Database, ReadsALargeFileAcrossChunks) {
     Players players;
     Player_& p = players.emplace_back(Player_{std::string(3'000'000, 'a'), "d", {}});
     for (int t = 0; t < 300; ++t) {
-        Tour_& tour = p.tours.emplace_back(Tour_{"T" + std::to_string(t), Day(2001, 1, 1) + t, t, {}});
-        for (int g = 0; g < 100; ++g) tour.games.push_back(G(g, "Przeciwnik " + std::to_string(g * t), g, t, -g));
+        Tour_& tour =
+            p.tours.emplace_back(Tour_{"T" + std::to_string(t), Day(2001, 1, 1) + t, t, {}});
+        for (int g = 0; g < 100; ++g)
+            tour.games.push_back(G(g, "Przeciwnik " + std::to_string(g * t), g, t, -g));
     }
     TempDir dir;
     State state;

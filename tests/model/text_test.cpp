@@ -12,20 +12,22 @@ TEST(StrToIntStrict, AcceptsOnlyASignAndDigitsWithin32Bits) {
         const char* text;
         std::optional<std::int32_t> expected;
     };
-    for (const Case& c : {Case{"0", 0}, Case{"17", 17}, Case{"-5", -5}, Case{"+5", 5},
-                          Case{"007", 7}, Case{"2147483647", 2147483647},
-                          Case{"-2147483648", -2147483647 - 1}, Case{"2147483648", std::nullopt},
-                          Case{"-2147483649", std::nullopt}, Case{"99999999999999999999", std::nullopt},
-                          Case{"", std::nullopt}, Case{"-", std::nullopt}, Case{" 5", std::nullopt},
-                          Case{"5 ", std::nullopt}, Case{"1.5", std::nullopt}, Case{"$FF", std::nullopt},
-                          Case{"0x10", std::nullopt}, Case{"1e3", std::nullopt}, Case{"--1", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"0", 0}, Case{"17", 17}, Case{"-5", -5}, Case{"+5", 5}, Case{"007", 7},
+          Case{"2147483647", 2147483647}, Case{"-2147483648", -2147483647 - 1},
+          Case{"2147483648", std::nullopt}, Case{"-2147483649", std::nullopt},
+          Case{"99999999999999999999", std::nullopt}, Case{"", std::nullopt},
+          Case{"-", std::nullopt}, Case{" 5", std::nullopt}, Case{"5 ", std::nullopt},
+          Case{"1.5", std::nullopt}, Case{"$FF", std::nullopt}, Case{"0x10", std::nullopt},
+          Case{"1e3", std::nullopt}, Case{"--1", std::nullopt}}) {
         EXPECT_EQ(StrToIntStrict(c.text), c.expected) << '"' << c.text << '"';
     }
 }
 
 TEST(Cp1250, PolishLettersConvertBothWays) {
     // "Zażółć gęślą jaźń" and the capitals, in Windows-1250.
-    const std::string cp1250 = "Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1 \xa5\xc6\xca\xa3\xd1\xd3\x8c\x8f\xaf";
+    const std::string cp1250 =
+        "Za\xbf\xf3\xb3\xe6 g\xea\x9cl\xb9 ja\x9f\xf1 \xa5\xc6\xca\xa3\xd1\xd3\x8c\x8f\xaf";
     const std::string utf8 = "Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ";
     EXPECT_EQ(Cp1250ToUtf8(cp1250), utf8);
     EXPECT_EQ(Utf8ToCp1250(utf8), cp1250);

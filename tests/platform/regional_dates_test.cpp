@@ -31,14 +31,15 @@ TEST_P(DateFormatting, WritesShortAndLongFormatsOfTheLocale) {
     EXPECT_EQ(dates.ShortDate(Day(c.y, c.m, c.d) + 0.75), c.shortText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, DateFormatting,
-                         ::testing::Values(FormatCase{"pl_PL", 2024, 3, 5, "5.03.2024", "5 marca 2024"},
-                                           FormatCase{"pl_PL.UTF-8", 1999, 12, 31, "31.12.1999", "31 grudnia 1999"},
-                                           FormatCase{"pl_PL", 2026, 5, 1, "1.05.2026", "1 maja 2026"},
-                                           FormatCase{"pl_PL", 2024, 9, 14, "14.09.2024", "14 września 2024"},
-                                           FormatCase{"en_US", 2024, 3, 5, "3/5/24", "March 5, 2024"},
-                                           FormatCase{"de_DE", 2024, 3, 5, "05.03.24", "5. März 2024"},
-                                           FormatCase{"de_DE@euro", 2007, 11, 9, "09.11.07", "9. November 2007"}));
+INSTANTIATE_TEST_SUITE_P(
+    Locales, DateFormatting,
+    ::testing::Values(FormatCase{"pl_PL", 2024, 3, 5, "5.03.2024", "5 marca 2024"},
+                      FormatCase{"pl_PL.UTF-8", 1999, 12, 31, "31.12.1999", "31 grudnia 1999"},
+                      FormatCase{"pl_PL", 2026, 5, 1, "1.05.2026", "1 maja 2026"},
+                      FormatCase{"pl_PL", 2024, 9, 14, "14.09.2024", "14 września 2024"},
+                      FormatCase{"en_US", 2024, 3, 5, "3/5/24", "March 5, 2024"},
+                      FormatCase{"de_DE", 2024, 3, 5, "05.03.24", "5. März 2024"},
+                      FormatCase{"de_DE@euro", 2007, 11, 9, "09.11.07", "9. November 2007"}));
 
 struct ParseCase {
     const char* locale;
@@ -56,23 +57,23 @@ TEST_P(DateReading, ReadsInTheOrderOfTheShortFormat) {
 }
 
 // Two-digit years land within 50 years of the current year: 2026 takes 1976..2075.
-INSTANTIATE_TEST_SUITE_P(
-    Locales, DateReading,
-    ::testing::Values(ParseCase{"pl_PL", "5.03.2024", 2024, 3, 5, 0.0},
-                      ParseCase{"pl_PL", "05.03.2024", 2024, 3, 5, 0.0},
-                      ParseCase{"pl_PL", "29.02.2024", 2024, 2, 29, 0.0},
-                      ParseCase{"pl_PL", "5.03.24", 2024, 3, 5, 0.0},
-                      ParseCase{"pl_PL", "1.1.2", 2002, 1, 1, 0.0},
-                      ParseCase{"pl_PL", "5.03.2024 12:00", 2024, 3, 5, 0.5},
-                      ParseCase{"pl_PL", "5.03.2024 6:00:00", 2024, 3, 5, 0.25},
-                      ParseCase{"pl_PL", "2024-03-05", 2024, 3, 5, 0.0},
-                      ParseCase{"pl_PL", "2024/3/5", 2024, 3, 5, 0.0},
-                      ParseCase{"pl_PL", "2024.03.05", 2024, 3, 5, 0.0},
-                      ParseCase{"en_US", "3/5/24", 2024, 3, 5, 0.0},
-                      ParseCase{"en_US", "12/31/1999", 1999, 12, 31, 0.0},
-                      ParseCase{"en_US", "2024-03-05 18:00", 2024, 3, 5, 0.75},
-                      ParseCase{"de_DE", "05.03.24", 2024, 3, 5, 0.0},
-                      ParseCase{"de_DE", "5.3.1987", 1987, 3, 5, 0.0}));
+INSTANTIATE_TEST_SUITE_P(Locales, DateReading,
+                         ::testing::Values(ParseCase{"pl_PL", "5.03.2024", 2024, 3, 5, 0.0},
+                                           ParseCase{"pl_PL", "05.03.2024", 2024, 3, 5, 0.0},
+                                           ParseCase{"pl_PL", "29.02.2024", 2024, 2, 29, 0.0},
+                                           ParseCase{"pl_PL", "5.03.24", 2024, 3, 5, 0.0},
+                                           ParseCase{"pl_PL", "1.1.2", 2002, 1, 1, 0.0},
+                                           ParseCase{"pl_PL", "5.03.2024 12:00", 2024, 3, 5, 0.5},
+                                           ParseCase{"pl_PL", "5.03.2024 6:00:00", 2024, 3, 5,
+                                                     0.25},
+                                           ParseCase{"pl_PL", "2024-03-05", 2024, 3, 5, 0.0},
+                                           ParseCase{"pl_PL", "2024/3/5", 2024, 3, 5, 0.0},
+                                           ParseCase{"pl_PL", "2024.03.05", 2024, 3, 5, 0.0},
+                                           ParseCase{"en_US", "3/5/24", 2024, 3, 5, 0.0},
+                                           ParseCase{"en_US", "12/31/1999", 1999, 12, 31, 0.0},
+                                           ParseCase{"en_US", "2024-03-05 18:00", 2024, 3, 5, 0.75},
+                                           ParseCase{"de_DE", "05.03.24", 2024, 3, 5, 0.0},
+                                           ParseCase{"de_DE", "5.3.1987", 1987, 3, 5, 0.0}));
 
 TEST(DateReading, TwoDigitYearsUseAFiftyYearWindowAroundTheGivenToday) {
     struct Case {
@@ -80,11 +81,10 @@ TEST(DateReading, TwoDigitYearsUseAFiftyYearWindowAroundTheGivenToday) {
         const char* text;
         int year;
     };
-    for (const Case& c : {Case{2026, "1.01.76", 1976}, Case{2026, "1.01.75", 2075},
-                          Case{2026, "1.01.26", 2026}, Case{2026, "1.01.00", 2000},
-                          Case{2026, "1.01.7", 2007}, Case{2000, "1.01.50", 1950},
-                          Case{2000, "1.01.49", 2049}, Case{2080, "1.01.29", 2129},
-                          Case{2080, "1.01.30", 2030}}) {
+    for (const Case& c :
+         {Case{2026, "1.01.76", 1976}, Case{2026, "1.01.75", 2075}, Case{2026, "1.01.26", 2026},
+          Case{2026, "1.01.00", 2000}, Case{2026, "1.01.7", 2007}, Case{2000, "1.01.50", 1950},
+          Case{2000, "1.01.49", 2049}, Case{2080, "1.01.29", 2129}, Case{2080, "1.01.30", 2030}}) {
         const RegionalDates dates("pl_PL", *EncodeDate(c.todayYear, 6, 1));
         EXPECT_EQ(DecodeDate(dates.StrToDateTime(c.text)).year, c.year)
             << c.text << " in " << c.todayYear;
@@ -93,25 +93,28 @@ TEST(DateReading, TwoDigitYearsUseAFiftyYearWindowAroundTheGivenToday) {
 
 TEST(DateReading, RefusesWhatIsNotADateWithTheConversionError) {
     const RegionalDates pl = rach::testing::TestDates("pl_PL");
-    for (const char* text : {"", "abc", "5.03", "31.02.2024", "5/03/2024", "5.13.2024", "0.01.2024",
-                             "5.03.2024x", "5.03.2024 25:00", "5.03.2024 12", "2024-13-01",
-                             "5..2024", "-5.03.2024", "5.03.12345"}) {
+    for (const char* text :
+         {"", "abc", "5.03", "31.02.2024", "5/03/2024", "5.13.2024", "0.01.2024", "5.03.2024x",
+          "5.03.2024 25:00", "5.03.2024 12", "2024-13-01", "5..2024", "-5.03.2024", "5.03.12345"}) {
         try {
             pl.StrToDateTime(text);
             ADD_FAILURE() << "accepted: " << text;
         } catch (const DateConversionError& error) {
-            EXPECT_EQ(std::string(error.what()), "'" + std::string(text) + "' is not a valid date and time");
+            EXPECT_EQ(std::string(error.what()),
+                      "'" + std::string(text) + "' is not a valid date and time");
         }
     }
     // The US order is month first.
-    EXPECT_THROW(rach::testing::TestDates("en_US").StrToDateTime("31/12/1999"), DateConversionError);
+    EXPECT_THROW(rach::testing::TestDates("en_US").StrToDateTime("31/12/1999"),
+                 DateConversionError);
 }
 
 TEST(DateReading, WhatIsWrittenReadsBack) {
     for (const char* locale : {"pl_PL", "en_US", "de_DE"}) {
         const RegionalDates dates = rach::testing::TestDates(locale);
         for (DateTime day = Day(1980, 1, 1); day < Day(2070, 1, 1); day += 97.0)
-            EXPECT_EQ(dates.StrToDateTime(dates.ShortDate(day)), day) << locale << " " << dates.ShortDate(day);
+            EXPECT_EQ(dates.StrToDateTime(dates.ShortDate(day)), day)
+                << locale << " " << dates.ShortDate(day);
     }
 }
 
@@ -122,13 +125,11 @@ TEST(RegionalDatesEnvironment, FollowsLcAllThenLcTimeThenLang) {
         const char* lang;
         const char* expected;
     };
-    for (const Case& c : {Case{"de_DE.UTF-8", "en_US", "en_US", "de_DE.UTF-8"},
-                          Case{"", "en_US.UTF-8", "de_DE", "en_US.UTF-8"},
-                          Case{"", "", "de_DE", "de_DE"},
-                          Case{"", "", "", "pl_PL"},
-                          Case{"C", "en_US", "", "pl_PL"},
-                          Case{"POSIX", "", "", "pl_PL"},
-                          Case{"C.UTF-8", "", "", "pl_PL"}}) {
+    for (const Case& c :
+         {Case{"de_DE.UTF-8", "en_US", "en_US", "de_DE.UTF-8"},
+          Case{"", "en_US.UTF-8", "de_DE", "en_US.UTF-8"}, Case{"", "", "de_DE", "de_DE"},
+          Case{"", "", "", "pl_PL"}, Case{"C", "en_US", "", "pl_PL"},
+          Case{"POSIX", "", "", "pl_PL"}, Case{"C.UTF-8", "", "", "pl_PL"}}) {
         setenv("LC_ALL", c.lcAll, 1);
         setenv("LC_TIME", c.lcTime, 1);
         setenv("LANG", c.lang, 1);

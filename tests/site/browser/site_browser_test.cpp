@@ -92,8 +92,8 @@ protected:
                               " --disable-sync --user-data-dir=" +
                               ShellQuoted(profile.string());
         if (geteuid() == 0) command += " --no-sandbox";
-        command += " --dump-dom " + ShellQuoted("file://" + fs::absolute(page).string()) +
-                   " 2>" + ShellQuoted(errors.string());
+        command += " --dump-dom " + ShellQuoted("file://" + fs::absolute(page).string()) + " 2>" +
+                   ShellQuoted(errors.string());
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) {
             ADD_FAILURE() << "cannot start chromium";

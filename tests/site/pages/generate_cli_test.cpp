@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +51,8 @@ std::string MaskGenerationDate(std::string page) {
 // One directory for the whole test program, removed when it ends.
 const fs::path& TestRoot() {
     struct Root {
-        fs::path path = fs::temp_directory_path() / ("rachowniki_cli_generate_" + std::to_string(::getpid()));
+        fs::path path =
+            fs::temp_directory_path() / ("rachowniki_cli_generate_" + std::to_string(::getpid()));
         ~Root() {
             std::error_code ec;
             fs::remove_all(path, ec);
@@ -76,7 +77,7 @@ TEST(GenerateCommand, WritesThePagesOfThePlayerWithoutTouchingTheDatabase) {
     const std::string before = ReadBytes(start / "stat.dat");
     const auto time = fs::last_write_time(start / "stat.dat");
     const CliRun run = RunCli("generate --start " + Quote(start.string()) +
-                           " --player 'Józef Ślązak-Źrebiec' --dir strona");
+                              " --player 'Józef Ślązak-Źrebiec' --dir strona");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(ReadBytes(start / "stat.dat"), before);
     EXPECT_EQ(fs::last_write_time(start / "stat.dat"), time);
@@ -128,7 +129,7 @@ TEST(GenerateCommand, UnwritableSiteRootFailsWithOneLineNamingIt) {
     const fs::path start = FreshStart("blocked");
     std::ofstream(start / "strona") << "a file";
     const CliRun run = RunCli("generate --start " + Quote(start.string()) +
-                           " --player 'Józef Ślązak-Źrebiec' --dir strona");
+                              " --player 'Józef Ślązak-Źrebiec' --dir strona");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find((start / "strona").string()), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << run.output;

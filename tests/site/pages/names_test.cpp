@@ -7,13 +7,13 @@
 #include <iterator>
 #include <list>
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "site/names.h"
 #include "model/walkover.h"
 #include "site/html.h"
+#include "site/names.h"
 #include "site/site_writer.h"
 #include "site/tally_text.h"
 
@@ -28,24 +28,24 @@ struct CompareCase {
 
 TEST(CompareNames, OrdersBySurnameThenGivenName) {
     const CompareCase cases[] = {
-        {"Jan Kowalski", "Adam Nowak", -1},            // surname first
-        {"Adam Nowak", "Jan Nowak", -1},               // then the given name
-        {"JAN KOWALSKI", "jan kowalski", 0},           // case does not count
+        {"Jan Kowalski", "Adam Nowak", -1},               // surname first
+        {"Adam Nowak", "Jan Nowak", -1},                  // then the given name
+        {"JAN KOWALSKI", "jan kowalski", 0},              // case does not count
         {"\xa3ukasz \x8cliwa", "\xb3ukasz \x9cliwa", 0},  // nor the case of Polish letters
-        {"Jan Nowak", "Janusz Nowak", -1},             // a shorter key that begins the longer
-        {"Zenon Kot", "Adam Kotek", -1},               // the blank after a shorter surname weighs least
-        {"Jan Zyta", "Jan \x9fyta", -1},               // z before ź
-        {"Jan \x9fyta", "Jan \xbfyta", -1},            // ź before ż
-        {"Jan \xbfyta", "Jan 1yta", -1},               // ż before a digit
-        {"Jan A-b", "Jan A.b", 0},                     // hyphen and full stop weigh the same
-        {"Jan A-c", "Jan A.b", 1},                     // and the next byte decides
-        {"Jan \xb3\x61", "Jan ma", -1},                // ł between l and m
+        {"Jan Nowak", "Janusz Nowak", -1},                // a shorter key that begins the longer
+        {"Zenon Kot", "Adam Kotek", -1},     // the blank after a shorter surname weighs least
+        {"Jan Zyta", "Jan \x9fyta", -1},     // z before ź
+        {"Jan \x9fyta", "Jan \xbfyta", -1},  // ź before ż
+        {"Jan \xbfyta", "Jan 1yta", -1},     // ż before a digit
+        {"Jan A-b", "Jan A.b", 0},           // hyphen and full stop weigh the same
+        {"Jan A-c", "Jan A.b", 1},           // and the next byte decides
+        {"Jan \xb3\x61", "Jan ma", -1},      // ł between l and m
         {"Jan la", "Jan \xb3\x61", -1},
-        {"Ewa Maria Kowalska", "Ewa Maria", 0},        // a third word takes no part
-        {"  Ewa\tMaria ", "Ewa Maria", 0},             // white space around and between words
-        {"Madonna", "Adam Aaa", -1},                   // one word: an empty surname sorts first
+        {"Ewa Maria Kowalska", "Ewa Maria", 0},  // a third word takes no part
+        {"  Ewa\tMaria ", "Ewa Maria", 0},       // white space around and between words
+        {"Madonna", "Adam Aaa", -1},             // one word: an empty surname sorts first
         {"Madonna", " Madonna ", 0},
-        {"", "Madonna", -1},                           // no words at all: the key is one blank
+        {"", "Madonna", -1},  // no words at all: the key is one blank
         {"", "   ", 0},
     };
     for (const CompareCase& c : cases) {
@@ -111,9 +111,10 @@ TEST(SortOpponents, KeepsTheTieOrderOfTheInsertionSort) {
 
 TEST(SortOpponents, MatchesTheInsertionSortOnManyLists) {
     // Few distinct keys written in several cases, so ties are everywhere.
-    const char* const pool[] = {"ala kot", "Ala Kot", "ALA KOT", "Ola \x9flo", "ola \x8flo", "Ewa Zlo",
-                                "Ewa", "EWA", "", " ", "Jan Kot-1", "Jan Kot.1", "Jan \xa3\x61",
-                                "jan \xb3\x61", "Adam Kot"};
+    const char* const pool[] = {
+        "ala kot",      "Ala Kot",      "ALA KOT", "Ola \x9flo", "ola \x8flo", "Ewa Zlo",
+        "Ewa",          "EWA",          "",        " ",          "Jan Kot-1",  "Jan Kot.1",
+        "Jan \xa3\x61", "jan \xb3\x61", "Adam Kot"};
     std::mt19937 random(12345);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
     std::uniform_int_distribution<int> length(0, 25);
@@ -151,19 +152,19 @@ TEST(OpponentFileName, PlainAsciiWordsJoined) {
          "ACELNOSZZacelnoszz.html"},
         {"Jan Maria Rokita", "JanMaria.html"},  // a third word is left out
         {"  Jan \t Nowak  ", "JanNowak.html"},
-        {"Madonna", "Madonna.html"},            // one word
-        {"", "_.html"},                          // no word at all
+        {"Madonna", "Madonna.html"},  // one word
+        {"", "_.html"},               // no word at all
         {" \t ", "_.html"},
-        {"../../x", ".._.._x.html"},            // never a path
+        {"../../x", ".._.._x.html"},  // never a path
         {"a/b c\\d", "a_bc_d.html"},
         {"Tom & <Jerry>", "Tom_.html"},
         {"a:b*c?d \"e|f#g%h", "a_b_c_d_e_f_g_h.html"},
         {"Jan O'Neil-Smith", "JanO'Neil-Smith.html"},  // other punctuation stays
-        {"Jan \x8aimek", "Jan_imek.html"},       // Š is no Polish letter: not plain ASCII
+        {"Jan \x8aimek", "Jan_imek.html"},             // Š is no Polish letter: not plain ASCII
         {"Jan\x01 Nowak", "Jan_Nowak.html"},
         {"Jan Nowak", "JanNowak.html"},
-        {"jan nowak", "jannowak.html"},          // case stays
-        {"index", "index_.html"},                // never the opponent index itself
+        {"jan nowak", "jannowak.html"},  // case stays
+        {"index", "index_.html"},        // never the opponent index itself
         {"In Dex", "InDex_.html"},
         {"indexy", "indexy.html"},
     };
@@ -187,7 +188,7 @@ TEST(ToIso88592, MovesOnlyTheSixLetters) {
     };
     const Case cases[] = {
         {"\xa5\x8c\x8f\xb9\x9c\x9f", "\xa1\xa6\xac\xb1\xb6\xbc"},  // Ą Ś Ź ą ś ź
-        {"\xc6\xca\xa3\xd1\xd3\xaf\xe6\xea\xb3\xf1\xf3\xbf",        // the twelve that agree
+        {"\xc6\xca\xa3\xd1\xd3\xaf\xe6\xea\xb3\xf1\xf3\xbf",       // the twelve that agree
          "\xc6\xca\xa3\xd1\xd3\xaf\xe6\xea\xb3\xf1\xf3\xbf"},
         {"\x8a\x9a\x8d\x9d", "\x8a\x9a\x8d\x9d"},                  // Š š Ť ť stay as they are
         {"\xa1\xa6\xac\xb1\xb6\xbc", "\xa1\xa6\xac\xb1\xb6\xbc"},  // no byte is moved twice
@@ -220,8 +221,8 @@ namespace {
 TEST(HalfPointsText, PrintsAsPercentG) {
     std::vector<std::int64_t> halves;
     for (std::int64_t h = 0; h < 2000; ++h) halves.push_back(h);
-    for (std::int64_t edge : {199'999LL, 200'000LL, 200'001LL, 1'999'999LL, 2'000'000LL, 2'000'001LL,
-                              2'000'003LL, 4'294'967'295LL, 9'007'199'254'740'993LL})
+    for (std::int64_t edge : {199'999LL, 200'000LL, 200'001LL, 1'999'999LL, 2'000'000LL,
+                              2'000'001LL, 2'000'003LL, 4'294'967'295LL, 9'007'199'254'740'993LL})
         for (std::int64_t d = -3; d <= 3; ++d) halves.push_back(edge + d);
     for (std::int64_t h : halves) {
         char expected[64];

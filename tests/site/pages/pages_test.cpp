@@ -8,12 +8,12 @@
 #include <string>
 #include <system_error>
 
-#include "model/database.h"
 #include "base/date_time.h"
+#include "model/database.h"
+#include "model/walkover.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
-#include "model/walkover.h"
 #include "site/html.h"
 #include "site/site_writer.h"
 #include "support/test_dates.h"
@@ -31,7 +31,8 @@ std::string ReadBytes(const fs::path& path) {
 // One directory for the whole test program, removed when it ends.
 const fs::path& TestRoot() {
     struct Root {
-        fs::path path = fs::temp_directory_path() / ("rachowniki_site_pages_" + std::to_string(::getpid()));
+        fs::path path =
+            fs::temp_directory_path() / ("rachowniki_site_pages_" + std::to_string(::getpid()));
         ~Root() {
             std::error_code ec;
             fs::remove_all(path, ec);
@@ -52,7 +53,8 @@ fs::path FreshDirectory(const std::string& name) {
 std::set<std::string> FilesUnder(const fs::path& root) {
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), root).generic_string());
+        if (entry.is_regular_file())
+            files.insert(fs::relative(entry.path(), root).generic_string());
     return files;
 }
 
@@ -93,12 +95,13 @@ TEST(GeneratedPages, PlayerWithoutTournaments) {
                         "</center>\r\n"),
               std::string::npos)
         << info;
-    EXPECT_EQ(ReadBytes(start / "ewa/players/index.html"),
-              "<html>\r\n<head>\r\n<meta http-equiv=\"content-type\" content=\"text/html; "
-              "charset=iso-8859-2\">\r\n<title>Rachowniki - Ewa</title>\r\n</head>\r\n<body "
-              "bgcolor=\"#D0E090\" text=\"#000000\" link=\"#004400\" alink=\"#00DD00\" "
-              "vlink=\"#008800\">\r\n<center>\r\n<br><a href=\"../frames/leftindex.html\">Powr\xf3t</a>"
-              "<br>\r\n</center>\r\n</body>\r\n</html>\r\n");
+    EXPECT_EQ(
+        ReadBytes(start / "ewa/players/index.html"),
+        "<html>\r\n<head>\r\n<meta http-equiv=\"content-type\" content=\"text/html; "
+        "charset=iso-8859-2\">\r\n<title>Rachowniki - Ewa</title>\r\n</head>\r\n<body "
+        "bgcolor=\"#D0E090\" text=\"#000000\" link=\"#004400\" alink=\"#00DD00\" "
+        "vlink=\"#008800\">\r\n<center>\r\n<br><a href=\"../frames/leftindex.html\">Powr\xf3t</a>"
+        "<br>\r\n</center>\r\n</body>\r\n</html>\r\n");
     EXPECT_EQ(FilesUnder(start / "ewa/players"), std::set<std::string>{"index.html"});
 }
 
@@ -147,7 +150,8 @@ TEST(GeneratedPages, OpponentNamesNeverLeaveThePlayersDirectory) {
             EXPECT_EQ(file.find('/'), std::string::npos) << opponent << " -> " << file;
         // Nothing beside the site root.
         std::set<std::string> top;
-        for (const auto& entry : fs::directory_iterator(start)) top.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(start))
+            top.insert(entry.path().filename().string());
         EXPECT_EQ(top, std::set<std::string>{"site"}) << opponent;
     }
 }
@@ -165,7 +169,8 @@ TEST(GeneratedPages, PolishDirectoryNameIsUtf8OnDisk) {
 // The message of a failed generation, or "" when nothing failed.
 std::string GenerationError(const std::string& start, const Player_& player) {
     try {
-        GenerateSite(start, player, rach::testing::TestDates("pl_PL"), EncodeDate(2024, 5, 2).value());
+        GenerateSite(start, player, rach::testing::TestDates("pl_PL"),
+                     EncodeDate(2024, 5, 2).value());
     } catch (const FileError& error) {
         return error.what();
     }
@@ -223,7 +228,8 @@ TEST(GeneratedPages, AnOpponentCalledIndexKeepsTheIndex) {
     GenerateFrames(writer, player, dates, EncodeDate(2024, 5, 2).value());
     GeneratePlayersPages(writer, player, dates);
     const std::string index = ReadBytes(start / "site/players/index.html");
-    EXPECT_NE(index.find("<a href=\"index_.html\" target=\"right\">index</a><br>"), std::string::npos)
+    EXPECT_NE(index.find("<a href=\"index_.html\" target=\"right\">index</a><br>"),
+              std::string::npos)
         << index;
     EXPECT_NE(ReadBytes(start / "site/players/index_.html").find("<h2>Gracz - index</h2>"),
               std::string::npos);

@@ -5,9 +5,9 @@
 #include <climits>
 #include <vector>
 
+#include "platform/regional_dates.h"
 #include "site/record_tables.h"
 #include "site/stats_pages.h"
-#include "platform/regional_dates.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
@@ -24,7 +24,8 @@ Tour_ TourOfScores(const std::vector<std::pair<int, int>>& scores) {
     tour.name = "T";
     int round = 0;
     for (const auto& [score, opponentScore] : scores)
-        tour.games.push_back(Game_{++round, "op" + std::to_string(round), 100, score, opponentScore});
+        tour.games.push_back(
+            Game_{++round, "op" + std::to_string(round), 100, score, opponentScore});
     return tour;
 }
 
@@ -51,13 +52,33 @@ TEST(RecordTable, FullTableKeepsEarlierOfEqualKeysAndLetsOnlyStrictlyBetterIn) {
         // Ten scores 10..19, then 10 again (equal to the tenth: stays out), then 11 (pushes the
         // tenth, round 1, out and goes below the equal round 2).
         {"highsmall.html",
-         {{10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}, {19, 0},
-          {10, 0}, {11, 0}},
+         {{10, 0},
+          {11, 0},
+          {12, 0},
+          {13, 0},
+          {14, 0},
+          {15, 0},
+          {16, 0},
+          {17, 0},
+          {18, 0},
+          {19, 0},
+          {10, 0},
+          {11, 0}},
          {10, 9, 8, 7, 6, 5, 4, 3, 2, 12}},
         // The same from the other side: lowest first.
         {"lowsmall.html",
-         {{19, 0}, {18, 0}, {17, 0}, {16, 0}, {15, 0}, {14, 0}, {13, 0}, {12, 0}, {11, 0}, {10, 0},
-          {19, 0}, {18, 0}},
+         {{19, 0},
+          {18, 0},
+          {17, 0},
+          {16, 0},
+          {15, 0},
+          {14, 0},
+          {13, 0},
+          {12, 0},
+          {11, 0},
+          {10, 0},
+          {19, 0},
+          {18, 0}},
          {10, 9, 8, 7, 6, 5, 4, 3, 2, 12}},
         // Equal keys stay in the order met; a better one goes above all of them.
         {"highwin.html", {{5, 3}, {7, 5}, {9, 7}, {10, 1}}, {4, 1, 2, 3}},
@@ -98,7 +119,7 @@ TEST(RecordPages, PlayerWithoutAdmittedGamesGetsHeaderRowsOnly) {
     Player_ player;
     player.name = "P";
     player.tours.push_back(TourOfScores({{400, 1}, {1, 400}}));  // walkovers only
-    player.tours.emplace_back();                                // no games at all
+    player.tours.emplace_back();                                 // no games at all
     const RecordTables tables = CollectRecordTables(player);
     for (const RecordTable& table : tables) {
         SCOPED_TRACE(table.kind().page);

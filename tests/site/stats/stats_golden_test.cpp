@@ -19,10 +19,10 @@ using testing::TempStartDirectory;
 const std::filesystem::path kData = RACHOWNIKI_TEST_DATA;
 
 const char* const kPages[] = {
-    "index.html",        "highsmall.html",   "lowsmall.html",    "highsmsum.html",
-    "lowsmsum.html",     "highopsmall.html", "lowopsmall.html",  "highwin.html",
-    "highloss.html",     "lowwin.html",      "lowloss.html",     "highsmloss.html",
-    "lowsmwin.html",     "highsmoploss.html", "lowsmopwin.html", "tours.html",
+    "index.html",    "highsmall.html",    "lowsmall.html",   "highsmsum.html",
+    "lowsmsum.html", "highopsmall.html",  "lowopsmall.html", "highwin.html",
+    "highloss.html", "lowwin.html",       "lowloss.html",    "highsmloss.html",
+    "lowsmwin.html", "highsmoploss.html", "lowsmopwin.html", "tours.html",
 };
 
 TEST(StatsPagesGolden, FixtureSiteMatchesExpectedPagesByteForByte) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <locale>
 #include <string>
 #include <vector>
@@ -67,12 +67,17 @@ TEST(TourSummary, RowsCountWinsLossesDrawsAndAverageOverTheirGames) {
 
     const auto rows = DataRows(TourSummaryPage(player, rach::testing::TestDates("pl_PL")));
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[0], (Row{"A", "5.03.2024", "1", "1", "0", "375.00", "360.00", "735.00", "130.00"}));
-    EXPECT_EQ(rows[1], (Row{"B", "5.03.2024", "1", "1", "1", "233.67", "233.67", "467.33", "96.67"}));
-    EXPECT_EQ(rows[2], (Row{"C", "5.03.2024", "0", "1", "0", "200.00", "300.00", "500.00", "-40.00"}));
-    EXPECT_EQ(rows[3], (Row{"A", "5.03.2024", "1", "0", "0", "300.00", "200.00", "500.00", "150.00"}));
+    EXPECT_EQ(rows[0],
+              (Row{"A", "5.03.2024", "1", "1", "0", "375.00", "360.00", "735.00", "130.00"}));
+    EXPECT_EQ(rows[1],
+              (Row{"B", "5.03.2024", "1", "1", "1", "233.67", "233.67", "467.33", "96.67"}));
+    EXPECT_EQ(rows[2],
+              (Row{"C", "5.03.2024", "0", "1", "0", "200.00", "300.00", "500.00", "-40.00"}));
+    EXPECT_EQ(rows[3],
+              (Row{"A", "5.03.2024", "1", "0", "0", "300.00", "200.00", "500.00", "150.00"}));
     // Over all 7 games together, not an average of the rows.
-    EXPECT_EQ(rows[4], (Row{"RAZEM", "&nbsp", "3", "3", "1", "278.71", "274.43", "553.14", "&nbsp"}));
+    EXPECT_EQ(rows[4],
+              (Row{"RAZEM", "&nbsp", "3", "3", "1", "278.71", "274.43", "553.14", "&nbsp"}));
 }
 
 TEST(TourSummary, TournamentAndPlayerWithoutGamesKeepTheirRowsWithEmptyAverages) {
@@ -81,7 +86,8 @@ TEST(TourSummary, TournamentAndPlayerWithoutGamesKeepTheirRowsWithEmptyAverages)
     player.tours.push_back(MakeTour("pusty", {}));
     const auto rows = DataRows(TourSummaryPage(player, rach::testing::TestDates("pl_PL")));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (Row{"pusty", "5.03.2024", "0", "0", "0", "&nbsp", "&nbsp", "&nbsp", "&nbsp"}));
+    EXPECT_EQ(rows[0],
+              (Row{"pusty", "5.03.2024", "0", "0", "0", "&nbsp", "&nbsp", "&nbsp", "&nbsp"}));
     EXPECT_EQ(rows[1], (Row{"RAZEM", "&nbsp", "0", "0", "0", "&nbsp", "&nbsp", "&nbsp", "&nbsp"}));
 
     player.tours.clear();
@@ -114,9 +120,9 @@ TEST(TourSummary, TwoDecimalsRoundAsTheCLocaleDoesWhateverTheUserLocale) {
         double value;
         const char* text;
     } cases[] = {
-        {0.0, "0.00"},       {0.125, "0.12"},       {0.375, "0.38"},     {2.675, "2.67"},
-        {-40.0, "-40.00"},   {-0.001, "-0.00"},     {1.0 / 3, "0.33"},   {2.0 / 3, "0.67"},
-        {1234567.891, "1234567.89"},
+        {0.0, "0.00"},     {0.125, "0.12"},   {0.375, "0.38"},
+        {2.675, "2.67"},   {-40.0, "-40.00"}, {-0.001, "-0.00"},
+        {1.0 / 3, "0.33"}, {2.0 / 3, "0.67"}, {1234567.891, "1234567.89"},
     };
     for (const auto& c : cases) EXPECT_EQ(FixedTwoDecimals(c.value), c.text) << c.value;
     std::locale::global(std::locale::classic());
