@@ -2,6 +2,7 @@
 ; %LOCALAPPDATA%\Programs\Rachowniki and registers its uninstaller under HKCU.
 ;
 ;   makensis -DVERSION=1.0.0 -DSTAGE=/path/to/staged/dir [-DOUTFILE=setup.exe] [-DICON=app.ico]
+;            [-DVIVERSION=1.0.0.0 (four numbers; default VERSION.0)]
 ;            packaging/windows/rachowniki.nsi
 ;
 ;
@@ -24,6 +25,10 @@ Target amd64-unicode
 !ifndef OUTFILE
   !define OUTFILE "rachowniki-${VERSION}-setup.exe"
 !endif
+; The file version resource needs four numbers.
+!ifndef VIVERSION
+  !define VIVERSION "${VERSION}.0"
+!endif
 !ifndef EXE
   !define EXE "rachowniki.exe"
 !endif
@@ -38,7 +43,7 @@ InstallDir "$LOCALAPPDATA\Programs\${NAME}"
 InstallDirRegKey HKCU "${UNINST_KEY}" "InstallLocation"
 SetCompressor /SOLID lzma
 ManifestDPIAware true
-VIProductVersion "${VERSION}.0"
+VIProductVersion "${VIVERSION}"
 VIAddVersionKey /LANG=1045 "ProductName" "${NAME}"
 VIAddVersionKey /LANG=1045 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1045 "FileVersion" "${VERSION}"
