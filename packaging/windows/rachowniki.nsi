@@ -1,0 +1,122 @@
+﻿; Per-user installer of Rachowniki: no administrator rights, installs into
+; %LOCALAPPDATA%\Programs\Rachowniki and registers its uninstaller under HKCU.
+;
+;   makensis -DVERSION=1.0.0 -DSTAGE=/path/to/staged/dir [-DOUTFILE=setup.exe] [-DICON=app.ico]
+;            [-DVIVERSION=1.0.0.0 (four numbers; default VERSION.0)]
+;            packaging/windows/rachowniki.nsi
+;
+;
+; Silent install: setup.exe /S, with /DESKTOP also the desktop shortcut; uninstall.exe /S.
+; STAGE holds exactly what is installed (the programs, Qt's DLLs, plugins, translations, README).
+; The uninstaller removes the files of that list only, never the folder's other contents.
+
+; A 64-bit installer for the 64-bit program; it also runs under a 64-bit-only Wine.
+Target amd64-unicode
+!include MUI2.nsh
+!include FileFunc.nsh
+!include Sections.nsh
+
+!ifndef VERSION
+  !error "VERSION is not defined (makensis -DVERSION=...)"
+!endif
+!ifndef STAGE
+  !error "STAGE is not defined (makensis -DSTAGE=staged directory)"
+!endif
+!ifndef OUTFILE
+  !define OUTFILE "rachowniki-${VERSION}-setup.exe"
+!endif
+; The file version resource needs four numbers.
+!ifndef VIVERSION
+  !define VIVERSION "${VERSION}.0"
+!endif
+!ifndef EXE
+  !define EXE "rachowniki.exe"
+!endif
+
+!define NAME "Rachowniki"
+!define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Rachowniki"
+
+Name "${NAME}"
+OutFile "${OUTFILE}"
+RequestExecutionLevel user
+InstallDir "$LOCALAPPDATA\Programs\${NAME}"
+InstallDirRegKey HKCU "${UNINST_KEY}" "InstallLocation"
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+VIProductVersion "${VIVERSION}"
+VIAddVersionKey /LANG=1045 "ProductName" "${NAME}"
+VIAddVersionKey /LANG=1045 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1045 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1045 "FileDescription" "Instalator programu ${NAME}"
+VIAddVersionKey /LANG=1045 "LegalCopyright" ""
+
+!ifdef ICON
+  !define MUI_ICON "${ICON}"
+  !define MUI_UNICON "${ICON}"
+!endif
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Polish"
+
+; The uninstaller's list is made from STAGE when the installer is built, deepest folders last.
+!tempfile UNINST_LIST
+!system 'sh "${__FILEDIR__}/uninstall-list" "${STAGE}" "${UNINST_LIST}"' = 0
+
+Section "!${NAME}" SecMain
+  SectionIn RO
+  SetShellVarContext current
+  SetOutPath "$INSTDIR"
+  File /r "${STAGE}/*"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${EXE}"
+
+  WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "${NAME}"
+  WriteRegStr HKCU "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\${EXE}"
+  WriteRegStr HKCU "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINST_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINST_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINST_KEY}" "NoRepair" 1
+SectionEnd
+
+Section /o "Skrót na pulpicie" SecDesktop
+  SetShellVarContext current
+  CreateShortcut "$DESKTOP\${NAME}.lnk" "$INSTDIR\${EXE}"
+SectionEnd
+
+Function .onInit
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/DESKTOP" $1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SecDesktop}
+  ${EndIf}
+FunctionEnd
+
+LangString DESC_Main ${LANG_POLISH} "Program ${NAME} i biblioteki, których potrzebuje."
+LangString DESC_Desktop ${LANG_POLISH} "Skrót do programu na pulpicie."
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecMain} $(DESC_Main)
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} $(DESC_Desktop)
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+Section "Uninstall"
+  SetShellVarContext current
+  Delete "$SMPROGRAMS\${NAME}.lnk"
+  Delete "$DESKTOP\${NAME}.lnk"
+  !include "${UNINST_LIST}"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKCU "${UNINST_KEY}"
+SectionEnd
+
+!delfile "${UNINST_LIST}"
