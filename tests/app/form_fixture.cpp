@@ -10,8 +10,8 @@
 namespace rach::testing {
 
 MessageAnswer ScriptedDialogs::Message(const QString& text, const QString& caption,
-                                       MessageButtons buttons) {
-    messages.push_back({text, caption, buttons});
+                                       MessageButtons buttons, MessageAnswer defaultAnswer) {
+    messages.push_back({text, caption, buttons, defaultAnswer});
     if (buttons == MessageButtons::ok) return MessageAnswer::ok;
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
@@ -35,6 +35,19 @@ std::optional<QString> ScriptedDialogs::OpenFile(const OpenFileOptions& options)
     return file;
 }
 
+int ScriptedDialogs::Choose(const ChoiceBox& box) {
+    choiceBoxes.push_back(box);
+    if (choices.empty()) {
+        ADD_FAILURE() << "unexpected choice: " << box.text.toStdString();
+        return -1;
+    }
+    const int choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
+void ScriptedDialogs::OpenInBrowser(const QString& file) { browsed.push_back(file); }
+
 void ScriptedDialogs::ErrorBox(const QString& text) { errorBoxes.push_back(text); }
 
 FormTest::FormTest() {
@@ -52,6 +65,7 @@ FormTest::~FormTest() {
     std::filesystem::remove_all(start, ignored);
     EXPECT_TRUE(dialogs.answers.empty()) << "scripted answers left over";
     EXPECT_TRUE(dialogs.files.empty()) << "scripted files left over";
+    EXPECT_TRUE(dialogs.choices.empty()) << "scripted choices left over";
 }
 
 std::string Cp(const std::string& utf8) {
