@@ -29,8 +29,8 @@ void TForm1::BuildKeyboard() {
     };
     for (const auto& [button, letter] : keys) SetAccessKey(*button, letter);
 
-    connect(PlayerCB.lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { Run(&TForm1::MakeStatsClick); });
+    // The combo box hands an Enter its line did not take back to the line: taken here, once.
+    PlayerCB.lineEdit()->installEventFilter(this);
     connect(&Directory, &QLineEdit::returnPressed, this, [this] { Run(&TForm1::MakeStatsClick); });
     connect(&TourName, &QLineEdit::returnPressed, this, [this] { Run(&TForm1::TourAddClick); });
     for (QLineEdit* box : {&Round, &PlayerScore, &OppScore, &Opponent, &Rank}) {
@@ -94,6 +94,12 @@ QWidget* TForm1::FirstBoxOf(const QWidget* panel) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         if (QWidget* box = FirstBoxOf(qobject_cast<QWidget*>(watched))) box->setFocus();
+    } else if (watched == PlayerCB.lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Run(&TForm1::MakeStatsClick);
+            return true;
+        }
     } else if (watched == &TourDate && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
