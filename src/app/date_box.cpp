@@ -1,5 +1,6 @@
 #include "app/date_box.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "app/widget_text.h"
@@ -14,10 +15,10 @@ int MonthOfName(const QString& word, const QLocale& locale) {
     if (word.size() < 3) return 0;
     int found = 0;
     for (int month = 1; month <= 12; ++month) {
-        for (const QString& name :
-             {locale.monthName(month, QLocale::LongFormat), locale.monthName(month, QLocale::ShortFormat),
-              locale.standaloneMonthName(month, QLocale::LongFormat),
-              locale.standaloneMonthName(month, QLocale::ShortFormat)}) {
+        for (const QString& name : {locale.monthName(month, QLocale::LongFormat),
+                                    locale.monthName(month, QLocale::ShortFormat),
+                                    locale.standaloneMonthName(month, QLocale::LongFormat),
+                                    locale.standaloneMonthName(month, QLocale::ShortFormat)}) {
             QString bare = name;
             bare.remove(u'.');
             if (bare.compare(word, Qt::CaseInsensitive) == 0) return month;
@@ -39,8 +40,10 @@ struct PatternOrder {
 PatternOrder OrderOf(const std::string& icuPattern) {
     PatternOrder order;
     for (const QChar c : QString::fromUtf8(icuPattern)) {
-        if ((c == u'd' || c == u'M' || c == u'y') && !order.fields.contains(c)) order.fields += c;
-        else if (!c.isLetter() && c != u'\'' && order.fields.size() == 1) order.separator = c;
+        if ((c == u'd' || c == u'M' || c == u'y') && !order.fields.contains(c))
+            order.fields += c;
+        else if (!c.isLetter() && c != u'\'' && order.fields.size() == 1)
+            order.separator = c;
     }
     if (order.fields.size() != 3) order.fields = QStringLiteral("dMy");
     return order;
@@ -137,6 +140,44 @@ void DateBox::fixup(QString& input) const {
 QDateTime DateBox::dateTimeFromText(const QString& text) const {
     if (std::optional<QDate> date = Typed(text)) return QDateTime(*date, time());
     return QDateEdit::dateTimeFromText(text);
+}
+
+}  // namespace rach
+
+namespace rach {
+
+void DateBox::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool typed = !text.isEmpty() && text.front().isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    if (typed) {
+        if (!typing_) lineEdit()->selectAll();
+        typing_ = true;
+        lineEdit()->insert(text);
+    } else if (event->key() == Qt::Key_Backspace) {
+        lineEdit()->backspace();
+    } else if (event->key() == Qt::Key_Delete) {
+        lineEdit()->del();
+    } else {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void DateBox::FinishTyping() {
+    interpretText();
+    typing_ = false;
+}
+
+void DateBox::focusInEvent(QFocusEvent* event) {
+    typing_ = false;
+    QDateEdit::focusInEvent(event);
+}
+
+void DateBox::focusOutEvent(QFocusEvent* event) {
+    typing_ = false;
+    QDateEdit::focusOutEvent(event);
 }
 
 }  // namespace rach

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace rach {
 
@@ -74,8 +74,7 @@ void QtDialogs::OpenInBrowser(const QString& file) {
 }
 
 std::optional<QString> QtDialogs::OpenFile(const OpenFileOptions& options) {
-    QFileDialog dialog(Owner(), options.title, options.directory,
-                       options.filter);
+    QFileDialog dialog(Owner(), options.title, options.directory, options.filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(options.defaultSuffix);

@@ -20,7 +20,7 @@ namespace {
 QString GamesCount(std::size_t count) {
     const std::size_t tens = count % 100;
     const std::size_t ones = count % 10;
-    const char* word = count == 1                                          ? "grę"
+    const char* word = count == 1                                             ? "grę"
                        : (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14)) ? "gry"
                                                                               : "gier";
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(word));
@@ -44,9 +44,8 @@ void TForm1::GamesLoadClick() {
     }
     if (!section.found) {
         // Nothing changes, the boxes neither: the user may have picked the wrong file.
-        dialogs_.Message(
-            QString::fromUtf8(import::NoSectionMessage(state_.currentPlayer->name)),
-            QStringLiteral("Uwaga"), MessageButtons::ok);
+        dialogs_.Message(QString::fromUtf8(import::NoSectionMessage(state_.currentPlayer->name)),
+                         QStringLiteral("Uwaga"), MessageButtons::ok);
         return;
     }
     const std::size_t replaced = state_.currentTour->games.size();

@@ -184,8 +184,8 @@ QLineEdit* TForm1::FirstWrongGameBox() {
         QLineEdit* box;
         std::int32_t least;  // smallest value allowed
     };
-    for (const Box& b : {Box{&Round, 1}, Box{&PlayerScore, 0}, Box{&OppScore, 0},
-                         Box{&Opponent, 0}, Box{&Rank, 1}}) {
+    for (const Box& b : {Box{&Round, 1}, Box{&PlayerScore, 0}, Box{&OppScore, 0}, Box{&Opponent, 0},
+                         Box{&Rank, 1}}) {
         if (b.box->text().isEmpty()) return b.box;
         if (b.box == &Opponent) continue;
         const std::optional<std::int32_t> value = StrToIntStrict(b.box->text().toStdString());
@@ -240,8 +240,9 @@ void TForm1::GameAddClick() {
 void TForm1::GameDelClick() {
     const int index = SelectedRow(GamesList);
     if (index < 0) return;
-    if (dialogs_.Message(QStringLiteral("Czy na pewno usunąć grę?"), QStringLiteral("Potwierdzenie"),
-                         MessageButtons::yesNo, MessageAnswer::no) != MessageAnswer::yes) {
+    if (dialogs_.Message(QStringLiteral("Czy na pewno usunąć grę?"),
+                         QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
+                         MessageAnswer::no) != MessageAnswer::yes) {
         return;
     }
     Games& games = state_.currentTour->games;

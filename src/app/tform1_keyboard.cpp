@@ -22,10 +22,10 @@ void TForm1::BuildKeyboard() {
         button->setAutoDefault(true);
     }
     const std::pair<QPushButton*, QChar> keys[] = {
-        {&MakeStats, u'U'},   {&Exit, u'Z'},       {&PlayerModify, u'm'}, {&PlayerDel, u's'},
-        {&TourAdd, u'D'},     {&TourDel, u'U'},    {&TourModify, u'M'},   {&TourGames, u'P'},
-        {&TourBack, u'G'},    {&TourReturn, u'W'}, {&GameAdd, u'D'},      {&GameDel, u'U'},
-        {&GameModify, u'M'},  {&GamesLoad, u'W'},
+        {&MakeStats, u'U'},  {&Exit, u'Z'},       {&PlayerModify, u'm'}, {&PlayerDel, u's'},
+        {&TourAdd, u'D'},    {&TourDel, u'U'},    {&TourModify, u'M'},   {&TourGames, u'P'},
+        {&TourBack, u'G'},   {&TourReturn, u'W'}, {&GameAdd, u'D'},      {&GameDel, u'U'},
+        {&GameModify, u'M'}, {&GamesLoad, u'W'},
     };
     for (const auto& [button, letter] : keys) SetAccessKey(*button, letter);
 
@@ -61,8 +61,7 @@ void TForm1::BuildKeyboard() {
         connect(list->model(), &QAbstractItemModel::rowsRemoved, this,
                 [this] { UpdateSelectionButtons(); });
     }
-    connect(&PlayerCB, &QComboBox::currentIndexChanged, this,
-            [this] { UpdateSelectionButtons(); });
+    connect(&PlayerCB, &QComboBox::currentIndexChanged, this, [this] { UpdateSelectionButtons(); });
     UpdateSelectionButtons();
 }
 
@@ -104,7 +103,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // What is typed becomes the date first.
-            TourDate.interpretText();
+            TourDate.FinishTyping();
             Run(&TForm1::TourAddClick);
             return true;
         }

@@ -51,8 +51,8 @@ void TForm1::FitLook() {
         calendar->setPalette(palette);
     }
     TourDate.SetRegionalDates(&dates_);
-    TourDate.setToolTip(QStringLiteral(
-        "Datę można też wpisać, np. %1 albo 18 5 2024").arg(ToWidgetText(dates_.ShortDate(today_()))));
+    TourDate.setToolTip(QStringLiteral("Datę można też wpisać, np. %1 albo 18 5 2024")
+                            .arg(ToWidgetText(dates_.ShortDate(today_()))));
 
     GamesTour.setWordWrap(false);
     GamesTour.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -79,7 +79,8 @@ void TForm1::FitToScreen() {
     if (shown != nullptr) {
         const QRect area = shown->availableGeometry();
         move(std::max(area.left(), std::min(x(), area.right() - width() - kFrameAllowance.width())),
-             std::max(area.top(), std::min(y(), area.bottom() - height() - kFrameAllowance.height())));
+             std::max(area.top(),
+                      std::min(y(), area.bottom() - height() - kFrameAllowance.height())));
     }
 }
 

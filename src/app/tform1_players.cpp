@@ -52,12 +52,13 @@ void TForm1::BuildPlayerEditing() {
     TourReturn.setParent(&TourPanel);
     TourReturn.setObjectName(QStringLiteral("TourReturn"));
     TourReturn.setText(QStringLiteral("Wstecz"));
-    TourReturn.setToolTip(QStringLiteral(
-        "Powrót do wyboru gracza; zmiany zostają w pamięci (Ctrl+S zapisuje bazę)"));
+    TourReturn.setToolTip(
+        QStringLiteral("Powrót do wyboru gracza; zmiany zostają w pamięci (Ctrl+S zapisuje bazę)"));
     tourPanelLayout_.addWidget(&TourReturn, 2, 0, Qt::AlignLeft);
     setTabOrder(&TourBack, &TourReturn);
 
-    connect(&PlayerModify, &QPushButton::clicked, this, [this] { Run(&TForm1::PlayerModifyClick); });
+    connect(&PlayerModify, &QPushButton::clicked, this,
+            [this] { Run(&TForm1::PlayerModifyClick); });
     connect(&PlayerDel, &QPushButton::clicked, this, [this] { Run(&TForm1::PlayerDelClick); });
     connect(&TourReturn, &QPushButton::clicked, this, [this] { Run(&TForm1::TourReturnClick); });
 }
@@ -69,9 +70,10 @@ void TForm1::LabelPlayerEntries() {
         std::size_t sameName = 0;
         for (const Player_& other : state_.players) sameName += other.name == player.name;
         PlayerCB.setItemData(row,
-                             sameName > 1 ? QVariant(ToWidgetText(player.name) + QStringLiteral("  [") +
-                                                     ToWidgetText(player.directory) + u']')
-                                          : QVariant(),
+                             sameName > 1
+                                 ? QVariant(ToWidgetText(player.name) + QStringLiteral("  [") +
+                                            ToWidgetText(player.directory) + u']')
+                                 : QVariant(),
                              kShownRole);
         ++row;
     }

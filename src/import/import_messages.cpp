@@ -11,8 +11,8 @@ std::string NoSectionMessage(std::string_view playerName) {
 
 std::string SkippedLinesMessage(const ListingSection& section) {
     if (section.skippedLines == 0) return {};
-    std::string text = "Pominięto nieprawidłowe wiersze listy: " + IntToStr(
-        static_cast<std::int64_t>(section.skippedLines));
+    std::string text = "Pominięto nieprawidłowe wiersze listy: " +
+                       IntToStr(static_cast<std::int64_t>(section.skippedLines));
     text += section.skippedLineNumbers.size() == 1 ? " (wiersz " : " (wiersze ";
     for (std::size_t i = 0; i < section.skippedLineNumbers.size(); ++i) {
         if (i > 0) text += ", ";
