@@ -72,6 +72,10 @@ TForm1::~TForm1() {
         disconnect(list->model(), nullptr, this, nullptr);
     }
     disconnect(&PlayerCB, nullptr, this, nullptr);
+    // Nor may the filter look at a half-destroyed box.
+    PlayerCB.lineEdit()->removeEventFilter(this);
+    TourDate.removeEventFilter(this);
+    for (QFrame* panel : {&MainPanel, &TourPanel, &GamesPanel}) panel->removeEventFilter(this);
 }
 
 void TForm1::UpdateSelectionButtons() {
