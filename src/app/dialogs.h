@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 namespace rach {
 
@@ -18,13 +19,32 @@ struct OpenFileOptions {
     QString directory;
 };
 
+// A box with buttons of its own, for a choice that is no plain yes or no.
+struct ChoiceBox {
+    QString text;
+    QString caption;
+    QString detail;  // a second paragraph, empty for none
+    QStringList buttons;
+    int defaultButton = 0;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // A modal box without an icon; returns the button pressed.
+    // A modal box without an icon; returns the button pressed. Enter presses defaultAnswer;
+    // closing a question with Escape or its close box answers No.
     virtual MessageAnswer Message(const QString& text, const QString& caption,
-                                  MessageButtons buttons) = 0;
+                                  MessageButtons buttons, MessageAnswer defaultAnswer) = 0;
+    // The same with OK, or with No as the default of a question.
+    MessageAnswer Message(const QString& text, const QString& caption, MessageButtons buttons) {
+        return Message(text, caption, buttons,
+                       buttons == MessageButtons::ok ? MessageAnswer::ok : MessageAnswer::no);
+    }
+    // The index of the button pressed; -1 when the box was closed otherwise.
+    virtual int Choose(const ChoiceBox& box) = 0;
+    // Shows a local file (a page of the site) in the user's browser.
+    virtual void OpenInBrowser(const QString& file) = 0;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> OpenFile(const OpenFileOptions& options) = 0;
     // An error nobody handled: the application title as caption, the error icon, one OK button.

@@ -8,6 +8,7 @@
 #include <QIcon>
 
 #include "app/qt_dialogs.h"
+#include "app/qt_translation.h"
 #include "app/start_up.h"
 #include "platform/path_text.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
     // Also the caption of the error box.
     QApplication::setApplicationName(QStringLiteral("Rachowniki"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/rachowniki.png")));
+    // The file dialog and Qt's standard buttons speak Polish too.
+    const std::unique_ptr<QTranslator> polish = rach::InstallQtPolish();
     rach::QtDialogs dialogs;
     std::error_code ec;
     const std::filesystem::path start = std::filesystem::current_path(ec);

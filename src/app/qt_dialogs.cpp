@@ -1,9 +1,11 @@
 #include "app/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
 
 namespace rach {
 
@@ -21,24 +23,58 @@ void NamePolishButtons(QMessageBox& box) {
     if (QAbstractButton* no = box.button(QMessageBox::No)) no->setText(QStringLiteral("Nie"));
 }
 
+// Without a parent a box opens in the middle of the screen; with no active window (no window
+// manager, or the window lost the focus) the program's own window is the parent.
+QWidget* Owner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !widget->isModal() && widget->windowType() == Qt::Window)
+            return widget;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 MessageAnswer QtDialogs::Message(const QString& text, const QString& caption,
-                                 MessageButtons buttons) {
+                                 MessageButtons buttons, MessageAnswer defaultAnswer) {
     const bool yesNo = buttons == MessageButtons::yesNo;
     QMessageBox box(QMessageBox::NoIcon, caption, text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, Owner());
     NamePolishButtons(box);
+    if (yesNo) {
+        box.setDefaultButton(defaultAnswer == MessageAnswer::yes ? QMessageBox::Yes
+                                                                 : QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
     const int pressed = box.exec();
     if (!yesNo) return MessageAnswer::ok;
     // Closing the box with Escape or its close button counts as No.
     return pressed == QMessageBox::Yes ? MessageAnswer::yes : MessageAnswer::no;
 }
 
+int QtDialogs::Choose(const ChoiceBox& choice) {
+    QMessageBox box(QMessageBox::NoIcon, choice.caption, choice.text, QMessageBox::NoButton,
+                    Owner());
+    box.setInformativeText(choice.detail);
+    QList<QAbstractButton*> buttons;
+    for (const QString& text : choice.buttons) {
+        buttons.push_back(box.addButton(text, QMessageBox::AcceptRole));
+    }
+    if (choice.defaultButton >= 0 && choice.defaultButton < buttons.size()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons[choice.defaultButton]));
+        box.setEscapeButton(buttons[choice.defaultButton]);
+    }
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
+}
+
+void QtDialogs::OpenInBrowser(const QString& file) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
 std::optional<QString> QtDialogs::OpenFile(const OpenFileOptions& options) {
-    QFileDialog dialog(QApplication::activeWindow(), options.title, options.directory,
-                       options.filter);
+    QFileDialog dialog(Owner(), options.title, options.directory, options.filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(options.defaultSuffix);
@@ -49,7 +85,7 @@ std::optional<QString> QtDialogs::OpenFile(const OpenFileOptions& options) {
 
 void QtDialogs::ErrorBox(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), WithFullStop(text),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::Ok, Owner());
     NamePolishButtons(box);
     box.exec();
 }

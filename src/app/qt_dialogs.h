@@ -5,11 +5,15 @@
 
 namespace rach {
 
-// The boxes are modal to the active window.
+// The boxes are modal to the active window and open over it (over the program's window when
+// none is active).
 class QtDialogs : public Dialogs {
 public:
-    MessageAnswer Message(const QString& text, const QString& caption,
-                          MessageButtons buttons) override;
+    using Dialogs::Message;
+    MessageAnswer Message(const QString& text, const QString& caption, MessageButtons buttons,
+                          MessageAnswer defaultAnswer) override;
+    int Choose(const ChoiceBox& box) override;
+    void OpenInBrowser(const QString& file) override;
     std::optional<QString> OpenFile(const OpenFileOptions& options) override;
     void ErrorBox(const QString& text) override;
 };

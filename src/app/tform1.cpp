@@ -24,7 +24,7 @@ const QColor kGreen(0x00, 0x80, 0x00);
 const QColor kSilver(0xc0, 0xc0, 0xc0);
 
 constexpr QSize kDesignedWindow(475, 611);
-constexpr QSize kMainPanelSize(228, 150);
+constexpr QSize kMainPanelSize(228, 180);
 // Where MainPanel's centre sits, as a fraction of the window's width and height.
 constexpr double kMainPanelCentreX = 0.5;
 constexpr double kMainPanelCentreY = 0.45;
@@ -77,16 +77,21 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     BuildMainPanel();
     BuildTourPanel();
     BuildGamesPanel();
+    BuildPlayerEditing();
     ConnectHandlers();
+    BuildKeyboard();
+    FitLook();
 
     state_.siteGenerated = true;
     for (const Player_& player : state_.players) PlayerCB.addItem(ToWidgetText(player.name));
     PlayerCB.setCurrentIndex(-1);
     PlayerCB.setEditText(QString());
+    LabelPlayerEntries();
 
     GamesPanel.hide();
     MainPanel.show();
     TourPanel.hide();
+    FitToScreen();
 }
 
 void TForm1::BuildWindow() {
@@ -177,18 +182,28 @@ void TForm1::RunGuarded(const std::function<void()>& handler) {
     } catch (const std::exception& error) {
         dialogs_.ErrorBox(QString::fromUtf8(error.what()));
     }
+    UpdateSelectionButtons();
+    // "Saved" holds only while the database is what was saved.
+    if (windowTitle() != QStringLiteral("Rachowniki") && !NothingToLose())
+        setWindowTitle(QStringLiteral("Rachowniki"));
 }
 
-void TForm1::Refuse(const QString& text) {
+void TForm1::Refuse(const QString& text, QWidget* box) {
     dialogs_.Message(text, QStringLiteral("Błąd"), MessageButtons::ok);
+    if (box == nullptr) return;
+    box->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->selectAll();
+    if (auto* combo = qobject_cast<QComboBox*>(box)) combo->lineEdit()->selectAll();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(box)) spin->selectAll();
 }
 
-std::optional<std::string> TForm1::Typed(const QString& text) {
+std::optional<std::string> TForm1::Typed(const QString& text, QWidget* box) {
     std::optional<std::string> cp1250 = FromWidgetText(text);
     if (!cp1250) {
         Refuse(QStringLiteral("Tekst „%1” zawiera znaki, których nie można zapisać w stronie "
                               "kodowej Windows-1250.")
-                   .arg(text));
+                   .arg(text),
+               box);
     }
     return cp1250;
 }
@@ -213,12 +228,13 @@ void TForm1::PlayerCBChange() {
 
 void TForm1::MakeStatsClick() {
     if (PlayerCB.currentText().isEmpty() || Directory.text().isEmpty()) {
-        Refuse(QStringLiteral("Proszę wypełnić wszystkie pola"));
+        Refuse(QStringLiteral("Proszę wypełnić wszystkie pola"),
+               PlayerCB.currentText().isEmpty() ? static_cast<QWidget*>(&PlayerCB) : &Directory);
         return;
     }
-    const std::optional<std::string> name = Typed(PlayerCB.currentText());
+    const std::optional<std::string> name = Typed(PlayerCB.currentText(), &PlayerCB);
     if (!name) return;
-    const std::optional<std::string> directory = Typed(Directory.text());
+    const std::optional<std::string> directory = Typed(Directory.text(), &Directory);
     if (!directory) return;
 
     state_.siteGenerated = false;
@@ -232,6 +248,7 @@ void TForm1::MakeStatsClick() {
         PlayerCB.setCurrentIndex(index);
         PlayerCB.setEditText(typed);
     }
+    LabelPlayerEntries();
     state_.currentPlayer = chosen.player;
 
     TourPlayer.setText(ToWidgetText(state_.currentPlayer->name));
@@ -271,23 +288,20 @@ void TForm1::TourBackClick() {
                    .arg(QString::fromUtf8(error.what())));
         return;
     }
-    dialogs_.Message(QStringLiteral("Rachowniki dla gracza ") + ToWidgetText(player.name) +
-                         QStringLiteral(" zostały utworzone w katalogu: ") +
-                         ToWidgetText(player.directory) + QStringLiteral("."),
-                     QStringLiteral("Informacja"), MessageButtons::ok);
+    ShowSiteGenerated(player);
     state_.siteGenerated = true;
     MainPanel.show();
     TourPanel.hide();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (state_.siteGenerated) {
+    if (NothingToLose()) {
         event->accept();
         return;
     }
     const MessageAnswer answer = dialogs_.Message(
         QStringLiteral("Rachowniki nie zostały jeszcze utworzone. Czy na pewno zakończyć program?"),
-        QStringLiteral("Koniec"), MessageButtons::yesNo);
+        QStringLiteral("Koniec"), MessageButtons::yesNo, MessageAnswer::no);
     if (answer == MessageAnswer::yes) {
         event->accept();
     } else {

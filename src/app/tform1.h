@@ -4,6 +4,7 @@
 // handlers carry the names of the form design.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,9 +17,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWidget>
 
+#include "app/date_box.h"
 #include "app/dialogs.h"
+#include "app/eliding_label.h"
 #include "base/date_time.h"
 #include "model/state.h"
 #include "platform/regional_dates.h"
@@ -33,6 +37,7 @@ public:
     // date of the day whenever the window needs it.
     TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
            std::function<DateTime()> today);
+    ~TForm1() override;
 
     State& state() { return state_; }
     const State& state() const { return state_; }
@@ -43,6 +48,15 @@ public:
     void ExitClick();
     void RefreshTourList();
     void TourBackClick();
+    // Saves stat.dat without generating (Ctrl+S).
+    void SaveClick();
+    // Back from TourPanel to MainPanel; the edits stay in memory (Escape, "Wstecz").
+    void TourReturnClick();
+
+    // Putting players right: the player chosen in PlayerCB takes the boxes' name and directory,
+    // or is deleted with its tournaments.
+    void PlayerModifyClick();
+    void PlayerDelClick();
 
     // Tournament editing.
     void TourAddClick();
@@ -72,6 +86,8 @@ public:
     QLineEdit Directory;
     QPushButton MakeStats;
     QPushButton Exit;
+    QPushButton PlayerModify;
+    QPushButton PlayerDel;
 
     QLabel TourPlayer;
     QFrame Panel1;
@@ -80,15 +96,16 @@ public:
     QLabel Label1;
     QLineEdit TourName;
     QLabel Data;
-    QDateEdit TourDate;
+    DateBox TourDate;
     QWidget TourButtons;
     QPushButton TourAdd;
     QPushButton TourDel;
     QPushButton TourModify;
     QPushButton TourGames;
     QPushButton TourBack;
+    QPushButton TourReturn;
 
-    QLabel GamesTour;
+    ElidingLabel GamesTour;
     QLabel GamesPlayer;
     QPushButton GamesOK;
     QLabel Label7;
@@ -117,6 +134,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Runs a handler; an error that escapes it is shown in the error box and the program goes
     // on.
@@ -130,15 +148,33 @@ private:
     void ConnectHandlers();
     void ConnectTourPanel();
     void ConnectGamesPanel();
+    void BuildPlayerEditing();
+    void BuildKeyboard();
+    void FitLook();
+    void FitToScreen();
+
+    // The button that acts on a selection is enabled only while there is one.
+    void UpdateSelectionButtons();
+    // Every player's line in PlayerCB; a name that more players share shows their directory.
+    void LabelPlayerEntries();
+    // The box opening a panel puts the cursor in.
+    QWidget* FirstBoxOf(const QWidget* panel);
+    // The "Informacja" box after a generation, with a way to open the site.
+    void ShowSiteGenerated(const Player_& player);
+    // Whether closing may end the program without asking.
+    bool NothingToLose() const;
 
     void Run(void (TForm1::*handler)()) {
         RunGuarded([this, handler] { (this->*handler)(); });
     }
-    void Refuse(const QString& text);  // a "Błąd" message, OK only
+    // A "Błąd" message, OK only; then the cursor goes to box, its text selected.
+    void Refuse(const QString& text, QWidget* box = nullptr);
     // The typed text in Windows-1250; refuses it with a "Błąd" message when it has no such form.
-    std::optional<std::string> Typed(const QString& text);
+    std::optional<std::string> Typed(const QString& text, QWidget* box = nullptr);
 
     bool AnyGameBoxEmpty() const;
+    // The first game box (in the order on screen) that is empty or holds a wrong number.
+    QLineEdit* FirstWrongGameBox();
     void ClearGameBoxes();
     std::optional<Game_> GameFromBoxes();
     void ShowGameInBoxes(const Game_& game);
@@ -147,6 +183,10 @@ private:
     RegionalDates dates_;
     State state_;
     std::function<DateTime()> today_;
+    // stat.dat's bytes as the last Ctrl+S wrote them.
+    std::optional<std::string> savedDatabase_;
+    std::unique_ptr<QShortcut> saveShortcut_;
+    std::unique_ptr<QShortcut> returnShortcut_;
 
     // Declared after the widgets they are set on: a layout is destroyed first and leaves its
     // widget without one.
@@ -157,6 +197,9 @@ private:
     QGridLayout panel2Layout_;
     QHBoxLayout gameButtonsLayout_;
 };
+
+// Marks the access key of a button: the first letter of its caption that is given.
+void SetAccessKey(QPushButton& button, QChar letter);
 
 // The list box's selected line, -1 when none.
 int SelectedRow(const QListWidget& list);

@@ -150,6 +150,7 @@ void TForm1::TourGamesClick() {
     state_.currentTour = &tour;
     GamesPlayer.setText(ToWidgetText(state_.currentPlayer->name));
     GamesTour.setText(ToWidgetText(tour.name + " - " + dates_.LongDate(tour.date)));
+    GamesTour.setToolTip(GamesTour.text());
     RefreshGamesList();
     ClearGameBoxes();
     PlayerRank.setText(tour.rank > 0 ? QString::fromStdString(IntToStr(tour.rank)) : QString());
@@ -162,7 +163,8 @@ void TForm1::GamesOKClick() {
     if (const RankInputError* error = std::get_if<RankInputError>(&rank)) {
         Refuse(*error == RankInputError::empty
                    ? QStringLiteral("Proszę podać ranking gracza w tym turnieju.")
-                   : kInvalidRank);
+                   : kInvalidRank,
+               &PlayerRank);
         return;
     }
     state_.currentTour->rank = std::get<std::int32_t>(rank);
@@ -175,6 +177,21 @@ bool TForm1::AnyGameBoxEmpty() const {
         if (box->text().isEmpty()) return true;
     }
     return false;
+}
+
+QLineEdit* TForm1::FirstWrongGameBox() {
+    struct Box {
+        QLineEdit* box;
+        std::int32_t least;  // smallest value allowed
+    };
+    for (const Box& b : {Box{&Round, 1}, Box{&PlayerScore, 0}, Box{&OppScore, 0}, Box{&Opponent, 0},
+                         Box{&Rank, 1}}) {
+        if (b.box->text().isEmpty()) return b.box;
+        if (b.box == &Opponent) continue;
+        const std::optional<std::int32_t> value = StrToIntStrict(b.box->text().toStdString());
+        if (!value || *value < b.least) return b.box;
+    }
+    return nullptr;
 }
 
 void TForm1::ClearGameBoxes() {
@@ -191,10 +208,10 @@ void TForm1::ShowGameInBoxes(const Game_& game) {
 
 std::optional<Game_> TForm1::GameFromBoxes() {
     if (AnyGameBoxEmpty()) {
-        Refuse(kFillAllBoxes);
+        Refuse(kFillAllBoxes, FirstWrongGameBox());
         return std::nullopt;
     }
-    const std::optional<std::string> opponent = Typed(Opponent.text());
+    const std::optional<std::string> opponent = Typed(Opponent.text(), &Opponent);
     if (!opponent) return std::nullopt;
     // Numbers stay UTF-8: a character outside ASCII is no digit either way.
     const std::string round = Round.text().toStdString();
@@ -203,7 +220,8 @@ std::optional<Game_> TForm1::GameFromBoxes() {
     const std::string rank = Rank.text().toStdString();
     const auto game = ReadGame(GameFields{round, score, oppScore, *opponent, rank});
     if (const GameInputError* error = std::get_if<GameInputError>(&game)) {
-        Refuse(*error == GameInputError::emptyField ? kFillAllBoxes : kInvalidValues);
+        Refuse(*error == GameInputError::emptyField ? kFillAllBoxes : kInvalidValues,
+               FirstWrongGameBox());
         return std::nullopt;
     }
     return std::get<Game_>(game);
@@ -222,8 +240,9 @@ void TForm1::GameAddClick() {
 void TForm1::GameDelClick() {
     const int index = SelectedRow(GamesList);
     if (index < 0) return;
-    if (dialogs_.Message(QStringLiteral("Czy na pewno usuną grę?"), QStringLiteral("Potwierdzenie"),
-                         MessageButtons::yesNo) != MessageAnswer::yes) {
+    if (dialogs_.Message(QStringLiteral("Czy na pewno usunąć grę?"),
+                         QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
+                         MessageAnswer::no) != MessageAnswer::yes) {
         return;
     }
     Games& games = state_.currentTour->games;

@@ -105,10 +105,10 @@ void TForm1::ConnectTourPanel() {
 
 void TForm1::TourAddClick() {
     if (TourName.text().isEmpty()) {
-        Refuse(kNoTourName);
+        Refuse(kNoTourName, &TourName);
         return;
     }
-    std::optional<std::string> name = Typed(TourName.text());
+    std::optional<std::string> name = Typed(TourName.text(), &TourName);
     if (!name) return;
     Tours single;
     single.push_back(Tour_{std::move(*name), FromWidgetDate(TourDate.date()), 0, {}});
@@ -121,8 +121,8 @@ void TForm1::TourDelClick() {
     const int index = SelectedRow(TourList);
     if (index < 0) return;
     if (dialogs_.Message(QStringLiteral("Czy na pewno usunąć turniej wraz ze wszystkimi grami?"),
-                         QStringLiteral("Potwierdzenie"),
-                         MessageButtons::yesNo) != MessageAnswer::yes) {
+                         QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
+                         MessageAnswer::no) != MessageAnswer::yes) {
         return;
     }
     Tours& tours = state_.currentPlayer->tours;
@@ -154,10 +154,10 @@ void TForm1::TourModifyClick() {
         return;
     }
     if (TourName.text().isEmpty()) {
-        Refuse(kNoTourName);
+        Refuse(kNoTourName, &TourName);
         return;
     }
-    std::optional<std::string> name = Typed(TourName.text());
+    std::optional<std::string> name = Typed(TourName.text(), &TourName);
     if (!name) return;
     Tours& tours = state_.currentPlayer->tours;
     Tours single;

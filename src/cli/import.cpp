@@ -10,6 +10,7 @@
 #include "cli/arguments.h"
 #include "cli/cli.h"
 #include "editing/player_choice.h"
+#include "import/import_messages.h"
 #include "import/listing_reader.h"
 #include "model/database.h"
 #include "platform/file_io.h"
@@ -77,12 +78,11 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
     } catch (const FileError& error) {
         return Fail(error.what());
     }
-    if (!section.found)
-        return Fail("w pliku " + parsed.listing + " nie ma partii gracza \"" + parsed.player +
-                    "\"");
+    if (!section.found) return Fail(parsed.listing + ": " + import::NoSectionMessage(player->name));
 
     const std::size_t games = section.games.size();
     const std::size_t skipped = section.skippedLines;
+    const std::string skippedMessage = import::SkippedLinesMessage(section);
     if (const std::optional<std::int32_t> rating = import::ListingRating(section))
         tour.rank = *rating;
     import::ApplySection(tour, std::move(section));
@@ -92,9 +92,7 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
         return Fail(error.what());
     }
     std::cout << "games " << games << ", skipped lines " << skipped << "\n";
-    if (skipped > 0)
-        std::cerr << "rachowniki-cli: pominięto wiersze, których nie można odczytać: " << skipped
-                  << "\n";
+    if (!skippedMessage.empty()) std::cerr << "rachowniki-cli: " << skippedMessage << "\n";
     return kExitOk;
 }
 

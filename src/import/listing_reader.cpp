@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "base/text_stream.h"
 #include "editing/game_input.h"
+#include "import/listing_encoding.h"
 #include "import/listing_lines.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -39,9 +40,11 @@ private:
 };
 
 // Reads the game lines after the separator up to the end of the section.
-void ReadSectionGames(TextStream& stream, Layout layout, ListingSection& section) {
+void ReadSectionGames(TextStream& stream, std::size_t& lineNumber, Layout layout,
+                      ListingSection& section) {
     for (;;) {
         const std::string_view line = TextBeforeNul(stream.ReadLineView());
+        ++lineNumber;
         // A last line without a line feed is not imported.
         if (stream.eof()) return;
         if (EndsSectionBeforeBye(layout, line)) return;
@@ -49,8 +52,8 @@ void ReadSectionGames(TextStream& stream, Layout layout, ListingSection& section
         if (EndsSectionAfterBye(layout, line)) return;
         if (auto game = ReadGame(layout, line))
             section.games.push_back(std::move(*game));
-        else
-            ++section.skippedLines;
+        else if (++section.skippedLines <= kSkippedLinesNamed)
+            section.skippedLineNumbers.push_back(lineNumber);
     }
 }
 
@@ -58,10 +61,12 @@ void ReadSectionGames(TextStream& stream, Layout layout, ListingSection& section
 
 ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) {
     ListingSection section;
-    TextStream stream(std::move(bytes));
+    TextStream stream(ListingToCp1250(std::move(bytes)));
     RecentLines recent;
+    std::size_t lineNumber = 0;
     while (!stream.eof()) {
         const std::string_view line = stream.ReadLineView();
+        ++lineNumber;
         const std::optional<Layout> layout = SeparatorLayout(line);
         std::optional<Header> header;
         if (layout) header = ReadHeader(*layout, TextBeforeNul(recent.Oldest()));
@@ -69,7 +74,7 @@ ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) 
         if (!header || header->name != playerName) continue;
         section.found = true;
         section.rank = header->rank;
-        ReadSectionGames(stream, *layout, section);
+        ReadSectionGames(stream, lineNumber, *layout, section);
         break;  // only the first section of the player counts
     }
     return section;

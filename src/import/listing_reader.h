@@ -9,21 +9,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/records.h"
 
 namespace rach::import {
 
 struct ListingSection {
-    bool found = false;            // the player's section was found
-    std::int32_t rank = 0;         // the player's rating from its header (rounded)
-    std::list<Game_> games;        // in file order
-    std::size_t skippedLines = 0;  // malformed lines skipped
+    bool found = false;                           // the player's section was found
+    std::int32_t rank = 0;                        // the player's rating from its header (rounded)
+    std::list<Game_> games;                       // in file order
+    std::size_t skippedLines = 0;                 // malformed lines skipped
+    std::vector<std::size_t> skippedLineNumbers;  // the first few of them, counted from 1
 };
+
+// How many skipped line numbers a section keeps.
+inline constexpr std::size_t kSkippedLinesNamed = 5;
 
 // Throws FileError (UTF-8 message naming path and reason) when the listing cannot be opened or
 // read.
 ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName);
+// The bytes may be Windows-1250 or UTF-8 (see ListingToCp1250).
 ListingSection ReadListingBytes(std::string bytes, std::string_view playerName);
 
 // The rating a tournament takes from the section: the header's, when the section was found and

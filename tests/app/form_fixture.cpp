@@ -1,6 +1,9 @@
 #include "form_fixture.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <fstream>
 #include <random>
@@ -10,8 +13,8 @@
 namespace rach::testing {
 
 MessageAnswer ScriptedDialogs::Message(const QString& text, const QString& caption,
-                                       MessageButtons buttons) {
-    messages.push_back({text, caption, buttons});
+                                       MessageButtons buttons, MessageAnswer defaultAnswer) {
+    messages.push_back({text, caption, buttons, defaultAnswer});
     if (buttons == MessageButtons::ok) return MessageAnswer::ok;
     if (answers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
@@ -35,6 +38,19 @@ std::optional<QString> ScriptedDialogs::OpenFile(const OpenFileOptions& options)
     return file;
 }
 
+int ScriptedDialogs::Choose(const ChoiceBox& box) {
+    choiceBoxes.push_back(box);
+    // Seen as a message too, for the tests that only read what was said.
+    messages.push_back({box.text, box.caption, MessageButtons::ok, MessageAnswer::ok});
+    // Unscripted: Enter presses the default button.
+    if (choices.empty()) return box.defaultButton;
+    const int choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
+void ScriptedDialogs::OpenInBrowser(const QString& file) { browsed.push_back(file); }
+
 void ScriptedDialogs::ErrorBox(const QString& text) { errorBoxes.push_back(text); }
 
 FormTest::FormTest() {
@@ -52,6 +68,7 @@ FormTest::~FormTest() {
     std::filesystem::remove_all(start, ignored);
     EXPECT_TRUE(dialogs.answers.empty()) << "scripted answers left over";
     EXPECT_TRUE(dialogs.files.empty()) << "scripted files left over";
+    EXPECT_TRUE(dialogs.choices.empty()) << "scripted choices left over";
 }
 
 std::string Cp(const std::string& utf8) {
@@ -124,6 +141,10 @@ int main(int argc, char* argv[]) {
     // the first variable of the list.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_ALL", "pl_PL.UTF-8");
+    // The user's own settings are never read or written by a test.
+    QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rachowniki"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -28,12 +28,16 @@ struct ShownMessage {
     QString text;
     QString caption;
     MessageButtons buttons;
+    MessageAnswer defaultAnswer = MessageAnswer::ok;  // what Enter presses
 };
 
 class ScriptedDialogs : public Dialogs {
 public:
-    MessageAnswer Message(const QString& text, const QString& caption,
-                          MessageButtons buttons) override;
+    using Dialogs::Message;
+    MessageAnswer Message(const QString& text, const QString& caption, MessageButtons buttons,
+                          MessageAnswer defaultAnswer) override;
+    int Choose(const ChoiceBox& box) override;
+    void OpenInBrowser(const QString& file) override;
     std::optional<QString> OpenFile(const OpenFileOptions& options) override;
     void ErrorBox(const QString& text) override;
 
@@ -42,7 +46,12 @@ public:
     // Files the open dialog returns, in order (nothing: cancelled).
     std::deque<std::optional<QString>> files;
 
+    // Buttons pressed in the boxes with buttons of their own, in order.
+    std::deque<int> choices;
+
     std::vector<ShownMessage> messages;
+    std::vector<ChoiceBox> choiceBoxes;
+    std::vector<QString> browsed;
     std::vector<OpenFileOptions> openDialogs;
     std::vector<QString> errorBoxes;
 };

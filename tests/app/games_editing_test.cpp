@@ -215,7 +215,10 @@ TEST_F(GamesEditingTest, ModifyMovesByRoundAndTheSelectionFollows) {
 TEST_F(GamesEditingTest, ModifyWithoutASelectionOnlyEmptiesTheBoxes) {
     TForm1& window = OpenGames();
     Type("1", "1", "1", "X", "1");
+    EXPECT_FALSE(window.GameModify.isEnabled());
     window.GameModify.click();
+    EXPECT_EQ(Boxes(), (std::vector<QString>{"1", "1", "1", "X", "1"})) << "not pressable";
+    window.GameModifyClick();
     ExpectNoMessage();
     EXPECT_EQ(Boxes(), kEmptyBoxes);
     EXPECT_EQ(Opponents(), "Ala,Bea,Cyd,Dan,");
@@ -239,7 +242,7 @@ TEST_F(GamesEditingTest, DeleteAsksAndSelectsTheLineBefore) {
         dialogs.answers.push_back(MessageAnswer::yes);
         window.GameDel.click();
         const ShownMessage question = TakeMessage();
-        EXPECT_EQ(question.text, "Czy na pewno usuną grę?");
+        EXPECT_EQ(question.text, "Czy na pewno usunąć grę?");
         EXPECT_EQ(question.caption, "Potwierdzenie");
         EXPECT_EQ(question.buttons, MessageButtons::yesNo);
         EXPECT_EQ(Opponents(), c.order);

@@ -42,7 +42,7 @@ TEST_F(ImportTest, TheDialogIsTheLoadDialog) {
     EXPECT_EQ(shown.title, "Wczytaj partie z pliku");
     EXPECT_EQ(shown.filter, "Pliki tekstowe z \"historią choroby\" (*.txt);;Wszystkie pliki (*)");
     EXPECT_EQ(shown.defaultSuffix, "txt");
-    EXPECT_EQ(shown.directory, ".");
+    EXPECT_EQ(shown.directory, ".") << "no folder remembered yet";
     // Cancelled: nothing changes, not even the boxes.
     ExpectNoMessage();
     EXPECT_EQ(games().size(), 1u);
@@ -52,6 +52,7 @@ TEST_F(ImportTest, TheDialogIsTheLoadDialog) {
 
 TEST_F(ImportTest, DashLineSectionReplacesTheGamesInFileOrder) {
     TForm1& window = OpenGames();
+    dialogs.answers.push_back(MessageAnswer::yes);
     Import("dash_line.txt");
     EXPECT_EQ(games(), (Games{{3, Cp("Łukasz Żółć"), 133, 412, 288},
                               {1, "Ewa Iks", 130, 290, 310},
@@ -65,9 +66,12 @@ TEST_F(ImportTest, DashLineSectionReplacesTheGamesInFileOrder) {
     EXPECT_EQ(SelectedRow(window.GamesList), -1);
     EXPECT_EQ(window.Round.text(), "");
     EXPECT_EQ(window.Opponent.text(), "");
-    // The line with a rating outside 32 bits was skipped, and the user is told.
+    // The line with a rating outside 32 bits was skipped, and the user is told which.
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages.front().caption, "Potwierdzenie");
+    dialogs.messages.erase(dialogs.messages.begin());
     const ShownMessage message = TakeMessage();
-    EXPECT_EQ(message.text, "Pominięto nieprawidłowe wiersze listy: 1.");
+    EXPECT_EQ(message.text, "Pominięto nieprawidłowe wiersze listy: 1 (wiersz 16).");
     EXPECT_EQ(message.caption, "Uwaga");
     EXPECT_EQ(message.buttons, MessageButtons::ok);
 
@@ -86,8 +90,9 @@ TEST_F(ImportTest, DashLineSectionReplacesTheGamesInFileOrder) {
 
 TEST_F(ImportTest, ColumnRuleSectionRoundsTheRatings) {
     TForm1& window = OpenGames();
+    dialogs.answers.push_back(MessageAnswer::yes);
     Import("column_rule.txt");
-    ExpectNoMessage();
+    EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
     EXPECT_EQ(games(),
               (Games{{2, Cp("Łukasz Żółć"), 145, 412, 288}, {1, "Ola Ygrek", 151, 300, 310}}));
     EXPECT_EQ(window.PlayerRank.text(), "146");
@@ -96,18 +101,22 @@ TEST_F(ImportTest, ColumnRuleSectionRoundsTheRatings) {
 TEST_F(ImportTest, NoSectionOfThePlayerLeavesTheGames) {
     TForm1& window = OpenGames("Anna Nowak");
     Import("dash_line.txt");
-    ExpectNoMessage();
+    const ShownMessage message = TakeMessage();
+    EXPECT_EQ(message.text,
+              "W pliku nie ma partii gracza Anna Nowak. Partie turnieju pozostały bez zmian.");
+    EXPECT_EQ(message.caption, "Uwaga");
     EXPECT_EQ(games(), (Games{{2, "Stara Gra", 100, 1, 2}}));
     EXPECT_EQ(window.GamesList.count(), 1);
     EXPECT_EQ(window.PlayerRank.text(), "132");
-    EXPECT_EQ(window.Round.text(), "") << "the boxes are emptied all the same";
-    EXPECT_EQ(SelectedRow(window.GamesList), -1);
+    EXPECT_EQ(window.Round.text(), "2") << "nothing changes, the boxes neither";
+    EXPECT_EQ(SelectedRow(window.GamesList), 0);
 }
 
 TEST_F(ImportTest, ASectionWithoutGamesLeavesTheTournamentWithout) {
     TForm1& window = OpenGames();
+    dialogs.answers.push_back(MessageAnswer::yes);
     Import("empty_section.txt");
-    ExpectNoMessage();
+    EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
     EXPECT_TRUE(games().empty());
     EXPECT_EQ(window.GamesList.count(), 0);
     EXPECT_EQ(window.PlayerRank.text(), "150");

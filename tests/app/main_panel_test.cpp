@@ -60,6 +60,7 @@ TEST_F(MainPanelTest, SameNameWithTwoDirectoriesIsTwoPlayersListedTwice) {
     // Typing a known name does not touch the directory box, nor does Enter.
     window.PlayerCB.setEditText("jan kowalski");
     QTest::keyClick(window.PlayerCB.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(TakeMessage().text, "Proszę wypełnić wszystkie pola") << "Enter is Utwórz rachowniki";
     EXPECT_EQ(window.PlayerCB.currentText(), "jan kowalski");
     EXPECT_EQ(window.PlayerCB.currentIndex(), -1);
     window.PlayerCB.setEditText("Jan Kowalski");

@@ -200,12 +200,18 @@ TEST_F(TourEditingTest, ModifyMovesByDateAndKeepsRatingAndGames) {
     }
 }
 
-TEST_F(TourEditingTest, ModifyWithoutASelectionOnlyResetsTheBoxes) {
+TEST_F(TourEditingTest, ModifyWithoutASelectionCannotBePressedAndKeepsTheBoxes) {
     TForm1& window = OpenJan();
     window.TourName.setText("X");
     window.TourDate.setDate(QDate(2000, 1, 1));
+    EXPECT_FALSE(window.TourModify.isEnabled());
     window.TourModify.click();
     ExpectNoMessage();
+    EXPECT_EQ(window.TourName.text(), "X") << "the typed name is not erased";
+    EXPECT_EQ(window.TourDate.date(), QDate(2000, 1, 1));
+    EXPECT_EQ(TourNames(), (Names{"A", "B", "C"}));
+    // Called without its button, the handler still only resets the boxes.
+    window.TourModifyClick();
     EXPECT_EQ(window.TourName.text(), "");
     EXPECT_EQ(window.TourDate.date(), ToWidgetDate(TestToday()));
     EXPECT_EQ(TourNames(), (Names{"A", "B", "C"}));

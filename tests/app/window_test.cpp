@@ -78,7 +78,7 @@ TEST_F(WindowTest, EveryControlHasItsNameKindAndCaption) {
             EXPECT_EQ(label->text(), caption);
         }
         if (auto* button = qobject_cast<QPushButton*>(found.front())) {
-            EXPECT_EQ(button->text(), caption);
+            EXPECT_EQ(QString(button->text()).remove(u'&'), caption) << "an access key aside";
         }
     }
     EXPECT_EQ(window.windowTitle(), "Rachowniki");
@@ -142,13 +142,13 @@ TEST_F(WindowTest, ColoursFontsAndThePicker) {
 
 TEST_F(WindowTest, MainPanelKeepsItsCentreInProportionAndTheOthersFill) {
     TForm1& window = Open();
-    for (QSize size : {QSize(475, 611), QSize(900, 700), QSize(400, 300)}) {
+    for (QSize size : {QSize(475, 611), QSize(900, 700), window.minimumSize()}) {
         window.resize(size);
         QApplication::processEvents();
         const QPointF centre = QRectF(window.MainPanel.geometry()).center();
         EXPECT_NEAR(centre.x() / size.width(), 0.5, 0.01) << size.width();
         EXPECT_NEAR(centre.y() / size.height(), 0.45, 0.01) << size.height();
-        EXPECT_EQ(window.MainPanel.size(), QSize(228, 150));
+        EXPECT_EQ(window.MainPanel.size(), QSize(228, 180)) << "with the row of player buttons";
         EXPECT_EQ(window.TourPanel.geometry(), QRect(QPoint(0, 0), size));
         EXPECT_EQ(window.GamesPanel.geometry(), QRect(QPoint(0, 0), size));
     }

@@ -345,11 +345,11 @@ TEST(ApplySection, ReplacesTheGamesOnlyWhenTheSectionWasFound) {
     ApplySection(tour, ListingSection{});
     EXPECT_EQ(tour, before);
 
-    ApplySection(tour, ListingSection{true, 150, {G(2, "Ewa Iks", 100, 1, 2)}, 0});
+    ApplySection(tour, ListingSection{true, 150, {G(2, "Ewa Iks", 100, 1, 2)}, 0, {}});
     EXPECT_EQ(tour.games, (std::list<Game_>{G(2, "Ewa Iks", 100, 1, 2)}));
     EXPECT_EQ(tour.rank, 120);  // the rating goes to the panel's box, not to the tournament
 
-    ApplySection(tour, ListingSection{true, 150, {}, 0});
+    ApplySection(tour, ListingSection{true, 150, {}, 0, {}});
     EXPECT_TRUE(tour.games.empty());
 }
 

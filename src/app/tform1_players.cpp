@@ -1,0 +1,170 @@
+// Putting players right on MainPanel, saving without generating, and the way back from
+// TourPanel.
+
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+#include "app/tform1.h"
+#include "app/widget_text.h"
+#include "model/database.h"
+#include "platform/file_io.h"
+
+namespace rach {
+
+namespace {
+
+// The text a PlayerCB line shows, when it is not the player's name itself; the line's own text
+// stays the exact name, since choosing the line puts it into the box.
+constexpr int kShownRole = Qt::UserRole + 1;
+
+class PlayerEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant shown = index.data(kShownRole);
+        if (shown.isValid()) option->text = shown.toString();
+    }
+};
+
+const QString kSavedTitle = QStringLiteral("Rachowniki – zapisano stat.dat");
+
+}  // namespace
+
+void TForm1::BuildPlayerEditing() {
+    PlayerModify.setParent(&MainPanel);
+    PlayerModify.setObjectName(QStringLiteral("PlayerModify"));
+    PlayerModify.setGeometry(8, 146, 106, 26);
+    PlayerModify.setText(QStringLiteral("Zmień gracza"));
+    PlayerModify.setToolTip(QStringLiteral(
+        "Gracz wybrany z listy dostaje imię i nazwisko oraz katalog wpisane powyżej"));
+    PlayerDel.setParent(&MainPanel);
+    PlayerDel.setObjectName(QStringLiteral("PlayerDel"));
+    PlayerDel.setGeometry(118, 146, 102, 26);
+    PlayerDel.setText(QStringLiteral("Usuń gracza"));
+    PlayerDel.setToolTip(QStringLiteral("Usuwa gracza wybranego z listy wraz z jego turniejami"));
+    setTabOrder(&Exit, &PlayerModify);
+    setTabOrder(&PlayerModify, &PlayerDel);
+    PlayerCB.setItemDelegate(new PlayerEntryDelegate(&PlayerCB));  // owned by PlayerCB
+
+    TourReturn.setParent(&TourPanel);
+    TourReturn.setObjectName(QStringLiteral("TourReturn"));
+    TourReturn.setText(QStringLiteral("Wstecz"));
+    TourReturn.setToolTip(
+        QStringLiteral("Powrót do wyboru gracza; zmiany zostają w pamięci (Ctrl+S zapisuje bazę)"));
+    tourPanelLayout_.addWidget(&TourReturn, 2, 0, Qt::AlignLeft);
+    setTabOrder(&TourBack, &TourReturn);
+
+    connect(&PlayerModify, &QPushButton::clicked, this,
+            [this] { Run(&TForm1::PlayerModifyClick); });
+    connect(&PlayerDel, &QPushButton::clicked, this, [this] { Run(&TForm1::PlayerDelClick); });
+    connect(&TourReturn, &QPushButton::clicked, this, [this] { Run(&TForm1::TourReturnClick); });
+}
+
+void TForm1::LabelPlayerEntries() {
+    int row = 0;
+    for (const Player_& player : state_.players) {
+        if (row >= PlayerCB.count()) break;
+        std::size_t sameName = 0;
+        for (const Player_& other : state_.players) sameName += other.name == player.name;
+        PlayerCB.setItemData(row,
+                             sameName > 1
+                                 ? QVariant(ToWidgetText(player.name) + QStringLiteral("  [") +
+                                            ToWidgetText(player.directory) + u']')
+                                 : QVariant(),
+                             kShownRole);
+        ++row;
+    }
+}
+
+void TForm1::PlayerModifyClick() {
+    const int index = PlayerCB.currentIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= state_.players.size()) return;
+    if (PlayerCB.currentText().isEmpty()) {
+        Refuse(QStringLiteral("Proszę wypełnić wszystkie pola"), &PlayerCB);
+        return;
+    }
+    if (Directory.text().isEmpty()) {
+        Refuse(QStringLiteral("Proszę wypełnić wszystkie pola"), &Directory);
+        return;
+    }
+    const std::optional<std::string> name = Typed(PlayerCB.currentText(), &PlayerCB);
+    if (!name) return;
+    const std::optional<std::string> directory = Typed(Directory.text(), &Directory);
+    if (!directory) return;
+    Player_& player = *std::next(state_.players.begin(), index);
+    for (const Player_& other : state_.players) {
+        if (&other != &player && other.name == *name && other.directory == *directory) {
+            Refuse(QStringLiteral("Jest już gracz „%1” z katalogiem „%2”.")
+                       .arg(PlayerCB.currentText(), Directory.text()),
+                   &Directory);
+            return;
+        }
+    }
+    player.name = *name;
+    player.directory = *directory;
+    state_.siteGenerated = false;  // the change is not in stat.dat yet
+    const QString typed = PlayerCB.currentText();
+    {
+        const QSignalBlocker blocker(PlayerCB);
+        PlayerCB.setItemText(index, ToWidgetText(player.name));
+        PlayerCB.setEditText(typed);
+    }
+    LabelPlayerEntries();
+    if (&player == state_.currentPlayer) TourPlayer.setText(ToWidgetText(player.name));
+}
+
+void TForm1::PlayerDelClick() {
+    const int index = PlayerCB.currentIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= state_.players.size()) return;
+    const Players::iterator player = std::next(state_.players.begin(), index);
+    if (dialogs_.Message(QStringLiteral("Czy na pewno usunąć gracza %1 (katalog %2) wraz ze "
+                                        "wszystkimi turniejami?")
+                             .arg(ToWidgetText(player->name), ToWidgetText(player->directory)),
+                         QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
+                         MessageAnswer::no) != MessageAnswer::yes) {
+        return;
+    }
+    if (&*player == state_.currentPlayer) {
+        state_.currentPlayer = nullptr;
+        state_.currentTour = nullptr;
+    }
+    state_.players.erase(player);
+    state_.siteGenerated = false;
+    {
+        const QSignalBlocker blocker(PlayerCB);
+        PlayerCB.removeItem(index);
+        PlayerCB.setCurrentIndex(-1);
+        PlayerCB.setEditText(QString());
+    }
+    Directory.clear();
+    LabelPlayerEntries();
+    PlayerCB.setFocus();
+}
+
+void TForm1::SaveClick() {
+    try {
+        SaveDatabase(state_, dates_);
+    } catch (const FileError& error) {
+        Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
+                   .arg(QString::fromUtf8(error.what())));
+        return;
+    }
+    savedDatabase_ = FormatDatabase(state_.players, dates_);
+    setWindowTitle(kSavedTitle);
+}
+
+bool TForm1::NothingToLose() const {
+    return state_.siteGenerated ||
+           (savedDatabase_ && FormatDatabase(state_.players, dates_) == *savedDatabase_);
+}
+
+void TForm1::TourReturnClick() {
+    if (!TourPanel.isVisible()) return;
+    TourPanel.hide();
+    MainPanel.show();
+}
+
+}  // namespace rach

@@ -1,0 +1,26 @@
+#include "import/import_messages.h"
+
+#include "base/text.h"
+
+namespace rach::import {
+
+std::string NoSectionMessage(std::string_view playerName) {
+    return "W pliku nie ma partii gracza " + Cp1250ToUtf8(playerName) +
+           ". Partie turnieju pozostały bez zmian.";
+}
+
+std::string SkippedLinesMessage(const ListingSection& section) {
+    if (section.skippedLines == 0) return {};
+    std::string text = "Pominięto nieprawidłowe wiersze listy: " +
+                       IntToStr(static_cast<std::int64_t>(section.skippedLines));
+    text += section.skippedLineNumbers.size() == 1 ? " (wiersz " : " (wiersze ";
+    for (std::size_t i = 0; i < section.skippedLineNumbers.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += IntToStr(static_cast<std::int64_t>(section.skippedLineNumbers[i]));
+    }
+    if (section.skippedLines > section.skippedLineNumbers.size()) text += ", …";
+    text += ").";
+    return text;
+}
+
+}  // namespace rach::import

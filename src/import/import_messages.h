@@ -1,0 +1,19 @@
+#pragma once
+// What the user is told about an import that did not do all it was asked, in the window and in
+// the command line alike. Texts are UTF-8.
+
+#include <string>
+#include <string_view>
+
+#include "import/listing_reader.h"
+
+namespace rach::import {
+
+// The listing holds no section of the player (playerName in Windows-1250).
+std::string NoSectionMessage(std::string_view playerName);
+
+// Lines of the section that could not be read, with the first few line numbers; empty when
+// none was skipped.
+std::string SkippedLinesMessage(const ListingSection& section);
+
+}  // namespace rach::import

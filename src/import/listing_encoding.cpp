@@ -1,0 +1,95 @@
+#include "import/listing_encoding.h"
+
+#include <optional>
+#include <string_view>
+
+#include "base/text.h"
+
+namespace rach::import {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the UTF-8 sequence at text[at], 0 when it is not a valid one (overlong forms,
+// surrogates and values above U+10FFFF included).
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char min = 0x80;
+    unsigned char max = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) min = 0xA0;
+        if (lead == 0xED) max = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) min = 0x90;
+        if (lead == 0xF4) max = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(1) < min || byte(1) > max) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!IsContinuation(byte(i))) return 0;
+    }
+    return length;
+}
+
+struct Utf8Check {
+    bool valid = true;
+    bool highBytes = false;
+};
+
+Utf8Check CheckUtf8(std::string_view text) {
+    Utf8Check check;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = SequenceLength(text, at);
+        if (length == 0) return {false, true};
+        check.highBytes = check.highBytes || length > 1;
+        at += length;
+    }
+    return check;
+}
+
+// Valid UTF-8 in; each character without a Windows-1250 form becomes '?'.
+std::string Utf8ToCp1250Replacing(std::string_view utf8) {
+    if (std::optional<std::string> whole = Utf8ToCp1250(utf8)) return std::move(*whole);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t length = SequenceLength(utf8, at);
+        if (length == 1) {
+            out += utf8[at];
+        } else {
+            const std::optional<std::string> one = Utf8ToCp1250(utf8.substr(at, length));
+            out += one ? *one : std::string("?");
+        }
+        at += length;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ListingToCp1250(std::string bytes) {
+    const std::string_view text(bytes);
+    if (text.starts_with(kByteOrderMark)) {
+        const std::string_view rest = text.substr(kByteOrderMark.size());
+        // A mark before text that is not UTF-8 after all: the bytes stay as they are.
+        if (CheckUtf8(rest).valid) return Utf8ToCp1250Replacing(rest);
+        return std::string(rest);
+    }
+    const Utf8Check check = CheckUtf8(text);
+    if (check.valid && check.highBytes) return Utf8ToCp1250Replacing(text);
+    return bytes;
+}
+
+}  // namespace rach::import

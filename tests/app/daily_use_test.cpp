@@ -1,0 +1,417 @@
+// The window for daily use: no work lost by one key, players put right, the keyboard, typed
+// dates, Polish Qt texts, a window that fits.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "app/date_box.h"
+#include "app/qt_translation.h"
+#include "app/widget_text.h"
+#include "base/text.h"
+#include "form_fixture.h"
+#include "platform/file_io.h"
+
+namespace rach::testing {
+namespace {
+
+QString ListingPath(const char* name) {
+    return QString::fromUtf8(RACHOWNIKI_TEST_DATA) + "/listings/" + QString::fromLatin1(name);
+}
+
+class DailyUseTest : public FormTest {
+protected:
+    // Jan Kowalski with the tournament "Open" holding one game.
+    TForm1& OpenJan() {
+        WriteDatabase("Jan Kowalski\njan\n1 1 Open\n5.03.2024\n132 Stara Gra\n2 100 1 2 ");
+        Open();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        return OpenPlayer("Jan Kowalski", "jan");
+    }
+    TForm1& OpenGames() {
+        OpenJan();
+        form->TourList.setCurrentRow(0);
+        form->TourGames.click();
+        return *form;
+    }
+    void Import(const QString& file) {
+        dialogs.files.push_back(file);
+        form->GamesLoad.click();
+    }
+    void Enter(QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); }
+};
+
+TEST_F(DailyUseTest, QuestionsThatCanLoseWorkDefaultToNie) {
+    TForm1& window = OpenGames();
+    window.GamesList.setCurrentRow(0);
+    dialogs.answers = {MessageAnswer::no, MessageAnswer::no, MessageAnswer::no, MessageAnswer::no};
+    window.GameDel.click();
+    Import(ListingPath("dash_line.txt"));
+    window.PlayerRank.setText("1");
+    window.GamesOK.click();
+    window.TourList.setCurrentRow(0);
+    window.TourDel.click();
+    window.close();
+    ASSERT_EQ(dialogs.messages.size(), 4u);
+    const char* texts[] = {"Czy na pewno usunąć grę?",
+                           "Turniej ma już 1 grę. Czy na pewno zastąpić je partiami z pliku?",
+                           "Czy na pewno usunąć turniej wraz ze wszystkimi grami?",
+                           "Rachowniki nie zostały jeszcze utworzone. Czy na pewno zakończyć "
+                           "program?"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(dialogs.messages[i].text, QString::fromUtf8(texts[i]));
+        EXPECT_EQ(dialogs.messages[i].buttons, MessageButtons::yesNo);
+        EXPECT_EQ(dialogs.messages[i].defaultAnswer, MessageAnswer::no) << texts[i];
+    }
+    // Nie everywhere: the game, the tournament and the window are all still there.
+    EXPECT_EQ(window.state().currentPlayer->tours.front().games.size(), 1u);
+    EXPECT_EQ(window.state().currentPlayer->tours.front().games.front().opponent, "Stara Gra");
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseDoesNotAsk) {
+    TForm1& window = OpenJan();
+    window.TourName.setText("Nowy");
+    window.TourAdd.click();
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    ExpectNoMessage();
+    EXPECT_NE(window.windowTitle(), "Rachowniki") << "says it was saved";
+    const State reread = LoadStartState(PathText(start), dates);
+    ASSERT_EQ(reread.players.size(), 1u);
+    EXPECT_EQ(reread.players.front().tours.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(start / "jan")) << "no site generated";
+    // A change since the save asks again; undoing it does not.
+    window.TourName.setText("Jeszcze");
+    window.TourAdd.click();
+    EXPECT_EQ(window.windowTitle(), "Rachowniki");
+    dialogs.answers.push_back(MessageAnswer::no);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(TakeMessage().caption, "Koniec");
+    dialogs.answers.push_back(MessageAnswer::yes);
+    window.TourDel.click();
+    dialogs.messages.clear();
+    EXPECT_TRUE(window.close());
+    ExpectNoMessage();
+}
+
+TEST_F(DailyUseTest, AFailedSaveIsAnErrorAndClosingStillAsks) {
+    TForm1& window = OpenJan();
+    std::filesystem::create_directory(start / "stat.dat.tmp");
+    std::filesystem::remove(start / "stat.dat");
+    std::filesystem::create_directory(start / "stat.dat");
+    window.SaveClick();
+    const ShownMessage message = TakeMessage();
+    EXPECT_EQ(message.caption, "Błąd");
+    EXPECT_TRUE(message.text.startsWith("Nie udało się zapisać bazy danych: "))
+        << message.text.toStdString();
+    EXPECT_EQ(window.windowTitle(), "Rachowniki");
+    dialogs.answers.push_back(MessageAnswer::no);
+    EXPECT_FALSE(window.close());
+    TakeMessage();
+}
+
+TEST_F(DailyUseTest, ReplacingGamesAsksHowManyAndNieLeavesThem) {
+    TForm1& window = OpenGames();
+    dialogs.answers.push_back(MessageAnswer::no);
+    Import(ListingPath("dash_line.txt"));
+    const ShownMessage question = TakeMessage();
+    EXPECT_EQ(question.caption, "Potwierdzenie");
+    EXPECT_EQ(window.state().currentTour->games.size(), 1u);
+    EXPECT_EQ(window.PlayerRank.text(), "132");
+    EXPECT_EQ(window.GamesList.count(), 1);
+}
+
+TEST_F(DailyUseTest, AUtf8ListingImportsTheGamesOfItsWindows1250Twin) {
+    std::string bytes, error;
+    ASSERT_EQ(ReadWholeFile(ListingPath("dash_line.txt").toStdString(), bytes, error),
+              ReadStatus::ok);
+    const std::filesystem::path utf8 = start / "utf8.txt";
+    std::ofstream(utf8, std::ios::binary) << "\xEF\xBB\xBF" << Cp1250ToUtf8(bytes);
+
+    TForm1& window = OpenGames();
+    dialogs.answers = {MessageAnswer::yes, MessageAnswer::yes};
+    Import(ListingPath("dash_line.txt"));
+    const auto twin = window.state().currentTour->games;
+    Import(QString::fromStdString(PathText(utf8)));
+    EXPECT_EQ(window.state().currentTour->games, twin);
+    EXPECT_EQ(window.state().currentTour->games.front().opponent, Cp("Łukasz Żółć"));
+    EXPECT_EQ(window.PlayerRank.text(), "145");
+}
+
+TEST_F(DailyUseTest, TheImportFolderIsRemembered) {
+    TForm1& window = OpenGames();
+    dialogs.answers.push_back(MessageAnswer::yes);
+    Import(ListingPath("dash_line.txt"));
+    dialogs.files.push_back(std::nullopt);
+    window.GamesLoad.click();
+    ASSERT_EQ(dialogs.openDialogs.size(), 2u);
+    EXPECT_EQ(dialogs.openDialogs.back().directory,
+              QString::fromUtf8(RACHOWNIKI_TEST_DATA) + "/listings");
+}
+
+TEST_F(DailyUseTest, BackFromTourPanelKeepsTheEdits) {
+    TForm1& window = OpenJan();
+    window.TourName.setText("Nowy");
+    window.TourAdd.click();
+    QTest::keyClick(&window.TourName, Qt::Key_Escape);
+    EXPECT_EQ(VisiblePanel(), &window.MainPanel);
+    EXPECT_EQ(window.PlayerCB.currentText(), "Jan Kowalski");
+    window.MakeStats.click();
+    EXPECT_EQ(window.TourList.count(), 2);
+    window.TourReturn.click();
+    EXPECT_EQ(VisiblePanel(), &window.MainPanel);
+    EXPECT_EQ(window.state().players.front().tours.size(), 2u);
+    EXPECT_FALSE(window.state().siteGenerated) << "closing still asks";
+    ExpectNoMessage();
+}
+
+TEST_F(DailyUseTest, PlayersAreRenamedMovedAndDeleted) {
+    WriteDatabase(
+        "Jan Kowalski\njan\n1 0 A\n5.03.2024\n0 Jan Kowalski\njan2\n1 0 B\n5.03.2024\n"
+        "0 Ewa\newa\n1 0 C\n5.03.2024\n0 ");
+    TForm1& window = Open();
+    EXPECT_FALSE(window.PlayerModify.isEnabled());
+    EXPECT_FALSE(window.PlayerDel.isEnabled());
+    // The same name twice: the list tells them apart, the name itself stays exact.
+    const QAbstractItemModel& entries = *window.PlayerCB.model();
+    EXPECT_EQ(window.PlayerCB.itemText(1), "Jan Kowalski");
+    EXPECT_EQ(entries.index(1, 0).data(Qt::UserRole + 1).toString(), "Jan Kowalski  [jan2]");
+    EXPECT_FALSE(entries.index(2, 0).data(Qt::UserRole + 1).isValid());
+
+    window.PlayerCB.setCurrentIndex(1);
+    window.PlayerCBChange();
+    window.PlayerCB.setEditText("Jan Nowak ");
+    window.Directory.setText("nowak");
+    window.PlayerModify.click();
+    ExpectNoMessage();
+    const Player_& moved = *std::next(window.state().players.begin());
+    EXPECT_EQ(moved.name, "Jan Nowak ");
+    EXPECT_EQ(moved.directory, "nowak");
+    EXPECT_EQ(window.PlayerCB.itemText(1), "Jan Nowak ");
+    EXPECT_FALSE(entries.index(0, 0).data(Qt::UserRole + 1).isValid()) << "no longer shared";
+    EXPECT_FALSE(window.state().siteGenerated);
+
+    // A name and directory another player has are refused.
+    window.PlayerCB.setEditText("Ewa");
+    window.Directory.setText("ewa");
+    window.PlayerModify.click();
+    EXPECT_EQ(TakeMessage().caption, "Błąd");
+    EXPECT_EQ(moved.name, "Jan Nowak ");
+
+    dialogs.answers = {MessageAnswer::no, MessageAnswer::yes};
+    window.PlayerDel.click();
+    EXPECT_EQ(TakeMessage().defaultAnswer, MessageAnswer::no);
+    EXPECT_EQ(window.state().players.size(), 3u);
+    window.PlayerDel.click();
+    EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
+    ASSERT_EQ(window.state().players.size(), 2u);
+    EXPECT_EQ(window.state().players.back().name, "Ewa");
+    EXPECT_EQ(window.PlayerCB.count(), 2);
+    EXPECT_EQ(window.PlayerCB.itemText(1), "Ewa");
+    EXPECT_EQ(window.PlayerCB.currentText(), "");
+    EXPECT_FALSE(window.PlayerDel.isEnabled());
+}
+
+TEST_F(DailyUseTest, EnterInEachBoxDoesItsAction) {
+    TForm1& window = OpenJan();
+    window.TourReturn.click();
+    Enter(*window.PlayerCB.lineEdit());
+    EXPECT_EQ(VisiblePanel(), &window.TourPanel) << "PlayerCB";
+    window.TourReturn.click();
+    Enter(window.Directory);
+    EXPECT_EQ(VisiblePanel(), &window.TourPanel) << "Directory";
+
+    window.TourName.setText("Z nazwy");
+    Enter(window.TourName);
+    window.TourName.setText("Z daty");
+    Enter(window.TourDate);
+    EXPECT_EQ(window.TourList.count(), 3);
+
+    window.TourList.setCurrentRow(0);
+    Enter(window.TourList);
+    ASSERT_EQ(VisiblePanel(), &window.GamesPanel) << "TourList";
+    EXPECT_EQ(window.focusWidget(), &window.Round) << "the rating is there already";
+    for (QLineEdit* box :
+         {&window.Round, &window.PlayerScore, &window.OppScore, &window.Opponent, &window.Rank}) {
+        window.Round.setText("1");
+        window.PlayerScore.setText("2");
+        window.OppScore.setText("3");
+        window.Opponent.setText("Ola");
+        window.Rank.setText("4");
+        Enter(*box);
+    }
+    EXPECT_EQ(window.GamesList.count(), 6);
+    Enter(window.PlayerRank);
+    EXPECT_EQ(VisiblePanel(), &window.TourPanel) << "PlayerRank";
+    ExpectNoMessage();
+}
+
+TEST_F(DailyUseTest, AfterARefusalTheCursorIsInTheWrongBox) {
+    TForm1& window = OpenJan();
+    window.TourName.clear();
+    window.TourAdd.click();
+    TakeMessage();
+    EXPECT_EQ(window.focusWidget(), &window.TourName);
+
+    window.TourList.setCurrentRow(0);
+    window.TourGames.click();
+    struct Case {
+        const char* round;
+        const char* score;
+        const char* oppScore;
+        const char* opponent;
+        const char* rank;
+        QLineEdit TForm1::*wrong;
+    };
+    for (const Case& c : {Case{"1", "", "3", "X", "4", &TForm1::PlayerScore},
+                          Case{"0", "2", "3", "X", "4", &TForm1::Round},
+                          Case{"1", "2", "-3", "X", "4", &TForm1::OppScore},
+                          Case{"1", "2", "3", "X", "1.5", &TForm1::Rank}}) {
+        window.Round.setText(c.round);
+        window.PlayerScore.setText(c.score);
+        window.OppScore.setText(c.oppScore);
+        window.Opponent.setText(c.opponent);
+        window.Rank.setText(c.rank);
+        window.GameAdd.click();
+        EXPECT_EQ(TakeMessage().caption, "Błąd");
+        QLineEdit& wrong = window.*c.wrong;
+        EXPECT_EQ(window.focusWidget(), &wrong) << c.round << c.score << c.oppScore << c.rank;
+        EXPECT_EQ(wrong.selectedText(), wrong.text());
+    }
+    window.PlayerRank.setText("-5");
+    window.GamesOK.click();
+    TakeMessage();
+    EXPECT_EQ(window.focusWidget(), &window.PlayerRank);
+    EXPECT_EQ(window.PlayerRank.selectedText(), "-5");
+
+    window.PlayerRank.setText("1");
+    window.GamesOK.click();
+    window.TourReturn.click();
+    window.Directory.clear();
+    window.MakeStats.click();
+    TakeMessage();
+    EXPECT_EQ(window.focusWidget(), &window.Directory);
+}
+
+TEST_F(DailyUseTest, ButtonsThatNeedASelectionWaitForOne) {
+    TForm1& window = OpenJan();
+    const auto enabled = [](std::initializer_list<QPushButton*> buttons) {
+        std::vector<bool> states;
+        for (QPushButton* b : buttons) states.push_back(b->isEnabled());
+        return states;
+    };
+    const std::vector<bool> none{false, false, false};
+    const std::vector<bool> all{true, true, true};
+    EXPECT_EQ(enabled({&window.TourDel, &window.TourModify, &window.TourGames}), none);
+    window.TourList.setCurrentRow(0);
+    EXPECT_EQ(enabled({&window.TourDel, &window.TourModify, &window.TourGames}), all);
+    window.TourGames.click();
+    EXPECT_EQ(enabled({&window.GameDel, &window.GameModify}), (std::vector<bool>{false, false}));
+    window.GamesList.setCurrentRow(0);
+    EXPECT_EQ(enabled({&window.GameDel, &window.GameModify}), (std::vector<bool>{true, true}));
+    dialogs.answers.push_back(MessageAnswer::yes);
+    window.GameDel.click();
+    TakeMessage();
+    EXPECT_EQ(enabled({&window.GameDel, &window.GameModify}), (std::vector<bool>{false, false}))
+        << "the only game deleted";
+}
+
+TEST_F(DailyUseTest, DatesCanBeTyped) {
+    struct Case {
+        const char* typed;
+        QDate expected;  // invalid: not a date
+    };
+    const std::vector<Case> cases{
+        {"18.05.2024", QDate(2024, 5, 18)},
+        {"18.5.24", QDate(2024, 5, 18)},
+        {"18 5 2024", QDate(2024, 5, 18)},
+        {"18 maja 2024", QDate(2024, 5, 18)},
+        {"18 Maj 2024", QDate(2024, 5, 18)},
+        {"3 paź 2023", QDate(2023, 10, 3)},
+        {"2024-05-18", QDate(2024, 5, 18)},
+        {"18 xyz 2024", QDate()},
+        {"31.02.2024", QDate()},
+        {"18 5", QDate()},
+    };
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    for (const Case& c : cases) {
+        const std::optional<QDate> read = ReadTypedDate(QString::fromUtf8(c.typed), dates, polish);
+        EXPECT_EQ(read.value_or(QDate()), c.expected) << c.typed;
+    }
+
+    TForm1& window = OpenJan();
+    window.TourName.setText("Wpisany");
+    window.TourDate.setFocus();
+    QTest::keyClicks(&window.TourDate, QString::fromUtf8("18 maja 2024"));
+    Enter(window.TourDate);
+    ExpectNoMessage();
+    const auto& tours = window.state().currentPlayer->tours;
+    EXPECT_EQ(ToWidgetDate(tours.back().date), QDate(2024, 5, 18));
+    EXPECT_EQ(tours.back().name, "Wpisany");
+}
+
+TEST_F(DailyUseTest, AfterGeneratingTheSiteCanBeOpened) {
+    TForm1& window = OpenJan();
+    dialogs.choices.push_back(1);
+    window.TourBack.click();
+    ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);
+    const ChoiceBox& box = dialogs.choiceBoxes.front();
+    EXPECT_EQ(box.text, "Rachowniki dla gracza Jan Kowalski zostały utworzone w katalogu: jan.");
+    EXPECT_EQ(box.caption, "Informacja");
+    EXPECT_EQ(box.buttons, (QStringList{"OK", "Otwórz w przeglądarce"}));
+    EXPECT_EQ(box.defaultButton, 0);
+    EXPECT_TRUE(box.detail.contains(QString::fromStdString(PathText(start / "jan"))))
+        << box.detail.toStdString();
+    ASSERT_EQ(dialogs.browsed.size(), 1u);
+    EXPECT_EQ(dialogs.browsed.front(),
+              QString::fromStdString(PathText(start / "jan" / "index.html")));
+    EXPECT_TRUE(std::filesystem::exists(start / "jan" / "index.html"));
+    TakeMessage();
+}
+
+// WCAG relative luminance.
+double Luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(DailyUseTest, TheWindowFitsAndItsLabelsAreReadable) {
+    TForm1& window = Open();
+    const QSize room = window.screen()->availableGeometry().size();
+    EXPECT_LE(window.width(), room.width());
+    EXPECT_LE(window.height(), room.height());
+    EXPECT_TRUE(window.TourPanel.minimumSizeHint().width() <= window.minimumWidth() &&
+                window.GamesPanel.minimumSizeHint().height() <= window.minimumHeight());
+    for (QLabel* label : {&window.Label1, &window.Data, &window.Label8, &window.Label2,
+                          &window.Label4, &window.Runda, &window.Label10}) {
+        EXPECT_GE(Contrast(label->palette().color(QPalette::WindowText),
+                           label->parentWidget()->palette().color(QPalette::Window)),
+                  4.5)
+            << label->objectName().toStdString();
+    }
+    EXPECT_FALSE(window.GamesTour.wordWrap());
+    EXPECT_TRUE(window.PlayerScore.toolTip().contains("400:1"));
+}
+
+TEST(QtTranslation, ThePolishTranslationIsLoaded) {
+    std::unique_ptr<QTranslator> polish = InstallQtPolish();
+    ASSERT_NE(polish, nullptr) << "qt6-translations-l10n";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Anuluj");
+    QCoreApplication::removeTranslator(polish.get());
+}
+
+}  // namespace
+}  // namespace rach::testing

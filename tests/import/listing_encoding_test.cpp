@@ -1,0 +1,81 @@
+#include "import/listing_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/text.h"
+#include "import/import_messages.h"
+#include "import/listing_reader.h"
+#include "platform/file_io.h"
+
+namespace rach::import {
+namespace {
+
+std::string Fixture(const char* name) {
+    std::string bytes, error;
+    EXPECT_EQ(ReadWholeFile(std::string(RACHOWNIKI_TEST_DATA) + "/fixtures/" + name, bytes, error),
+              ReadStatus::ok)
+        << error;
+    return bytes;
+}
+
+TEST(ListingEncoding, AUtf8ListingImportsTheGamesOfItsWindows1250Twin) {
+    for (const char* name : {"dash_line.txt", "column_rule.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string cp1250 = Fixture(name);
+        const std::string utf8 = Cp1250ToUtf8(cp1250);
+        ASSERT_NE(utf8, cp1250) << "the fixture holds Polish letters";
+        for (const std::string& player :
+             {std::string("Jan Kowalski"), Utf8ToCp1250("Łukasz Żółć").value()}) {
+            const ListingSection twin = ReadListingBytes(cp1250, player);
+            for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8}) {
+                const ListingSection section = ReadListingBytes(bytes, player);
+                EXPECT_EQ(section.found, twin.found);
+                EXPECT_EQ(section.rank, twin.rank);
+                EXPECT_EQ(section.games, twin.games);
+                EXPECT_EQ(section.skippedLineNumbers, twin.skippedLineNumbers);
+            }
+        }
+    }
+}
+
+TEST(ListingEncoding, WhatIsReadAsWhat) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string expected;
+    };
+    const std::string lukasz = Utf8ToCp1250("Łukasz").value();
+    const std::vector<Case> cases{
+        {"ASCII stays", "Jan Kowalski\n", "Jan Kowalski\n"},
+        {"UTF-8 is converted", "Łukasz\n", lukasz + "\n"},
+        {"the mark is dropped",
+         "\xEF\xBB\xBF"
+         "Jan\n",
+         "Jan\n"},
+        {"Windows-1250 stays (not UTF-8)", lukasz + "\n", lukasz + "\n"},
+        {"a mark before Windows-1250 is dropped, the rest stays", "\xEF\xBB\xBF" + lukasz, lukasz},
+        {"no Windows-1250 form becomes ?", "Ж Jan", "? Jan"},
+        {"overlong form is no UTF-8", "\xC0\xAF\xC5\x81", "\xC0\xAF\xC5\x81"},
+        {"cut sequence is no UTF-8", "Jan \xC5", "Jan \xC5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ListingToCp1250(c.bytes), c.expected) << c.what;
+}
+
+TEST(ImportMessages, NameThePlayerAndTheFirstSkippedLines) {
+    EXPECT_EQ(NoSectionMessage(Utf8ToCp1250("Łukasz Żółć").value()),
+              "W pliku nie ma partii gracza Łukasz Żółć. Partie turnieju pozostały bez zmian.");
+    ListingSection section;
+    EXPECT_EQ(SkippedLinesMessage(section), "");
+    std::string listing = "1 Jan Kowalski 145\nx\n\n" + std::string(62, '-') + "\n";
+    for (int i = 0; i < 7; ++i) listing += "1 2 3 Ewa Iks 99999999999 W 1:2\n";
+    listing += "\n";
+    section = ReadListingBytes(listing, "Jan Kowalski");
+    EXPECT_EQ(section.skippedLines, 7u);
+    EXPECT_EQ(SkippedLinesMessage(section),
+              "Pominięto nieprawidłowe wiersze listy: 7 (wiersze 5, 6, 7, 8, 9, …).");
+}
+
+}  // namespace
+}  // namespace rach::import
