@@ -19,23 +19,31 @@
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
-#include "synthetic.h"
 
 namespace rach::bench {
 namespace {
 
+using rach::testing::MakePlayers;
+using rach::testing::ScratchDirectory;
+
 struct Fixture {
-    TempDirectory directory;
+    ScratchDirectory directory{"bench"};
     std::string bytes;
     RegionalDates dates = rach::testing::TestDates("pl_PL");
     State state;
 
     Fixture() {
-        state.startDirectory = directory.path();
-        state.players = MakeSyntheticPlayers(2000, 50, 10, 5000, 7);
+        state.startDirectory = directory.text();
+        state.players = MakePlayers({.players = 2000,
+                                     .toursPerPlayer = 50,
+                                     .gamesPerTour = 10,
+                                     .opponentPool = 5000,
+                                     .seed = 7});
         bytes = FormatDatabase(state.players, dates);
-        WriteWholeFile(DatabasePath(directory.path()), bytes);
+        WriteWholeFile(DatabasePath(directory.text()), bytes);
     }
 };
 
@@ -45,7 +53,7 @@ Fixture& Data() {
 }
 
 void ReadAndSplitBaseline(benchmark::State& s) {
-    const auto path = DatabasePath(Data().directory.path());
+    const auto path = DatabasePath(Data().directory.text());
     for (auto _ : s) {
         std::string bytes, error;
         ReadWholeFile(path, bytes, error);
@@ -61,7 +69,7 @@ void ReadAndSplitBaseline(benchmark::State& s) {
 void Load(benchmark::State& s) {
     for (auto _ : s) {
         State state;
-        state.startDirectory = Data().directory.path();
+        state.startDirectory = Data().directory.text();
         LoadDatabase(state, Data().dates);
         benchmark::DoNotOptimize(state.players.size());
         s.PauseTiming();  // releasing the records is not part of the load
@@ -72,7 +80,7 @@ void Load(benchmark::State& s) {
 }
 
 void WriteBaseline(benchmark::State& s) {
-    const std::string path = Data().directory.path() + "/baseline.dat";
+    const std::string path = Data().directory.text() + "/baseline.dat";
     for (auto _ : s) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(Data().bytes.data(), 1, Data().bytes.size(), f);
@@ -83,7 +91,7 @@ void WriteBaseline(benchmark::State& s) {
 // The save makes the new file durable before it replaces the old one; this baseline does the
 // same sync, so the two together show what the save costs beyond the disk.
 void WriteAndSyncBaseline(benchmark::State& s) {
-    const std::string path = Data().directory.path() + "/baseline.dat";
+    const std::string path = Data().directory.text() + "/baseline.dat";
     for (auto _ : s) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(Data().bytes.data(), 1, Data().bytes.size(), f);
@@ -147,7 +155,7 @@ int main(int argc, char** argv) {
     if (n > 0) {
         self[n] = '\0';
         const std::string run =
-            std::string("'") + self + "' --memory '" + data.directory.path() + "'";
+            std::string("'") + self + "' --memory '" + data.directory.text() + "'";
         if (std::FILE* pipe = popen(run.c_str(), "r")) {
             long before = 0, peak = 0, after = 0;
             if (std::fscanf(pipe, "%ld %ld %ld", &before, &peak, &after) == 3) {

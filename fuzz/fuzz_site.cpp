@@ -3,7 +3,6 @@
 // and every file it writes must lie inside the site root.
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,21 +13,18 @@
 #include "fuzz_common.h"
 #include "platform/file_io.h"
 #include "site/generators.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
 using namespace rach;
 namespace fs = std::filesystem;
 
-// One scratch start directory for the whole run.
+// One scratch start directory for the whole run. fuzz/run points TMPDIR at a memory-backed
+// place: every input writes a whole site.
 const fs::path& StartDirectory() {
-    static const fs::path start = [] {
-        // fuzz/run points TMPDIR at a memory-backed place: every input writes a whole site.
-        std::string pattern = (fs::temp_directory_path() / "rachowniki-fuzz-site-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern);
-    }();
-    return start;
+    static const rach::testing::ScratchDirectory start("fuzz-site");
+    return start.path();
 }
 
 std::int32_t Number(FuzzedDataProvider& in) {

@@ -12,10 +12,14 @@
 #include "import/listing_reader.h"
 #include "platform/file_io.h"
 #include "ratio_reporter.h"
-#include "synthetic.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
 
 namespace rach::bench {
 namespace {
+
+using rach::testing::ScratchDirectory;
+using rach::testing::SyntheticName;
 
 constexpr std::size_t kListingBytes = 50'000'000;
 constexpr int kGamesPerSection = 11;
@@ -69,7 +73,7 @@ struct Listing {
 };
 
 struct Fixture {
-    TempDirectory directory;
+    ScratchDirectory directory{"bench"};
     std::string wanted = SyntheticName(kWantedIndex);
     Listing dashLine = Make(false);
     Listing columnRule = Make(true);
@@ -82,7 +86,7 @@ struct Fixture {
         for (std::uint32_t player = 0; text.size() < kListingBytes; ++player)
             AppendSection(text, columnRule, player % 700'000, random);
         AppendSection(text, columnRule, kWantedIndex, random);
-        Listing listing{directory.path() + (columnRule ? "/column_rule.txt" : "/dash_line.txt"),
+        Listing listing{directory.text() + (columnRule ? "/column_rule.txt" : "/dash_line.txt"),
                         text.size()};
         WriteWholeFile(listing.path, text);
         return listing;

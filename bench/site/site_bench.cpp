@@ -19,11 +19,15 @@
 #include "ratio_reporter.h"
 #include "site/generators.h"
 #include "site/names.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
-#include "synthetic.h"
 
 namespace rach::bench {
 namespace {
+
+using rach::testing::MakePlayers;
+using rach::testing::ScratchDirectory;
 
 namespace fs = std::filesystem;
 
@@ -32,7 +36,7 @@ constexpr int kGamesPerTour = 20;
 constexpr int kOpponents = 3000;
 
 struct Fixture {
-    TempDirectory directory;
+    ScratchDirectory directory{"bench"};
     RegionalDates dates = rach::testing::TestDates("pl_PL");
     DateTime today = EncodeDate(2024, 10, 15).value();
     Player_ player;
@@ -41,10 +45,15 @@ struct Fixture {
     std::size_t opponents = 0;
 
     Fixture() {
-        player = std::move(MakeSyntheticPlayers(1, kTours, kGamesPerTour, kOpponents, 11).front());
+        player = std::move(MakePlayers({.players = 1,
+                                        .toursPerPlayer = kTours,
+                                        .gamesPerTour = kGamesPerTour,
+                                        .opponentPool = kOpponents,
+                                        .seed = 11})
+                               .front());
         player.directory = "site";
-        site::GenerateSite(directory.path(), player, dates, today);
-        const fs::path root = fs::path(directory.path()) / "site";
+        site::GenerateSite(directory.text(), player, dates, today);
+        const fs::path root = directory.path() / "site";
         directories.emplace_back();
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             const fs::path relative = fs::relative(entry.path(), root);
@@ -65,7 +74,7 @@ struct Fixture {
     // with the files of the one before.
     std::string FreshRoot(int run) const {
         const std::string name = "site" + std::to_string(run);
-        fs::remove_all(fs::path(directory.path()) / ("site" + std::to_string(run - 1)));
+        fs::remove_all(directory.path() / ("site" + std::to_string(run - 1)));
         return name;
     }
 };
@@ -80,7 +89,7 @@ void WriteSameFilesBaseline(benchmark::State& s) {
     std::size_t bytes = 0;
     for (auto _ : s) {
         s.PauseTiming();
-        const fs::path root = fs::path(Data().directory.path()) / Data().FreshRoot(++run);
+        const fs::path root = Data().directory.path() / Data().FreshRoot(++run);
         for (const fs::path& directory : Data().directories) fs::create_directory(root / directory);
         s.ResumeTiming();
         bytes = 0;
@@ -107,7 +116,7 @@ void GenerateSite(benchmark::State& s) {
         s.PauseTiming();
         player.directory = Data().FreshRoot(++run);
         s.ResumeTiming();
-        site::GenerateSite(Data().directory.path(), player, Data().dates, Data().today);
+        site::GenerateSite(Data().directory.text(), player, Data().dates, Data().today);
     }
     Data().FreshRoot(run + 1);
     s.counters["files"] = static_cast<double>(Data().files.size());

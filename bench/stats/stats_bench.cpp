@@ -15,22 +15,31 @@
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
 #include "site/generators.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
-#include "synthetic.h"
 
 namespace rach::bench {
 namespace {
 
+using rach::testing::MakePlayers;
+using rach::testing::ScratchDirectory;
+
 struct Fixture {
-    TempDirectory directory;
+    ScratchDirectory directory{"bench"};
     RegionalDates dates = rach::testing::TestDates("pl_PL");
     Player_ player;
     std::vector<std::pair<std::string, std::string>> pages;  // file name, bytes as written
 
     Fixture() {
-        player = std::move(MakeSyntheticPlayers(1, 20000, 50, 3000, 11).front());
+        player = std::move(MakePlayers({.players = 1,
+                                        .toursPerPlayer = 20000,
+                                        .gamesPerTour = 50,
+                                        .opponentPool = 3000,
+                                        .seed = 11})
+                               .front());
         player.directory = "site";
-        const site::SiteWriter writer(directory.path(), player.directory);
+        const site::SiteWriter writer(directory.text(), player.directory);
         writer.CreateDirectory("");
         site::GenerateStatsPages(writer, player, dates);
         for (const char* page :
@@ -39,7 +48,7 @@ struct Fixture {
               "lowloss.html", "highsmloss.html", "lowsmwin.html", "highsmoploss.html",
               "lowsmopwin.html", "tours.html"}) {
             std::string bytes, error;
-            ReadWholeFile(directory.path() + "/site/stats/" + page, bytes, error);
+            ReadWholeFile(directory.text() + "/site/stats/" + page, bytes, error);
             pages.emplace_back(page, std::move(bytes));
         }
     }
@@ -51,7 +60,7 @@ Fixture& Data() {
 }
 
 void ReadTwiceAndWriteBaseline(benchmark::State& s) {
-    const std::string stats = Data().directory.path() + "/baseline";
+    const std::string stats = Data().directory.text() + "/baseline";
     std::filesystem::create_directories(stats);
     for (auto _ : s) {
         for (int pass = 0; pass < 2; ++pass) {
@@ -65,7 +74,7 @@ void ReadTwiceAndWriteBaseline(benchmark::State& s) {
 }
 
 void GenerateStats(benchmark::State& s) {
-    const site::SiteWriter writer(Data().directory.path(), Data().player.directory);
+    const site::SiteWriter writer(Data().directory.text(), Data().player.directory);
     for (auto _ : s) site::GenerateStatsPages(writer, Data().player, Data().dates);
 }
 

@@ -5,10 +5,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <random>
-
 #include "base/text.h"
+#include "support/file_bytes.h"
 
 namespace rach::testing {
 
@@ -53,19 +51,10 @@ void ScriptedDialogs::OpenInBrowser(const QString& file) { browsed.push_back(fil
 
 void ScriptedDialogs::ErrorBox(const QString& text) { errorBoxes.push_back(text); }
 
-FormTest::FormTest() {
-    std::random_device random;
-    start = std::filesystem::temp_directory_path() /
-            ("rachowniki-window-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(start);
-}
+FormTest::FormTest() = default;
 
 FormTest::~FormTest() {
     form.reset();
-    std::error_code ignored;
-    std::filesystem::permissions(start, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(start, ignored);
     EXPECT_TRUE(dialogs.answers.empty()) << "scripted answers left over";
     EXPECT_TRUE(dialogs.files.empty()) << "scripted files left over";
     EXPECT_TRUE(dialogs.choices.empty()) << "scripted choices left over";
@@ -89,7 +78,7 @@ void FormTest::WriteDatabase(const std::string& utf8Lines) {
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
-    std::ofstream(start / "stat.dat", std::ios::binary) << bytes;
+    WriteBytes(start / "stat.dat", bytes);
 }
 
 TForm1& FormTest::Open() {

@@ -16,6 +16,7 @@
 #include "app/tform1.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -74,7 +75,8 @@ protected:
 
     const QFrame* VisiblePanel() const;
 
-    std::filesystem::path start;
+    ScratchDirectory scratch{"window"};
+    const std::filesystem::path start = scratch.path();
     ScriptedDialogs dialogs;
     RegionalDates dates = rach::testing::TestDates("pl_PL");
     std::unique_ptr<TForm1> form;

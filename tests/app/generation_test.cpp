@@ -1,17 +1,10 @@
 // "Generuj rachowniki": the database and the site, or a "Błąd" message with the reason.
 
-#include <fstream>
-#include <iterator>
-
 #include "form_fixture.h"
+#include "support/file_bytes.h"
 
 namespace rach::testing {
 namespace {
-
-std::string Read(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 class GenerationTest : public FormTest {
 protected:
@@ -51,7 +44,7 @@ TEST_F(GenerationTest, WritesTheDatabaseAndTheSiteAndSaysWhere) {
     EXPECT_TRUE(window.state().siteGenerated);
     EXPECT_EQ(VisiblePanel(), &window.MainPanel);
 
-    EXPECT_EQ(Read(start / "stat.dat"),
+    EXPECT_EQ(ReadBytes(start / "stat.dat"),
               Cp("Jan Żak\r\nwyniki\r\n2 1 Open\r\n5.03.2024\r\n132 Ewa Iks\r\n1 100 350 290 0 "
                  "Puchar\r\n20.03.2024\r\n0 "));
     for (const char* page :
@@ -68,12 +61,12 @@ TEST_F(GenerationTest, APlayerWithoutTournamentsGetsASiteButNoPlaceInTheDatabase
     form->TourBack.click();
     EXPECT_EQ(TakeMessage().text, "Rachowniki dla gracza Ola zostały utworzone w katalogu: ola.");
     EXPECT_TRUE(std::filesystem::is_regular_file(start / "ola" / "index.html"));
-    EXPECT_EQ(Read(start / "stat.dat").find("Ola"), std::string::npos);
+    EXPECT_EQ(ReadBytes(start / "stat.dat").find("Ola"), std::string::npos);
 }
 
 TEST_F(GenerationTest, ABlockedSiteRootIsAnErrorWithoutInformacja) {
     OpenJan();
-    std::ofstream(start / "wyniki") << "a file where the site should go";
+    WriteBytes(start / "wyniki", "a file where the site should go");
     ExpectGenerationRefused("wyniki");
 }
 

@@ -1,14 +1,12 @@
 // MainPanel: choosing or creating the player; the start with a damaged database.
 
-#include <fstream>
-#include <iterator>
-
 #include <QTest>
 
 #include "app/start_up.h"
 #include "app/widget_text.h"
 #include "form_fixture.h"
 #include "model/database.h"
+#include "support/file_bytes.h"
 
 namespace rach::testing {
 namespace {
@@ -134,10 +132,8 @@ TEST_F(MainPanelTest, ADamagedDatabaseEndsTheStartWithTheErrorBox) {
     EXPECT_TRUE(dialogs.errorBoxes.front().contains("wierszu 4"))
         << dialogs.errorBoxes.front().toStdString();
     ExpectNoMessage();
-    std::string bytes;
-    std::ifstream file(start / "stat.dat", std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), {});
-    EXPECT_EQ(bytes.size(), damaged.size() + 4) << "the file is left as it was";
+    EXPECT_EQ(ReadBytes(start / "stat.dat").size(), damaged.size() + 4)
+        << "the file is left as it was";
 }
 
 }  // namespace

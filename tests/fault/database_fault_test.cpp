@@ -19,6 +19,9 @@
 #include "model/database.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
+#include "support/file_bytes.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach {
@@ -27,7 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using fault::ChildResult;
 using fault::RunInChild;
-using fault::ScratchDirectory;
+using rach::testing::MakePlayers;
+using rach::testing::ReadBytes;
+using rach::testing::ScratchDirectory;
+using rach::testing::WriteBytes;
 
 const RegionalDates& Dates() {
     static const RegionalDates dates = rach::testing::TestDates("pl_PL");
@@ -58,8 +64,12 @@ void SleepFor(std::chrono::nanoseconds delay) {
 
 TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
     ScratchDirectory directory;
-    State oldState = StateIn(directory, fault::MakePlayers(24, 10, 14, 1));
-    const State newState = StateIn(directory, fault::MakePlayers(25, 10, 14, 2));
+    State oldState =
+        StateIn(directory,
+                MakePlayers({.players = 24, .toursPerPlayer = 10, .gamesPerTour = 14, .seed = 1}));
+    const State newState =
+        StateIn(directory,
+                MakePlayers({.players = 25, .toursPerPlayer = 10, .gamesPerTour = 14, .seed = 2}));
     const std::string oldBytes = FormatDatabase(oldState.players, Dates());
     const std::string newBytes = FormatDatabase(newState.players, Dates());
     ASSERT_NE(oldBytes, newBytes);
@@ -81,20 +91,20 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
     const ChildResult measured = RunInChild(saveNew);
     const auto saveTime = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(measured.exited && measured.exitCode == 0) << measured.report;
-    ASSERT_EQ(fault::ReadBytes(file), newBytes);
+    ASSERT_EQ(ReadBytes(file), newBytes);
 
     constexpr int kRounds = 40;
     int keptOld = 0;
     int gotNew = 0;
     for (int round = 0; round < kRounds; ++round) {
-        if (fault::ReadBytes(file) != oldBytes) SaveDatabase(oldState, Dates());
+        if (ReadBytes(file) != oldBytes) SaveDatabase(oldState, Dates());
         const auto delay = saveTime * 11 / 10 * round / (kRounds - 1);
         RunInChild(saveNew, [&](pid_t child) {
             SleepFor(std::chrono::duration_cast<std::chrono::nanoseconds>(delay));
             ::kill(child, SIGKILL);
         });
 
-        const std::string bytes = fault::ReadBytes(file);
+        const std::string bytes = ReadBytes(file);
         const bool isOld = bytes == oldBytes;
         const bool isNew = bytes == newBytes;
         ASSERT_TRUE(isOld || isNew)
@@ -118,11 +128,14 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
 
 TEST(SaveOnFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
     ScratchDirectory directory;
-    const State oldState = StateIn(directory, fault::MakePlayers(2, 2, 3, 3));
-    const State newState = StateIn(directory, fault::MakePlayers(30, 10, 10, 4));
+    const State oldState = StateIn(
+        directory, MakePlayers({.players = 2, .toursPerPlayer = 2, .gamesPerTour = 3, .seed = 3}));
+    const State newState =
+        StateIn(directory,
+                MakePlayers({.players = 30, .toursPerPlayer = 10, .gamesPerTour = 10, .seed = 4}));
     SaveDatabase(oldState, Dates());
     const fs::path file = DatabasePath(directory.text());
-    const std::string oldBytes = fault::ReadBytes(file);
+    const std::string oldBytes = ReadBytes(file);
 
     const ChildResult result = RunInChild([&](std::string& report) {
         // Writes past the limit fail with EFBIG instead of ending the process.
@@ -141,7 +154,7 @@ TEST(SaveOnFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
     EXPECT_EQ(result.exitCode, 0) << "the save reported success on a full disk: " << result.report;
     EXPECT_NE(result.report.find("stat.dat"), std::string::npos) << result.report;
     EXPECT_NE(result.report.find(ErrnoText(EFBIG)), std::string::npos) << result.report;
-    EXPECT_EQ(fault::ReadBytes(file), oldBytes);
+    EXPECT_EQ(ReadBytes(file), oldBytes);
     EXPECT_TRUE(OtherFiles(directory).empty()) << "the temporary file was left behind";
 }
 
@@ -150,7 +163,8 @@ TEST(DatabaseThatIsADirectory, IsRefusedOnLoadAndOnSaveWithTheReason) {
     const fs::path file = DatabasePath(directory.text());
     fs::create_directory(file);
 
-    State state = StateIn(directory, fault::MakePlayers(1, 1, 1, 5));
+    State state = StateIn(
+        directory, MakePlayers({.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 5}));
     const Players before = state.players;
     try {
         LoadDatabase(state, Dates());
@@ -183,7 +197,8 @@ ChildResult RunUnprivileged(const std::function<int(std::string&)>& body) {
 
 TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
     ScratchDirectory directory;
-    const State saved = StateIn(directory, fault::MakePlayers(1, 1, 1, 6));
+    const State saved = StateIn(
+        directory, MakePlayers({.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 6}));
     SaveDatabase(saved, Dates());
     const fs::path file = DatabasePath(directory.text());
     fs::permissions(file, fs::perms::none);
@@ -208,11 +223,13 @@ TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
 
 TEST(DatabaseInADirectoryThatCannotBeWritten, FailsTheSaveWithTheReasonAndKeepsTheFile) {
     ScratchDirectory directory;
-    const State saved = StateIn(directory, fault::MakePlayers(1, 1, 1, 7));
+    const State saved = StateIn(
+        directory, MakePlayers({.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 7}));
     SaveDatabase(saved, Dates());
     const fs::path file = DatabasePath(directory.text());
-    const std::string oldBytes = fault::ReadBytes(file);
-    const State changed = StateIn(directory, fault::MakePlayers(2, 1, 1, 8));
+    const std::string oldBytes = ReadBytes(file);
+    const State changed = StateIn(
+        directory, MakePlayers({.players = 2, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 8}));
     fs::permissions(directory.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                           fs::perms::others_read | fs::perms::others_exec);
 
@@ -229,7 +246,7 @@ TEST(DatabaseInADirectoryThatCannotBeWritten, FailsTheSaveWithTheReasonAndKeepsT
     ASSERT_EQ(result.exitCode, 0) << "a save into a read-only directory reported success";
     EXPECT_NE(result.report.find(directory.text()), std::string::npos) << result.report;
     EXPECT_NE(result.report.find(ErrnoText(EACCES)), std::string::npos) << result.report;
-    EXPECT_EQ(fault::ReadBytes(file), oldBytes);
+    EXPECT_EQ(ReadBytes(file), oldBytes);
 }
 
 TEST(DatabaseThatIsAFifo, IsRefusedInsteadOfWaitingForAWriter) {
@@ -277,7 +294,9 @@ TEST(ListingThatIsAFifo, IsRefusedInsteadOfWaitingForAWriter) {
 // (inside a number, a blank, a text, a line end), the records are the same as read whole.
 TEST(LargeDatabase, ReadsTheSameWhereverAPieceOfTheFileEnds) {
     ScratchDirectory directory;
-    State state = StateIn(directory, fault::MakePlayers(90, 10, 40, 9));
+    State state =
+        StateIn(directory,
+                MakePlayers({.players = 90, .toursPerPlayer = 10, .gamesPerTour = 40, .seed = 9}));
     const std::string base = FormatDatabase(state.players, Dates());
     ASSERT_GT(base.size(), std::size_t{1} << 20);
     const std::string firstName = state.players.front().name;
@@ -286,8 +305,8 @@ TEST(LargeDatabase, ReadsTheSameWhereverAPieceOfTheFileEnds) {
     // a piece ends.
     for (int shift = 0; shift < 16; ++shift) {
         const std::string padding(static_cast<std::size_t>(shift), 'x');
-        fault::WriteBytes(DatabasePath(directory.text()),
-                          firstName + padding + base.substr(firstName.size()));
+        WriteBytes(DatabasePath(directory.text()),
+                   firstName + padding + base.substr(firstName.size()));
         state.players.front().name = firstName + padding;
         State reloaded = StateIn(directory, {});
         LoadDatabase(reloaded, Dates());

@@ -5,40 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <stdexcept>
 #include <system_error>
 
-#include "base/date_time.h"
-#include "base/text.h"
+#include "support/file_bytes.h"
 
 namespace rach::fault {
-
-ScratchDirectory::ScratchDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/rachowniki-fault-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::system_error(errno, std::generic_category(), pattern);
-    path_ = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ec;
-    // Tests take permissions away; give them back so everything can be removed.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code ignored;
-        if (!it->is_symlink(ignored))
-            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ignored);
-    }
-    std::filesystem::remove_all(path_, ec);
-}
 
 TreeSnapshot Snapshot(const std::filesystem::path& directory) {
     TreeSnapshot snapshot;
@@ -50,7 +21,7 @@ TreeSnapshot Snapshot(const std::filesystem::path& directory) {
         else if (std::filesystem::is_directory(status))
             snapshot[relative] = "/";
         else if (std::filesystem::is_regular_file(status))
-            snapshot[relative] = ReadBytes(entry.path());
+            snapshot[relative] = testing::ReadBytes(entry.path());
         else
             snapshot[relative] = "special";
     }
@@ -62,47 +33,6 @@ TreeSnapshot Outside(const TreeSnapshot& snapshot, const std::string& prefix) {
     for (const auto& [path, contents] : snapshot)
         if (path != prefix && path.rfind(prefix + "/", 0) != 0) outside.emplace(path, contents);
     return outside;
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
-        throw std::runtime_error("cannot read " + path.string());
-    return bytes;
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
-
-Players MakePlayers(int playerCount, int toursPerPlayer, int gamesPerTour, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<std::int32_t> points(0, 600);
-    const DateTime firstDay = EncodeDate(1990, 1, 1).value();
-    Players players;
-    for (int p = 0; p < playerCount; ++p) {
-        Player_& player = players.emplace_back();
-        player.name = "Gracz " + IntToStr(seed) + "-" + IntToStr(p) + " \xA3\xF3\xBF";
-        player.directory = "katalog" + IntToStr(p);
-        for (int t = 0; t < toursPerPlayer; ++t) {
-            Tour_& tour = player.tours.emplace_back();
-            tour.name = "Turniej " + IntToStr(t) + " \x9C" + "wi\xEAty";
-            tour.date = firstDay + static_cast<double>(random() % 12000);
-            tour.rank = points(random);
-            for (int g = 0; g < gamesPerTour; ++g) {
-                Game_& game = tour.games.emplace_back();
-                game.opponent = "Przeciwnik " + IntToStr(random() % 500);
-                game.round = g + 1;
-                game.opponentRank = points(random);
-                game.score = points(random);
-                game.opponentScore = points(random);
-            }
-        }
-    }
-    return players;
 }
 
 namespace {

@@ -1,32 +1,15 @@
 #pragma once
-// What the fault tests share: scratch directories, snapshots of a directory tree, a database
-// large enough to take a while to save, and running a piece of the program in a child process.
+// What the fault tests share beyond tests/support: snapshots of a directory tree and running a
+// piece of the program in a child process.
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 
-#include "model/records.h"
-
 namespace rach::fault {
-
-// A fresh directory, removed with everything in it when the object goes.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::string text() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Every entry under a directory: files with their bytes, directories as "/" and other entries
 // (fifos, links) by their kind, keyed by the path relative to the directory.
@@ -34,13 +17,6 @@ using TreeSnapshot = std::map<std::string, std::string>;
 TreeSnapshot Snapshot(const std::filesystem::path& directory);
 // The entries of a snapshot that do not lie under the relative path prefix.
 TreeSnapshot Outside(const TreeSnapshot& snapshot, const std::string& prefix);
-
-std::string ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
-
-// players × tours × games records with distinct names and numbers for each seed; every text
-// already trimmed and every date a whole day, so they read back exactly.
-Players MakePlayers(int players, int toursPerPlayer, int gamesPerTour, std::uint32_t seed);
 
 // The end of a child process and what it reported through its pipe.
 struct ChildResult {

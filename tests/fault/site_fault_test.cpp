@@ -14,14 +14,20 @@
 #include "platform/regional_dates.h"
 #include "site/generators.h"
 #include "site/names.h"
+#include "support/file_bytes.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach {
 namespace {
 
 namespace fs = std::filesystem;
-using fault::ScratchDirectory;
 using fault::Snapshot;
+using rach::testing::MakePlayers;
+using rach::testing::ReadBytes;
+using rach::testing::ScratchDirectory;
+using rach::testing::WriteBytes;
 
 const RegionalDates& Dates() {
     static const RegionalDates dates = rach::testing::TestDates("pl_PL");
@@ -41,14 +47,15 @@ TEST_P(SitePathThatIsAFile, StopsWithTheReasonAndWritesNothingOutsideTheRoot) {
     ScratchDirectory scratch;
     const fs::path start = scratch.path() / "start";
     fs::create_directory(start);
-    fault::WriteBytes(start / "stat.dat", "nie ruszać\n");
+    WriteBytes(start / "stat.dat", "nie ruszać\n");
     const fs::path root = start / "site";
     const fs::path blocked = suffix.empty() ? root : root / suffix;
     if (!suffix.empty()) fs::create_directory(root);
-    fault::WriteBytes(blocked, "zwykły plik");
+    WriteBytes(blocked, "zwykły plik");
     const fault::TreeSnapshot before = Snapshot(scratch.path());
 
-    Player_ player = fault::MakePlayers(1, 3, 4, 11).front();
+    Player_ player =
+        MakePlayers({.players = 1, .toursPerPlayer = 3, .gamesPerTour = 4, .seed = 11}).front();
     player.directory = "site";
     try {
         site::GenerateSite(start.string(), player, Dates(), Today());
@@ -61,7 +68,7 @@ TEST_P(SitePathThatIsAFile, StopsWithTheReasonAndWritesNothingOutsideTheRoot) {
 
     const fault::TreeSnapshot after = Snapshot(scratch.path());
     EXPECT_EQ(fault::Outside(after, "start/site"), fault::Outside(before, "start/site"));
-    EXPECT_EQ(fault::ReadBytes(blocked), "zwykły plik");
+    EXPECT_EQ(ReadBytes(blocked), "zwykły plik");
     EXPECT_TRUE(fs::is_regular_file(blocked));
 }
 
@@ -81,7 +88,8 @@ TEST_P(SitePageThatIsADirectory, StopsWithTheReasonAndLeavesTheDirectory) {
     fs::create_directories(blocked / "w_srodku");
     const fault::TreeSnapshot before = Snapshot(scratch.path());
 
-    Player_ player = fault::MakePlayers(1, 3, 4, 12).front();
+    Player_ player =
+        MakePlayers({.players = 1, .toursPerPlayer = 3, .gamesPerTour = 4, .seed = 12}).front();
     player.directory = "site";
     try {
         site::GenerateSite(start.string(), player, Dates(), Today());
@@ -134,7 +142,7 @@ TEST(OpponentNamesWithPathCharacters, NeverMakeAFileOutsidePlayers) {
     ScratchDirectory scratch;
     const fs::path start = scratch.path() / "start";
     fs::create_directories(start / "inny");
-    fault::WriteBytes(start / "stat.dat", "nie ruszać\n");
+    WriteBytes(start / "stat.dat", "nie ruszać\n");
     const fault::TreeSnapshot before = Snapshot(scratch.path());
 
     Player_ player;

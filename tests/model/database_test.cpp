@@ -8,49 +8,29 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach {
 namespace {
 
 namespace fs = std::filesystem;
+using rach::testing::ReadBytes;
+using rach::testing::ScratchDirectory;
+using rach::testing::WriteBytes;
 
 DateTime Day(int y, int m, int d) { return EncodeDate(y, m, d).value(); }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "rachowniki-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-    std::size_t EntryCount() const {
-        return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
-    }
-
-private:
-    fs::path path_;
-};
+// The entries of a directory: after a save, stat.dat alone.
+std::size_t EntryCount(const fs::path& directory) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
+}
 
 Game_ G(int round, std::string opponent, int opponentRank, int score, int opponentScore) {
     return Game_{round, std::move(opponent), opponentRank, score, opponentScore};
@@ -92,16 +72,16 @@ const RegionalDates& Polish() {
 }
 
 TEST(Database, WritesTheExampleByteForByteAndReadsItBack) {
-    TempDir dir;
+    ScratchDirectory dir;
     State state;
-    state.startDirectory = dir.path();
+    state.startDirectory = dir.text();
     state.players = ExamplePlayers();
     state.players.push_back(Player_{"Bez Turniejów", "nic", {}});  // left out of the file
     SaveDatabase(state, Polish());
-    EXPECT_EQ(dir.Read("stat.dat"), kExampleFile);
+    EXPECT_EQ(ReadBytes(dir.path() / "stat.dat"), kExampleFile);
 
     State loaded;
-    loaded.startDirectory = dir.path();
+    loaded.startDirectory = dir.text();
     LoadDatabase(loaded, Polish());
     EXPECT_EQ(loaded.players, ExamplePlayers());
 }
@@ -150,12 +130,12 @@ TEST(Database, RoundTripKeepsEverythingButTrimmedBlanksAndEmptyPlayers) {
 }
 
 TEST(Database, MissingOrEmptyFileIsAnEmptyDatabase) {
-    TempDir dir;
+    ScratchDirectory dir;
     State state;
-    state.startDirectory = dir.path();
+    state.startDirectory = dir.text();
     LoadDatabase(state, Polish());
     EXPECT_TRUE(state.players.empty());
-    dir.Write("stat.dat", "");
+    WriteBytes(dir.path() / "stat.dat", "");
     LoadDatabase(state, Polish());
     EXPECT_TRUE(state.players.empty());
 }
@@ -195,19 +175,19 @@ TEST(Database, DamagedFileStopsTheLoadNamingTheLine) {
 }
 
 TEST(Database, DamagedOrUnreadableFileLeavesStateAndFileAlone) {
-    TempDir dir;
-    dir.Write("stat.dat", "Ewa\r\newa\r\nx");
+    ScratchDirectory dir;
+    WriteBytes(dir.path() / "stat.dat", "Ewa\r\newa\r\nx");
     State state;
-    state.startDirectory = dir.path();
+    state.startDirectory = dir.text();
     state.players.push_back(Player_{"Ktoś", "k", {}});
     EXPECT_THROW(LoadDatabase(state, Polish()), DatabaseError);
     EXPECT_EQ(state.players.size(), 1u);
-    EXPECT_EQ(dir.Read("stat.dat"), "Ewa\r\newa\r\nx");
+    EXPECT_EQ(ReadBytes(dir.path() / "stat.dat"), "Ewa\r\newa\r\nx");
 
-    TempDir other;
-    fs::create_directory(fs::path(other.path()) / "stat.dat");
+    ScratchDirectory other;
+    fs::create_directory(other.path() / "stat.dat");
     State dirState;
-    dirState.startDirectory = other.path();
+    dirState.startDirectory = other.text();
     try {
         LoadDatabase(dirState, Polish());
         ADD_FAILURE() << "a directory was read as stat.dat";
@@ -218,12 +198,12 @@ TEST(Database, DamagedOrUnreadableFileLeavesStateAndFileAlone) {
 }
 
 TEST(Database, SaveThatFailsPartWayLeavesTheOldFileUnchanged) {
-    TempDir dir;
+    ScratchDirectory dir;
     const std::string old = kExampleFile;
-    dir.Write("stat.dat", old);
+    WriteBytes(dir.path() / "stat.dat", old);
 
     State state;
-    state.startDirectory = dir.path();
+    state.startDirectory = dir.text();
     Player_& big = state.players.emplace_back(Player_{"Du\xbfy", "duzy", {}});
     for (int t = 0; t < 200; ++t) {
         Tour_& tour = big.tours.emplace_back(
@@ -252,13 +232,13 @@ TEST(Database, SaveThatFailsPartWayLeavesTheOldFileUnchanged) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 10)
         << "10: error naming the file, 11: error without it, 12: no error";
-    EXPECT_EQ(dir.Read("stat.dat"), old);
-    EXPECT_EQ(dir.EntryCount(), 1u) << "the temporary file was left behind";
+    EXPECT_EQ(ReadBytes(dir.path() / "stat.dat"), old);
+    EXPECT_EQ(EntryCount(dir.path()), 1u) << "the temporary file was left behind";
 
     // Without the limit the same save replaces the file.
     SaveDatabase(state, Polish());
-    EXPECT_EQ(dir.Read("stat.dat"), FormatDatabase(state.players, Polish()));
-    EXPECT_EQ(dir.EntryCount(), 1u);
+    EXPECT_EQ(ReadBytes(dir.path() / "stat.dat"), FormatDatabase(state.players, Polish()));
+    EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
 
 TEST(Database, SaveIntoAMissingDirectoryFailsWithTheReason) {
@@ -284,13 +264,13 @@ TEST(Database, ReadsALargeFileAcrossChunks) {
         for (int g = 0; g < 100; ++g)
             tour.games.push_back(G(g, "Przeciwnik " + std::to_string(g * t), g, t, -g));
     }
-    TempDir dir;
+    ScratchDirectory dir;
     State state;
-    state.startDirectory = dir.path();
+    state.startDirectory = dir.text();
     state.players = players;
     SaveDatabase(state, Polish());
     State loaded;
-    loaded.startDirectory = dir.path();
+    loaded.startDirectory = dir.text();
     LoadDatabase(loaded, Polish());
     EXPECT_EQ(loaded.players, players);
 }

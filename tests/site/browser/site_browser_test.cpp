@@ -10,9 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,19 +18,18 @@
 #include "model/database.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
 
 namespace fs = std::filesystem;
+using rach::testing::ReadBytes;
+using rach::testing::ScratchDirectory;
 
 const fs::path kFixture = fs::path(RACHOWNIKI_TEST_DATA) / ".." / "stats" / "fixture_stat.dat";
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 fs::path FindOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -58,18 +55,13 @@ std::string ShellQuoted(const std::string& text) {
 class SiteInBrowser : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::random_device seed;
-        work_ = fs::temp_directory_path() /
-                ("rach-browser-" + std::to_string(seed()) + std::to_string(seed()));
-        fs::create_directories(work_);
+        scratch_ = std::make_unique<ScratchDirectory>("browser");
+        work_ = scratch_->path();
         const RegionalDates dates = rach::testing::TestDates("pl_PL");
         const Players players = ParseDatabase(ReadBytes(kFixture), dates);
         GenerateSite(work_.string(), players.front(), dates, 45356);  // 5.03.2024
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        fs::remove_all(work_, ignored);
-    }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     static fs::path Site() { return work_ / "stas"; }
 
@@ -134,6 +126,7 @@ protected:
         return dom.find(text) != std::string::npos;
     }
 
+    static inline std::unique_ptr<ScratchDirectory> scratch_;
     static inline fs::path work_;
     static inline int runs_ = 0;
 };

@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
-#include <system_error>
 
 #include "base/date_time.h"
 #include "model/database.h"
@@ -16,33 +12,24 @@
 #include "site/generators.h"
 #include "site/html.h"
 #include "site/site_writer.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using rach::testing::ReadBytes;
+using rach::testing::ScratchDirectory;
 
 // One directory for the whole test program, removed when it ends.
 const fs::path& TestRoot() {
-    struct Root {
-        fs::path path =
-            fs::temp_directory_path() / ("rachowniki_site_pages_" + std::to_string(::getpid()));
-        ~Root() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    };
-    static const Root root;
-    return root.path;
+    static const ScratchDirectory root("site-pages");
+    return root.path();
 }
 
-// A fresh directory under the test's working directory, emptied first.
+// A fresh directory under TestRoot, emptied first.
 fs::path FreshDirectory(const std::string& name) {
     const fs::path path = TestRoot() / name;
     fs::remove_all(path);

@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
-#include "stats_test_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
 
-using testing::TempStartDirectory;
+using rach::testing::ScratchDirectory;
 
 Player_ SmallPlayer() {
     Player_ player;
@@ -37,11 +36,11 @@ std::string FailureOf(const SiteWriter& writer, const Player_& player) {
 }
 
 TEST(StatsPagesFailure, StatsNameTakenByAFile) {
-    TempStartDirectory start;
+    ScratchDirectory start;
     const Player_ player = SmallPlayer();
     const SiteWriter writer(start.text(), player.directory);
     writer.CreateDirectory("");
-    std::ofstream(start.path() / "site" / "stats") << "not a directory";
+    rach::testing::WriteBytes(start.path() / "site" / "stats", "not a directory");
 
     const std::string message = FailureOf(writer, player);
     EXPECT_NE(message.find((start.path() / "site" / "stats").string()), std::string::npos)
@@ -49,7 +48,7 @@ TEST(StatsPagesFailure, StatsNameTakenByAFile) {
 }
 
 TEST(StatsPagesFailure, PageThatCannotBeWrittenIsNamedAndLaterPagesAreNotWritten) {
-    TempStartDirectory start;
+    ScratchDirectory start;
     const Player_ player = SmallPlayer();
     const SiteWriter writer(start.text(), player.directory);
     writer.CreateDirectory("");

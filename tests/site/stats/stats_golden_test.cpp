@@ -7,14 +7,15 @@
 #include "model/database.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
-#include "stats_test_support.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempStartDirectory;
+using rach::testing::ReadBytes;
+using rach::testing::ScratchDirectory;
 
 const std::filesystem::path kData = RACHOWNIKI_TEST_DATA;
 
@@ -31,7 +32,7 @@ TEST(StatsPagesGolden, FixtureSiteMatchesExpectedPagesByteForByte) {
     ASSERT_EQ(players.size(), 1u);
     const Player_& player = players.front();
 
-    TempStartDirectory start;
+    ScratchDirectory start;
     const SiteWriter writer(start.text(), player.directory);
     writer.CreateDirectory("");
     GenerateStatsPages(writer, player, dates);
@@ -53,16 +54,15 @@ TEST(StatsPagesGolden, SecondRunIntoTheSameDirectoryRewritesThePages) {
     const Players players = ParseDatabase(ReadBytes(kData / "fixture_stat.dat"), dates);
     const Player_& player = players.front();
 
-    TempStartDirectory start;
+    ScratchDirectory start;
     const SiteWriter writer(start.text(), player.directory);
     writer.CreateDirectory("");
     writer.CreateDirectory("stats");
     const std::filesystem::path stats = start.path() / "stas" / "stats";
-    {
-        std::ofstream stale(stats / "tours.html", std::ios::binary);
-        stale << "a much longer page from some earlier generation that must not survive at all "
-                 "when the tournament summary is written again over it, byte for byte";
-    }
+    rach::testing::WriteBytes(
+        stats / "tours.html",
+        "a much longer page from some earlier generation that must not survive at all when the "
+        "tournament summary is written again over it, byte for byte");
     GenerateStatsPages(writer, player, dates);
     EXPECT_EQ(ReadBytes(stats / "tours.html"), ReadBytes(kData / "expected" / "tours.html"));
 }

@@ -1,12 +1,10 @@
-#include "synthetic.h"
+#include "support/players.h"
 
-#include <filesystem>
 #include <random>
-#include <stdexcept>
 
 #include "base/date_time.h"
 
-namespace rach::bench {
+namespace rach::testing {
 
 namespace {
 // Windows-1250 bytes: Polish letters included on purpose, they take the slow paths.
@@ -58,24 +56,23 @@ std::string SyntheticName(std::uint32_t index) {
     return name;
 }
 
-Players MakeSyntheticPlayers(int players, int toursPerPlayer, int gamesPerTour, int opponentPool,
-                             std::uint32_t seed) {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> opponent(0, opponentPool - 1);
+Players MakePlayers(const PlayersShape& shape) {
+    std::mt19937 random(shape.seed);
+    std::uniform_int_distribution<int> opponent(0, shape.opponentPool - 1);
     std::uniform_int_distribution<int> rating(100, 200);
     std::uniform_int_distribution<int> points(150, 550);
     const DateTime firstDay = EncodeDate(2000, 1, 1).value();
     Players result;
-    for (int p = 0; p < players; ++p) {
+    for (int p = 0; p < shape.players; ++p) {
         Player_& player = result.emplace_back();
         player.name = SyntheticName(static_cast<std::uint32_t>(p));
         player.directory = "gracz" + std::to_string(p);
-        for (int t = 0; t < toursPerPlayer; ++t) {
+        for (int t = 0; t < shape.toursPerPlayer; ++t) {
             Tour_& tour = player.tours.emplace_back();
             tour.name = "Turniej " + std::to_string(t) + " w Krakowie";
             tour.date = firstDay + t * 14;
             tour.rank = rating(random);
-            for (int g = 0; g < gamesPerTour; ++g) {
+            for (int g = 0; g < shape.gamesPerTour; ++g) {
                 Game_& game = tour.games.emplace_back();
                 game.round = g + 1;
                 game.opponent = SyntheticName(static_cast<std::uint32_t>(opponent(random)));
@@ -88,22 +85,4 @@ Players MakeSyntheticPlayers(int players, int toursPerPlayer, int gamesPerTour, 
     return result;
 }
 
-TempDirectory::TempDirectory() {
-    std::random_device device;
-    const auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto candidate = base / ("rachowniki-bench-" + std::to_string(device()));
-        if (std::filesystem::create_directory(candidate)) {
-            path_ = candidate.string();
-            return;
-        }
-    }
-    throw std::runtime_error("cannot create a temporary directory");
-}
-
-TempDirectory::~TempDirectory() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-}  // namespace rach::bench
+}  // namespace rach::testing
