@@ -2,12 +2,13 @@
 
 #include "editing/game_list.h"
 #include "form_fixture.h"
+#include "support/fixtures.h"
 
 namespace rach::testing {
 namespace {
 
 QString Listing(const char* name) {
-    return QString::fromUtf8(RACHOWNIKI_TEST_DATA) + "/listings/" + QString::fromLatin1(name);
+    return QString::fromStdString(PathText(Fixtures("app") / name));
 }
 
 class ImportTest : public FormTest {

@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "platform/file_io.h"
+#include "support/fixtures.h"
 
 namespace rach {
 
@@ -22,7 +23,7 @@ void PrintTo(const Game_& game, std::ostream* out) {
 namespace import {
 namespace {
 
-const std::string kFixtures = std::string(RACHOWNIKI_TEST_DATA) + "/fixtures/";
+const std::string kFixtures = rach::testing::Fixtures("import").string() + "/";
 const std::string kDashes(62, '-');
 const std::string kRule =
     "----- ----- ----------------------------------- ------- - --------- -----";

@@ -19,6 +19,7 @@
 #include "platform/regional_dates.h"
 #include "site/generators.h"
 #include "support/file_bytes.h"
+#include "support/fixtures.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
 
-const fs::path kFixture = fs::path(RACHOWNIKI_TEST_DATA) / ".." / "stats" / "fixture_stat.dat";
+const fs::path kFixture = rach::testing::Fixtures("site/stats") / "golden" / "stat.dat";
 
 fs::path FindOnPath(const std::string& program) {
     const char* path = std::getenv("PATH");

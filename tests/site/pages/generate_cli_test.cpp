@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/fixtures.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,7 +68,8 @@ fs::path FreshStart(const std::string& name) {
     const fs::path start = TestRoot() / name;
     fs::remove_all(start);
     fs::create_directories(start);
-    fs::copy_file(fs::path(RACHOWNIKI_TEST_DATA) / "golden" / "stat.dat", start / "stat.dat");
+    fs::copy_file(rach::testing::Fixtures("site/pages") / "golden" / "stat.dat",
+                  start / "stat.dat");
     return start;
 }
 
@@ -82,7 +85,7 @@ TEST(GenerateCommand, WritesThePagesOfThePlayerWithoutTouchingTheDatabase) {
     EXPECT_EQ(ReadBytes(start / "stat.dat"), before);
     EXPECT_EQ(fs::last_write_time(start / "stat.dat"), time);
 
-    const fs::path expected = fs::path(RACHOWNIKI_TEST_DATA) / "golden" / "expected";
+    const fs::path expected = rach::testing::Fixtures("site/pages") / "golden" / "expected";
     for (const auto& entry : fs::recursive_directory_iterator(expected)) {
         if (!entry.is_regular_file()) continue;
         const fs::path relative = fs::relative(entry.path(), expected);

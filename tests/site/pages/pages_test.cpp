@@ -13,6 +13,7 @@
 #include "site/html.h"
 #include "site/site_writer.h"
 #include "support/file_bytes.h"
+#include "support/fixtures.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
@@ -22,6 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
+
+// The fixture player and the pages made of it.
+const fs::path kGolden = rach::testing::Fixtures("site/pages") / "golden";
 
 // One directory for the whole test program, removed when it ends.
 const fs::path& TestRoot() {
@@ -46,8 +50,7 @@ std::set<std::string> FilesUnder(const fs::path& root) {
 }
 
 Player_ GoldenPlayer(const RegionalDates& dates) {
-    const fs::path data = fs::path(RACHOWNIKI_TEST_DATA) / "golden";
-    Players players = ParseDatabase(ReadBytes(data / "stat.dat"), dates);
+    Players players = ParseDatabase(ReadBytes(kGolden / "stat.dat"), dates);
     EXPECT_EQ(players.size(), 1u);
     return players.front();
 }
@@ -60,7 +63,7 @@ TEST(GeneratedPages, MatchTheExpectedBytes) {
     GenerateFrames(writer, player, dates, EncodeDate(2024, 10, 15).value());
     GeneratePlayersPages(writer, player, dates);
 
-    const fs::path expected = fs::path(RACHOWNIKI_TEST_DATA) / "golden" / "expected";
+    const fs::path expected = kGolden / "expected";
     const fs::path site = start / "strona";
     const std::set<std::string> files = FilesUnder(expected);
     EXPECT_EQ(FilesUnder(site), files);
@@ -104,7 +107,7 @@ TEST(GeneratedPages, RegenerationKeepsOtherFilesAndReplacesPages) {
     GeneratePlayersPages(writer, player, dates);
     EXPECT_EQ(ReadBytes(start / "strona/players/Gone.html"), "old");
     EXPECT_EQ(ReadBytes(start / "strona/players/Madonna.html"),
-              ReadBytes(fs::path(RACHOWNIKI_TEST_DATA) / "golden/expected/players/Madonna.html"));
+              ReadBytes(kGolden / "expected/players/Madonna.html"));
 }
 
 Player_ OnePlayer(const std::string& directory, const std::string& opponent) {

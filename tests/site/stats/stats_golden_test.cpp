@@ -8,6 +8,7 @@
 #include "platform/regional_dates.h"
 #include "site/generators.h"
 #include "support/file_bytes.h"
+#include "support/fixtures.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
@@ -17,7 +18,8 @@ namespace {
 using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
 
-const std::filesystem::path kData = RACHOWNIKI_TEST_DATA;
+// The fixture player and the stats pages made of it.
+const std::filesystem::path kGolden = rach::testing::Fixtures("site/stats") / "golden";
 
 const char* const kPages[] = {
     "index.html",    "highsmall.html",    "lowsmall.html",   "highsmsum.html",
@@ -28,7 +30,7 @@ const char* const kPages[] = {
 
 TEST(StatsPagesGolden, FixtureSiteMatchesExpectedPagesByteForByte) {
     const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    const Players players = ParseDatabase(ReadBytes(kData / "fixture_stat.dat"), dates);
+    const Players players = ParseDatabase(ReadBytes(kGolden / "stat.dat"), dates);
     ASSERT_EQ(players.size(), 1u);
     const Player_& player = players.front();
 
@@ -45,13 +47,13 @@ TEST(StatsPagesGolden, FixtureSiteMatchesExpectedPagesByteForByte) {
 
     for (const char* page : kPages) {
         SCOPED_TRACE(page);
-        EXPECT_EQ(ReadBytes(stats / page), ReadBytes(kData / "expected" / page));
+        EXPECT_EQ(ReadBytes(stats / page), ReadBytes(kGolden / "expected" / page));
     }
 }
 
 TEST(StatsPagesGolden, SecondRunIntoTheSameDirectoryRewritesThePages) {
     const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    const Players players = ParseDatabase(ReadBytes(kData / "fixture_stat.dat"), dates);
+    const Players players = ParseDatabase(ReadBytes(kGolden / "stat.dat"), dates);
     const Player_& player = players.front();
 
     ScratchDirectory start;
@@ -64,7 +66,7 @@ TEST(StatsPagesGolden, SecondRunIntoTheSameDirectoryRewritesThePages) {
         "a much longer page from some earlier generation that must not survive at all when the "
         "tournament summary is written again over it, byte for byte");
     GenerateStatsPages(writer, player, dates);
-    EXPECT_EQ(ReadBytes(stats / "tours.html"), ReadBytes(kData / "expected" / "tours.html"));
+    EXPECT_EQ(ReadBytes(stats / "tours.html"), ReadBytes(kGolden / "expected" / "tours.html"));
 }
 
 }  // namespace
