@@ -1,0 +1,68 @@
+// rachowniki-cli check on an empty start, a database it wrote and a damaged one.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "model/database.h"
+#include "platform/regional_dates.h"
+#include "support/cli_run.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
+#include "support/test_dates.h"
+
+namespace rach {
+namespace {
+
+using rach::testing::CliRun;
+using rach::testing::kPolish;
+using rach::testing::RunCli;
+
+class CliCheck : public ::testing::Test {
+protected:
+    CliRun Check() { return RunCli({"check", "--start", dir_.text()}, kPolish); }
+    rach::testing::ScratchDirectory dir_{"cli"};
+};
+
+TEST_F(CliCheck, CountsWhatTheProgramWrote) {
+    State state;
+    state.startDirectory = dir_.text();
+    const DateTime day = EncodeDate(2024, 3, 5).value();
+    Player_& ewa = state.players.emplace_back(Player_{"Ewa", "ewa", {}});
+    ewa.tours.push_back(Tour_{"A", day, 1, {Game_{1, "X", 1, 2, 3}, Game_{2, "Y", 1, 2, 3}}});
+    ewa.tours.push_back(Tour_{"B", day, 1, {}});
+    Player_& jan = state.players.emplace_back(Player_{"Jan", "jan", {}});
+    jan.tours.push_back(Tour_{"C", day, 1, {Game_{1, "Ewa", 1, 2, 3}}});
+    SaveDatabase(state, rach::testing::TestDates("pl_PL"));
+
+    const CliRun result = Check();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "players 2, tournaments 3, games 3\n");
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(CliCheck, ReportsAnEmptyStartAndADamagedFile) {
+    CliRun result = Check();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "players 0, tournaments 0, games 0\n");
+    EXPECT_EQ(result.err, "");
+
+    rach::testing::WriteBytes(dir_.path() / "stat.dat", "Ewa\r\newa\r\n1 0 T\r\n99.99.2024\r\n0 ");
+    result = Check();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "rachowniki-cli: Plik stat.dat jest uszkodzony w wierszu 4: '99.99.2024' is not a "
+              "valid date and time\n");
+}
+
+TEST_F(CliCheck, WrongArgumentsExitWithTwo) {
+    EXPECT_EQ(RunCli({}, kPolish).status, 2);
+    EXPECT_EQ(RunCli({"frobnicate"}, kPolish).status, 2);
+    EXPECT_EQ(RunCli({"check", "--start"}, kPolish).status, 2);
+    EXPECT_EQ(RunCli({"check", "extra", "--start", dir_.text()}, kPolish).status, 2);
+}
+
+}  // namespace
+}  // namespace rach

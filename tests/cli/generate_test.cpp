@@ -1,0 +1,108 @@
+// rachowniki-cli generate on the golden player of the page tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/cli_run.h"
+#include "support/file_bytes.h"
+#include "support/fixtures.h"
+#include "support/scratch_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rach::testing::CliRun;
+using rach::testing::ReadBytes;
+
+const fs::path kGolden = rach::testing::Fixtures("site/pages") / "golden";
+
+// The line of info.html that holds the date of generation, which changes from day to day.
+std::string MaskGenerationDate(std::string page) {
+    const std::string label = "Wygenerowane dnia: ";
+    const std::size_t begin = page.find(label);
+    if (begin == std::string::npos) return page;
+    const std::size_t end = page.find("<br>\r\n", begin);
+    if (end == std::string::npos) return page;
+    return page.replace(begin + label.size(), end - begin - label.size(), "DATE");
+}
+
+// A start directory holding the golden stat.dat.
+class GenerateCommand : public testing::Test {
+protected:
+    void SetUp() override { fs::copy_file(kGolden / "stat.dat", start_.path() / "stat.dat"); }
+
+    // rachowniki-cli generate --start <the start directory> with these arguments.
+    CliRun Generate(const std::vector<std::string>& args) const {
+        std::vector<std::string> arguments = {"generate", "--start", start_.text()};
+        arguments.insert(arguments.end(), args.begin(), args.end());
+        return rach::testing::RunCli(arguments, rach::testing::kPolish);
+    }
+
+    rach::testing::ScratchDirectory start_{"generate"};
+    const fs::path start = start_.path();
+};
+
+TEST_F(GenerateCommand, WritesThePagesOfThePlayerWithoutTouchingTheDatabase) {
+    const std::string before = ReadBytes(start / "stat.dat");
+    const auto time = fs::last_write_time(start / "stat.dat");
+    const CliRun run = Generate({"--player", "Józef Ślązak-Źrebiec", "--dir", "strona"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(start / "stat.dat"), before);
+    EXPECT_EQ(fs::last_write_time(start / "stat.dat"), time);
+
+    const fs::path expected = kGolden / "expected";
+    for (const auto& entry : fs::recursive_directory_iterator(expected)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path relative = fs::relative(entry.path(), expected);
+        EXPECT_EQ(MaskGenerationDate(ReadBytes(start / "strona" / relative)),
+                  MaskGenerationDate(ReadBytes(entry.path())))
+            << relative;
+    }
+    EXPECT_TRUE(fs::is_regular_file(start / "strona/stats/tours.html"));
+}
+
+TEST_F(GenerateCommand, AllWritesEveryPlayerWithTournaments) {
+    const CliRun run = Generate({"--all"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(start / "strona/players/AnnaZak.html"));
+}
+
+TEST_F(GenerateCommand, FailuresAndWrongArguments) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--player", "Józef Ślązak-Źrebiec", "--dir", "inny"}, 1, "inny"},
+        {{"--player", "Nikt", "--dir", "strona"}, 1, "Nikt"},
+        {{"--player", "Józef Ślązak-Źrebiec"}, 2, "--dir"},
+        {{"--all", "--player", "Nikt", "--dir", "x"}, 2, "--all"},
+        {{"--player", "Ж", "--dir", "x"}, 2, "Ж"},
+        {{"--bogus"}, 2, "--bogus"},
+    };
+    for (const Case& c : cases) {
+        const std::string arguments = testing::PrintToString(c.arguments);
+        const CliRun run = Generate(c.arguments);
+        EXPECT_EQ(run.status, c.status) << arguments << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << arguments << "\n" << run.err;
+    }
+    EXPECT_EQ(std::set<fs::path>(fs::directory_iterator(start), fs::directory_iterator()),
+              std::set<fs::path>{start / "stat.dat"});
+}
+
+TEST_F(GenerateCommand, UnwritableSiteRootFailsWithOneLineNamingIt) {
+    rach::testing::WriteBytes(start / "strona", "a file");
+    const CliRun run = Generate({"--player", "Józef Ślązak-Źrebiec", "--dir", "strona"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find((start / "strona").string()), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+}
+
+}  // namespace
