@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <list>
 #include <map>
 #include <string>
@@ -19,6 +17,7 @@
 #include "ratio_reporter.h"
 #include "site/generators.h"
 #include "site/names.h"
+#include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
@@ -61,8 +60,7 @@ struct Fixture {
                 directories.push_back(relative);
                 continue;
             }
-            std::ifstream in(entry.path(), std::ios::binary);
-            files.emplace_back(relative, std::string(std::istreambuf_iterator<char>(in), {}));
+            files.emplace_back(relative, rach::testing::ReadBytes(entry.path()));
         }
         for (const auto& entry : fs::directory_iterator(root / "players"))
             opponents += entry.is_regular_file() ? 1 : 0;
