@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "app/date_box.h"
 #include "app/qt_translation.h"
@@ -16,12 +15,14 @@
 #include "base/text.h"
 #include "form_fixture.h"
 #include "platform/file_io.h"
+#include "support/file_bytes.h"
+#include "support/fixtures.h"
 
 namespace rach::testing {
 namespace {
 
 QString ListingPath(const char* name) {
-    return QString::fromUtf8(RACHOWNIKI_TEST_DATA) + "/listings/" + QString::fromLatin1(name);
+    return QString::fromStdString(PathText(Fixtures("app") / name));
 }
 
 class DailyUseTest : public FormTest {
@@ -132,7 +133,7 @@ TEST_F(DailyUseTest, AUtf8ListingImportsTheGamesOfItsWindows1250Twin) {
     ASSERT_EQ(ReadWholeFile(ListingPath("dash_line.txt").toStdString(), bytes, error),
               ReadStatus::ok);
     const std::filesystem::path utf8 = start / "utf8.txt";
-    std::ofstream(utf8, std::ios::binary) << "\xEF\xBB\xBF" << Cp1250ToUtf8(bytes);
+    WriteBytes(utf8, "\xEF\xBB\xBF" + Cp1250ToUtf8(bytes));
 
     TForm1& window = OpenGames();
     dialogs.answers = {MessageAnswer::yes, MessageAnswer::yes};
@@ -152,7 +153,7 @@ TEST_F(DailyUseTest, TheImportFolderIsRemembered) {
     window.GamesLoad.click();
     ASSERT_EQ(dialogs.openDialogs.size(), 2u);
     EXPECT_EQ(dialogs.openDialogs.back().directory,
-              QString::fromUtf8(RACHOWNIKI_TEST_DATA) + "/listings");
+              QString::fromStdString(PathText(Fixtures("app"))));
 }
 
 TEST_F(DailyUseTest, BackFromTourPanelKeepsTheEdits) {

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include "base/text.h"
 #include "support/file_bytes.h"
@@ -132,8 +131,9 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LC_ALL", "pl_PL.UTF-8");
     // The user's own settings are never read or written by a test.
     QStandardPaths::setTestModeEnabled(true);
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const rach::testing::ScratchDirectory settings("settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(rach::PathText(settings.path())));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rachowniki"));
     ::testing::InitGoogleTest(&argc, argv);

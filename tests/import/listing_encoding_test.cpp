@@ -8,14 +8,14 @@
 #include "import/import_messages.h"
 #include "import/listing_reader.h"
 #include "platform/file_io.h"
+#include "support/fixtures.h"
 
 namespace rach::import {
 namespace {
 
 std::string Fixture(const char* name) {
     std::string bytes, error;
-    EXPECT_EQ(ReadWholeFile(std::string(RACHOWNIKI_TEST_DATA) + "/fixtures/" + name, bytes, error),
-              ReadStatus::ok)
+    EXPECT_EQ(ReadWholeFile(rach::testing::Fixtures("import") / name, bytes, error), ReadStatus::ok)
         << error;
     return bytes;
 }
