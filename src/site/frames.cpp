@@ -28,14 +28,17 @@ std::string BottomFramesPage() {
            "</frameset>\n</html>\n";
 }
 
-std::string LeftMenuPage() {
+std::string LeftMenuPage(bool extrasLink) {
     return std::string("<html>\n") + kUntitledHead +
            "<body bgcolor=\"#D0E090\" text=\"#000000\" link=\"#004400\" alink=\"#00DD00\" "
            "vlink=\"#008800\">\n<center>\n"
            "<a href=\"../stats/index.html\">" +
            PageText("Rachowniki ogólne") +
            "</a><br>\n"
-           "<a href=\"../players/index.html\">Partie turniejowe</a><br>\n"
+           "<a href=\"../players/index.html\">Partie turniejowe</a><br>\n" +
+           (extrasLink
+                ? "<a href=\"../extras/index.html\" target=\"right\">Wykresy i bilanse</a><br>\n"
+                : "") +
            "<a href=\"./info.html\" target=\"right\">Informacje</a><br>\n"
            "</center>\n</body>\n</html>\n";
 }
@@ -54,13 +57,13 @@ std::string InfoPage(const Player_& player, const RegionalDates& dates, DateTime
 }
 
 void GenerateFrames(const SiteWriter& writer, const Player_& player, const RegionalDates& dates,
-                    DateTime today) {
+                    DateTime today, const SiteOptions& options) {
     writer.CreateDirectory("");
     writer.WritePage("index.html", FrameSetPage(player));
     writer.CreateDirectory("frames");
     writer.WritePage("frames/top.html", TitleBarPage(player));
     writer.WritePage("frames/bottom.html", BottomFramesPage());
-    writer.WritePage("frames/leftindex.html", LeftMenuPage());
+    writer.WritePage("frames/leftindex.html", LeftMenuPage(options.extras));
     writer.WritePage("frames/info.html", InfoPage(player, dates, today));
 }
 

@@ -12,7 +12,8 @@ namespace rach::site {
 std::string FrameSetPage(const Player_& player);  // index.html
 std::string TitleBarPage(const Player_& player);  // frames/top.html
 std::string BottomFramesPage();                   // frames/bottom.html
-std::string LeftMenuPage();                       // frames/leftindex.html
+// frames/leftindex.html; extrasLink adds "Wykresy i bilanse" before "Informacje".
+std::string LeftMenuPage(bool extrasLink = false);
 std::string InfoPage(const Player_& player, const RegionalDates& dates, DateTime today);
 
 }  // namespace rach::site

@@ -10,9 +10,15 @@
 
 namespace rach::site {
 
+// What a site holds beyond the classic pages.
+struct SiteOptions {
+    // The "Wykresy i bilanse" section in extras/ and its link in the left menu.
+    bool extras = false;
+};
+
 // The root's menu, the frame set, the title bar and the opponents' top page.
 void GenerateFrames(const SiteWriter& writer, const Player_& player, const RegionalDates& dates,
-                    DateTime today);
+                    DateTime today, const SiteOptions& options = {});
 // The opponent index and one page per opponent.
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
                           const RegionalDates& dates);
@@ -20,9 +26,13 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
 void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
                         const RegionalDates& dates);
 
-// Runs the three in order; throws FileError (what() UTF-8, names the path and reason) on the
-// first failure. Nothing is written outside the site root.
+// The "Wykresy i bilanse" section: extras/ with its stylesheet and pages.
+void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
+                         const RegionalDates& dates);
+
+// Runs the three in order, then the section when the options ask for it; throws FileError (what()
+// UTF-8, names the path and reason) on the first failure. Nothing is written outside the site root.
 void GenerateSite(const std::string& startDirectory, const Player_& player,
-                  const RegionalDates& dates, DateTime today);
+                  const RegionalDates& dates, DateTime today, const SiteOptions& options = {});
 
 }  // namespace rach::site

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 
 namespace rach::site {
@@ -217,6 +218,22 @@ std::string OpponentFileName(std::string_view name) {
         if (lower == "index") file += '_';
     }
     return file + ".html";
+}
+
+std::list<GPlayer_> GatherByOpponent(const Player_& player) {
+    std::list<GPlayer_> opponents;
+    std::unordered_map<std::string_view, GPlayer_*> byName;
+    for (const Tour_& tour : player.tours) {
+        for (const Game_& game : tour.games) {
+            auto found = byName.find(game.opponent);
+            if (found == byName.end()) {
+                opponents.push_back(GPlayer_{game.opponent, {}});
+                found = byName.emplace(opponents.back().name, &opponents.back()).first;
+            }
+            found->second->games.push_back(GameRef{&game, &tour});
+        }
+    }
+    return opponents;
 }
 
 }  // namespace rach::site

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/records.h"
 #include "site/game_ref.h"
 
 namespace rach::site {
@@ -15,6 +16,10 @@ struct GPlayer_ {
     std::string name;  // byte for byte the opponent of the games
     std::vector<GameRef> games;
 };
+
+// The opponents of the player in the order they were first met, each with their games in
+// record order; names are told apart byte for byte.
+std::list<GPlayer_> GatherByOpponent(const Player_& player);
 
 // Single-precision collation weight of one Windows-1250 byte.
 float CharWeight(unsigned char byte);

@@ -18,23 +18,6 @@ namespace rach::site {
 
 namespace {
 
-// The opponents in the order they were first met, each with their games in record order.
-std::list<GPlayer_> GatherByOpponent(const Player_& player) {
-    std::list<GPlayer_> opponents;
-    std::unordered_map<std::string_view, GPlayer_*> byName;
-    for (const Tour_& tour : player.tours) {
-        for (const Game_& game : tour.games) {
-            auto found = byName.find(game.opponent);
-            if (found == byName.end()) {
-                opponents.push_back(GPlayer_{game.opponent, {}});
-                found = byName.emplace(opponents.back().name, &opponents.back()).first;
-            }
-            found->second->games.push_back(GameRef{&game, &tour});
-        }
-    }
-    return opponents;
-}
-
 // Made once: every opponent page starts its table with it.
 const std::string& HeaderRow() {
     static const std::string row = PageText(

@@ -3,11 +3,12 @@
 namespace rach::site {
 
 void GenerateSite(const std::string& startDirectory, const Player_& player,
-                  const RegionalDates& dates, DateTime today) {
+                  const RegionalDates& dates, DateTime today, const SiteOptions& options) {
     const SiteWriter writer(startDirectory, player.directory);
-    GenerateFrames(writer, player, dates, today);
+    GenerateFrames(writer, player, dates, today, options);
     GeneratePlayersPages(writer, player, dates);
     GenerateStatsPages(writer, player, dates);
+    if (options.extras) GenerateExtrasPages(writer, player, dates);
 }
 
 }  // namespace rach::site

@@ -11,39 +11,6 @@ namespace rach::site {
 
 namespace {
 
-// 64-bit sums: a few large scores must not overflow them.
-struct Tally {
-    std::int64_t wins = 0;
-    std::int64_t losses = 0;
-    std::int64_t draws = 0;
-    std::int64_t scored = 0;
-    std::int64_t conceded = 0;
-    std::int64_t rankingSum = 0;
-
-    std::int64_t games() const { return wins + losses + draws; }
-
-    void Add(const Game_& game) {
-        // Without branches: wins and losses come at random in a long record.
-        const bool win = game.score > game.opponentScore;
-        const bool loss = game.score < game.opponentScore;
-        wins += win;
-        losses += loss;
-        draws += !win && !loss;
-        rankingSum +=
-            std::int64_t{game.opponentRank} + 50 * (std::int64_t{win} - std::int64_t{loss});
-        scored += game.score;
-        conceded += game.opponentScore;
-    }
-
-    void AddCounts(const Tally& tour) {
-        wins += tour.wins;
-        losses += tour.losses;
-        draws += tour.draws;
-        scored += tour.scored;
-        conceded += tour.conceded;
-    }
-};
-
 constexpr std::string_view kCellAfter30 =
     "</td><td bgcolor=\"DDEE99\" width=\"15%\" align=\"center\">";
 constexpr std::string_view kCellNarrow =
@@ -60,7 +27,7 @@ std::string Average(std::int64_t sum, std::int64_t count) {
 }
 
 // The "+", "-" and "=" cells and the three averages, each preceded by its cell opening.
-void AppendCountsAndAverages(std::string& out, const Tally& tally) {
+void AppendCountsAndAverages(std::string& out, const TourTally& tally) {
     const std::int64_t n = tally.games();
     out += kCellNarrow;
     out += IntToStr(tally.wins);
@@ -91,6 +58,37 @@ std::string HeaderRow() {
 
 }  // namespace
 
+void TourTally::Add(const Game_& game) {
+    // Without branches: wins and losses come at random in a long record.
+    const bool win = game.score > game.opponentScore;
+    const bool loss = game.score < game.opponentScore;
+    wins += win;
+    losses += loss;
+    draws += !win && !loss;
+    rankingSum += std::int64_t{game.opponentRank} + 50 * (std::int64_t{win} - std::int64_t{loss});
+    scored += game.score;
+    conceded += game.opponentScore;
+}
+
+void TourTally::AddCounts(const TourTally& tour) {
+    wins += tour.wins;
+    losses += tour.losses;
+    draws += tour.draws;
+    scored += tour.scored;
+    conceded += tour.conceded;
+}
+
+TourTally TallyOf(const Tour_& tour) {
+    TourTally tally;
+    for (const Game_& game : tour.games) tally.Add(game);
+    return tally;
+}
+
+std::optional<double> TourRanking(const TourTally& tally) {
+    if (tally.games() == 0) return std::nullopt;
+    return static_cast<double>(tally.rankingSum) / static_cast<double>(tally.games());
+}
+
 std::string FixedTwoDecimals(double value) {
     // Enough for any double in fixed notation.
     char buffer[400];
@@ -109,10 +107,9 @@ std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {
     body += "<table border=\"1\" width=\"99%\">\n";
     body += HeaderRow();
 
-    Tally total;
+    TourTally total;
     for (const Tour_& tour : player.tours) {
-        Tally tally;
-        for (const Game_& game : tour.games) tally.Add(game);
+        const TourTally tally = TallyOf(tour);
         total.AddCounts(tally);
 
         body += kRowStart;
@@ -121,7 +118,8 @@ std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {
         body += dates.ShortDate(tour.date);
         AppendCountsAndAverages(body, tally);
         body += kCellWide;
-        body += Average(tally.rankingSum, tally.games());
+        const std::optional<double> ranking = TourRanking(tally);
+        body += ranking ? FixedTwoDecimals(*ranking) : std::string(kNoValue);
         body += "</td></tr>\n";
     }
 

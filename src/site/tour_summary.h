@@ -2,12 +2,35 @@
 // stats/tours.html: one row per tournament with wins, losses, draws, the averages and the
 // tournament ranking, then the total row.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/records.h"
 #include "platform/regional_dates.h"
 
 namespace rach::site {
+
+// The counts of the summary's rows. Every game counts, walkovers included; 64-bit sums, so a
+// few large scores cannot overflow them.
+struct TourTally {
+    std::int64_t wins = 0;
+    std::int64_t losses = 0;
+    std::int64_t draws = 0;
+    std::int64_t scored = 0;
+    std::int64_t conceded = 0;
+    // Per game the opponent's rating, 50 more for a win and 50 less for a loss.
+    std::int64_t rankingSum = 0;
+
+    std::int64_t games() const { return wins + losses + draws; }
+    void Add(const Game_& game);
+    // The counts of a tournament into a total; the total row has no ranking.
+    void AddCounts(const TourTally& tour);
+};
+
+TourTally TallyOf(const Tour_& tour);
+// The tournament ranking of the summary: the ranking sum per game; none without games.
+std::optional<double> TourRanking(const TourTally& tally);
 
 std::string TourSummaryPage(const Player_& player, const RegionalDates& dates);
 
