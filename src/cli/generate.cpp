@@ -1,5 +1,5 @@
 // rachowniki-cli generate: the site of one player, or of every player with tournaments, as the
-// window's generation writes it, without rewriting stat.dat.
+// window's generation writes it, without rewriting stat.dat; --extras adds "Wykresy i bilanse".
 
 #include <optional>
 #include <string>
@@ -18,6 +18,7 @@ namespace {
 
 struct GenerateArgs {
     bool all = false;
+    bool extras = false;
     std::string player;     // Windows-1250
     std::string directory;  // Windows-1250
 };
@@ -25,9 +26,10 @@ struct GenerateArgs {
 // Empty problem: the arguments are sound.
 std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs& out) {
     Arguments parsed;
-    const ArgumentRules rules{{"--player", "--dir"}, {"--all"}, 0};
+    const ArgumentRules rules{{"--player", "--dir"}, {"--all", "--extras"}, 0};
     if (std::string problem = ParseArguments(args, rules, parsed); !problem.empty()) return problem;
     out.all = parsed.Has("--all");
+    out.extras = parsed.Has("--extras");
     if (out.all && (parsed.Has("--player") || parsed.Has("--dir")))
         return "--all wyklucza --player i --dir";
     if (!out.all && (!parsed.Has("--player") || !parsed.Has("--dir")))
@@ -65,7 +67,8 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
 
     for (const Player_* player : chosen) {
         try {
-            site::GenerateSite(context.startDirectory, *player, context.dates, context.today);
+            site::GenerateSite(context.startDirectory, *player, context.dates, context.today,
+                               site::SiteOptions{parsed.extras});
         } catch (const FileError& error) {
             return Fail(error.what());
         }

@@ -19,8 +19,8 @@ namespace {
 const char* const kUsage =
     "użycie:\n"
     "  rachowniki-cli check    [--start DIR]\n"
-    "  rachowniki-cli generate [--start DIR] --player NAME --dir DIRECTORY\n"
-    "  rachowniki-cli generate [--start DIR] --all\n"
+    "  rachowniki-cli generate [--start DIR] --player NAME --dir DIRECTORY [--extras]\n"
+    "  rachowniki-cli generate [--start DIR] --all [--extras]\n"
     "  rachowniki-cli import   [--start DIR] --player NAME --dir DIRECTORY --tour N LISTING\n";
 
 }  // namespace

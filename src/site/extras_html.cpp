@@ -173,12 +173,12 @@ std::string HeaderRow(const std::vector<std::string_view>& headings) {
     return row;
 }
 
-std::vector<double> NiceTicks(double low, double high, int wanted) {
+std::vector<double> NiceTicks(double low, double high, int wanted, double minStep) {
     if (!(high > low)) {
         low -= 1;
         high += 1;
     }
-    const double rough = (high - low) / std::max(1, wanted);
+    const double rough = std::max((high - low) / std::max(1, wanted), minStep);
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     double step = power;
     for (double factor : {1.0, 2.0, 5.0, 10.0}) {

@@ -65,7 +65,8 @@ struct Scale {
 };
 
 // Round tick values covering [low, high]: a step of 1, 2 or 5 times a power of ten giving at
-// most about `wanted` ticks; the first tick is at or below low, the last at or above high.
-std::vector<double> NiceTicks(double low, double high, int wanted);
+// most about `wanted` ticks, and no less than minStep; the first tick is at or below low, the
+// last at or above high.
+std::vector<double> NiceTicks(double low, double high, int wanted, double minStep = 0);
 
 }  // namespace rach::site

@@ -40,6 +40,7 @@ std::string ExtrasIndexPage(const Player_& player) {
 
 void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
                          const RegionalDates& dates) {
+    writer.CreateDirectory("");
     writer.CreateDirectory("extras");
     writer.WritePage("extras/style.css", ExtrasStyleSheet());
     writer.WritePage("extras/index.html", ExtrasIndexPage(player));

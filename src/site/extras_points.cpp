@@ -31,7 +31,7 @@ std::string Histogram(const PointBins& bins) {
     std::int64_t most = 0;
     for (std::size_t i = 0; i < bins.player.size(); ++i)
         most = std::max({most, bins.player[i], bins.opponents[i]});
-    const std::vector<double> ticks = NiceTicks(0, static_cast<double>(most), 5);
+    const std::vector<double> ticks = NiceTicks(0, static_cast<double>(most), 5, 1);
     const Scale y{0, ticks.back(), kBottom, kTop};
     const double slot = (kRight - kLeft) / static_cast<double>(bins.player.size());
     const double bar = slot * 0.4;
@@ -89,12 +89,14 @@ std::string Histogram(const PointBins& bins) {
 PointBins PointBinsOf(const Player_& player) {
     std::vector<std::int64_t> scores, opponentScores;
     std::int64_t low = 0, high = 0;
+    bool any = false;
     for (const Tour_& tour : player.tours) {
         for (const Game_& game : tour.games) {
             if (IsWalkover(game)) continue;
             for (std::int64_t value :
                  {std::int64_t{game.score}, std::int64_t{game.opponentScore}}) {
-                if (scores.empty() && opponentScores.empty()) low = high = value;
+                if (!any) low = high = value;
+                any = true;
                 low = std::min(low, value);
                 high = std::max(high, value);
             }

@@ -1,0 +1,206 @@
+// The section as a browser shows it: headless Chromium opens it from the menu, the Polish
+// letters arrive as characters, the charts are laid out, and clicking a heading sorts a table.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/date_time.h"
+#include "extras_fixture.h"
+#include "site/generators.h"
+#include "support/test_dates.h"
+
+namespace rach::site {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+
+fs::path FindOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / program;
+        if (!candidate.parent_path().empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class ExtrasInBrowser : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::random_device seed;
+        work_ = fs::temp_directory_path() /
+                ("rach-extras-browser-" + std::to_string(seed()) + std::to_string(seed()));
+        fs::create_directories(work_);
+        const RegionalDates dates = rach::testing::TestDates("pl_PL");
+        GenerateSite(work_.string(), testing::FixturePlayer(dates), dates,
+                     EncodeDate(2024, 10, 15).value(), SiteOptions{true});
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        fs::remove_all(work_, ignored);
+    }
+
+    static fs::path Site() { return work_ / "strona"; }
+
+    // The DOM after loading (scripts run), as UTF-8.
+    static std::string DumpDom(const fs::path& page) {
+        const fs::path chromium = FindOnPath("chromium");
+        if (chromium.empty()) {
+            ADD_FAILURE() << "chromium was not found on PATH; scripts/install-deps installs it";
+            return "";
+        }
+        if (!fs::is_regular_file(page)) {
+            ADD_FAILURE() << "the site has no page " << page;
+            return "";
+        }
+        const fs::path profile = work_ / ("profile-" + std::to_string(++runs_));
+        const fs::path errors = work_ / ("chromium-" + std::to_string(runs_) + ".err");
+        std::string command = "timeout 120 " + ShellQuoted(chromium.string()) +
+                              " --headless --disable-gpu --no-first-run"
+                              " --disable-background-networking --disable-component-update"
+                              " --disable-sync --window-size=1024,768 --user-data-dir=" +
+                              ShellQuoted(profile.string());
+        if (geteuid() == 0) command += " --no-sandbox";
+        command += " --dump-dom " + ShellQuoted("file://" + fs::absolute(page).string()) + " 2>" +
+                   ShellQuoted(errors.string());
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) {
+            ADD_FAILURE() << "cannot start chromium";
+            return "";
+        }
+        std::string dom;
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            dom.append(buffer, got);
+        const int status = pclose(pipe);
+        if (status != 0 || dom.empty())
+            ADD_FAILURE() << "chromium failed on " << page << " (status " << status
+                          << "): " << ReadBytes(errors);
+        return dom;
+    }
+
+    // A copy of the page beside it with a script run after the page's own, which writes what
+    // it finds into <pre id="probe">; the probe's text.
+    static std::string Probe(const std::string& page, const std::string& script) {
+        std::string bytes = ReadBytes(Site() / "extras" / page);
+        const std::size_t end = bytes.rfind("</body>");
+        if (end == std::string::npos) {
+            ADD_FAILURE() << page << " has no </body>";
+            return "";
+        }
+        bytes.insert(end, "<pre id=\"probe\"></pre><script>\n(function () { var out = [];\n" +
+                              script +
+                              "\ndocument.getElementById('probe').textContent = "
+                              "out.join('\\n'); })();\n</script>\n");
+        const fs::path probe = Site() / "extras" / ("probe-" + page);
+        std::ofstream(probe, std::ios::binary) << bytes;
+        const std::string dom = DumpDom(probe);
+        static const std::regex pre("<pre id=\"probe\">([^<]*)</pre>");
+        std::smatch m;
+        if (!std::regex_search(dom, m, pre)) {
+            ADD_FAILURE() << "no probe in " << dom;
+            return "";
+        }
+        return m[1];
+    }
+
+    static bool Holds(const std::string& dom, const std::string& text) {
+        return dom.find(text) != std::string::npos;
+    }
+
+    static inline fs::path work_;
+    static inline int runs_ = 0;
+};
+
+TEST_F(ExtrasInBrowser, OpensFromTheMenuAndLeadsToEveryPage) {
+    const fs::path menu = Site() / "frames" / "leftindex.html";
+    const std::string dom = DumpDom(menu);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        dom, m, std::regex(R"re(<a href="([^"]*)" target="right">Wykresy i bilanse</a>)re")))
+        << dom;
+    const fs::path index = menu.parent_path() / std::string(m[1]);
+    ASSERT_TRUE(fs::is_regular_file(index)) << index;
+
+    const std::string section = DumpDom(index);
+    EXPECT_TRUE(Holds(section, "<title>Rachowniki - Łucja Ćwik - Wykresy i bilanse</title>"))
+        << section;
+    const std::regex anchor(R"re(<li><a href="([^"]*)">([^<]*)</a>)re");
+    std::vector<std::string> titles;
+    for (auto it = std::sregex_iterator(section.begin(), section.end(), anchor);
+         it != std::sregex_iterator(); ++it) {
+        titles.push_back((*it)[2]);
+        EXPECT_TRUE(fs::is_regular_file(index.parent_path() / std::string((*it)[1]))) << (*it)[1];
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Ranking w czasie", "Bilans z rywalami", "Sezony",
+                                                "Forma i serie", "Według rankingu rywala",
+                                                "Rozkład punktów"}));
+}
+
+TEST_F(ExtrasInBrowser, PolishLettersAndEscapedNamesArriveAsText) {
+    const std::string rivals = DumpDom(Site() / "extras" / "rywale.html");
+    EXPECT_TRUE(Holds(rivals, ">Anna Źdźbło</a>")) << rivals;
+    EXPECT_TRUE(Holds(rivals, ">Ewa Mróz</a>")) << rivals;
+    EXPECT_TRUE(Holds(rivals, ">Bąk &amp; &lt;Syn&gt;</a>")) << rivals;
+    EXPECT_TRUE(Holds(rivals, ">najwyższa porażka</th>")) << rivals;
+    EXPECT_FALSE(Holds(rivals, "<syn>")) << rivals;
+    const std::string streaks = DumpDom(Site() / "extras" / "serie.html");
+    EXPECT_TRUE(Holds(streaks, ">Liga &lt;Łódź&gt; &amp; Co</td>")) << streaks;
+    EXPECT_TRUE(Holds(streaks, ">Puchar Śląska</td>")) << streaks;
+}
+
+TEST_F(ExtrasInBrowser, ChartsAreLaidOutWithTheirPointsAndBars) {
+    const std::string script =
+        "document.querySelectorAll('svg.chart').forEach(function (svg) {\n"
+        "  var box = svg.getBoundingClientRect(), drawn = 0;\n"
+        "  svg.querySelectorAll('circle, rect').forEach(function (e) {\n"
+        "    var r = e.getBoundingClientRect(); if (r.width > 0) drawn++; });\n"
+        "  out.push(svg.id + ' ' + (box.width > 300 && box.height > 100) + ' ' + drawn + ' ' +\n"
+        "           getComputedStyle(svg.querySelector('.s1')).fill);\n"
+        "});";
+    // Six points and two legend marks; the histogram's legend and its bars of non-zero width.
+    EXPECT_EQ(Probe("ranking.html", script), "ranking-chart true 8 rgb(26, 110, 26)");
+    const std::string points = Probe("punkty.html", script);
+    EXPECT_EQ(points, "points-chart true 34 rgb(26, 110, 26)");
+}
+
+TEST_F(ExtrasInBrowser, ClickingAHeadingSortsTheTableAndAgainReverses) {
+    const std::string script =
+        "var table = document.getElementById('rivals');\n"
+        "var names = function () { return Array.prototype.map.call(table.tBodies[0].rows,\n"
+        "  function (r) { return r.cells[0].textContent; }).join('|'); };\n"
+        "out.push(names());\n"
+        "var heads = table.tHead.rows[0].cells;\n"
+        "heads[7].click(); out.push(names());\n"   // stracone, ascending
+        "heads[7].click(); out.push(names());\n"   // descending
+        "heads[0].click(); out.push(names());\n";  // names in the site's order
+    const std::string probe = Probe("rywale.html", script);
+    EXPECT_EQ(probe,
+              "Anna Źdźbło|Jan Kot|Ewa Mróz|Bąk &amp; &lt;Syn&gt;\n"
+              "Jan Kot|Ewa Mróz|Bąk &amp; &lt;Syn&gt;|Anna Źdźbło\n"
+              "Anna Źdźbło|Bąk &amp; &lt;Syn&gt;|Ewa Mróz|Jan Kot\n"
+              "Jan Kot|Ewa Mróz|Anna Źdźbło|Bąk &amp; &lt;Syn&gt;");
+}
+
+}  // namespace
+}  // namespace rach::site

@@ -1,0 +1,54 @@
+#include "extras_fixture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "model/database.h"
+
+namespace rach::site::testing {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path FreshDirectory(const std::string& name) {
+    struct Root {
+        fs::path path =
+            fs::temp_directory_path() / ("rachowniki_site_extras_" + std::to_string(::getpid()));
+        ~Root() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Root root;
+    const fs::path path = root.path / name;
+    fs::remove_all(path);
+    fs::create_directories(path);
+    return path;
+}
+
+std::set<std::string> FilesUnder(const fs::path& root) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files.insert(fs::relative(entry.path(), root).generic_string());
+    return files;
+}
+
+Player_ LoadPlayer(const fs::path& statDat, const RegionalDates& dates) {
+    Players players = ParseDatabase(ReadBytes(statDat), dates);
+    EXPECT_EQ(players.size(), 1u) << statDat;
+    return players.empty() ? Player_{} : players.front();
+}
+
+Player_ FixturePlayer(const RegionalDates& dates) {
+    return LoadPlayer(fs::path(RACHOWNIKI_TEST_DATA) / "golden" / "stat.dat", dates);
+}
+
+}  // namespace rach::site::testing
