@@ -78,6 +78,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     BuildTourPanel();
     BuildGamesPanel();
     BuildPlayerEditing();
+    BuildExtrasBox();
     ConnectHandlers();
     BuildKeyboard();
     FitLook();
@@ -213,17 +214,17 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     const QSize size = event->size();
     TourPanel.setGeometry(0, 0, size.width(), size.height());
     GamesPanel.setGeometry(0, 0, size.width(), size.height());
-    const int left =
-        static_cast<int>(size.width() * kMainPanelCentreX) - kMainPanelSize.width() / 2;
-    const int top =
-        static_cast<int>(size.height() * kMainPanelCentreY) - kMainPanelSize.height() / 2;
+    const int left = static_cast<int>(size.width() * kMainPanelCentreX) - MainPanel.width() / 2;
+    const int top = static_cast<int>(size.height() * kMainPanelCentreY) - MainPanel.height() / 2;
     MainPanel.move(left, top);
 }
 
 void TForm1::PlayerCBChange() {
     const int index = PlayerCB.currentIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= state_.players.size()) return;
-    Directory.setText(ToWidgetText(std::next(state_.players.begin(), index)->directory));
+    const Player_& player = *std::next(state_.players.begin(), index);
+    Directory.setText(ToWidgetText(player.directory));
+    ShowRememberedExtras(player.name, player.directory);
 }
 
 void TForm1::MakeStatsClick() {
@@ -250,6 +251,7 @@ void TForm1::MakeStatsClick() {
     }
     LabelPlayerEntries();
     state_.currentPlayer = chosen.player;
+    RememberExtras(*chosen.player);
 
     TourPlayer.setText(ToWidgetText(state_.currentPlayer->name));
     TourDate.setDate(ToWidgetDate(today_()));
@@ -282,7 +284,8 @@ void TForm1::TourBackClick() {
     }
     const Player_& player = *state_.currentPlayer;
     try {
-        site::GenerateSite(state_.startDirectory, player, dates_, today_());
+        site::GenerateSite(state_.startDirectory, player, dates_, today_(),
+                           site::SiteOptions{extras_});
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Nie udało się utworzyć rachowników: %1")
                    .arg(QString::fromUtf8(error.what())));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -88,6 +89,7 @@ public:
     QPushButton Exit;
     QPushButton PlayerModify;
     QPushButton PlayerDel;
+    QCheckBox ExtrasBox;  // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
 
     QLabel TourPlayer;
     QFrame Panel1;
@@ -145,6 +147,11 @@ private:
     void BuildMainPanel();
     void BuildTourPanel();
     void BuildGamesPanel();
+    void BuildExtrasBox();
+    // The box as remembered for the player of that name and directory (off when never set).
+    void ShowRememberedExtras(const std::string& name, const std::string& directory);
+    // Remembers the box for the player and keeps it for the generation.
+    void RememberExtras(const Player_& player);
     void ConnectHandlers();
     void ConnectTourPanel();
     void ConnectGamesPanel();
@@ -187,6 +194,7 @@ private:
     std::optional<std::string> savedDatabase_;
     std::unique_ptr<QShortcut> saveShortcut_;
     std::unique_ptr<QShortcut> returnShortcut_;
+    bool extras_ = false;  // the section for the current player's site
 
     // Declared after the widgets they are set on: a layout is destroyed first and leaves its
     // widget without one.

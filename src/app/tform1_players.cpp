@@ -5,6 +5,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/tform1.h"
+#include "app/user_settings.h"
 #include "app/widget_text.h"
 #include "model/database.h"
 #include "platform/file_io.h"
@@ -103,6 +104,7 @@ void TForm1::PlayerModifyClick() {
             return;
         }
     }
+    MoveExtrasChoice(player.name, player.directory, *name, *directory);
     player.name = *name;
     player.directory = *directory;
     state_.siteGenerated = false;  // the change is not in stat.dat yet
@@ -131,6 +133,7 @@ void TForm1::PlayerDelClick() {
         state_.currentPlayer = nullptr;
         state_.currentTour = nullptr;
     }
+    StoreExtrasChoice(player->name, player->directory, false);
     state_.players.erase(player);
     state_.siteGenerated = false;
     {

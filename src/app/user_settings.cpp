@@ -13,6 +13,13 @@ QSettings UserSettings() {
     return QSettings(QStringLiteral("Rachowniki"), QStringLiteral("Rachowniki"));
 }
 
+// Hex of the stored bytes: any name makes a valid key, and letter case survives the registry.
+QString ExtrasKey(const std::string& name, const std::string& directory) {
+    return QStringLiteral("extras/") +
+           QString::fromLatin1(QByteArray::fromStdString(name).toHex()) + QLatin1Char('_') +
+           QString::fromLatin1(QByteArray::fromStdString(directory).toHex());
+}
+
 }  // namespace
 
 QString ImportFolder(const QString& fallback) {
@@ -23,6 +30,29 @@ QString ImportFolder(const QString& fallback) {
 
 void RememberImportFolder(const QString& folder) {
     UserSettings().setValue(kImportFolderKey, folder);
+}
+
+bool ExtrasChosen(const std::string& name, const std::string& directory) {
+    return UserSettings().value(ExtrasKey(name, directory), false).toBool();
+}
+
+QString StoreExtrasChoice(const std::string& name, const std::string& directory, bool on) {
+    QSettings settings = UserSettings();
+    const QString key = ExtrasKey(name, directory);
+    // Off is the default: only players switched on take a line.
+    if (on)
+        settings.setValue(key, true);
+    else
+        settings.remove(key);
+    settings.sync();
+    return settings.status() == QSettings::NoError ? QString() : settings.fileName();
+}
+
+void MoveExtrasChoice(const std::string& oldName, const std::string& oldDirectory,
+                      const std::string& name, const std::string& directory) {
+    const bool on = ExtrasChosen(oldName, oldDirectory);
+    StoreExtrasChoice(oldName, oldDirectory, false);
+    StoreExtrasChoice(name, directory, on);
 }
 
 }  // namespace rach

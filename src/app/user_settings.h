@@ -1,6 +1,8 @@
 #pragma once
 // What the window remembers between runs, in the user's settings ("Rachowniki"/"Rachowniki").
 
+#include <string>
+
 #include <QString>
 
 namespace rach {
@@ -8,5 +10,14 @@ namespace rach {
 // The folder of the last listing read; fallback when there is none yet.
 QString ImportFolder(const QString& fallback);
 void RememberImportFolder(const QString& folder);
+
+// Whether the site of the player of that name and directory (Windows-1250) gets "Wykresy i
+// bilanse"; off for a player never set.
+bool ExtrasChosen(const std::string& name, const std::string& directory);
+// An empty text when the choice is stored, else where the settings could not be written.
+QString StoreExtrasChoice(const std::string& name, const std::string& directory, bool on);
+// The choice follows a player renamed or moved to another directory.
+void MoveExtrasChoice(const std::string& oldName, const std::string& oldDirectory,
+                      const std::string& name, const std::string& directory);
 
 }  // namespace rach

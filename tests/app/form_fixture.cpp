@@ -50,7 +50,12 @@ void ScriptedDialogs::OpenInBrowser(const QString& file) { browsed.push_back(fil
 
 void ScriptedDialogs::ErrorBox(const QString& text) { errorBoxes.push_back(text); }
 
-FormTest::FormTest() = default;
+FormTest::FormTest() {
+    // Each test starts with settings of its own, so a choice one test remembers is not found
+    // by the next.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(PathText(start / "settings")));
+}
 
 FormTest::~FormTest() {
     form.reset();

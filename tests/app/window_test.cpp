@@ -92,7 +92,7 @@ TEST_F(WindowTest, EveryControlHasItsNameKindAndCaption) {
 TEST_F(WindowTest, TabOrderFollowsTheDesign) {
     TForm1& window = Open();
     const std::vector<std::vector<QWidget*>> chains{
-        {&window.PlayerCB, &window.Directory, &window.MakeStats, &window.Exit},
+        {&window.PlayerCB, &window.Directory, &window.ExtrasBox, &window.MakeStats, &window.Exit},
         {&window.TourList, &window.TourName, &window.TourDate, &window.TourAdd, &window.TourDel,
          &window.TourModify, &window.TourGames, &window.TourBack},
         {&window.GamesOK, &window.PlayerRank, &window.Round, &window.PlayerScore, &window.OppScore,
@@ -148,7 +148,8 @@ TEST_F(WindowTest, MainPanelKeepsItsCentreInProportionAndTheOthersFill) {
         const QPointF centre = QRectF(window.MainPanel.geometry()).center();
         EXPECT_NEAR(centre.x() / size.width(), 0.5, 0.01) << size.width();
         EXPECT_NEAR(centre.y() / size.height(), 0.45, 0.01) << size.height();
-        EXPECT_EQ(window.MainPanel.size(), QSize(228, 180)) << "with the row of player buttons";
+        EXPECT_EQ(window.MainPanel.size(), QSize(228, 202))
+            << "with the row of player buttons and the row of ExtrasBox";
         EXPECT_EQ(window.TourPanel.geometry(), QRect(QPoint(0, 0), size));
         EXPECT_EQ(window.GamesPanel.geometry(), QRect(QPoint(0, 0), size));
     }
