@@ -1,6 +1,7 @@
 // The site of one player with 20,000 games against 3,000 opponents: generating it against a
 // baseline that writes the same files with the same bytes, plus the ordering of the opponents
-// alone, to show it does not dominate.
+// alone, to show it does not dominate; and the same site with "Wykresy i bilanse" against it
+// without.
 
 #include <benchmark/benchmark.h>
 
@@ -107,19 +108,22 @@ void WriteSameFilesBaseline(benchmark::State& s) {
     s.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void GenerateSite(benchmark::State& s) {
+void Generate(benchmark::State& s, const site::SiteOptions& options) {
     int run = 0;
     Player_ player = Data().player;
     for (auto _ : s) {
         s.PauseTiming();
         player.directory = Data().FreshRoot(++run);
         s.ResumeTiming();
-        site::GenerateSite(Data().directory.text(), player, Data().dates, Data().today);
+        site::GenerateSite(Data().directory.text(), player, Data().dates, Data().today, options);
     }
     Data().FreshRoot(run + 1);
     s.counters["files"] = static_cast<double>(Data().files.size());
     s.counters["opponents"] = static_cast<double>(Data().opponents);
 }
+
+void GenerateSite(benchmark::State& s) { Generate(s, site::SiteOptions{}); }
+void GenerateSiteWithExtras(benchmark::State& s) { Generate(s, site::SiteOptions{true}); }
 
 void SortOpponents(benchmark::State& s) {
     std::list<site::GPlayer_> met;
@@ -141,6 +145,7 @@ void SortOpponents(benchmark::State& s) {
 // load the machine has; the ratio is taken between their medians.
 BENCHMARK(WriteSameFilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(GenerateSiteWithExtras)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(SortOpponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 class MedianReporter : public RatioReporter {
@@ -183,7 +188,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&count, args.data());
     rach::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool ok = reporter.PrintMedianRatio("GenerateSite", "WriteSameFilesBaseline", 2.0);
+    bool ok = reporter.PrintMedianRatio("GenerateSite", "WriteSameFilesBaseline", 2.0);
+    ok = reporter.PrintMedianRatio("GenerateSiteWithExtras", "GenerateSite", 1.5) && ok;
     reporter.PrintMedianRatio("SortOpponents", "GenerateSite", 1.0);
     benchmark::Shutdown();
     return ok ? 0 : 1;
