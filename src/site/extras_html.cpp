@@ -126,7 +126,7 @@ std::string ExtrasStyleSheet() {
            "svg.chart text { font-size: 12px; font-family: sans-serif; }\n"
            ".axis { stroke: #333; } .grid { stroke: #ddd; }\n"
            ".s1 { stroke: #1a6e1a; fill: #1a6e1a; } .s2 { stroke: #c05a00; fill: #c05a00; }\n"
-           "polyline { fill: none; stroke-width: 1.5; }\n"
+           "polyline.s1, polyline.s2 { fill: none; stroke-width: 1.5; }\n"
            ".note { color: #445; max-width: 50em; }\n";
 }
 

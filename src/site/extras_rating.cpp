@@ -21,6 +21,7 @@ constexpr double kBottom = 290;
 // A chart of a single day spreads that many days to each side.
 constexpr double kLoneDaySpread = 30;
 constexpr int kMaxYearLabels = 12;
+constexpr double kYearLabelRoom = 40;
 
 struct Plot {
     Scale x;
@@ -95,8 +96,9 @@ void AppendAxes(std::string& svg, const Plot& plot) {
         AppendLine(svg, "grid", x, kTop, x, kBottom);
         if (i % every == 0) AppendText(svg, x, kBottom + 16, "middle", Num(years[i].first));
     }
-    if (years.empty())
-        AppendText(svg, (kLeft + kRight) / 2, kBottom + 16, "middle", Num(firstYear));
+    // The year the chart starts in, unless its first day is marked near the left edge.
+    if (years.empty() || plot.x(years.front().second) - kLeft > kYearLabelRoom)
+        AppendText(svg, kLeft, kBottom + 16, "start", Num(firstYear));
     AppendLine(svg, "axis", kLeft, kBottom, kRight, kBottom);
     AppendLine(svg, "axis", kLeft, kTop, kLeft, kBottom);
     AppendText(svg, (kLeft + kRight) / 2, kHeight - 12, "middle", "rok (data turnieju)");

@@ -175,13 +175,15 @@ TEST_F(ExtrasInBrowser, ChartsAreLaidOutWithTheirPointsAndBars) {
         "  var box = svg.getBoundingClientRect(), drawn = 0;\n"
         "  svg.querySelectorAll('circle, rect').forEach(function (e) {\n"
         "    var r = e.getBoundingClientRect(); if (r.width > 0) drawn++; });\n"
+        "  var line = svg.querySelector('polyline');\n"
         "  out.push(svg.id + ' ' + (box.width > 300 && box.height > 100) + ' ' + drawn + ' ' +\n"
-        "           getComputedStyle(svg.querySelector('.s1')).fill);\n"
+        "           getComputedStyle(svg.querySelector('circle.s1, rect.s1')).fill + ' ' +\n"
+        "           (line ? getComputedStyle(line).fill : '-'));\n"
         "});";
-    // Six points and two legend marks; the histogram's legend and its bars of non-zero width.
-    EXPECT_EQ(Probe("ranking.html", script), "ranking-chart true 8 rgb(26, 110, 26)");
-    const std::string points = Probe("punkty.html", script);
-    EXPECT_EQ(points, "points-chart true 34 rgb(26, 110, 26)");
+    // Six points and two legend marks, the lines between the points left unfilled; the
+    // histogram's bars of non-zero width and its legend.
+    EXPECT_EQ(Probe("ranking.html", script), "ranking-chart true 8 rgb(26, 110, 26) none");
+    EXPECT_EQ(Probe("punkty.html", script), "points-chart true 34 rgb(26, 110, 26) -");
 }
 
 TEST_F(ExtrasInBrowser, ClickingAHeadingSortsTheTableAndAgainReverses) {
