@@ -1,33 +1,17 @@
 #include "extras_fixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 
 #include "model/database.h"
+#include "support/scratch_directory.h"
 
 namespace rach::site::testing {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 fs::path FreshDirectory(const std::string& name) {
-    struct Root {
-        fs::path path =
-            fs::temp_directory_path() / ("rachowniki_site_extras_" + std::to_string(::getpid()));
-        ~Root() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    };
-    static const Root root;
-    const fs::path path = root.path / name;
+    static const rach::testing::ScratchDirectory root("site-extras");
+    const fs::path path = root.path() / name;
     fs::remove_all(path);
     fs::create_directories(path);
     return path;

@@ -9,10 +9,11 @@
 
 #include "model/records.h"
 #include "platform/regional_dates.h"
+#include "support/file_bytes.h"
 
 namespace rach::site::testing {
 
-std::string ReadBytes(const std::filesystem::path& path);
+using rach::testing::ReadBytes;
 // A fresh directory for one test, removed with the program's others when it ends.
 std::filesystem::path FreshDirectory(const std::string& name);
 // Regular files under root, relative, with "/".
