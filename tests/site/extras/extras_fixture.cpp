@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/database.h"
+#include "support/fixtures.h"
 #include "support/scratch_directory.h"
 
 namespace rach::site::testing {
@@ -32,7 +33,7 @@ Player_ LoadPlayer(const fs::path& statDat, const RegionalDates& dates) {
 }
 
 Player_ FixturePlayer(const RegionalDates& dates) {
-    return LoadPlayer(fs::path(RACHOWNIKI_TEST_DATA) / "golden" / "stat.dat", dates);
+    return LoadPlayer(rach::testing::Fixtures("site/extras") / "golden" / "stat.dat", dates);
 }
 
 }  // namespace rach::site::testing

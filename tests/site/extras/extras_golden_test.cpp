@@ -9,6 +9,7 @@
 #include "extras_fixture.h"
 #include "site/extras.h"
 #include "site/generators.h"
+#include "support/fixtures.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
@@ -20,7 +21,7 @@ using testing::FixturePlayer;
 using testing::FreshDirectory;
 using testing::ReadBytes;
 
-const fs::path kData = RACHOWNIKI_TEST_DATA;
+const fs::path kGolden = rach::testing::Fixtures("site/extras") / "golden";
 const DateTime kToday = EncodeDate(2024, 10, 15).value();
 
 TEST(ExtrasPages, MatchTheExpectedBytes) {
@@ -29,7 +30,7 @@ TEST(ExtrasPages, MatchTheExpectedBytes) {
     const fs::path start = FreshDirectory("golden");
     GenerateExtrasPages(SiteWriter(start.string(), player.directory), player, dates);
 
-    const fs::path expected = kData / "golden" / "expected";
+    const fs::path expected = kGolden / "expected";
     const std::set<std::string> files = FilesUnder(expected);
     ASSERT_EQ(FilesUnder(start / "strona"), files);
     for (const std::string& file : files)
@@ -41,8 +42,9 @@ struct ClassicFixture {
     fs::path statDat;
     std::string directory;
 };
-const ClassicFixture kClassic[] = {{kData / ".." / "pages" / "golden" / "stat.dat", "strona"},
-                                   {kData / ".." / "stats" / "fixture_stat.dat", "stas"}};
+const ClassicFixture kClassic[] = {
+    {rach::testing::Fixtures("site/pages") / "golden" / "stat.dat", "strona"},
+    {rach::testing::Fixtures("site/stats") / "golden" / "stat.dat", "stas"}};
 
 std::map<std::string, std::string> Site(const fs::path& root) {
     std::map<std::string, std::string> pages;
