@@ -11,6 +11,7 @@
 #include "model/database.h"
 #include "platform/clock.h"
 #include "platform/path_text.h"
+#include "platform/program_arguments.h"
 
 namespace rach::cli {
 
@@ -51,7 +52,8 @@ bool Load(const Context& context, State& state) {
 
 int main(int argc, char** argv) {
     using namespace rach::cli;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    rach::UseUtf8Console();
+    std::vector<std::string> args = rach::Utf8Arguments(argc, argv);
     if (args.empty()) return Usage("brak polecenia");
     const std::string command = args.front();
     args.erase(args.begin());

@@ -173,7 +173,7 @@ void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder
 }  // namespace
 
 std::filesystem::path DatabasePath(const std::string& startDirectory) {
-    return std::filesystem::path(startDirectory) / kFileName;
+    return PathFromUtf8(startDirectory) / kFileName;
 }
 
 Players ParseDatabase(std::string bytes, const RegionalDates& dates) {

@@ -8,14 +8,6 @@
 
 namespace rach {
 
-namespace {
-
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw FileError(what + " " + PathText(path) + ": " + ErrnoText(error));
-}
-
-}  // namespace
-
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 ReadStatus OpenRegularFile(const std::filesystem::path& path, std::FILE*& file,
@@ -71,17 +63,6 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
         return ReadStatus::failed;
     }
     return ReadStatus::ok;
-}
-
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::FILE* file = OpenFile(path, "wb");
-    if (!file) Fail("Nie można utworzyć pliku", path, errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int closeError = errno;
-    if (!written) Fail("Nie można zapisać pliku", path, writeError ? writeError : EIO);
-    if (!closed) Fail("Nie można zapisać pliku", path, closeError ? closeError : EIO);
 }
 
 }  // namespace rach

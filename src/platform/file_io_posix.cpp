@@ -80,4 +80,15 @@ void AtomicFile::Commit() {
     }
 }
 
+void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::FILE* file = OpenFile(path, "wb");
+    if (!file) Fail("Nie można utworzyć pliku", path, errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    const int closeError = errno;
+    if (!written) Fail("Nie można zapisać pliku", path, writeError ? writeError : EIO);
+    if (!closed) Fail("Nie można zapisać pliku", path, closeError ? closeError : EIO);
+}
+
 }  // namespace rach

@@ -16,6 +16,11 @@ struct LocaleDatePatterns {
 // localeName without code set or modifier ("pl_PL").
 LocaleDatePatterns DatePatternsOf(const std::string& localeName);
 
+// The name of the locale whose formats the user chose ("pl_PL"): on Windows the user's own
+// regional settings, elsewhere LC_ALL, else LC_TIME, else LANG ("pl_PL" when they name none,
+// "C" or "POSIX").
+std::string UserLocaleName();
+
 // The whole day of value in pattern, UTF-8; empty when the pattern cannot be used.
 std::string FormatDay(const std::string& localeName, const std::string& pattern, DateTime value);
 

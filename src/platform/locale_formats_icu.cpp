@@ -6,6 +6,7 @@
 #include <unicode/timezone.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/locale_formats.h"
@@ -29,6 +30,18 @@ std::string IcuPattern(const icu::Locale& locale, icu::DateFormat::EStyle style)
 }
 
 }  // namespace
+
+std::string UserLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            const std::string name = value;
+            if (name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return "pl_PL";
+            return name;
+        }
+    }
+    return "pl_PL";
+}
 
 LocaleDatePatterns DatePatternsOf(const std::string& localeName) {
     const icu::Locale locale(localeName.c_str());

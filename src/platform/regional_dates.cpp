@@ -1,7 +1,6 @@
 #include "platform/regional_dates.h"
 
 #include <charconv>
-#include <cstdlib>
 
 #include "base/text.h"
 #include "platform/locale_formats.h"
@@ -56,17 +55,7 @@ std::string NamedDate(const std::string& localeName, const std::string& pattern,
 
 }  // namespace
 
-std::string RegionalDates::LocaleFromEnvironment() {
-    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value) {
-            const std::string name = value;
-            if (name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return "pl_PL";
-            return name;
-        }
-    }
-    return "pl_PL";
-}
+std::string RegionalDates::LocaleFromEnvironment() { return UserLocaleName(); }
 
 RegionalDates RegionalDates::FromEnvironment(DateTime today) {
     return RegionalDates(LocaleFromEnvironment(), today);

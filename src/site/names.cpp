@@ -67,6 +67,16 @@ bool IsUnsafeInFileName(unsigned char c) {
     }
 }
 
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices on Windows, in any case and before any
+// extension ("con.x" too), so a page of that name could not be written there.
+bool IsWindowsDeviceName(std::string_view stem) {
+    std::string upper(stem.substr(0, stem.find('.')));
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+           upper[3] >= '1' && upper[3] <= '9';
+}
+
 }  // namespace
 
 float CharWeight(unsigned char byte) {
@@ -217,6 +227,7 @@ std::string OpponentFileName(std::string_view name) {
         for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         if (lower == "index") file += '_';
     }
+    if (IsWindowsDeviceName(file)) file.insert(std::min(file.find('.'), file.size()), "_");
     return file + ".html";
 }
 

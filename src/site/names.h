@@ -46,6 +46,9 @@ std::string Transliterate(std::string_view text);
 // The file name of an opponent's page in "players": the first two words of the transliterated
 // name, joined, with ".html". Bytes unsafe in a file name or URL become "_", a name without
 // words gives "_.html", and a name that would give the index's "index.html" gets "index_.html".
+// A Windows device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, any case) gets "_" after it too
+// ("Con_.html", "nul_.Kowalski.html"), on every system, so a site copied to Windows keeps every
+// page.
 std::string OpponentFileName(std::string_view name);
 
 }  // namespace rach::site

@@ -249,7 +249,7 @@ TEST(Database, SaveIntoAMissingDirectoryFailsWithTheReason) {
         SaveDatabase(state, Polish());
         ADD_FAILURE() << "saved into a missing directory";
     } catch (const FileError& error) {
-        EXPECT_NE(std::string(error.what()).find("/nonexistent-rachowniki-dir"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("nonexistent-rachowniki-dir"), std::string::npos)
             << error.what();
     }
 }

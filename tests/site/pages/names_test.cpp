@@ -167,6 +167,18 @@ TEST(OpponentFileName, PlainAsciiWordsJoined) {
         {"index", "index_.html"},        // never the opponent index itself
         {"In Dex", "InDex_.html"},
         {"indexy", "indexy.html"},
+        // Windows device names, in any case and before any extension
+        {"CON", "CON_.html"},
+        {"Con", "Con_.html"},
+        {"prn", "prn_.html"},
+        {"Au X", "AuX_.html"},
+        {"nul. Kowalski", "nul_.Kowalski.html"},
+        {"COM1", "COM1_.html"},
+        {"Lpt 9", "Lpt9_.html"},
+        {"COM0", "COM0.html"},
+        {"LPT10", "LPT10.html"},
+        {"CONy", "CONy.html"},
+        {"Jan CON", "JanCON.html"},
     };
     for (const FileNameCase& c : cases) EXPECT_EQ(OpponentFileName(c.name), c.expected) << c.name;
 }

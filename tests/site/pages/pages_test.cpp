@@ -179,7 +179,8 @@ TEST(GenerateSite, SiteRootThatIsAFileIsReportedWithItsPath) {
 TEST(GenerateSite, MissingParentOfTheSiteRootIsReported) {
     const fs::path start = FreshDirectory("noparent");
     const std::string message = GenerationError(start.string(), OnePlayer("a\\b", "Jan Nowak"));
-    EXPECT_NE(message.find((start / "a/b").string()), std::string::npos) << message;
+    EXPECT_NE(message.find((start / "a/b").make_preferred().string()), std::string::npos)
+        << message;
     EXPECT_TRUE(fs::is_empty(start));
 }
 
@@ -188,7 +189,8 @@ TEST(GenerateSite, PageThatCannotBeWrittenIsReportedWithItsPath) {
     // A directory where the opponent's page belongs.
     fs::create_directories(start / "site/players/JanNowak.html");
     const std::string message = GenerationError(start.string(), OnePlayer("site", "Jan Nowak"));
-    EXPECT_NE(message.find((start / "site/players/JanNowak.html").string()), std::string::npos)
+    EXPECT_NE(message.find((start / "site/players/JanNowak.html").make_preferred().string()),
+              std::string::npos)
         << message;
     // The pages before it were written whole.
     EXPECT_TRUE(fs::is_regular_file(start / "site/players/index.html"));

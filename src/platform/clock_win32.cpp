@@ -1,0 +1,13 @@
+#include <windows.h>
+
+#include "platform/clock.h"
+
+namespace rach {
+
+DateTime Today() {
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    return EncodeDate(local.wYear, local.wMonth, local.wDay).value_or(0.0);
+}
+
+}  // namespace rach

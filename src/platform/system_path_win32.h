@@ -1,0 +1,21 @@
+#pragma once
+// Paths as the Windows calls take them. Only the *_win32.cpp files of this folder include it.
+
+#include <filesystem>
+#include <string>
+
+namespace rach {
+
+// Why Windows cannot take the path as a file name of its own (a device name such as CON, a
+// character it reserves, a trailing dot or blank), in Polish; empty when it can.
+std::string SystemPathProblem(const std::filesystem::path& path);
+
+// The path for the wide-character calls: absolute, with "\" between its parts, and with the
+// "\\?\" prefix when it is longer than the old limit of 260 characters. Empty when the path
+// cannot name a file on Windows.
+std::wstring SystemPath(const std::filesystem::path& path);
+
+// The errno value that stands for a Windows error code, so messages read as on other systems.
+int ErrnoOfSystemError(unsigned long error);
+
+}  // namespace rach
