@@ -3,12 +3,17 @@
 # make bench - build and run the benchmarks
 # make asan  - the test suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz  - every fuzz target for FUZZ_SECONDS each
+# make windows      - the Windows programs, their zip and installer in dist/, a smoke test under Wine
+# make test-windows - the core and command-line tests cross-built for Windows, run under Wine
+# make package      - the Debian package in dist/, checked with lintian
 
 PRESET ?= release
 FUZZ_SECONDS ?= 60
 BUILD := build/$(PRESET)
+VERSION := $(shell grep -m1 -o 'Rachowniki VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
+WINDOWS_BUILD := build/windows
 
-.PHONY: all deps configure build run test bench asan fuzz clean
+.PHONY: all deps configure build run test bench asan fuzz clean windows test-windows package
 
 all: build
 
@@ -38,6 +43,29 @@ fuzz:
 	@bash scripts/install-deps
 	@cmake --preset fuzz >/dev/null && cmake --build --preset fuzz
 	@bash fuzz/run $(FUZZ_SECONDS)
+
+windows:
+	@bash scripts/install-windows-deps
+	@bash scripts/build-windows-deps qt
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows
+	@bash packaging/windows/package --version $(VERSION) --readme README.md \
+	  --icon $(WINDOWS_BUILD)/src/app/rachowniki.ico \
+	  $(WINDOWS_BUILD)/src/app/rachowniki.exe $(WINDOWS_BUILD)/src/cli/rachowniki-cli.exe
+	@bash packaging/windows/smoke-test dist/rachowniki-$(VERSION)-windows-x86_64.zip \
+	  docs/screenshots/windows.png
+
+# gtest_discover_tests runs the test programs while building, so the build runs in Wine too.
+test-windows:
+	@bash scripts/install-windows-deps
+	@bash scripts/build-windows-deps gtest
+	@cmake --preset windows-test >/dev/null
+	@bash scripts/with-wine sh -c 'cmake --build --preset windows-test && ctest --preset windows-test'
+
+package: build
+	@bash scripts/install-package-deps
+	@cd $(BUILD) && cpack -G DEB
+	@lintian --fail-on error dist/rachowniki_$(VERSION)_*.deb
 
 clean:
 	rm -rf build
