@@ -14,6 +14,25 @@ std::string_view TrimView(std::string_view text) {
 
 std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
+std::string QuoteForMessage(std::string_view cp1250) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::string_view shown = cp1250.substr(0, kQuotedLength);
+    std::string visible;
+    for (char c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            visible += "\\x";
+            visible += kHex[byte >> 4];
+            visible += kHex[byte & 0xF];
+        } else {
+            visible += c;
+        }
+    }
+    std::string quoted = "'" + Cp1250ToUtf8(visible);
+    if (cp1250.size() > shown.size()) quoted += "…";
+    return quoted + "'";
+}
+
 SignedDigits ScanSignedDigits(std::string_view text) {
     SignedDigits scan;
     std::size_t i = 0;

@@ -41,6 +41,16 @@ SignedDigits ScanSignedDigits(std::string_view text);
 // An optional sign and decimal digits only, within 32 bits; anything else fails.
 std::optional<std::int32_t> StrToIntStrict(std::string_view text);
 
+// A text read from a file, in single quotes for a message (UTF-8): at most kQuotedLength
+// characters of it followed by "…" when it is longer, control bytes written as \xNN, so that a
+// damaged line of any length gives a short message that shows what is there.
+inline constexpr std::size_t kQuotedLength = 60;
+std::string QuoteForMessage(std::string_view cp1250);
+
+// What the user is told when the memory runs out, instead of the library's own text.
+inline constexpr const char* kOutOfMemoryText =
+    "Zabrakło pamięci operacyjnej; działania nie dokończono";
+
 // Decimal text of a number, independent of the locale.
 std::string IntToStr(std::int64_t value);
 

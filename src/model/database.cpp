@@ -30,21 +30,19 @@ public:
         while (!in_.eof()) {
             // Blank bytes after the last complete record are the end of the file.
             if (in_.OnlyBlanksLeft()) break;
-            std::string name = ReadLine(in_);
-            if (in_.eof()) break;  // an unterminated last line holds no player
             Player_& player = players.emplace_back();
-            player.name = std::move(name);
-            player.directory = ReadLine(in_);
-            const std::int32_t tourCount = Int();
+            player.name = Text();
+            player.directory = Text();
+            const std::int32_t tourCount = Count("ujemna liczba turniejów");
             for (std::int32_t t = 0; t < tourCount; ++t) {
                 Tour_& tour = player.tours.emplace_back();
-                const std::int32_t gameCount = Int();
-                tour.name = ReadLine(in_);
+                const std::int32_t gameCount = Count("ujemna liczba partii");
+                tour.name = Text();
                 tour.date = Date();
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
                     Game_& game = tour.games.emplace_back();
-                    game.opponent = ReadLine(in_);
+                    game.opponent = Text();
                     game.round = Int();
                     game.opponentRank = Int();
                     game.score = Int();
@@ -56,31 +54,58 @@ public:
     }
 
 private:
+    // The writer ends every text field with a line end and every number with a blank, so a
+    // field that runs into the end of the file is a cut file, not a shorter database.
+    std::string Text() {
+        const std::size_t line = in_.lineNumber();
+        std::string text(in_.ReadLineView());
+        if (in_.eof()) Damaged(kCut, line);
+        return text;
+    }
+
     std::int32_t Int() {
         std::int32_t value = 0;
-        switch (in_.ReadInt(value)) {
-            case TextStream::IntResult::ok: return value;
-            case TextStream::IntResult::noNumber: Damaged("oczekiwano liczby");
-            case TextStream::IntResult::outOfRange: Damaged("liczba poza zakresem 32 bitów");
-        }
-        Damaged("oczekiwano liczby");
+        const TextStream::IntResult result = in_.ReadInt(value);
+        if (result == TextStream::IntResult::noNumber)
+            Damaged(in_.eof() ? "oczekiwano liczby, a plik się kończy" : "oczekiwano liczby");
+        if (result == TextStream::IntResult::outOfRange)
+            Damaged("liczba poza zakresem 32 bitów");
+        if (in_.eof()) Damaged(kCut);
+        return value;
+    }
+
+    // A negative count would make the following lines read as new players.
+    std::int32_t Count(const char* negative) {
+        const std::int32_t count = Int();
+        if (count < 0) Damaged(negative);
+        return count;
     }
 
     DateTime Date() {
         const std::size_t line = in_.lineNumber();
-        try {
-            return dates_.StrToDateTime(in_.ReadLineView());
-        } catch (const DateConversionError& error) {
-            Damaged(error.what(), line);
-        }
+        const std::string_view text = in_.ReadLineView();
+        if (in_.eof()) Damaged(kCut, line);
+        DateTime value = 0.0;
+        if (dates_.TryStoredDate(text, value)) return value;
+        // Most often a file from other regional settings, so the file is not called damaged.
+        throw DatabaseError("Plik " + std::string(kFileName) + ": data " +
+                                QuoteForMessage(text) + " w wierszu " + LineText(line) +
+                                " nie pasuje do formatu daty ustawień regionalnych (" +
+                                dates_.shortPattern() + ")",
+                            line);
     }
 
+    static std::string LineText(std::size_t line) {
+        return IntToStr(static_cast<std::int64_t>(line));
+    }
     [[noreturn]] void Damaged(const std::string& reason) { Damaged(reason, in_.lineNumber()); }
     [[noreturn]] static void Damaged(const std::string& reason, std::size_t line) {
         throw DatabaseError("Plik " + std::string(kFileName) + " jest uszkodzony w wierszu " +
-                                IntToStr(static_cast<std::int64_t>(line)) + ": " + reason,
+                                LineText(line) + ": " + reason,
                             line);
     }
+
+    static constexpr const char* kCut = "plik urywa się w środku wiersza";
 
     TextStream& in_;
     const RegionalDates& dates_;
@@ -194,10 +219,13 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     };
     // A file that is there but cannot be read is not an empty database: the next save would
     // overwrite it.
+    // Taken before the file is opened: a file replaced in between then fails the save's check
+    // rather than passing it.
+    const FileStamp stamp = StampOf(path);
     std::FILE* opened = nullptr;
     std::string error;
     switch (OpenRegularFile(path, opened, error)) {
-        case ReadStatus::notFound: return;
+        case ReadStatus::notFound: state.databaseStamp = FileStamp{}; return;
         case ReadStatus::failed: throw unreadable(error);
         case ReadStatus::ok: break;
     }
@@ -206,14 +234,25 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     Players loaded = Reader(in, dates).Read();
     if (in.readError()) throw unreadable(ErrnoText(EIO));
     state.players.splice(state.players.end(), loaded);
+    state.databaseStamp = stamp;
 }
 
-void SaveDatabase(const State& state, const RegionalDates& dates) {
-    AtomicFile file(DatabasePath(state.startDirectory));
+void SaveDatabase(State& state, const RegionalDates& dates) {
+    const std::filesystem::path path = DatabasePath(state.startDirectory);
+    RemoveLeftoverTemporaries(path);
+    AtomicFile file(path);
     FileBuilder builder([&file](std::string_view bytes) { file.Write(bytes); });
     WriteFields(state.players, dates, builder);
     builder.Finish();
+    if (state.databaseStamp && StampOf(file.target()) != *state.databaseStamp) {
+        const std::filesystem::path kept = file.KeepBeside(".nowy");
+        throw FileError("Plik " + PathText(file.target()) +
+                        " zmienił się od wczytania (zmienił go inny program), więc go nie "
+                        "zastąpiono; nowe dane zapisano w pliku " +
+                        PathText(kept));
+    }
     file.Commit();
+    if (state.databaseStamp) state.databaseStamp = StampOf(file.target());
 }
 
 }  // namespace rach

@@ -33,9 +33,14 @@ Players ParseDatabase(std::string bytes, const RegionalDates& dates);
 std::string FormatDatabase(const Players& players, const RegionalDates& dates);
 
 // Fills state.players from startDirectory's stat.dat; a missing file is an empty database.
-// Throws DatabaseError (damaged or unreadable file), leaving state.players as it was.
+// Remembers the file's stamp. Throws DatabaseError (damaged or unreadable file), leaving
+// state.players as it was.
 void LoadDatabase(State& state, const RegionalDates& dates);
-// Replaces startDirectory's stat.dat atomically; throws FileError with the reason.
-void SaveDatabase(const State& state, const RegionalDates& dates);
+// Replaces startDirectory's stat.dat atomically (through a symbolic link, keeping mode and
+// owner), first removing temporary files that interrupted saves left; the caller holds the
+// database's lock. When the file is not the one the state was read from (another program
+// changed it), it is left as it is and the new records are kept beside it: FileError names that
+// file. Throws FileError with the reason on every failure (a read-only file among them).
+void SaveDatabase(State& state, const RegionalDates& dates);
 
 }  // namespace rach

@@ -2,9 +2,11 @@
 // The program's state: everything the window works on. The list nodes keep their addresses, so
 // currentPlayer and currentTour stay valid while records are moved with splice.
 
+#include <optional>
 #include <string>
 
 #include "model/records.h"
+#include "platform/file_io.h"
 
 namespace rach {
 
@@ -14,6 +16,9 @@ struct State {
     Tour_* currentTour = nullptr;  // meaningful only while the game panel is shown
     std::string startDirectory;
     bool siteGenerated = true;
+    // stat.dat as LoadDatabase found it (and as the last save left it); a save refuses to
+    // replace a file that changed since. Nothing: the records were not read from the file.
+    std::optional<FileStamp> databaseStamp;
 };
 
 }  // namespace rach

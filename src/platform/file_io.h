@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and writing, and atomic replacement. Messages (what()) are UTF-8.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -18,6 +19,8 @@ enum class ReadStatus { ok, notFound, failed };
 
 // The reason given for a path that is neither a regular file nor a directory.
 inline constexpr const char* kNotARegularFile = "to nie jest zwykły plik";
+// The reason given for a path that is a symbolic link where none may be followed.
+inline constexpr const char* kSymbolicLink = "to dowiązanie symboliczne, którego program nie śledzi";
 
 // Opens a regular file for reading in binary mode. notFound: nothing exists at the path.
 // failed: something is there but cannot be read (a directory, a fifo or device, no permission);
@@ -28,9 +31,26 @@ ReadStatus OpenRegularFile(const std::filesystem::path& path, std::FILE*& file, 
 // I/O error while reading).
 ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error);
 
+// What identifies the file at a path and its contents' version: a save compares it with what
+// was read, so a file another program replaced or changed in the meantime is not overwritten.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at path (through symbolic links); exists is false when there is none.
+FileStamp StampOf(const std::filesystem::path& path);
+
 // A file written under a temporary name beside its target and put in the target's place by
 // Commit, so the target is either the complete old or the complete new file. Without Commit the
-// temporary file is removed and the target is untouched. Every failure throws FileError.
+// temporary file is removed and the target is untouched, also when the program is ended by
+// SIGINT, SIGTERM or SIGHUP meanwhile. A target that is a symbolic link is replaced through the
+// link (the temporary file lies beside the link's target); a target that is read-only is
+// refused. The new file keeps the old one's mode and, where the system allows, its owner.
+// Every failure throws FileError.
 class AtomicFile {
 public:
     explicit AtomicFile(const std::filesystem::path& target);
@@ -38,18 +58,33 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
+    // The file that Commit replaces: the target, or the file its links lead to.
+    const std::filesystem::path& target() const { return target_; }
+
     void Write(std::string_view bytes);
     // Flushes the data to the disk, keeps the old file's permissions and renames over target.
     void Commit();
+    // Flushes the data and keeps it beside the target under a name not yet used (the target's
+    // name followed by suffix, then "-2", "-3", ...), leaving the target as it is; returns that
+    // name.
+    std::filesystem::path KeepBeside(const std::string& suffix);
 
 private:
+    void Flush();
+
     std::filesystem::path target_;
     std::filesystem::path temp_;
     int fd_ = -1;
     bool committed_ = false;
 };
 
-// Creates or truncates path and writes bytes (for generated pages). Throws FileError.
+// Removes the temporary files of AtomicFile(target) that earlier runs left behind (a process
+// killed by SIGKILL or a power cut cannot remove its own). Only the holder of the database's
+// lock may call it, as it would remove the temporary file of a save running at the same time.
+void RemoveLeftoverTemporaries(const std::filesystem::path& target);
+
+// Creates or truncates path and writes bytes (for generated pages). A symbolic link or anything
+// but a regular file at path is refused, not followed or opened. Throws FileError.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // The reason of a failed C library call, as text.

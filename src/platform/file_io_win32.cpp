@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -91,17 +92,72 @@ void AtomicFile::Write(std::string_view bytes) {
     }
 }
 
-void AtomicFile::Commit() {
+void AtomicFile::Flush() {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
     if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
         Fail("Nie można zapisać pliku", temp_, ErrnoOfSystemError(GetLastError()));
     const int fd = fd_;
     fd_ = -1;
     if (_close(fd) != 0) Fail("Nie można zapisać pliku", temp_, errno);
+}
+
+void AtomicFile::Commit() {
+    Flush();
     if (!MoveFileExW(SystemPath(temp_).c_str(), SystemPath(target_).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         Fail("Nie można zastąpić pliku", target_, ErrnoOfSystemError(GetLastError()));
     committed_ = true;
+}
+
+std::filesystem::path AtomicFile::KeepBeside(const std::string& suffix) {
+    Flush();
+    const std::string base = target_.string() + suffix;
+    for (int n = 1;; ++n) {
+        const std::filesystem::path candidate = n == 1 ? base : base + "-" + std::to_string(n);
+        // Without MOVEFILE_REPLACE_EXISTING an existing file is never replaced.
+        if (MoveFileExW(SystemPath(temp_).c_str(), SystemPath(candidate).c_str(),
+                        MOVEFILE_WRITE_THROUGH)) {
+            committed_ = true;
+            return candidate;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            Fail("Nie można zapisać pliku", candidate, ErrnoOfSystemError(error));
+    }
+}
+
+FileStamp StampOf(const std::filesystem::path& path) {
+    const HANDLE file = CreateFileW(SystemPath(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!known) return {};
+    const auto join = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    return {true, info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+            join(info.nFileSizeHigh, info.nFileSizeLow),
+            static_cast<std::int64_t>(
+                join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime))};
+}
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& target) {
+    const std::wstring name = target.filename().wstring();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(DirectoryOf(target), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::wstring entry = it->path().filename().wstring();
+        if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 ||
+            entry[name.size()] != L'.')
+            continue;
+        bool temporary = true;
+        for (std::size_t i = name.size() + 1; i < entry.size(); ++i)
+            temporary = temporary && entry[i] < 128 && std::isalnum(static_cast<int>(entry[i]));
+        if (temporary && it->is_regular_file(ec)) DeleteFileW(SystemPath(it->path()).c_str());
+    }
 }
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {

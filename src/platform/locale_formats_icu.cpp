@@ -18,12 +18,25 @@ namespace {
 constexpr double kUnixEpochDays = 25569.0;  // 1970-01-01 counted from 1899-12-30
 constexpr double kMillisPerDay = 86400000.0;
 
+// Pages and stat.dat carry Gregorian days in Latin digits whatever calendar and digits the
+// locale prefers; the order of the fields and the separators still come from the locale.
+icu::Locale DateLocale(const std::string& localeName) {
+    return icu::Locale((localeName + "@calendar=gregorian;numbers=latn").c_str());
+}
+
+// Direction marks (LRM, RLM, ALM) have no place in a Windows-1250 or ISO 8859-2 text.
+void StripDirectionMarks(icu::UnicodeString& text) {
+    for (const char16_t mark : {u'\u200E', u'\u200F', u'\u061C'})
+        text.findAndReplace(icu::UnicodeString(mark), icu::UnicodeString());
+}
+
 std::string IcuPattern(const icu::Locale& locale, icu::DateFormat::EStyle style) {
     std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(style, locale));
     auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
     if (!simple) return style == icu::DateFormat::kShort ? "d.MM.y" : "d MMMM y";
     icu::UnicodeString pattern;
     simple->toPattern(pattern);
+    StripDirectionMarks(pattern);
     std::string utf8;
     pattern.toUTF8String(utf8);
     return utf8;
@@ -44,20 +57,21 @@ std::string UserLocaleName() {
 }
 
 LocaleDatePatterns DatePatternsOf(const std::string& localeName) {
-    const icu::Locale locale(localeName.c_str());
+    const icu::Locale locale = DateLocale(localeName);
     return {IcuPattern(locale, icu::DateFormat::kShort),
             IcuPattern(locale, icu::DateFormat::kLong)};
 }
 
 std::string FormatDay(const std::string& localeName, const std::string& pattern, DateTime value) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(localeName.c_str());
+    const icu::Locale locale = DateLocale(localeName);
     icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8(pattern), locale, status);
     if (U_FAILURE(status)) return {};
     format.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
     const double day = std::isfinite(value) ? std::floor(value) : 0.0;
     icu::UnicodeString text;
     format.format((day - kUnixEpochDays) * kMillisPerDay, text);
+    StripDirectionMarks(text);
     std::string utf8;
     text.toUTF8String(utf8);
     return utf8;

@@ -17,4 +17,9 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 // relative path text of this system, UTF-8 with "/" between the parts.
 std::string DirectoryTextAsPath(std::string_view cp1250);
 
+// Why a directory text of stat.dat cannot name a site inside the start directory (it is
+// absolute, holds a drive or a ".." part), in Polish; empty when it can. The same rule on every
+// system, so a stat.dat means the same everywhere.
+std::string DirectoryTextProblem(std::string_view cp1250);
+
 }  // namespace rach

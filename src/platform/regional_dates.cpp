@@ -1,6 +1,7 @@
 #include "platform/regional_dates.h"
 
 #include <charconv>
+#include <optional>
 
 #include "base/text.h"
 #include "platform/locale_formats.h"
@@ -43,14 +44,23 @@ void AppendPadded(std::string& out, int number, int width) {
     out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// A day in a pattern with month names, in Windows-1250; anything without a Windows-1250 form is
-// replaced rather than dropped.
-std::string NamedDate(const std::string& localeName, const std::string& pattern, DateTime value) {
-    const std::string utf8 = FormatDay(localeName, pattern, value);
-    if (auto cp1250 = Utf8ToCp1250(utf8)) return *cp1250;
-    std::string fallback;
-    for (unsigned char c : utf8) fallback += c < 128 ? static_cast<char>(c) : '?';
-    return fallback;
+// A day in a pattern with month names, in Windows-1250; nothing when the locale's names have no
+// Windows-1250 form (Arabic or Thai month names), so the caller writes the day in digits rather
+// than as question marks.
+std::optional<std::string> NamedDate(const std::string& localeName, const std::string& pattern,
+                                     DateTime value) {
+    return Utf8ToCp1250(FormatDay(localeName, pattern, value));
+}
+
+std::string IsoDate(DateTime value) {
+    const CivilDate date = DecodeDate(value);
+    std::string out;
+    AppendPadded(out, date.year, 4);
+    out += '-';
+    AppendPadded(out, date.month, 2);
+    out += '-';
+    AppendPadded(out, date.day, 2);
+    return out;
 }
 
 }  // namespace
@@ -140,14 +150,7 @@ std::string RegionalDates::ShortDate(DateTime value) const { return NumericDate(
 
 std::string RegionalDates::StoredDate(DateTime value) const {
     if (!storedAsIso_) return NumericDate(value, true);
-    const CivilDate date = DecodeDate(value);
-    std::string out;
-    AppendPadded(out, date.year, 4);
-    out += '-';
-    AppendPadded(out, date.month, 2);
-    out += '-';
-    AppendPadded(out, date.day, 2);
-    return out;
+    return IsoDate(value);
 }
 
 bool RegionalDates::StoredDatesReadBack() const {
@@ -163,7 +166,8 @@ bool RegionalDates::StoredDatesReadBack() const {
 std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
     // Numeric short formats are written here: building a formatter for every tournament of a
     // large database would dominate the save.
-    if (shortFields_.empty()) return NamedDate(localeName_, shortPattern_, value);
+    if (shortFields_.empty())
+        return NamedDate(localeName_, shortPattern_, value).value_or(IsoDate(value));
     const CivilDate date = DecodeDate(value);
     std::string out;
     for (const DatePatternToken& field : shortFields_) {
@@ -184,10 +188,21 @@ std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
 }
 
 std::string RegionalDates::LongDate(DateTime value) const {
-    return NamedDate(localeName_, longPattern_, value);
+    return NamedDate(localeName_, longPattern_, value).value_or(ShortDate(value));
 }
 
 bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const {
+    return ReadDate(cp1250Text, separator_, order_, value);
+}
+
+bool RegionalDates::TryStoredDate(std::string_view cp1250Text, DateTime& value) const {
+    static constexpr int kDayMonthYear[3] = {0, 1, 2};
+    return ReadDate(cp1250Text, separator_, order_, value) ||
+           ReadDate(cp1250Text, '.', kDayMonthYear, value);
+}
+
+bool RegionalDates::ReadDate(std::string_view cp1250Text, char separator,
+                             const int (&order)[3], DateTime& value) const {
     Cursor in{TrimView(cp1250Text)};
     int numbers[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
@@ -207,14 +222,14 @@ bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& valu
         yearDigits = 4;
     } else {
         for (int i = 1; i < 3; ++i) {
-            if (!in.accept(separator_)) return false;
+            if (!in.accept(separator)) return false;
             digits[i] = in.number(numbers[i]);
             if (digits[i] == 0) return false;
         }
         for (int i = 0; i < 3; ++i) {
-            if (order_[i] == 0)
+            if (order[i] == 0)
                 day = numbers[i];
-            else if (order_[i] == 1)
+            else if (order[i] == 1)
                 month = numbers[i];
             else {
                 year = numbers[i];

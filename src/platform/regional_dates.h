@@ -44,12 +44,18 @@ public:
     // year-first date; throws DateConversionError "'%s' is not a valid date and time".
     DateTime StrToDateTime(std::string_view cp1250Text) const;
     bool TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const;
+    // A date line of stat.dat: as TryStrToDateTime, then as day.month.year with "." (files made
+    // under Polish settings), so a valid file still reads after the regional settings changed.
+    // (The year-first form is part of TryStrToDateTime.)
+    bool TryStoredDate(std::string_view cp1250Text, DateTime& value) const;
 
 private:
     void CompileShortPattern();
     std::string NumericDate(DateTime value, bool fullYear) const;
     bool StoredDatesReadBack() const;
     int ExpandYear(int year, int digits) const;
+    bool ReadDate(std::string_view cp1250Text, char separator, const int (&order)[3],
+                  DateTime& value) const;
 
     std::string localeName_;
     std::string shortPattern_;

@@ -80,6 +80,8 @@ std::string RivalsPage(const Player_& player, const RegionalDates& dates) {
         Balance balance;
         std::size_t nameOrder;  // place in the Polish order of names
     };
+    // The same names as the opponent pages, so that clashing names link to their own pages.
+    const std::vector<std::string> fileNames = OpponentFileNames(opponents);
     std::vector<Row> rows;
     rows.reserve(opponents.size());
     for (const GPlayer_& opponent : opponents)
@@ -100,7 +102,7 @@ std::string RivalsPage(const Player_& player, const RegionalDates& dates) {
     for (const Row& row : rows) {
         const Balance& b = row.balance;
         body += "<tr><td class=\"t\" data-v=\"" + Num(static_cast<std::int64_t>(row.nameOrder)) +
-                "\"><a href=\"../players/" + EscapeUtf8(OpponentFileName(row.opponent->name)) +
+                "\"><a href=\"../players/" + EscapeUtf8(fileNames[row.nameOrder]) +
                 "\">" + DataText(row.opponent->name) + "</a></td>";
         body += NumCell(b.games);
         body += NumCell(b.wins);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace rach::site {
@@ -245,6 +246,26 @@ std::list<GPlayer_> GatherByOpponent(const Player_& player) {
         }
     }
     return opponents;
+}
+
+std::vector<std::string> OpponentFileNames(const std::list<GPlayer_>& opponents) {
+    constexpr std::string_view kSuffix = ".html";
+    const auto folded = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        return text;
+    };
+    std::unordered_set<std::string> taken;  // stems, ASCII case folded
+    std::vector<std::string> names;
+    names.reserve(opponents.size());
+    for (const GPlayer_& opponent : opponents) {
+        std::string stem = OpponentFileName(opponent.name);
+        stem.resize(stem.size() - kSuffix.size());
+        std::string chosen = stem;
+        for (int n = 2; !taken.insert(folded(chosen)).second; ++n)
+            chosen = stem + "_" + std::to_string(n);
+        names.push_back(chosen + std::string(kSuffix));
+    }
+    return names;
 }
 
 }  // namespace rach::site

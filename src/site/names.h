@@ -51,4 +51,10 @@ std::string Transliterate(std::string_view text);
 // page.
 std::string OpponentFileName(std::string_view name);
 
+// The page names of the opponents, in their order (the index's): each gets its
+// OpponentFileName unless an earlier one took that stem already, ignoring ASCII case; then the
+// stem followed by "_2", "_3", ..., the first not yet taken. Names that do not clash keep their
+// OpponentFileName, so every opponent has a page of their own on every file system.
+std::vector<std::string> OpponentFileNames(const std::list<GPlayer_>& opponents);
+
 }  // namespace rach::site

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "model/walkover.h"
 #include "site/generators.h"
@@ -156,17 +157,19 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     SortOpponents(opponents);
 
     writer.CreateDirectory("players");
+    const std::vector<std::string> fileNames = OpponentFileNames(opponents);
     std::string links;
+    auto fileName = fileNames.begin();
     for (const GPlayer_& opponent : opponents)
-        links += "<a href=\"" + OpponentFileName(opponent.name) + "\" target=\"right\">" +
-                 HtmlText(opponent.name) + "</a><br>\n";
+        links += "<a href=\"" + *fileName++ + "\" target=\"right\">" + HtmlText(opponent.name) +
+                 "</a><br>\n";
     writer.WritePage("players/index.html", MenuPage(player.name, links));
 
     TourCellCache tours(dates);
     const std::string heading = "<h2>" + HtmlText(player.name) + " - ";
+    fileName = fileNames.begin();
     for (const GPlayer_& opponent : opponents)
-        writer.WritePage("players/" + OpponentFileName(opponent.name),
-                         OpponentPage(player, heading, opponent, tours));
+        writer.WritePage("players/" + *fileName++, OpponentPage(player, heading, opponent, tours));
 }
 
 }  // namespace rach::site

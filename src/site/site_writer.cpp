@@ -3,14 +3,43 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/text.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 
 namespace rach::site {
 
+namespace {
+
+bool IsSymbolicLink(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::symlink;
+}
+
+[[noreturn]] void RefuseDirectory(const std::string& directory, const std::string& reason) {
+    throw FileError("Katalog na wyniki „" + Cp1250ToUtf8(directory) +
+                    "” nie może być użyty, bo strony trafiłyby poza katalog startowy: " + reason);
+}
+
+}  // namespace
+
 SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& directory)
-    // Joined as text: a leading separator does not make the directory absolute.
-    : root_(PathFromUtf8(startDirectory + "/" + DirectoryTextAsPath(directory))) {}
+    : root_(PathFromUtf8(startDirectory + "/" + DirectoryTextAsPath(directory))) {
+    if (const std::string problem = DirectoryTextProblem(directory); !problem.empty())
+        RefuseDirectory(directory, problem);
+    // An existing part of the way that is a link could lead anywhere.
+    std::string walked = startDirectory;
+    const std::string relative = DirectoryTextAsPath(directory);
+    for (std::size_t begin = 0; begin < relative.size();) {
+        std::size_t end = relative.find('/', begin);
+        if (end == std::string::npos) end = relative.size();
+        walked += "/" + relative.substr(begin, end - begin);
+        if (IsSymbolicLink(PathFromUtf8(walked)))
+            RefuseDirectory(directory, PathText(PathFromUtf8(walked)) +
+                                           " jest dowiązaniem symbolicznym");
+        begin = end + 1;
+    }
+}
 
 std::filesystem::path SiteWriter::Resolve(std::string_view suffix) const {
     if (suffix.empty()) return root_;
@@ -19,6 +48,8 @@ std::filesystem::path SiteWriter::Resolve(std::string_view suffix) const {
 
 void SiteWriter::CreateDirectory(std::string_view suffix) const {
     const std::filesystem::path path = Resolve(suffix);
+    if (IsSymbolicLink(path))
+        throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " + kSymbolicLink);
     std::error_code ec;
     std::filesystem::create_directory(path, ec);  // one level: the parent must exist
     if (ec) throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " + ec.message());

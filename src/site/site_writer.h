@@ -12,12 +12,15 @@ namespace rach::site {
 class SiteWriter {
 public:
     // The site root: startDirectory, a separator, then the directory text as typed (a
-    // backslash in it separates directories too).
+    // backslash in it separates directories too). A directory text that could lead outside
+    // startDirectory (absolute, a drive, a ".." part, an existing part that is a symbolic link)
+    // is refused with a FileError naming it.
     SiteWriter(const std::string& startDirectory, const std::string& directory);
 
     const std::filesystem::path& root() const { return root_; }
     // suffix is relative to the root with "/" separators, "" for the root itself. An existing
-    // directory is used as found.
+    // directory is used as found; a symbolic link is refused, not followed (nor is one in a
+    // page's place).
     void CreateDirectory(std::string_view suffix) const;
     void WritePage(std::string_view suffix, std::string_view text) const;
 

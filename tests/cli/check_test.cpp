@@ -53,8 +53,8 @@ TEST_F(CliCheck, ReportsAnEmptyStartAndADamagedFile) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
-              "rachowniki-cli: Plik stat.dat jest uszkodzony w wierszu 4: '99.99.2024' is not a "
-              "valid date and time\n");
+              "rachowniki-cli: Plik stat.dat: data '99.99.2024' w wierszu 4 nie pasuje do formatu "
+              "daty ustawień regionalnych (d.MM.y)\n");
 }
 
 TEST_F(CliCheck, WrongArgumentsExitWithTwo) {

@@ -67,7 +67,7 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
     State oldState =
         StateIn(directory,
                 MakePlayers({.players = 24, .toursPerPlayer = 10, .gamesPerTour = 14, .seed = 1}));
-    const State newState =
+    State newState =
         StateIn(directory,
                 MakePlayers({.players = 25, .toursPerPlayer = 10, .gamesPerTour = 14, .seed = 2}));
     const std::string oldBytes = FormatDatabase(oldState.players, Dates());
@@ -128,9 +128,9 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
 
 TEST(SaveOnFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
     ScratchDirectory directory;
-    const State oldState = StateIn(
+    State oldState = StateIn(
         directory, MakePlayers({.players = 2, .toursPerPlayer = 2, .gamesPerTour = 3, .seed = 3}));
-    const State newState =
+    State newState =
         StateIn(directory,
                 MakePlayers({.players = 30, .toursPerPlayer = 10, .gamesPerTour = 10, .seed = 4}));
     SaveDatabase(oldState, Dates());
@@ -197,7 +197,7 @@ ChildResult RunUnprivileged(const std::function<int(std::string&)>& body) {
 
 TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
     ScratchDirectory directory;
-    const State saved = StateIn(
+    State saved = StateIn(
         directory, MakePlayers({.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 6}));
     SaveDatabase(saved, Dates());
     const fs::path file = DatabasePath(directory.text());
@@ -223,12 +223,12 @@ TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
 
 TEST(DatabaseInADirectoryThatCannotBeWritten, FailsTheSaveWithTheReasonAndKeepsTheFile) {
     ScratchDirectory directory;
-    const State saved = StateIn(
+    State saved = StateIn(
         directory, MakePlayers({.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 7}));
     SaveDatabase(saved, Dates());
     const fs::path file = DatabasePath(directory.text());
     const std::string oldBytes = ReadBytes(file);
-    const State changed = StateIn(
+    State changed = StateIn(
         directory, MakePlayers({.players = 2, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 8}));
     fs::permissions(directory.path(), fs::perms::owner_read | fs::perms::owner_exec |
                                           fs::perms::others_read | fs::perms::others_exec);

@@ -159,6 +159,9 @@ TEST(OpponentNamesWithPathCharacters, NeverMakeAFileOutsidePlayers) {
 
     std::set<std::string> expected = {"index.html"};
     for (const Game_& game : tour.games) expected.insert(site::OpponentFileName(game.opponent));
+    // "../../.. ../ucieczka" and "..\..\.. ..\ucieczka" share a stem: the later one in the
+    // index gets its own page.
+    expected.insert(".._.._...._ucieczka_2.html");
     std::set<std::string> written;
     for (const auto& entry : fs::directory_iterator(start / "site" / "players")) {
         EXPECT_TRUE(entry.is_regular_file()) << entry.path();
