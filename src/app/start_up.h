@@ -13,9 +13,10 @@ namespace rach {
 // or unreadable file.
 State LoadStartState(const std::string& startDirectory, const RegionalDates& dates);
 
-// Loads startDirectory's stat.dat, creates the window over it and runs the message loop until
-// it closes. An error before the window is shown (a damaged stat.dat, for one) is shown in the
-// error box and ends the program with status 1, without showing the window.
+// Takes the lock of startDirectory's stat.dat, loads it, creates the window over it and runs the
+// message loop until it closes. An error before the window is shown (a damaged stat.dat, or one
+// that another program holds) is shown in the error box and ends the program with status 1,
+// without showing the window.
 int RunMainWindow(Dialogs& dialogs, const std::string& startDirectory);
 
 }  // namespace rach

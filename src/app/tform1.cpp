@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include <exception>
+#include <new>
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -8,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "app/widget_text.h"
+#include "base/text.h"
 #include "editing/player_choice.h"
 #include "editing/tour_list.h"
 #include "model/database.h"
@@ -180,6 +182,8 @@ void TForm1::ConnectHandlers() {
 void TForm1::RunGuarded(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        dialogs_.ErrorBox(QString::fromUtf8(kOutOfMemoryText));
     } catch (const std::exception& error) {
         dialogs_.ErrorBox(QString::fromUtf8(error.what()));
     }

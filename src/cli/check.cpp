@@ -9,7 +9,8 @@ namespace rach::cli {
 int RunCheck(const Context& context, const std::vector<std::string>& args) {
     if (!args.empty()) return Usage("nieznany argument: " + args.front());
     State state;
-    if (!Load(context, state)) return kExitFailure;
+    std::optional<DatabaseLock> lock;
+    if (!Load(context, state, lock)) return kExitFailure;
     std::size_t tours = 0;
     std::size_t games = 0;
     for (const Player_& player : state.players) {

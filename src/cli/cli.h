@@ -9,6 +9,7 @@
 
 #include "base/date_time.h"
 #include "model/state.h"
+#include "platform/database_lock.h"
 #include "platform/regional_dates.h"
 
 namespace rach::cli {
@@ -28,9 +29,10 @@ int Fail(const std::string& message);
 // Prints the problem and the usage on standard error and returns kExitUsage.
 int Usage(const std::string& problem);
 
-// Loads stat.dat of the start directory into state; on failure prints the message and returns
-// false.
-bool Load(const Context& context, State& state);
+// Takes the database's lock for the rest of the run (held in lock) and loads stat.dat of the
+// start directory into state; on failure (another program holds the database among them) prints
+// the message and returns false.
+bool Load(const Context& context, State& state, std::optional<DatabaseLock>& lock);
 
 int RunCheck(const Context& context, const std::vector<std::string>& args);
 int RunGenerate(const Context& context, const std::vector<std::string>& args);

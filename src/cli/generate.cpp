@@ -52,7 +52,8 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
         return Usage(problem);
 
     State state;
-    if (!Load(context, state)) return kExitFailure;
+    std::optional<DatabaseLock> lock;
+    if (!Load(context, state, lock)) return kExitFailure;
 
     std::vector<const Player_*> chosen;
     if (parsed.all) {

@@ -21,8 +21,8 @@ namespace rach::cli {
 namespace {
 
 struct ImportArguments {
-    std::string player;     // UTF-8, as given
-    std::string directory;  // UTF-8, as given
+    std::string player;     // Windows-1250
+    std::string directory;  // Windows-1250
     std::string tour;       // 1 = the player's first tournament
     std::string listing;
 };
@@ -36,20 +36,17 @@ std::string ReadImportArguments(const std::vector<std::string>& args, ImportArgu
     if (!parsed.Has("--dir")) return "brak --dir";
     if (!parsed.Has("--tour")) return "brak --tour";
     if (parsed.plain.empty()) return "brak pliku z partiami";
-    out.player = *parsed.Value("--player");
-    out.directory = *parsed.Value("--dir");
+    // As in generate: a text without a Windows-1250 form is a wrong argument, as it cannot be
+    // in the database.
+    for (auto [option, text] : {std::pair{"--player", &out.player}, {"--dir", &out.directory}}) {
+        const std::string& value = *parsed.Value(option);
+        std::optional<std::string> cp1250 = Utf8ToCp1250(value);
+        if (!cp1250) return std::string(option) + ": tekst bez postaci w Windows-1250: " + value;
+        *text = std::move(*cp1250);
+    }
     out.tour = *parsed.Value("--tour");
     out.listing = parsed.plain.front();
     return {};
-}
-
-Player_* FindPlayerByUtf8(State& state, const std::string& utf8Name,
-                          const std::string& utf8Directory) {
-    // A name without a Windows-1250 form cannot be in the database.
-    const std::optional<std::string> name = Utf8ToCp1250(utf8Name);
-    const std::optional<std::string> directory = Utf8ToCp1250(utf8Directory);
-    if (!name || !directory) return nullptr;
-    return FindPlayer(state.players, *name, *directory);
 }
 
 }  // namespace
@@ -62,13 +59,15 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
     if (!tourNumber || *tourNumber < 1) return Usage("--tour wymaga liczby od 1: " + parsed.tour);
 
     State state;
-    if (!Load(context, state)) return kExitFailure;
-    Player_* player = FindPlayerByUtf8(state, parsed.player, parsed.directory);
+    std::optional<DatabaseLock> lock;
+    if (!Load(context, state, lock)) return kExitFailure;
+    const std::string name = Cp1250ToUtf8(parsed.player);
+    Player_* player = FindPlayer(state.players, parsed.player, parsed.directory);
     if (!player)
-        return Fail("nie ma gracza \"" + parsed.player + "\" z katalogiem \"" + parsed.directory +
-                    "\"");
+        return Fail("nie ma gracza \"" + name + "\" z katalogiem \"" +
+                    Cp1250ToUtf8(parsed.directory) + "\"");
     if (static_cast<std::size_t>(*tourNumber) > player->tours.size())
-        return Fail("gracz \"" + parsed.player + "\" nie ma turnieju nr " + parsed.tour + " (ma " +
+        return Fail("gracz \"" + name + "\" nie ma turnieju nr " + parsed.tour + " (ma " +
                     std::to_string(player->tours.size()) + ")");
     Tour_& tour = *std::next(player->tours.begin(), *tourNumber - 1);
 
@@ -83,6 +82,11 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
     const std::size_t games = section.games.size();
     const std::size_t skipped = section.skippedLines;
     const std::string skippedMessage = import::SkippedLinesMessage(section);
+    // Replacing the games by none would pass for an import of an empty tournament.
+    if (games == 0 && skipped > 0)
+        return Fail("żadnego wiersza partii gracza \"" + name + "\" w pliku " + parsed.listing +
+                    " nie można odczytać (pominięto wierszy: " + std::to_string(skipped) +
+                    "); turniej pozostał bez zmian");
     if (const std::optional<std::int32_t> rating = import::ListingRating(section))
         tour.rank = *rating;
     import::ApplySection(tour, std::move(section));

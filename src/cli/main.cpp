@@ -4,11 +4,14 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "cli/cli.h"
 #include "model/database.h"
+#include "platform/file_io.h"
 #include "platform/clock.h"
 #include "platform/path_text.h"
 #include "platform/program_arguments.h"
@@ -22,7 +25,58 @@ const char* const kUsage =
     "  rachowniki-cli check    [--start DIR]\n"
     "  rachowniki-cli generate [--start DIR] --player NAME --dir DIRECTORY [--extras]\n"
     "  rachowniki-cli generate [--start DIR] --all [--extras]\n"
-    "  rachowniki-cli import   [--start DIR] --player NAME --dir DIRECTORY --tour N LISTING\n";
+    "  rachowniki-cli import   [--start DIR] --player NAME --dir DIRECTORY --tour N LISTING\n"
+    "stan wyjścia: 0 powodzenie, 1 błąd (komunikat w jednym wierszu), 2 złe argumenty\n";
+
+// The start directory named by --start, as it must be: an existing directory.
+std::string StartDirectoryProblem(const std::string& start) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(rach::PathFromUtf8(start), ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return "katalog startowy " + start + " nie istnieje";
+    if (ec) return "nie można odczytać katalogu startowego " + start + ": " + ec.message();
+    if (status.type() != std::filesystem::file_type::directory)
+        return "katalog startowy " + start + " nie jest katalogiem";
+    return {};
+}
+
+int Run(std::vector<std::string> args) {
+    if (args.empty()) return Usage("brak polecenia");
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command != "check" && command != "generate" && command != "import")
+        return Usage("nieznane polecenie: " + command);
+
+    std::string start;
+    bool startGiven = false;
+    for (std::size_t i = 0; i < args.size();) {
+        if (args[i] != "--start") {
+            ++i;
+            continue;
+        }
+        if (startGiven) return Usage("--start podano dwa razy");
+        if (i + 1 >= args.size()) return Usage("--start wymaga katalogu");
+        start = args[i + 1];
+        startGiven = true;
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    }
+    if (startGiven) {
+        if (const std::string problem = StartDirectoryProblem(start); !problem.empty())
+            return Fail(problem);
+    } else {
+        std::error_code ec;
+        const std::filesystem::path current = std::filesystem::current_path(ec);
+        if (ec) return Fail("nie można odczytać katalogu bieżącego: " + ec.message());
+        start = rach::PathText(current);
+    }
+    const rach::DateTime today = rach::Today();
+    const Context context{start, rach::RegionalDates::FromEnvironment(today), today};
+
+    if (command == "check") return RunCheck(context, args);
+    if (command == "generate") return RunGenerate(context, args);
+    return RunImport(context, args);
+}
 
 }  // namespace
 
@@ -37,11 +91,15 @@ int Usage(const std::string& problem) {
     return kExitUsage;
 }
 
-bool Load(const Context& context, State& state) {
+bool Load(const Context& context, State& state, std::optional<DatabaseLock>& lock) {
     state.startDirectory = context.startDirectory;
     try {
+        lock.emplace(DatabasePath(context.startDirectory));
         LoadDatabase(state, context.dates);
         return true;
+    } catch (const std::bad_alloc&) {
+        Fail(rach::kOutOfMemoryText);
+        return false;
     } catch (const std::exception& error) {
         Fail(error.what());
         return false;
@@ -53,35 +111,11 @@ bool Load(const Context& context, State& state) {
 int main(int argc, char** argv) {
     using namespace rach::cli;
     rach::UseUtf8Console();
-    std::vector<std::string> args = rach::Utf8Arguments(argc, argv);
-    if (args.empty()) return Usage("brak polecenia");
-    const std::string command = args.front();
-    args.erase(args.begin());
-
-    std::string start;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--start") continue;
-        if (i + 1 >= args.size()) return Usage("--start wymaga katalogu");
-        start = args[i + 1];
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-        break;
-    }
-    if (start.empty()) {
-        std::error_code ec;
-        const std::filesystem::path current = std::filesystem::current_path(ec);
-        if (ec) return Fail("nie można odczytać katalogu bieżącego: " + ec.message());
-        start = rach::PathText(current);
-    }
-    const rach::DateTime today = rach::Today();
-    const Context context{start, rach::RegionalDates::FromEnvironment(today), today};
-
     try {
-        if (command == "check") return RunCheck(context, args);
-        if (command == "generate") return RunGenerate(context, args);
-        if (command == "import") return RunImport(context, args);
+        return Run(rach::Utf8Arguments(argc, argv));
+    } catch (const std::bad_alloc&) {
+        return Fail(rach::kOutOfMemoryText);
     } catch (const std::exception& error) {
         return Fail(error.what());
     }
-    return Usage("nieznane polecenie: " + command);
 }
