@@ -1,0 +1,140 @@
+// A save keeps stat.dat the user's file: a file another program changed is kept and the new
+// records written beside it, a link is saved through with its mode, a read-only file is refused,
+// and temporary files that interrupted saves left are removed.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "model/database.h"
+#include "platform/file_io.h"
+#include "platform/regional_dates.h"
+#include "support/test_dates.h"
+
+namespace rach {
+namespace {
+
+namespace fs = std::filesystem;
+
+const RegionalDates& Polish() {
+    static const RegionalDates dates = testing::TestDates("pl_PL");
+    return dates;
+}
+
+const std::string kFile =
+    "Ewa Iks\r\newa\r\n2 2 Turniej A\r\n5.03.2024\r\n120 Adam Zet\r\n1 110 350 290 Ola Ygrek\r\n"
+    "2 130 280 -400 0 Turniej B\r\n6.03.2024\r\n0 Jan Zed\r\njan\r\n1 1 Turniej C\r\n"
+    "7.03.2024\r\n95 Ewa Iks\r\n1 120 300 200 ";
+
+class SavedDatabase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "rachowniki-save-XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+        state_.startDirectory = dir_.string();
+        state_.players = ParseDatabase(kFile, Polish());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    std::string Read(const fs::path& path) {
+        std::string bytes, error;
+        EXPECT_EQ(ReadWholeFile(path, bytes, error), ReadStatus::ok) << path << error;
+        return bytes;
+    }
+    void Write(const fs::path& path, const std::string& bytes) {
+        std::string tmp = path.string();
+        FILE* f = std::fopen(tmp.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::string SaveFailure() {
+        try {
+            SaveDatabase(state_, Polish());
+        } catch (const FileError& error) {
+            return error.what();
+        }
+        return {};
+    }
+    fs::path File() const { return dir_ / "stat.dat"; }
+
+    fs::path dir_;
+    State state_;
+};
+
+TEST_F(SavedDatabase, AFileChangedByAnotherProgramIsKeptAndTheNewOneWrittenBeside) {
+    Write(File(), kFile);
+    State loaded;
+    loaded.startDirectory = dir_.string();
+    LoadDatabase(loaded, Polish());
+    loaded.players.pop_back();
+    const std::string theirs = kFile + "\r\n";  // another program's save
+    Write(File(), theirs);
+
+    state_ = std::move(loaded);
+    std::string failure = SaveFailure();
+    EXPECT_NE(failure.find((dir_ / "stat.dat.nowy").string()), std::string::npos) << failure;
+    EXPECT_EQ(Read(File()), theirs);
+    EXPECT_EQ(Read(dir_ / "stat.dat.nowy"), FormatDatabase(state_.players, Polish()));
+    // Again: nothing written before is replaced either.
+    failure = SaveFailure();
+    EXPECT_NE(failure.find((dir_ / "stat.dat.nowy-2").string()), std::string::npos) << failure;
+    EXPECT_EQ(Read(dir_ / "stat.dat.nowy"), FormatDatabase(state_.players, Polish()));
+
+    // The file this program wrote itself is no change.
+    State fresh;
+    fresh.startDirectory = dir_.string();
+    LoadDatabase(fresh, Polish());
+    state_ = std::move(fresh);
+    EXPECT_EQ(SaveFailure(), "");
+    EXPECT_EQ(SaveFailure(), "") << "a save after a save";
+}
+
+TEST_F(SavedDatabase, ALinkedFileIsSavedThroughTheLinkWithItsModeKept) {
+    fs::create_directory(dir_ / "real");
+    Write(dir_ / "real/stat.dat", "stare\r\n");
+    fs::permissions(dir_ / "real/stat.dat",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real/stat.dat", File());
+    EXPECT_EQ(SaveFailure(), "");
+    EXPECT_TRUE(fs::is_symlink(File()));
+    EXPECT_EQ(Read(dir_ / "real/stat.dat"), kFile);
+    EXPECT_EQ(fs::status(dir_ / "real/stat.dat").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct stat file {};
+    ASSERT_EQ(::stat((dir_ / "real/stat.dat").c_str(), &file), 0);
+    EXPECT_EQ(file.st_uid, ::geteuid());
+}
+
+TEST_F(SavedDatabase, AReadOnlyFileIsRefused) {
+    Write(File(), "stare\r\n");
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::group_read);
+    const std::string failure = SaveFailure();
+    EXPECT_NE(failure.find("tylko do odczytu"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(File().string()), std::string::npos) << failure;
+    EXPECT_EQ(Read(File()), "stare\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SavedDatabase, TemporaryFilesOfEarlierSavesAreRemoved) {
+    for (const char* name : {"stat.dat.Ab12Cd", "stat.dat.000000", "stat.dat.nowy", "stat.dat.lock",
+                             "stat.dat.Ab12Cde", "inny.dat.Ab12Cd"})
+        Write(dir_ / name, "x");
+    EXPECT_EQ(SaveFailure(), "");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"stat.dat", "stat.dat.nowy", "stat.dat.lock",
+                                           "stat.dat.Ab12Cde", "inny.dat.Ab12Cd"}));
+}
+
+}  // namespace
+}  // namespace rach

@@ -1,0 +1,115 @@
+// stat.dat as a whole: a cut or damaged file is refused with its line, and a file from other
+// regional settings still reads.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "model/database.h"
+#include "platform/regional_dates.h"
+#include "support/test_dates.h"
+
+namespace rach {
+namespace {
+
+namespace fs = std::filesystem;
+
+const RegionalDates& Polish() {
+    static const RegionalDates dates = testing::TestDates("pl_PL");
+    return dates;
+}
+
+// Two players as the writer writes them: tournaments with and without games, a negative number.
+const std::string kFile =
+    "Ewa Iks\r\newa\r\n2 2 Turniej A\r\n5.03.2024\r\n120 Adam Zet\r\n1 110 350 290 Ola Ygrek\r\n"
+    "2 130 280 -400 0 Turniej B\r\n6.03.2024\r\n0 Jan Zed\r\njan\r\n1 1 Turniej C\r\n"
+    "7.03.2024\r\n95 Ewa Iks\r\n1 120 300 200 ";
+
+std::string Damage(const std::string& bytes) {
+    try {
+        ParseDatabase(bytes, Polish());
+    } catch (const DatabaseError& error) {
+        return "line " + std::to_string(error.line()) + ": " + error.what();
+    }
+    return {};
+}
+
+TEST(DatabaseIntegrity, EveryPrefixIsRefusedOrIsWhatTheWriterWrites) {
+    ASSERT_EQ(FormatDatabase(ParseDatabase(kFile, Polish()), Polish()), kFile);
+    for (std::size_t length = 0; length <= kFile.size(); ++length) {
+        const std::string prefix = kFile.substr(0, length);
+        try {
+            const Players players = ParseDatabase(prefix, Polish());
+            EXPECT_EQ(FormatDatabase(players, Polish()), prefix)
+                << "a prefix of " << length << " bytes read as other records";
+        } catch (const DatabaseError& error) {
+            EXPECT_GT(error.line(), 0u) << length;
+        }
+    }
+}
+
+TEST(DatabaseIntegrity, CutAndDamagedFilesStopTheLoadNamingTheLine) {
+    std::string crOnly = kFile;
+    for (std::size_t p; (p = crOnly.find("\r\n")) != std::string::npos;) crOnly.erase(p + 1, 1);
+    std::string oneLine = kFile;
+    for (std::size_t p; (p = oneLine.find("\r\n")) != std::string::npos;)
+        oneLine.replace(p, 2, " ");
+    const struct {
+        std::string bytes;
+        std::size_t line;
+        const char* reason;
+    } cases[] = {
+        {crOnly, 1, "urywa się"},
+        {oneLine, 1, "urywa się"},
+        {kFile.substr(0, kFile.size() - 3), 14, "urywa się"},            // "300 2" of "300 200 "
+        {kFile.substr(0, kFile.size() - 1), 14, "urywa się"},            // without the last blank
+        {kFile.substr(0, kFile.find("Ola Ygrek") + 3), 6, "urywa się"},  // inside a name
+        {kFile.substr(0, kFile.find("jan\r\n")), 10, "urywa się"},       // no directory line
+        {kFile.substr(0, kFile.find("1 Turniej C")), 11, "oczekiwano liczby, a plik"},
+        {"Ewa\r\newa\r\n-1 Jan\r\njan\r\n1 0 T\r\n5.03.2024\r\n0 ", 3, "ujemna liczba turniejów"},
+        {"Ewa\r\newa\r\n1 -1 T\r\n5.03.2024\r\n0 ", 3, "ujemna liczba partii"},
+    };
+    for (const auto& c : cases) {
+        const std::string damage = Damage(c.bytes);
+        EXPECT_EQ(damage.rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
+            << c.bytes << " -> " << damage;
+        EXPECT_NE(damage.find("w wierszu " + std::to_string(c.line) + ": "), std::string::npos)
+            << damage;
+        EXPECT_NE(damage.find(c.reason), std::string::npos) << damage;
+    }
+    // Line ends and blanks after the last record are no damage.
+    EXPECT_EQ(ParseDatabase(kFile + "\r\n \t\r\n", Polish()), ParseDatabase(kFile, Polish()));
+}
+
+TEST(DatabaseIntegrity, ADamagedDateLineIsQuotedShortWithItsLineNumber) {
+    const std::string line = "7\x01\x1b" + std::string(50'000'000, '7');
+    const std::string damage = Damage("Ewa\r\newa\r\n1 0 Turniej\r\n" + line + "\r\n0 ");
+    EXPECT_LT(damage.size(), 300u);
+    EXPECT_NE(damage.find("'7\\x01\\x1B777"), std::string::npos) << damage;
+    EXPECT_NE(damage.find("7…'"), std::string::npos) << damage;
+    EXPECT_NE(damage.find("w wierszu 4"), std::string::npos) << damage;
+}
+
+TEST(DatabaseIntegrity, AFileFromOtherRegionalSettingsStillReads) {
+    const Players polish = ParseDatabase(kFile, Polish());
+    for (const char* locale : {"en_US", "ja_JP", "de_DE", "ar_EG", "xx_YY"})
+        EXPECT_EQ(ParseDatabase(kFile, testing::TestDates(locale)), polish) << locale;
+    // Year first reads everywhere.
+    std::string iso = kFile;
+    iso.replace(iso.find("5.03.2024"), 9, "2024-03-05");
+    EXPECT_EQ(ParseDatabase(iso, testing::TestDates("en_US")), polish);
+
+    // A date in none of the forms is a date that does not match, not a damaged file.
+    const std::string american = FormatDatabase(polish, testing::TestDates("en_US"));
+    ASSERT_NE(american.find("3/5/2024"), std::string::npos);
+    const std::string damage = Damage(american);
+    EXPECT_NE(damage.find("data '3/5/2024' w wierszu 4 nie pasuje do formatu daty ustawień "
+                          "regionalnych (d.MM.y)"),
+              std::string::npos)
+        << damage;
+    EXPECT_EQ(damage.find("uszkodzony"), std::string::npos) << damage;
+}
+
+}  // namespace
+}  // namespace rach
