@@ -11,8 +11,8 @@
 #include "base/text.h"
 #include "cli/cli.h"
 #include "model/database.h"
-#include "platform/file_io.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/program_arguments.h"
 

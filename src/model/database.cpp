@@ -68,8 +68,7 @@ private:
         const TextStream::IntResult result = in_.ReadInt(value);
         if (result == TextStream::IntResult::noNumber)
             Damaged(in_.eof() ? "oczekiwano liczby, a plik się kończy" : "oczekiwano liczby");
-        if (result == TextStream::IntResult::outOfRange)
-            Damaged("liczba poza zakresem 32 bitów");
+        if (result == TextStream::IntResult::outOfRange) Damaged("liczba poza zakresem 32 bitów");
         if (in_.eof()) Damaged(kCut);
         return value;
     }
@@ -88,8 +87,8 @@ private:
         DateTime value = 0.0;
         if (dates_.TryStoredDate(text, value)) return value;
         // Most often a file from other regional settings, so the file is not called damaged.
-        throw DatabaseError("Plik " + std::string(kFileName) + ": data " +
-                                QuoteForMessage(text) + " w wierszu " + LineText(line) +
+        throw DatabaseError("Plik " + std::string(kFileName) + ": data " + QuoteForMessage(text) +
+                                " w wierszu " + LineText(line) +
                                 " nie pasuje do formatu daty ustawień regionalnych (" +
                                 dates_.shortPattern() + ")",
                             line);

@@ -37,8 +37,7 @@ DatabaseLock::DatabaseLock(const std::filesystem::path& database)
     // The holder removes the lock file when it ends; a file opened just before that removal is
     // not the lock any more, so the lock counts only once the path still names the file locked.
     for (;;) {
-        const int fd =
-            ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             const int error = errno;
             if (error == EACCES || error == EROFS || error == EPERM) return;
@@ -52,9 +51,9 @@ DatabaseLock::DatabaseLock(const std::filesystem::path& database)
             if (error != EWOULDBLOCK)
                 throw FileError("Nie można zablokować pliku " + PathText(lockFile_) + ": " +
                                 ErrnoText(error));
-            const std::string who = holder > 0 ? "inny program (proces " + std::to_string(holder) +
-                                                     ")"
-                                               : "inny program";
+            const std::string who = holder > 0
+                                        ? "inny program (proces " + std::to_string(holder) + ")"
+                                        : "inny program";
             throw DatabaseInUse("Plik " + PathText(database) + " jest używany przez " + who +
                                     "; zamknij tamten program i spróbuj ponownie",
                                 holder);

@@ -20,7 +20,8 @@ enum class ReadStatus { ok, notFound, failed };
 // The reason given for a path that is neither a regular file nor a directory.
 inline constexpr const char* kNotARegularFile = "to nie jest zwykły plik";
 // The reason given for a path that is a symbolic link where none may be followed.
-inline constexpr const char* kSymbolicLink = "to dowiązanie symboliczne, którego program nie śledzi";
+inline constexpr const char* kSymbolicLink =
+    "to dowiązanie symboliczne, którego program nie śledzi";
 
 // Opens a regular file for reading in binary mode. notFound: nothing exists at the path.
 // failed: something is there but cannot be read (a directory, a fifo or device, no permission);

@@ -3,6 +3,7 @@
 // temporary file.
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,14 +37,30 @@ namespace {
 char g_temporaryPath[4096];
 volatile std::sig_atomic_t g_temporaryRegistered = 0;
 
-void RegisterTemporary(const std::filesystem::path& path) {
-    const std::string& text = path.native();
+void RegisterTemporary(const std::string& text) {
     if (text.size() >= sizeof g_temporaryPath) return;  // the next save removes it instead
     std::memcpy(g_temporaryPath, text.c_str(), text.size() + 1);
     g_temporaryRegistered = 1;
 }
 
 void UnregisterTemporary() { g_temporaryRegistered = 0; }
+
+// Holds back the signals that end a program while it lives.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signal);
+        ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
 
 extern "C" void RemoveTemporaryAndEnd(int signal) {
     // unlink and raise are async-signal-safe; SA_RESETHAND has restored the default action, so
@@ -121,10 +138,14 @@ AtomicFile::AtomicFile(const std::filesystem::path& target) : target_(FollowLink
     PrepareSignals();
     const std::filesystem::path directory = DirectoryOf(target_);
     std::string tempName = (directory / (target_.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkostemp(tempName.data(), O_CLOEXEC);
+    {
+        // A signal that comes while the file is being created waits until it is registered.
+        const SignalsHeld held;
+        fd_ = ::mkostemp(tempName.data(), O_CLOEXEC);
+        if (fd_ >= 0) RegisterTemporary(tempName);
+    }
     if (fd_ < 0) Fail("Nie można utworzyć pliku tymczasowego w katalogu", directory, errno);
     temp_ = tempName;
-    RegisterTemporary(temp_);
     // A file made read-only is the user's word that it must not change; the rename would
     // replace it all the same.
     struct stat old {};

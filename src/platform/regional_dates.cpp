@@ -201,8 +201,8 @@ bool RegionalDates::TryStoredDate(std::string_view cp1250Text, DateTime& value) 
            ReadDate(cp1250Text, '.', kDayMonthYear, value);
 }
 
-bool RegionalDates::ReadDate(std::string_view cp1250Text, char separator,
-                             const int (&order)[3], DateTime& value) const {
+bool RegionalDates::ReadDate(std::string_view cp1250Text, char separator, const int (&order)[3],
+                             DateTime& value) const {
     Cursor in{TrimView(cp1250Text)};
     int numbers[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};

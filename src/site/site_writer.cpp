@@ -35,8 +35,8 @@ SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& dir
         if (end == std::string::npos) end = relative.size();
         walked += "/" + relative.substr(begin, end - begin);
         if (IsSymbolicLink(PathFromUtf8(walked)))
-            RefuseDirectory(directory, PathText(PathFromUtf8(walked)) +
-                                           " jest dowiązaniem symbolicznym");
+            RefuseDirectory(directory,
+                            PathText(PathFromUtf8(walked)) + " jest dowiązaniem symbolicznym");
         begin = end + 1;
     }
 }

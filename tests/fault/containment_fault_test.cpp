@@ -17,6 +17,9 @@
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
+#include "support/file_bytes.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach {
@@ -25,7 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using fault::ChildResult;
 using fault::RunInChild;
-using fault::ScratchDirectory;
+using rach::testing::MakePlayers;
+using rach::testing::ReadBytes;
+using rach::testing::ScratchDirectory;
 
 const RegionalDates& Dates() {
     static const RegionalDates dates = rach::testing::TestDates("pl_PL");
@@ -45,7 +50,8 @@ TEST(SaveAtTheFileSizeLimit, FailsWithItsReasonInsteadOfBeingKilled) {
     ScratchDirectory directory;
     State state;
     state.startDirectory = directory.text();
-    state.players = fault::MakePlayers(30, 10, 10, 21);
+    state.players =
+        MakePlayers({.players = 30, .toursPerPlayer = 10, .gamesPerTour = 10, .seed = 21});
     const ChildResult result = RunInChild([&](std::string& report) {
         // SIGXFSZ keeps its default action here: the save itself must not die of it.
         const rlimit limit{4096, 4096};
@@ -68,11 +74,13 @@ TEST(SaveEndedBySignal, LeavesNoTemporaryFile) {
     ScratchDirectory directory;
     State oldState;
     oldState.startDirectory = directory.text();
-    oldState.players = fault::MakePlayers(3, 2, 2, 22);
+    oldState.players =
+        MakePlayers({.players = 3, .toursPerPlayer = 2, .gamesPerTour = 2, .seed = 22});
     SaveDatabase(oldState, Dates());
-    const std::string oldBytes = fault::ReadBytes(DatabasePath(directory.text()));
+    const std::string oldBytes = ReadBytes(DatabasePath(directory.text()));
     State newState = oldState;
-    newState.players = fault::MakePlayers(40, 10, 14, 23);
+    newState.players =
+        MakePlayers({.players = 40, .toursPerPlayer = 10, .gamesPerTour = 14, .seed = 23});
     const std::string newBytes = FormatDatabase(newState.players, Dates());
 
     const auto saveForEver = [&](std::string&) {
@@ -89,7 +97,7 @@ TEST(SaveEndedBySignal, LeavesNoTemporaryFile) {
             EXPECT_EQ(result.signal, signal) << "the program must still end by the signal";
             EXPECT_EQ(Names(directory.path()), std::set<std::string>{"stat.dat"})
                 << "signal " << signal << " after " << delayMs << " ms";
-            const std::string bytes = fault::ReadBytes(DatabasePath(directory.text()));
+            const std::string bytes = ReadBytes(DatabasePath(directory.text()));
             EXPECT_TRUE(bytes == oldBytes || bytes == newBytes);
         }
     }
@@ -106,9 +114,8 @@ Player_ PlayerWithOpponents(const std::string& directory,
 }
 
 TEST(SiteDirectory, OutsideTheStartDirectoryIsRefusedNamingIt) {
-    for (const std::string directory :
-         {"../x", "..\\..\\tmp\\x", "a/../../x", "a\\..", "/abs", "\\abs", "C:\\x", "c:x",
-          ". ./x", "linked/x", "linked"}) {
+    for (const std::string directory : {"../x", "..\\..\\tmp\\x", "a/../../x", "a\\..", "/abs",
+                                        "\\abs", "C:\\x", "c:x", ". ./x", "linked/x", "linked"}) {
         ScratchDirectory scratch;
         const fs::path start = scratch.path() / "a" / "start";
         fs::create_directories(start);
@@ -138,15 +145,15 @@ TEST(SitePages, ThatAreSymbolicLinksAreRefusedNotFollowed) {
         ScratchDirectory scratch;
         const fs::path start = scratch.path() / "start";
         fs::create_directories(start / "site/players");
-        fault::WriteBytes(scratch.path() / "victim", "nie ruszać");
+        rach::testing::WriteBytes(scratch.path() / "victim", "nie ruszać");
         fs::create_directory(scratch.path() / "victimdir");
         if (page == "frames" || page == "stats")
             fs::create_directory_symlink(scratch.path() / "victimdir", start / "site" / page);
         else
             fs::create_symlink(scratch.path() / "victim", start / "site" / page);
         try {
-            site::GenerateSite(start.string(), PlayerWithOpponents("site", {"Ola Ygrek"}),
-                               Dates(), Today());
+            site::GenerateSite(start.string(), PlayerWithOpponents("site", {"Ola Ygrek"}), Dates(),
+                               Today());
             ADD_FAILURE() << page << " was followed";
         } catch (const FileError& error) {
             EXPECT_NE(std::string(error.what()).find((start / "site" / page).string()),
@@ -155,7 +162,7 @@ TEST(SitePages, ThatAreSymbolicLinksAreRefusedNotFollowed) {
             EXPECT_NE(std::string(error.what()).find(kSymbolicLink), std::string::npos)
                 << error.what();
         }
-        EXPECT_EQ(fault::ReadBytes(scratch.path() / "victim"), "nie ruszać");
+        EXPECT_EQ(ReadBytes(scratch.path() / "victim"), "nie ruszać");
         EXPECT_TRUE(fs::is_empty(scratch.path() / "victimdir")) << page;
     }
 }
@@ -163,15 +170,15 @@ TEST(SitePages, ThatAreSymbolicLinksAreRefusedNotFollowed) {
 TEST(OpponentPages, ClashingNamesEachKeepAPageReachableFromTheIndex) {
     // Alike stems: spaces moved, unsafe bytes made "_", letter case, Polish letters; and a name
     // that is already what a renamed one would become.
-    const std::vector<std::string> opponents = {"Ab Cd",   "A bCd",    "ab cd", "A?b C",
-                                                "A*b C",   "\xa3ukasz Nowak", "Lukasz Nowak",
-                                                "AbCd_2", "Ola Ygrek"};
+    const std::vector<std::string> opponents = {"Ab Cd",        "A bCd",  "ab cd",
+                                                "A?b C",        "A*b C",  "\xa3ukasz Nowak",
+                                                "Lukasz Nowak", "AbCd_2", "Ola Ygrek"};
     ScratchDirectory scratch;
     const Player_ player = PlayerWithOpponents("site", opponents);
     site::GenerateSite(scratch.text(), player, Dates(), Today());
 
     const fs::path players = scratch.path() / "site/players";
-    const std::string index = fault::ReadBytes(players / "index.html");
+    const std::string index = ReadBytes(players / "index.html");
     const std::regex link("<a href=\"([^\"]+)\" target=\"right\">([^<]*)</a>");
     std::set<std::string> linked;
     std::size_t links = 0;
@@ -181,7 +188,7 @@ TEST(OpponentPages, ClashingNamesEachKeepAPageReachableFromTheIndex) {
         const std::string name = (*it)[2];
         EXPECT_TRUE(linked.insert(file).second) << file << " linked twice";
         // The page linked is that opponent's own.
-        const std::string page = fault::ReadBytes(players / file);
+        const std::string page = ReadBytes(players / file);
         EXPECT_NE(page.find(" - " + name + "</h2>"), std::string::npos) << file << ": " << page;
     }
     EXPECT_EQ(links, opponents.size());
@@ -189,10 +196,10 @@ TEST(OpponentPages, ClashingNamesEachKeepAPageReachableFromTheIndex) {
     // In index order: "AbCd_2" (one word, so first), "A bCd", "ab cd", "Ab Cd"; the first of a
     // stem keeps it, each later one takes the first "_N" free in any letter case, and names
     // that clash with none keep their plain names.
-    EXPECT_EQ(linked, (std::set<std::string>{"AbCd_2.html", "AbCd.html", "abcd_3.html",
-                                             "AbCd_4.html", "A_bC.html", "A_bC_2.html",
-                                             "LukaszNowak.html", "LukaszNowak_2.html",
-                                             "OlaYgrek.html"}));
+    EXPECT_EQ(linked,
+              (std::set<std::string>{"AbCd_2.html", "AbCd.html", "abcd_3.html", "AbCd_4.html",
+                                     "A_bC.html", "A_bC_2.html", "LukaszNowak.html",
+                                     "LukaszNowak_2.html", "OlaYgrek.html"}));
 }
 
 }  // namespace
