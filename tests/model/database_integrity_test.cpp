@@ -109,6 +109,11 @@ TEST(DatabaseIntegrity, AFileFromOtherRegionalSettingsStillReads) {
               std::string::npos)
         << damage;
     EXPECT_EQ(damage.find("uszkodzony"), std::string::npos) << damage;
+    for (const std::string date : {"32.13.2024", ""}) {
+        const std::string message = Damage("Ewa\r\newa\r\n1 0 Turniej\r\n" + date + "\r\n0 ");
+        EXPECT_NE(message.find("data '" + date + "' w wierszu 4 nie pasuje"), std::string::npos)
+            << message;
+    }
 }
 
 }  // namespace
