@@ -175,7 +175,7 @@ TEST(OpponentPages, ClashingNamesEachKeepAPageReachableFromTheIndex) {
                                                 "Lukasz Nowak", "AbCd_2", "Ola Ygrek"};
     ScratchDirectory scratch;
     const Player_ player = PlayerWithOpponents("site", opponents);
-    site::GenerateSite(scratch.text(), player, Dates(), Today());
+    site::GenerateSite(scratch.text(), player, Dates(), Today(), {.extras = true});
 
     const fs::path players = scratch.path() / "site/players";
     const std::string index = ReadBytes(players / "index.html");
@@ -200,6 +200,14 @@ TEST(OpponentPages, ClashingNamesEachKeepAPageReachableFromTheIndex) {
               (std::set<std::string>{"AbCd_2.html", "AbCd.html", "abcd_3.html", "AbCd_4.html",
                                      "A_bC.html", "A_bC_2.html", "LukaszNowak.html",
                                      "LukaszNowak_2.html", "OlaYgrek.html"}));
+    // "Wykresy i bilanse" links each rival to the same page as the index.
+    const std::string rivals = ReadBytes(scratch.path() / "site/extras/rywale.html");
+    const std::regex rivalLink("<a href=\"\\.\\./players/([^\"]+)\">");
+    std::set<std::string> rivalPages;
+    for (auto it = std::sregex_iterator(rivals.begin(), rivals.end(), rivalLink);
+         it != std::sregex_iterator(); ++it)
+        rivalPages.insert((*it)[1]);
+    EXPECT_EQ(rivalPages, linked);
 }
 
 }  // namespace
