@@ -102,8 +102,8 @@ std::string RivalsPage(const Player_& player, const RegionalDates& dates) {
     for (const Row& row : rows) {
         const Balance& b = row.balance;
         body += "<tr><td class=\"t\" data-v=\"" + Num(static_cast<std::int64_t>(row.nameOrder)) +
-                "\"><a href=\"../players/" + EscapeUtf8(fileNames[row.nameOrder]) +
-                "\">" + DataText(row.opponent->name) + "</a></td>";
+                "\"><a href=\"../players/" + EscapeUtf8(fileNames[row.nameOrder]) + "\">" +
+                DataText(row.opponent->name) + "</a></td>";
         body += NumCell(b.games);
         body += NumCell(b.wins);
         body += NumCell(b.draws);
