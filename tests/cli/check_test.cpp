@@ -54,7 +54,8 @@ TEST_F(CliCheck, ReportsAnEmptyStartAndADamagedFile) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
               "rachowniki-cli: Plik stat.dat: data '99.99.2024' w wierszu 4 nie pasuje do formatu "
-              "daty ustawień regionalnych (d.MM.y)\n");
+              "daty ustawień regionalnych (" +
+                  rach::testing::TestDates("pl_PL").shortPattern() + ")\n");
 }
 
 TEST_F(CliCheck, WrongArgumentsExitWithTwo) {
