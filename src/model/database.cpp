@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -86,40 +85,83 @@ private:
     const RegionalDates& dates_;
 };
 
+// The decimal digits of value, as "%d" writes them, at out; returns the end. The file's numbers
+// are short, so a digit-pair table beats the general conversion.
+char* FormatInt(char* out, std::int64_t value) {
+    static constexpr char kPairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+        "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+        "888990919293949596979899";
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+        *out++ = '-';
+        magnitude = ~magnitude + 1;
+    }
+    char digits[20];
+    char* begin = digits + sizeof digits;
+    while (magnitude >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(magnitude % 100) * 2;
+        magnitude /= 100;
+        *--begin = kPairs[pair + 1];
+        *--begin = kPairs[pair];
+    }
+    if (magnitude >= 10) {
+        const std::size_t pair = static_cast<std::size_t>(magnitude) * 2;
+        *--begin = kPairs[pair + 1];
+        *--begin = kPairs[pair];
+    } else {
+        *--begin = static_cast<char>('0' + magnitude);
+    }
+    const std::size_t length = static_cast<std::size_t>(digits + sizeof digits - begin);
+    std::memcpy(out, begin, length);
+    return out + length;
+}
+
 // Builds the file's bytes in a buffer written through a cursor; appending field by field to a
-// std::string costs more than the rest of the save. Full buffers go to flush (when given), so a
-// save never holds the whole file in memory.
+// std::string costs more than the rest of the save. Full buffers go to the sink (when there is
+// one), so a save never holds the whole file in memory.
 class FileBuilder {
 public:
-    using Flush = std::function<void(std::string_view)>;
-    // Without a flush the text is built whole and grows as needed, so a small database does not
+    // Receives each full buffer; called once per chunk, never per field.
+    struct Sink {
+        virtual void Write(std::string_view bytes) = 0;
+
+    protected:
+        ~Sink() = default;
+    };
+
+    // Without a sink the text is built whole and grows as needed, so a small database does not
     // cost a chunk.
-    explicit FileBuilder(Flush flush = {}) : flush_(std::move(flush)) {
-        if (flush_) buffer_.resize(kChunk);
+    explicit FileBuilder(Sink* sink = nullptr) : sink_(sink) {
+        if (sink_) buffer_.resize(kChunk);
     }
 
     void Text(const std::string& text) {
         Room(text.size() + 2);
-        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        char* out = buffer_.data() + used_;
+        std::memcpy(out, text.data(), text.size());
         // A field is one line: a line feed inside it (a pasted text) would break every record
         // after it, so it is kept as a blank.
-        std::replace(buffer_.data() + used_, buffer_.data() + used_ + text.size(), '\n', ' ');
-        used_ += text.size();
-        buffer_[used_++] = '\r';
-        buffer_[used_++] = '\n';
+        if (std::memchr(text.data(), '\n', text.size()))
+            std::replace(out, out + text.size(), '\n', ' ');
+        out += text.size();
+        *out++ = '\r';
+        *out++ = '\n';
+        used_ += text.size() + 2;
     }
-    void Number(std::int64_t value) {
-        Room(kNumberRoom);
-        char* begin = buffer_.data() + used_;
-        char* end = std::to_chars(begin, begin + kNumberRoom, value).ptr;
-        *end++ = ' ';
-        used_ += static_cast<std::size_t>(end - begin);
+    // Numbers each followed by a blank.
+    template <typename... Values>
+    void Numbers(Values... values) {
+        Room(sizeof...(values) * kNumberRoom);
+        char* out = buffer_.data() + used_;
+        ((out = FormatInt(out, static_cast<std::int64_t>(values)), *out++ = ' '), ...);
+        used_ = static_cast<std::size_t>(out - buffer_.data());
     }
-    // The bytes not yet flushed.
+    // The bytes not yet given to the sink.
     std::string Finish() {
         buffer_.resize(used_);
-        if (flush_) {
-            flush_(buffer_);
+        if (sink_) {
+            sink_->Write(buffer_);
             buffer_.clear();
         }
         return std::move(buffer_);
@@ -127,19 +169,23 @@ public:
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
-    static constexpr std::size_t kNumberRoom = 22;
+    static constexpr std::size_t kNumberRoom = 21;  // sign, 19 digits and the blank
 
     void Room(std::size_t bytes) {
-        if (used_ + bytes <= buffer_.size()) return;
-        if (flush_) {
-            flush_(std::string_view(buffer_.data(), used_));
+        if (used_ + bytes <= buffer_.size()) [[likely]]
+            return;
+        Grow(bytes);
+    }
+    void Grow(std::size_t bytes) {
+        if (sink_) {
+            sink_->Write(std::string_view(buffer_.data(), used_));
             used_ = 0;
         }
         if (used_ + bytes > buffer_.size())
             buffer_.resize(std::max(buffer_.size() * 2, used_ + bytes));
     }
 
-    Flush flush_;
+    Sink* sink_;
     std::string buffer_;
     std::size_t used_ = 0;
 };
@@ -151,20 +197,17 @@ void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder
         if (player.tours.empty()) continue;
         out.Text(player.name);
         out.Text(player.directory);
-        out.Number(static_cast<std::int64_t>(player.tours.size()));
+        out.Numbers(player.tours.size());
         for (const Tour_& tour : player.tours) {
             auto [entry, isNew] = dateTexts.try_emplace(tour.date);
             if (isNew) entry->second = dates.StoredDate(tour.date);
-            out.Number(static_cast<std::int64_t>(tour.games.size()));
+            out.Numbers(tour.games.size());
             out.Text(tour.name);
             out.Text(entry->second);
-            out.Number(tour.rank);
+            out.Numbers(tour.rank);
             for (const Game_& game : tour.games) {
                 out.Text(game.opponent);
-                out.Number(game.round);
-                out.Number(game.opponentRank);
-                out.Number(game.score);
-                out.Number(game.opponentScore);
+                out.Numbers(game.round, game.opponentRank, game.score, game.opponentScore);
             }
         }
     }
@@ -210,7 +253,12 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
 
 void SaveDatabase(const State& state, const RegionalDates& dates) {
     AtomicFile file(DatabasePath(state.startDirectory));
-    FileBuilder builder([&file](std::string_view bytes) { file.Write(bytes); });
+    struct ToFile final : FileBuilder::Sink {
+        explicit ToFile(AtomicFile& file) : file(file) {}
+        void Write(std::string_view bytes) override { file.Write(bytes); }
+        AtomicFile& file;
+    } sink(file);
+    FileBuilder builder(&sink);
     WriteFields(state.players, dates, builder);
     builder.Finish();
     file.Commit();
