@@ -85,36 +85,46 @@ private:
     const RegionalDates& dates_;
 };
 
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+    "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+    "888990919293949596979899";
+
 // The decimal digits of value, as "%d" writes them, at out; returns the end. The file's numbers
-// are short, so a digit-pair table beats the general conversion.
-char* FormatInt(char* out, std::int64_t value) {
-    static constexpr char kPairs[] =
-        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
-        "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
-        "888990919293949596979899";
+// are short (ratings, points, rounds), so they take a path without a loop.
+inline char* FormatInt(char* out, std::int64_t value) {
     std::uint64_t magnitude = static_cast<std::uint64_t>(value);
     if (value < 0) {
         *out++ = '-';
         magnitude = ~magnitude + 1;
     }
-    char digits[20];
-    char* begin = digits + sizeof digits;
+    if (magnitude < 10) {
+        *out = static_cast<char>('0' + magnitude);
+        return out + 1;
+    }
+    if (magnitude < 100) {
+        std::memcpy(out, kDigitPairs + magnitude * 2, 2);
+        return out + 2;
+    }
+    if (magnitude < 1000) {
+        *out = static_cast<char>('0' + magnitude / 100);
+        std::memcpy(out + 1, kDigitPairs + (magnitude % 100) * 2, 2);
+        return out + 3;
+    }
+    std::size_t digits = 4;
+    for (std::uint64_t rest = magnitude / 10000; rest > 0; rest /= 10) ++digits;
+    char* const end = out + digits;
+    char* p = end;
     while (magnitude >= 100) {
-        const std::size_t pair = static_cast<std::size_t>(magnitude % 100) * 2;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + (magnitude % 100) * 2, 2);
         magnitude /= 100;
-        *--begin = kPairs[pair + 1];
-        *--begin = kPairs[pair];
     }
-    if (magnitude >= 10) {
-        const std::size_t pair = static_cast<std::size_t>(magnitude) * 2;
-        *--begin = kPairs[pair + 1];
-        *--begin = kPairs[pair];
-    } else {
-        *--begin = static_cast<char>('0' + magnitude);
-    }
-    const std::size_t length = static_cast<std::size_t>(digits + sizeof digits - begin);
-    std::memcpy(out, begin, length);
-    return out + length;
+    if (magnitude >= 10)
+        std::memcpy(p - 2, kDigitPairs + magnitude * 2, 2);
+    else
+        p[-1] = static_cast<char>('0' + magnitude);
+    return end;
 }
 
 // Builds the file's bytes in a buffer written through a cursor; appending field by field to a
@@ -138,24 +148,19 @@ public:
 
     void Text(const std::string& text) {
         Room(text.size() + 2);
-        char* out = buffer_.data() + used_;
-        std::memcpy(out, text.data(), text.size());
-        // A field is one line: a line feed inside it (a pasted text) would break every record
-        // after it, so it is kept as a blank.
-        if (std::memchr(text.data(), '\n', text.size()))
-            std::replace(out, out + text.size(), '\n', ' ');
-        out += text.size();
-        *out++ = '\r';
-        *out++ = '\n';
-        used_ += text.size() + 2;
+        TextInRoom(text);
+    }
+    // A game's line and numbers with one check for room.
+    void Game(const Game_& game) {
+        Room(game.opponent.size() + 2 + 4 * kNumberRoom);
+        TextInRoom(game.opponent);
+        NumbersInRoom(game.round, game.opponentRank, game.score, game.opponentScore);
     }
     // Numbers each followed by a blank.
     template <typename... Values>
     void Numbers(Values... values) {
         Room(sizeof...(values) * kNumberRoom);
-        char* out = buffer_.data() + used_;
-        ((out = FormatInt(out, static_cast<std::int64_t>(values)), *out++ = ' '), ...);
-        used_ = static_cast<std::size_t>(out - buffer_.data());
+        NumbersInRoom(values...);
     }
     // The bytes not yet given to the sink.
     std::string Finish() {
@@ -171,6 +176,22 @@ private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
     static constexpr std::size_t kNumberRoom = 21;  // sign, 19 digits and the blank
 
+    void TextInRoom(const std::string& text) {
+        // A field is one line: a line feed inside it (a pasted text) would break every record
+        // after it, so it is kept as a blank. One pass that copies and replaces: the texts are
+        // short, and separate calls to copy and to search cost more than the bytes.
+        char* out = std::transform(text.begin(), text.end(), buffer_.data() + used_,
+                                   [](char c) { return c == '\n' ? ' ' : c; });
+        *out++ = '\r';
+        *out++ = '\n';
+        used_ += text.size() + 2;
+    }
+    template <typename... Values>
+    void NumbersInRoom(Values... values) {
+        char* out = buffer_.data() + used_;
+        ((out = FormatInt(out, static_cast<std::int64_t>(values)), *out++ = ' '), ...);
+        used_ = static_cast<std::size_t>(out - buffer_.data());
+    }
     void Room(std::size_t bytes) {
         if (used_ + bytes <= buffer_.size()) [[likely]]
             return;
@@ -205,10 +226,7 @@ void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder
             out.Text(tour.name);
             out.Text(entry->second);
             out.Numbers(tour.rank);
-            for (const Game_& game : tour.games) {
-                out.Text(game.opponent);
-                out.Numbers(game.round, game.opponentRank, game.score, game.opponentScore);
-            }
+            for (const Game_& game : tour.games) out.Game(game);
         }
     }
 }
