@@ -100,7 +100,7 @@ TextStream::IntResult TextStream::ReadInt(std::int32_t& value) {
             if (d > 9) break;
             magnitude = magnitude * 10 + d;
         }
-        if (digit > first && digit < end && static_cast<unsigned char>(*digit - '0') > 9) {
+        if (digit > first && digit<end&& static_cast<unsigned char>(*digit - '0')> 9) {
             pos_ = static_cast<std::size_t>(digit - data);
             const auto magnitudeValue = static_cast<std::int32_t>(magnitude);
             value = negative ? -magnitudeValue : magnitudeValue;
