@@ -1,11 +1,13 @@
 // stat.dat of 1,000,000 games (2,000 players × 50 tournaments × 10 games): loading against
-// reading and splitting the file, saving against one buffered write of the same bytes, and the
-// memory the loaded records take.
+// reading and splitting the file, saving against writing the same bytes durably in its place,
+// and the memory the loaded records take.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,25 +81,37 @@ void Load(benchmark::State& s) {
     }
 }
 
-void WriteBaseline(benchmark::State& s) {
-    const std::string path = Data().directory.text() + "/baseline.dat";
+// The floor of a save: the same bytes written in pieces of the save's buffer size (1 MiB) to a
+// new file beside the target, made durable, renamed over the target, and the rename made
+// durable. These are the save's own durable steps and nothing else, so what the save costs
+// beyond them is the formatting of the records.
+void WriteSyncRenameBaseline(benchmark::State& s) {
+    constexpr std::size_t kSaveChunk = std::size_t{1} << 20;
+    const std::string directory = Data().directory.text();
+    const std::string temp = directory + "/baseline.dat.tmp";
+    const std::string target = directory + "/baseline.dat";
+    const std::string& bytes = Data().bytes;
     for (auto _ : s) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(Data().bytes.data(), 1, Data().bytes.size(), f);
-        std::fclose(f);
-    }
-}
-
-// The save makes the new file durable before it replaces the old one; this baseline does the
-// same sync, so the two together show what the save costs beyond the disk.
-void WriteAndSyncBaseline(benchmark::State& s) {
-    const std::string path = Data().directory.text() + "/baseline.dat";
-    for (auto _ : s) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(Data().bytes.data(), 1, Data().bytes.size(), f);
-        std::fflush(f);
-        fsync(fileno(f));
-        std::fclose(f);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return s.SkipWithError("baseline open failed");
+        for (std::size_t done = 0; done < bytes.size();) {
+            const std::size_t piece = std::min(kSaveChunk, bytes.size() - done);
+            const ssize_t n = ::write(fd, bytes.data() + done, piece);
+            if (n <= 0) {
+                ::close(fd);
+                return s.SkipWithError("baseline write failed");
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!synced || ::rename(temp.c_str(), target.c_str()) != 0)
+            return s.SkipWithError("baseline sync or rename failed");
+        const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
     }
 }
 
@@ -105,11 +119,12 @@ void Save(benchmark::State& s) {
     for (auto _ : s) SaveDatabase(Data().state, Data().dates);
 }
 
-BENCHMARK(ReadAndSplitBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(WriteBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(WriteAndSyncBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(Save)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Repetitions run interleaved at random, so each operation and its baseline share whatever load
+// the machine has; the ratios are taken between their medians.
+BENCHMARK(ReadAndSplitBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(WriteSyncRenameBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 long StatusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -120,12 +135,14 @@ long StatusKiB(const char* field) {
     return -1;
 }
 
-// Run in a fresh process: resident memory before, peak and resident after one load.
+// Run in a fresh process: resident memory before, peak and resident after one load. The regional
+// settings are made first: their locale data is the program's, not the load's.
 int MeasureMemory(const char* startDirectory) {
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
     const long before = StatusKiB("VmRSS");
     State state;
     state.startDirectory = startDirectory;
-    LoadDatabase(state, rach::testing::TestDates("pl_PL"));
+    LoadDatabase(state, dates);
     const long peak = StatusKiB("VmHWM");
     const long after = StatusKiB("VmRSS");
     std::printf("%ld %ld %ld\n", before, peak, after);
@@ -137,18 +154,24 @@ int MeasureMemory(const char* startDirectory) {
 
 int main(int argc, char** argv) {
     using namespace rach::bench;
+    constexpr double kLoadLimit = 2.0;
+    constexpr double kSaveLimit = 1.3;
+    constexpr double kMemoryLimit = 2.5;
     if (argc == 3 && std::string_view(argv[1]) == "--memory") return MeasureMemory(argv[2]);
 
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Fixture& data = Data();
     const double fileBytes = static_cast<double>(data.bytes.size());
     std::printf("stat.dat: %.1f MB, 1,000,000 games\n", fileBytes / 1e6);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Load", "ReadAndSplitBaseline", 4.0);
-    reporter.PrintRatio("Save", "WriteBaseline", 2.0);
-    reporter.PrintRatio("Save", "WriteAndSyncBaseline", 2.0);
+    bool ok = reporter.PrintRatio("Load", "ReadAndSplitBaseline", kLoadLimit);
+    ok = reporter.PrintRatio("Save", "WriteSyncRenameBaseline", kSaveLimit) && ok;
 
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -163,13 +186,14 @@ int main(int argc, char** argv) {
                 const double afterRatio = (after - before) * 1024.0 / fileBytes;
                 std::printf(
                     "memory of the load: peak %.1f MB (%.2fx the file), resident after %.1f MB "
-                    "(%.2fx the file) (limit 4.0x) %s\n",
+                    "(%.2fx the file) (target <= %.2fx) %s\n",
                     (peak - before) / 1024.0, peakRatio, (after - before) / 1024.0, afterRatio,
-                    peakRatio <= 4.0 ? "ok" : "OVER");
+                    kMemoryLimit, peakRatio <= kMemoryLimit ? "ok" : "OVER");
+                ok = peakRatio <= kMemoryLimit && ok;
             }
             pclose(pipe);
         }
     }
     benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

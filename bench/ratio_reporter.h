@@ -1,6 +1,7 @@
 #pragma once
 // A console reporter that also keeps each benchmark's real time, so a benchmark program can
-// print the ratio of a measured operation to its baseline from the same run.
+// print the ratio of a measured operation to its baseline from the same run. With repetitions
+// the median of the repetitions is used: other work on the machine then moves the ratio less.
 
 #include <benchmark/benchmark.h>
 
@@ -14,29 +15,43 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                seconds_[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration)
+                seconds_[run.run_name.function_name] = seconds;
+            else if (run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = seconds;
+        }
     }
 
-    // Prints "name: measured / baseline = ratio (limit)" and returns whether it is within limit.
+    // The median of the repetitions, else the one run; 0 when not measured.
+    double Seconds(const std::string& name) const {
+        if (const auto m = medians_.find(name); m != medians_.end()) return m->second;
+        if (const auto s = seconds_.find(name); s != seconds_.end()) return s->second;
+        return 0;
+    }
+
+    // Prints "measured ms / baseline ms = ratio (target ≤ limit)" and returns whether it is met.
     bool PrintRatio(const std::string& measured, const std::string& baseline, double limit) const {
-        const auto m = seconds_.find(measured);
-        const auto b = seconds_.find(baseline);
-        if (m == seconds_.end() || b == seconds_.end() || b->second <= 0) {
-            std::printf("%s / %s: not measured\n", measured.c_str(), baseline.c_str());
+        const double m = Seconds(measured);
+        const double b = Seconds(baseline);
+        if (m <= 0 || b <= 0) {
+            std::printf("%s / %s: not measured (target <= %.2fx)\n", measured.c_str(),
+                        baseline.c_str(), limit);
             return false;
         }
-        const double ratio = m->second / b->second;
-        std::printf("%-28s %10.2f ms / %-28s %10.2f ms = %5.2fx (limit %.1fx) %s\n",
-                    measured.c_str(), m->second * 1e3, baseline.c_str(), b->second * 1e3, ratio,
-                    limit, ratio <= limit ? "ok" : "OVER");
+        const double ratio = m / b;
+        std::printf("%s %-22s %9.2f ms / %-24s %9.2f ms = %5.2fx (target <= %.2fx) %s\n",
+                    medians_.count(measured) ? "median" : "mean  ", measured.c_str(), m * 1e3,
+                    baseline.c_str(), b * 1e3, ratio, limit, ratio <= limit ? "ok" : "OVER");
         return ratio <= limit;
     }
 
 private:
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> medians_;
 };
 
 }  // namespace rach::bench

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <list>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,35 +147,6 @@ BENCHMARK(GenerateSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitio
 BENCHMARK(GenerateSiteWithExtras)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(SortOpponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
-class MedianReporter : public RatioReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-
-    bool PrintMedianRatio(const std::string& measured, const std::string& baseline,
-                          double limit) const {
-        const auto m = medians_.find(measured);
-        const auto b = medians_.find(baseline);
-        if (m == medians_.end() || b == medians_.end() || b->second <= 0) {
-            std::printf("%s / %s: not measured\n", measured.c_str(), baseline.c_str());
-            return false;
-        }
-        const double ratio = m->second / b->second;
-        std::printf("median %-22s %10.2f ms / %-24s %10.2f ms = %5.2fx (limit %.1fx) %s\n",
-                    measured.c_str(), m->second * 1e3, baseline.c_str(), b->second * 1e3, ratio,
-                    limit, ratio <= limit ? "ok" : "OVER");
-        return ratio <= limit;
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
-
 }  // namespace
 }  // namespace rach::bench
 
@@ -186,11 +156,11 @@ int main(int argc, char** argv) {
     args.insert(args.begin() + 1, interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    rach::bench::MedianReporter reporter;
+    rach::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bool ok = reporter.PrintMedianRatio("GenerateSite", "WriteSameFilesBaseline", 2.0);
-    ok = reporter.PrintMedianRatio("GenerateSiteWithExtras", "GenerateSite", 1.5) && ok;
-    reporter.PrintMedianRatio("SortOpponents", "GenerateSite", 1.0);
+    bool ok = reporter.PrintRatio("GenerateSite", "WriteSameFilesBaseline", 1.15);
+    ok = reporter.PrintRatio("GenerateSiteWithExtras", "GenerateSite", 1.5) && ok;
+    reporter.PrintRatio("SortOpponents", "GenerateSite", 1.0);
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -82,6 +82,31 @@ std::string_view TextStream::ReadLineView() {
 }
 
 TextStream::IntResult TextStream::ReadInt(std::int32_t& value) {
+    // Most numbers lie within the buffer with a byte after them: read those in place. Nine
+    // digits cannot leave 32 bits; anything longer, or a number that reaches the buffer's end,
+    // takes the general way below.
+    const char* const data = buffer_.data();
+    const char* const end = data + buffer_.size();
+    const char* p = data + std::min(pos_, buffer_.size());
+    while (p < end && IsBlank(*p)) ++p;
+    pos_ = static_cast<std::size_t>(p - data);
+    if (p < end) {
+        const bool negative = *p == '-';
+        const char* digit = p + (negative || *p == '+' ? 1 : 0);
+        const char* const first = digit;
+        std::uint32_t magnitude = 0;
+        for (; digit < end && digit - first < 9; ++digit) {
+            const auto d = static_cast<unsigned char>(*digit - '0');
+            if (d > 9) break;
+            magnitude = magnitude * 10 + d;
+        }
+        if (digit > first && digit<end&& static_cast<unsigned char>(*digit - '0')> 9) {
+            pos_ = static_cast<std::size_t>(digit - data);
+            const auto magnitudeValue = static_cast<std::int32_t>(magnitude);
+            value = negative ? -magnitudeValue : magnitudeValue;
+            return IntResult::ok;
+        }
+    }
     int c = Peek();
     while (c >= 0 && IsBlank(static_cast<char>(c))) {
         ++pos_;

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -110,40 +109,88 @@ private:
     const RegionalDates& dates_;
 };
 
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+    "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+    "888990919293949596979899";
+
+// The decimal digits of value, as "%d" writes them, at out; returns the end. The file's numbers
+// are short (ratings, points, rounds), so they take a path without a loop.
+inline char* FormatInt(char* out, std::int64_t value) {
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+        *out++ = '-';
+        magnitude = ~magnitude + 1;
+    }
+    if (magnitude < 10) {
+        *out = static_cast<char>('0' + magnitude);
+        return out + 1;
+    }
+    if (magnitude < 100) {
+        std::memcpy(out, kDigitPairs + magnitude * 2, 2);
+        return out + 2;
+    }
+    if (magnitude < 1000) {
+        *out = static_cast<char>('0' + magnitude / 100);
+        std::memcpy(out + 1, kDigitPairs + (magnitude % 100) * 2, 2);
+        return out + 3;
+    }
+    std::size_t digits = 4;
+    for (std::uint64_t rest = magnitude / 10000; rest > 0; rest /= 10) ++digits;
+    char* const end = out + digits;
+    char* p = end;
+    while (magnitude >= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + (magnitude % 100) * 2, 2);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10)
+        std::memcpy(p - 2, kDigitPairs + magnitude * 2, 2);
+    else
+        p[-1] = static_cast<char>('0' + magnitude);
+    return end;
+}
+
 // Builds the file's bytes in a buffer written through a cursor; appending field by field to a
-// std::string costs more than the rest of the save. Full buffers go to flush (when given), so a
-// save never holds the whole file in memory.
+// std::string costs more than the rest of the save. Full buffers go to the sink (when there is
+// one), so a save never holds the whole file in memory.
 class FileBuilder {
 public:
-    using Flush = std::function<void(std::string_view)>;
-    // Without a flush the text is built whole and grows as needed, so a small database does not
+    // Receives each full buffer; called once per chunk, never per field.
+    struct Sink {
+        virtual void Write(std::string_view bytes) = 0;
+
+    protected:
+        ~Sink() = default;
+    };
+
+    // Without a sink the text is built whole and grows as needed, so a small database does not
     // cost a chunk.
-    explicit FileBuilder(Flush flush = {}) : flush_(std::move(flush)) {
-        if (flush_) buffer_.resize(kChunk);
+    explicit FileBuilder(Sink* sink = nullptr) : sink_(sink) {
+        if (sink_) buffer_.resize(kChunk);
     }
 
     void Text(const std::string& text) {
         Room(text.size() + 2);
-        std::memcpy(buffer_.data() + used_, text.data(), text.size());
-        // A field is one line: a line feed inside it (a pasted text) would break every record
-        // after it, so it is kept as a blank.
-        std::replace(buffer_.data() + used_, buffer_.data() + used_ + text.size(), '\n', ' ');
-        used_ += text.size();
-        buffer_[used_++] = '\r';
-        buffer_[used_++] = '\n';
+        TextInRoom(text);
     }
-    void Number(std::int64_t value) {
-        Room(kNumberRoom);
-        char* begin = buffer_.data() + used_;
-        char* end = std::to_chars(begin, begin + kNumberRoom, value).ptr;
-        *end++ = ' ';
-        used_ += static_cast<std::size_t>(end - begin);
+    // A game's line and numbers with one check for room.
+    void Game(const Game_& game) {
+        Room(game.opponent.size() + 2 + 4 * kNumberRoom);
+        TextInRoom(game.opponent);
+        NumbersInRoom(game.round, game.opponentRank, game.score, game.opponentScore);
     }
-    // The bytes not yet flushed.
+    // Numbers each followed by a blank.
+    template <typename... Values>
+    void Numbers(Values... values) {
+        Room(sizeof...(values) * kNumberRoom);
+        NumbersInRoom(values...);
+    }
+    // The bytes not yet given to the sink.
     std::string Finish() {
         buffer_.resize(used_);
-        if (flush_) {
-            flush_(buffer_);
+        if (sink_) {
+            sink_->Write(buffer_);
             buffer_.clear();
         }
         return std::move(buffer_);
@@ -151,19 +198,39 @@ public:
 
 private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
-    static constexpr std::size_t kNumberRoom = 22;
+    static constexpr std::size_t kNumberRoom = 21;  // sign, 19 digits and the blank
 
+    void TextInRoom(const std::string& text) {
+        // A field is one line: a line feed inside it (a pasted text) would break every record
+        // after it, so it is kept as a blank. One pass that copies and replaces: the texts are
+        // short, and separate calls to copy and to search cost more than the bytes.
+        char* out = std::transform(text.begin(), text.end(), buffer_.data() + used_,
+                                   [](char c) { return c == '\n' ? ' ' : c; });
+        *out++ = '\r';
+        *out++ = '\n';
+        used_ += text.size() + 2;
+    }
+    template <typename... Values>
+    void NumbersInRoom(Values... values) {
+        char* out = buffer_.data() + used_;
+        ((out = FormatInt(out, static_cast<std::int64_t>(values)), *out++ = ' '), ...);
+        used_ = static_cast<std::size_t>(out - buffer_.data());
+    }
     void Room(std::size_t bytes) {
-        if (used_ + bytes <= buffer_.size()) return;
-        if (flush_) {
-            flush_(std::string_view(buffer_.data(), used_));
+        if (used_ + bytes <= buffer_.size()) [[likely]]
+            return;
+        Grow(bytes);
+    }
+    void Grow(std::size_t bytes) {
+        if (sink_) {
+            sink_->Write(std::string_view(buffer_.data(), used_));
             used_ = 0;
         }
         if (used_ + bytes > buffer_.size())
             buffer_.resize(std::max(buffer_.size() * 2, used_ + bytes));
     }
 
-    Flush flush_;
+    Sink* sink_;
     std::string buffer_;
     std::size_t used_ = 0;
 };
@@ -175,21 +242,15 @@ void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder
         if (player.tours.empty()) continue;
         out.Text(player.name);
         out.Text(player.directory);
-        out.Number(static_cast<std::int64_t>(player.tours.size()));
+        out.Numbers(player.tours.size());
         for (const Tour_& tour : player.tours) {
             auto [entry, isNew] = dateTexts.try_emplace(tour.date);
             if (isNew) entry->second = dates.StoredDate(tour.date);
-            out.Number(static_cast<std::int64_t>(tour.games.size()));
+            out.Numbers(tour.games.size());
             out.Text(tour.name);
             out.Text(entry->second);
-            out.Number(tour.rank);
-            for (const Game_& game : tour.games) {
-                out.Text(game.opponent);
-                out.Number(game.round);
-                out.Number(game.opponentRank);
-                out.Number(game.score);
-                out.Number(game.opponentScore);
-            }
+            out.Numbers(tour.rank);
+            for (const Game_& game : tour.games) out.Game(game);
         }
     }
 }
@@ -240,7 +301,12 @@ void SaveDatabase(State& state, const RegionalDates& dates) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
     AtomicFile file(path);
-    FileBuilder builder([&file](std::string_view bytes) { file.Write(bytes); });
+    struct ToFile final : FileBuilder::Sink {
+        explicit ToFile(AtomicFile& file) : file(file) {}
+        void Write(std::string_view bytes) override { file.Write(bytes); }
+        AtomicFile& file;
+    } sink(file);
+    FileBuilder builder(&sink);
     WriteFields(state.players, dates, builder);
     builder.Finish();
     if (state.databaseStamp && StampOf(file.target()) != *state.databaseStamp) {
