@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "support/cli_run.h"
@@ -16,8 +18,8 @@ namespace {
 
 std::wstring Wide(const std::string& utf8) {
     if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                      nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
     return wide;
@@ -42,8 +44,8 @@ std::wstring Quote(const std::wstring& word) {
 
 HANDLE Inheritable(const std::filesystem::path& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE h = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                 disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                 "cannot open " + path.string());
@@ -62,9 +64,17 @@ CliRun RunCli(const std::vector<std::string>& arguments,
                                 Wide(variable.substr(equals + 1)).c_str());
     }
 
-    const std::filesystem::path base = std::filesystem::temp_directory_path() /
-                                       ("rachowniki-cli-run-" + std::to_string(GetCurrentProcessId()));
+    // One pair of files per run: tests start runs from several threads at once.
+    static std::atomic<unsigned> runs{0};
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() /
+        ("rachowniki-cli-run-" + std::to_string(GetCurrentProcessId()) + "-" +
+         std::to_string(runs++));
     const std::filesystem::path outFile = base.string() + ".out", errFile = base.string() + ".err";
+    // A child inherits every inheritable handle open at its start: runs started together must
+    // not keep each other's output files open.
+    static std::mutex starting;
+    std::unique_lock<std::mutex> startLock(starting);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -78,6 +88,7 @@ CliRun RunCli(const std::vector<std::string>& arguments,
     CloseHandle(startup.hStdInput);
     CloseHandle(startup.hStdOutput);
     CloseHandle(startup.hStdError);
+    startLock.unlock();
     if (!started)
         throw std::system_error(static_cast<int>(error), std::system_category(),
                                 "cannot start " + std::string(RACHOWNIKI_CLI));
