@@ -207,7 +207,7 @@ private:
 };
 
 // Marks the access key of a button: the first letter of its caption that is given.
-void SetAccessKey(QPushButton& button, QChar letter);
+void SetAccessKey(QAbstractButton& button, QChar letter);
 
 // The list box's selected line, -1 when none.
 int SelectedRow(const QListWidget& list);

@@ -1,6 +1,7 @@
 // The keyboard: Enter does the obvious action of each box, Escape and Ctrl+S, access keys, the
 // cursor in the first box of a panel, and buttons that need a selection only while there is one.
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -8,7 +9,7 @@
 
 namespace rach {
 
-void SetAccessKey(QPushButton& button, QChar letter) {
+void SetAccessKey(QAbstractButton& button, QChar letter) {
     QString text = button.text();
     const qsizetype at = text.indexOf(letter);
     if (at < 0 || text.contains(u'&')) return;
@@ -21,11 +22,12 @@ void TForm1::BuildKeyboard() {
         // Enter presses the button that has the focus, as in a dialog.
         button->setAutoDefault(true);
     }
-    const std::pair<QPushButton*, QChar> keys[] = {
-        {&MakeStats, u'U'},  {&Exit, u'Z'},       {&PlayerModify, u'm'}, {&PlayerDel, u's'},
-        {&TourAdd, u'D'},    {&TourDel, u'U'},    {&TourModify, u'M'},   {&TourGames, u'P'},
-        {&TourBack, u'G'},   {&TourReturn, u'W'}, {&GameAdd, u'D'},      {&GameDel, u'U'},
-        {&GameModify, u'M'}, {&GamesLoad, u'W'},
+    // "Wykresy i bilanse" takes the b: a letter no other caption of MainPanel has.
+    const std::pair<QAbstractButton*, QChar> keys[] = {
+        {&ExtrasBox, u'b'}, {&MakeStats, u'U'},  {&Exit, u'Z'},       {&PlayerModify, u'm'},
+        {&PlayerDel, u's'}, {&TourAdd, u'D'},    {&TourDel, u'U'},    {&TourModify, u'M'},
+        {&TourGames, u'P'}, {&TourBack, u'G'},   {&TourReturn, u'W'}, {&GameAdd, u'D'},
+        {&GameDel, u'U'},   {&GameModify, u'M'}, {&GamesLoad, u'W'},
     };
     for (const auto& [button, letter] : keys) SetAccessKey(*button, letter);
 
@@ -46,8 +48,14 @@ void TForm1::BuildKeyboard() {
     connect(saveShortcut_.get(), &QShortcut::activated, this, [this] { Run(&TForm1::SaveClick); });
     returnShortcut_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), &TourPanel);
     returnShortcut_->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(returnShortcut_.get(), &QShortcut::activated, this,
-            [this] { Run(&TForm1::TourReturnClick); });
+    connect(returnShortcut_.get(), &QShortcut::activated, this, [this] {
+        // The shortcut also sees the keys of the date's calendar: Escape there closes only it.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return;
+        }
+        Run(&TForm1::TourReturnClick);
+    });
 
     for (QFrame* panel : {&MainPanel, &TourPanel, &GamesPanel}) panel->installEventFilter(this);
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QScreen>
 
+#include "app/focus_frame_style.h"
 #include "app/tform1.h"
 #include "app/widget_text.h"
 #include "platform/path_text.h"
@@ -37,8 +38,15 @@ void TForm1::FitLook() {
                            static_cast<QWidget*>(&Panel2)}) {
         PaintLabels(*panel);
     }
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        // The focus frame is drawn in the highlight colour: dark, so it shows on the teal too.
+    // Parented to the window, it outlives the buttons, which are members.
+    auto* focusFrame = new FocusFrameStyle;
+    focusFrame->setParent(this);
+    QList<QAbstractButton*> buttons;
+    for (QPushButton* button : findChildren<QPushButton*>()) buttons.push_back(button);
+    buttons.push_back(&ExtrasBox);
+    for (QAbstractButton* button : buttons) {
+        button->setStyle(focusFrame);
+        // The outline of the focused button is drawn in the highlight colour: dark, as the frame.
         QPalette palette = button->palette();
         palette.setColor(QPalette::Highlight, QColor(0x00, 0x00, 0x00));
         button->setPalette(palette);

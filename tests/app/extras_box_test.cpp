@@ -44,7 +44,7 @@ protected:
 
 TEST_F(ExtrasBoxTest, OffAtFirstAndTheSiteIsTheClassicOne) {
     Open();
-    EXPECT_EQ(form->ExtrasBox.text(), "Wykresy i bilanse");
+    EXPECT_EQ(QString(form->ExtrasBox.text()).remove(u'&'), "Wykresy i bilanse");
     EXPECT_EQ(form->ExtrasBox.parentWidget(), &form->MainPanel);
     Choose(0);
     EXPECT_FALSE(form->ExtrasBox.isChecked());
