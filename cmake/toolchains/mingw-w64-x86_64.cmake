@@ -33,8 +33,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# winpthread is linked statically as well: -Bstatic around the thread library the driver adds.
-set(_static_runtime "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic")
+# -static makes the driver take the static winpthread for the thread library it adds last, so
+# only the parts of it in use are linked. (Forcing the whole archive in before the objects also
+# brought winpthread's own version resource, which then came first in every program and DLL.)
+# Windows' own libraries stay DLLs: their import libraries are static archives too.
+set(_static_runtime "-static")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${_static_runtime}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_static_runtime}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${_static_runtime}")

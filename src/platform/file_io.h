@@ -88,6 +88,10 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& target);
 // but a regular file at path is refused, not followed or opened. Throws FileError.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether path itself is a symbolic link (on Windows any reparse point: a junction too), which
+// a site must not follow.
+bool IsLink(const std::filesystem::path& path);
+
 // The reason of a failed C library call, as text.
 std::string ErrnoText(int error);
 

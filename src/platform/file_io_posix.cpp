@@ -245,6 +245,11 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& target) {
     }
 }
 
+bool IsLink(const std::filesystem::path& path) {
+    struct stat entry {};
+    return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+}
+
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     PrepareSignals();
     // O_NONBLOCK: a fifo without a reader is refused instead of waited for.

@@ -1,10 +1,14 @@
 // The regional date formats from the user's regional settings: GetLocaleInfoEx for the patterns,
 // GetDateFormatEx for days with month names. The shared code reads ICU's pattern letters, so the
-// patterns are translated both ways here.
+// patterns are translated both ways here. Pages and stat.dat carry Gregorian days in Latin
+// digits whatever calendar the settings choose; the order and separators still come from them.
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "base/date_pattern.h"
 #include "base/text.h"
@@ -48,11 +52,105 @@ LocaleArgument LocaleOf(const std::string& localeName) {
     return {Wide(name)};
 }
 
+// Direction marks (LRM, RLM, ALM) have no place in a Windows-1250 or ISO 8859-2 text, and
+// digits of other scripts become Latin ones.
+std::wstring Plain(std::wstring text) {
+    std::erase_if(text,
+                  [](wchar_t c) { return c == L'\u200E' || c == L'\u200F' || c == L'\u061C'; });
+    if (text.empty()) return text;
+    std::wstring folded(text.size() * 2 + 8, L'\0');
+    const int n = FoldStringW(MAP_FOLDDIGITS, text.c_str(), static_cast<int>(text.size()),
+                              folded.data(), static_cast<int>(folded.size()));
+    if (n <= 0) return text;
+    folded.resize(static_cast<std::size_t>(n));
+    return folded;
+}
+
 std::string LocaleText(const LocaleArgument& locale, LCTYPE type) {
     wchar_t buffer[LOCALE_NAME_MAX_LENGTH * 4] = {};
     if (GetLocaleInfoEx(locale.get(), type, buffer, static_cast<int>(std::size(buffer))) <= 0)
         return {};
-    return Utf8(buffer);
+    return Utf8(Plain(buffer).c_str());
+}
+
+// The calendars that count days as the Gregorian one does (they differ in names only).
+bool IsGregorian(const LocaleArgument& locale) {
+    DWORD calendar = CAL_GREGORIAN;
+    if (GetLocaleInfoEx(locale.get(), LOCALE_ICALENDARTYPE | LOCALE_RETURN_NUMBER,
+                        reinterpret_cast<LPWSTR>(&calendar),
+                        sizeof calendar / sizeof(wchar_t)) <= 0)
+        return true;
+    switch (calendar) {
+        case CAL_GREGORIAN:
+        case CAL_GREGORIAN_US:
+        case CAL_GREGORIAN_ME_FRENCH:
+        case CAL_GREGORIAN_ARABIC:
+        case CAL_GREGORIAN_XLIT_ENGLISH:
+        case CAL_GREGORIAN_XLIT_FRENCH: return true;
+        default: return false;
+    }
+}
+
+std::wstring GregorianText(const LocaleArgument& locale, CALTYPE type) {
+    wchar_t buffer[128] = {};
+    if (GetCalendarInfoEx(locale.get(), CAL_GREGORIAN, nullptr, type, buffer,
+                          static_cast<int>(std::size(buffer)), nullptr) <= 0)
+        return {};
+    return buffer;
+}
+
+void AppendNumber(std::wstring& out, int value, int width) {
+    std::wstring digits = std::to_wstring(value);
+    if (digits.size() < static_cast<std::size_t>(width))
+        out.append(static_cast<std::size_t>(width) - digits.size(), L'0');
+    out += digits;
+}
+
+// GetDateFormatEx writes days in the calendar of the settings (a Buddhist or Hijri year), so
+// under another calendar the fields are written here with the names of the locale's Gregorian
+// calendar. As Windows does, months take the genitive form in a pattern with the day.
+std::wstring GregorianDay(const LocaleArgument& locale, const std::string& pattern,
+                          const SYSTEMTIME& time) {
+    const std::vector<DatePatternToken> tokens = ScanDatePattern(pattern);
+    bool withDay = false;
+    for (const DatePatternToken& token : tokens) withDay = withDay || token.letter == 'd';
+    const CALTYPE genitive = withDay ? CAL_RETURN_GENITIVE_NAMES : 0;
+    const int weekday = (time.wDayOfWeek + 6) % 7;  // Monday first
+    std::wstring out;
+    for (const DatePatternToken& token : tokens) {
+        const int n = token.count;
+        switch (token.letter) {
+            case '\0': out += Wide(token.literal); break;
+            case 'd': AppendNumber(out, time.wDay, std::min(n, 2)); break;
+            case 'E':
+            case 'c':
+            case 'e':
+                out += GregorianText(locale, (n >= 4 ? CAL_SDAYNAME1 : CAL_SABBREVDAYNAME1) +
+                                                 static_cast<CALTYPE>(weekday));
+                break;
+            case 'M':
+            case 'L':
+                if (n <= 2)
+                    AppendNumber(out, time.wMonth, n);
+                else
+                    out +=
+                        GregorianText(locale, ((n >= 4 ? CAL_SMONTHNAME1 : CAL_SABBREVMONTHNAME1) +
+                                               static_cast<CALTYPE>(time.wMonth - 1)) |
+                                                  genitive);
+                break;
+            case 'y':
+            case 'Y':
+            case 'u':
+                if (n == 2)
+                    AppendNumber(out, time.wYear % 100, 2);
+                else
+                    AppendNumber(out, time.wYear, 1);
+                break;
+            case 'G': out += GregorianText(locale, CAL_SERASTRING); break;
+            default: break;
+        }
+    }
+    return out;
 }
 
 void AppendQuoted(std::string& out, const std::string& literal) {
@@ -149,12 +247,14 @@ std::string FormatDay(const std::string& localeName, const std::string& pattern,
     time.wDay = static_cast<WORD>(date.day);
     time.wDayOfWeek = static_cast<WORD>((static_cast<long long>(day) % 7 + 7 + 6) % 7);
     const LocaleArgument locale = LocaleOf(localeName);
+    if (!IsGregorian(locale)) return Utf8(Plain(GregorianDay(locale, pattern, time)).c_str());
     const std::wstring format = Wide(WindowsFromIcu(pattern));
     wchar_t buffer[256] = {};
+    // Without DATE_USE_ALT_CALENDAR: the calendar of the settings, Gregorian here.
     if (GetDateFormatEx(locale.get(), 0, &time, format.c_str(), buffer,
                         static_cast<int>(std::size(buffer)), nullptr) <= 0)
         return {};
-    return Utf8(buffer);
+    return Utf8(Plain(buffer).c_str());
 }
 
 }  // namespace rach

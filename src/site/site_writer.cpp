@@ -11,11 +11,6 @@ namespace rach::site {
 
 namespace {
 
-bool IsSymbolicLink(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::symlink;
-}
-
 [[noreturn]] void RefuseDirectory(const std::string& directory, const std::string& reason) {
     throw FileError("Katalog na wyniki „" + Cp1250ToUtf8(directory) +
                     "” nie może być użyty, bo strony trafiłyby poza katalog startowy: " + reason);
@@ -34,7 +29,7 @@ SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& dir
         std::size_t end = relative.find('/', begin);
         if (end == std::string::npos) end = relative.size();
         walked += "/" + relative.substr(begin, end - begin);
-        if (IsSymbolicLink(PathFromUtf8(walked)))
+        if (IsLink(PathFromUtf8(walked)))
             RefuseDirectory(directory,
                             PathText(PathFromUtf8(walked)) + " jest dowiązaniem symbolicznym");
         begin = end + 1;
@@ -48,7 +43,7 @@ std::filesystem::path SiteWriter::Resolve(std::string_view suffix) const {
 
 void SiteWriter::CreateDirectory(std::string_view suffix) const {
     const std::filesystem::path path = Resolve(suffix);
-    if (IsSymbolicLink(path))
+    if (IsLink(path))
         throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " + kSymbolicLink);
     std::error_code ec;
     std::filesystem::create_directory(path, ec);  // one level: the parent must exist

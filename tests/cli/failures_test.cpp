@@ -13,6 +13,7 @@
 
 #include "model/database.h"
 #include "platform/database_lock.h"
+#include "platform/path_text.h"
 #include "support/cli_run.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
@@ -111,6 +112,25 @@ TEST_F(CliFailures, ADatabaseHeldByAnotherProgramIsRefused) {
             << run.err;
     }
     EXPECT_EQ(ReadBytes(dir_.path() / "stat.dat"), before);
+}
+
+TEST_F(CliFailures, AReadOnlyDatabaseIsRefusedAndKept) {
+    const fs::path database = dir_.path() / "stat.dat";
+    const std::string before = ReadBytes(database);
+    fs::permissions(database,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const CliRun run = Cli(Joined(
+        {"import", "--player", "Jan Kowalski", "--dir", "jan", "--tour", "2", kListing}, At()));
+    fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("Nie można zapisać pliku " + PathText(DatabasePath(dir_.text())) +
+                           ": plik jest tylko do odczytu"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(database), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1)
+        << "a temporary file was left";
 }
 
 TEST_F(CliFailures, TwoImportsAtOnceAreBothAppliedOrOneIsRefusedNeverLost) {
