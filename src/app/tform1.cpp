@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "app/widget_text.h"
+#include "app/window_font.h"
 #include "base/text.h"
 #include "editing/player_choice.h"
 #include "editing/tour_list.h"
@@ -100,10 +101,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
 void TForm1::BuildWindow() {
     setWindowTitle(QStringLiteral("Rachowniki"));
     setObjectName(QStringLiteral("Form1"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     Paint(*this, QPalette::Window, kNavy);
     move(3, 3);
     resize(kDesignedWindow);
