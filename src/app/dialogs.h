@@ -4,8 +4,11 @@
 
 #include <optional>
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include "platform/regional_dates.h"
 
 namespace rach {
 
@@ -28,6 +31,18 @@ struct ChoiceBox {
     int defaultButton = 0;
 };
 
+// A tournament's name and day, as the tournament panel takes them.
+struct TourAnswer {
+    QString name;
+    QDate date;
+};
+
+struct TourQuestion {
+    QString title;
+    TourAnswer initial;
+    const RegionalDates* dates = nullptr;  // the formats the date box shows and reads
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -47,6 +62,8 @@ public:
     virtual void OpenInBrowser(const QString& file) = 0;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<QString> OpenFile(const OpenFileOptions& options) = 0;
+    // The name and day of a tournament, or nothing when the user cancelled.
+    virtual std::optional<TourAnswer> AskTour(const TourQuestion& question) = 0;
     // An error nobody handled: the application title as caption, the error icon, one OK button.
     virtual void ErrorBox(const QString& text) = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/qt_dialogs.h"
 
+#include "app/tour_dialog.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -81,6 +83,12 @@ std::optional<QString> QtDialogs::OpenFile(const OpenFileOptions& options) {
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();
+}
+
+std::optional<TourAnswer> QtDialogs::AskTour(const TourQuestion& question) {
+    TourDialog dialog(question, Owner());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.answer();
 }
 
 void QtDialogs::ErrorBox(const QString& text) {

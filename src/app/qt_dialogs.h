@@ -15,6 +15,7 @@ public:
     int Choose(const ChoiceBox& box) override;
     void OpenInBrowser(const QString& file) override;
     std::optional<QString> OpenFile(const OpenFileOptions& options) override;
+    std::optional<TourAnswer> AskTour(const TourQuestion& question) override;
     void ErrorBox(const QString& text) override;
 };
 

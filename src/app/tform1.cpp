@@ -82,6 +82,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     BuildGamesPanel();
     BuildPlayerEditing();
     BuildExtrasBox();
+    BuildClubImport();
     ConnectHandlers();
     BuildKeyboard();
     FitLook();

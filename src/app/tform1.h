@@ -74,6 +74,8 @@ public:
     void GameModifyClick();
     void RefreshGamesList();
     void GamesLoadClick();
+    // One listing's tournament for every player whose section it holds (tform1_club_import.cpp).
+    void ClubImportClick();
 
     // Members in parent-before-child order: they are destroyed children first.
     QFrame MainPanel;
@@ -89,7 +91,8 @@ public:
     QPushButton Exit;
     QPushButton PlayerModify;
     QPushButton PlayerDel;
-    QCheckBox ExtrasBox;  // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
+    QCheckBox ExtrasBox;     // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
+    QPushButton ClubImport;  // "Wczytaj turniej dla wszystkich…"
 
     QLabel TourPlayer;
     QFrame Panel1;
@@ -148,6 +151,7 @@ private:
     void BuildTourPanel();
     void BuildGamesPanel();
     void BuildExtrasBox();
+    void BuildClubImport();
     // The box as remembered for the player of that name and directory (off when never set).
     void ShowRememberedExtras(const std::string& name, const std::string& directory);
     // Remembers the box for the player and keeps it for the generation.

@@ -37,5 +37,6 @@ bool Load(const Context& context, State& state, std::optional<DatabaseLock>& loc
 int RunCheck(const Context& context, const std::vector<std::string>& args);
 int RunGenerate(const Context& context, const std::vector<std::string>& args);
 int RunImport(const Context& context, const std::vector<std::string>& args);
+int RunImportAll(const Context& context, const std::vector<std::string>& args);
 
 }  // namespace rach::cli

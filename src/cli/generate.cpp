@@ -1,8 +1,12 @@
 // rachowniki-cli generate: the site of one player, or of every player with tournaments, as the
 // window's generation writes it, without rewriting stat.dat; --extras adds "Wykresy i bilanse".
+// --all generates on --jobs threads (as many as the machine has cores unless given).
 
+#include <algorithm>
+#include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/text.h"
@@ -11,6 +15,7 @@
 #include "editing/player_choice.h"
 #include "platform/file_io.h"
 #include "site/generators.h"
+#include "site/site_batch.h"
 
 namespace rach::cli {
 
@@ -19,6 +24,7 @@ namespace {
 struct GenerateArgs {
     bool all = false;
     bool extras = false;
+    std::size_t jobs = 1;
     std::string player;     // Windows-1250
     std::string directory;  // Windows-1250
 };
@@ -26,7 +32,7 @@ struct GenerateArgs {
 // Empty problem: the arguments are sound.
 std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs& out) {
     Arguments parsed;
-    const ArgumentRules rules{{"--player", "--dir"}, {"--all", "--extras"}, 0};
+    const ArgumentRules rules{{"--player", "--dir", "--jobs"}, {"--all", "--extras"}, 0};
     if (std::string problem = ParseArguments(args, rules, parsed); !problem.empty()) return problem;
     out.all = parsed.Has("--all");
     out.extras = parsed.Has("--extras");
@@ -34,6 +40,13 @@ std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs&
         return "--all wyklucza --player i --dir";
     if (!out.all && (!parsed.Has("--player") || !parsed.Has("--dir")))
         return "potrzebne --player i --dir albo --all";
+    if (!out.all && parsed.Has("--jobs")) return "--jobs tylko z --all";
+    out.jobs = std::max(1u, std::thread::hardware_concurrency());
+    if (const std::string* jobs = parsed.Value("--jobs")) {
+        const std::optional<std::int32_t> count = StrToIntStrict(*jobs);
+        if (!count || *count < 1) return "--jobs wymaga liczby od 1: " + *jobs;
+        out.jobs = static_cast<std::size_t>(*count);
+    }
     for (auto [option, text] : {std::pair{"--player", &out.player}, {"--dir", &out.directory}}) {
         const std::string* value = parsed.Value(option);
         if (!value) continue;
@@ -66,15 +79,25 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
                     Cp1250ToUtf8(parsed.directory));
     }
 
-    for (const Player_* player : chosen) {
+    if (!parsed.all) {
         try {
-            site::GenerateSite(context.startDirectory, *player, context.dates, context.today,
-                               site::SiteOptions{parsed.extras});
+            site::GenerateSite(context.startDirectory, *chosen.front(), context.dates,
+                               context.today, site::SiteOptions{parsed.extras});
         } catch (const FileError& error) {
             return Fail(error.what());
         }
+        return kExitOk;
     }
-    return kExitOk;
+    const std::vector<std::string> failures =
+        site::GenerateSites(context.startDirectory, chosen, context.dates, context.today,
+                            site::SiteOptions{parsed.extras}, parsed.jobs);
+    int status = kExitOk;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (failures[i].empty()) continue;
+        status = Fail("gracz \"" + Cp1250ToUtf8(chosen[i]->name) + "\" z katalogiem \"" +
+                      Cp1250ToUtf8(chosen[i]->directory) + "\": " + failures[i]);
+    }
+    return status;
 }
 
 }  // namespace rach::cli

@@ -24,8 +24,10 @@ const char* const kUsage =
     "użycie:\n"
     "  rachowniki-cli check    [--start DIR]\n"
     "  rachowniki-cli generate [--start DIR] --player NAME --dir DIRECTORY [--extras]\n"
-    "  rachowniki-cli generate [--start DIR] --all [--extras]\n"
+    "  rachowniki-cli generate [--start DIR] --all [--extras] [--jobs N]\n"
     "  rachowniki-cli import   [--start DIR] --player NAME --dir DIRECTORY --tour N LISTING\n"
+    "  rachowniki-cli import-all [--start DIR] --name TEXT --date DATE [--dry-run] [--replace]"
+    " LISTING\n"
     "stan wyjścia: 0 powodzenie, 1 błąd (komunikat w jednym wierszu), 2 złe argumenty\n";
 
 // The start directory named by --start, as it must be: an existing directory.
@@ -44,7 +46,8 @@ int Run(std::vector<std::string> args) {
     if (args.empty()) return Usage("brak polecenia");
     const std::string command = args.front();
     args.erase(args.begin());
-    if (command != "check" && command != "generate" && command != "import")
+    if (command != "check" && command != "generate" && command != "import" &&
+        command != "import-all")
         return Usage("nieznane polecenie: " + command);
 
     std::string start;
@@ -75,7 +78,8 @@ int Run(std::vector<std::string> args) {
 
     if (command == "check") return RunCheck(context, args);
     if (command == "generate") return RunGenerate(context, args);
-    return RunImport(context, args);
+    if (command == "import") return RunImport(context, args);
+    return RunImportAll(context, args);
 }
 
 }  // namespace

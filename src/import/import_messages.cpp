@@ -9,6 +9,15 @@ std::string NoSectionMessage(std::string_view playerName) {
            ". Partie turnieju pozostały bez zmian.";
 }
 
+std::string NoClubSectionMessage() {
+    return "w pliku nie ma partii żadnego gracza z bazy; baza pozostała bez zmian";
+}
+
+std::string UnreadableClubMessage(std::size_t players) {
+    return "żadnego wiersza partii nie można odczytać w sekcjach graczy: " +
+           IntToStr(static_cast<std::int64_t>(players)) + "; baza pozostała bez zmian";
+}
+
 std::string SkippedLinesMessage(const ListingSection& section) {
     if (section.skippedLines == 0) return {};
     std::string text = "Pominięto nieprawidłowe wiersze listy: " +

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "base/text_stream.h"
@@ -39,23 +40,36 @@ private:
     std::size_t next_ = 0;
 };
 
+// Takes one line after a section's separator (cut at a NUL); false when it ends the section.
+// A last line without a line feed never gets here: it is not imported.
+bool TakeSectionLine(Layout layout, std::string_view line, std::size_t lineNumber,
+                     ListingSection& section) {
+    if (EndsSectionBeforeBye(layout, line)) return false;
+    if (IsBye(layout, line)) return true;
+    if (EndsSectionAfterBye(layout, line)) return false;
+    if (auto game = ReadGame(layout, line))
+        section.games.push_back(std::move(*game));
+    else if (++section.skippedLines <= kSkippedLinesNamed)
+        section.skippedLineNumbers.push_back(lineNumber);
+    return true;
+}
+
 // Reads the game lines after the separator up to the end of the section.
 void ReadSectionGames(TextStream& stream, std::size_t& lineNumber, Layout layout,
                       ListingSection& section) {
     for (;;) {
         const std::string_view line = TextBeforeNul(stream.ReadLineView());
         ++lineNumber;
-        // A last line without a line feed is not imported.
         if (stream.eof()) return;
-        if (EndsSectionBeforeBye(layout, line)) return;
-        if (IsBye(layout, line)) continue;
-        if (EndsSectionAfterBye(layout, line)) return;
-        if (auto game = ReadGame(layout, line))
-            section.games.push_back(std::move(*game));
-        else if (++section.skippedLines <= kSkippedLinesNamed)
-            section.skippedLineNumbers.push_back(lineNumber);
+        if (!TakeSectionLine(layout, line, lineNumber, section)) return;
     }
 }
+
+// A section whose game lines are still being read.
+struct OpenSection {
+    Layout layout;
+    ListingSection* section;
+};
 
 }  // namespace
 
@@ -80,7 +94,40 @@ ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) 
     return section;
 }
 
-ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName) {
+ListingSections ReadAllListingBytes(std::string bytes, const NameFilter& wanted) {
+    ListingSections sections;
+    TextStream stream(ListingToCp1250(std::move(bytes)));
+    RecentLines recent;
+    // Each name's search for its section reads every line as a possible header until it finds
+    // it, game lines of other sections included; so the header scan goes on over every line
+    // while the sections found are read, and sections may overlap as they would one by one.
+    std::vector<OpenSection> open;
+    std::size_t lineNumber = 0;
+    while (!stream.eof()) {
+        const std::string_view line = stream.ReadLineView();
+        ++lineNumber;
+        if (stream.eof()) open.clear();  // a last line without a line feed is no game line
+        std::erase_if(open, [&](const OpenSection& reading) {
+            return !TakeSectionLine(reading.layout, TextBeforeNul(line), lineNumber,
+                                    *reading.section);
+        });
+        const std::optional<Layout> layout = SeparatorLayout(line);
+        std::optional<Header> header;
+        if (layout) header = ReadHeader(*layout, TextBeforeNul(recent.Oldest()));
+        recent.Push(line);
+        if (!header || (wanted && !wanted(header->name))) continue;
+        const auto [entry, first] = sections.try_emplace(std::move(header->name));
+        if (!first) continue;  // only the first section of a name counts
+        entry->second.found = true;
+        entry->second.rank = header->rank;
+        open.push_back({*layout, &entry->second});
+    }
+    return sections;
+}
+
+namespace {
+
+std::string ReadListingFile(const std::filesystem::path& listing) {
     std::string bytes;
     std::string error;
     switch (ReadWholeFile(listing, bytes, error)) {
@@ -89,7 +136,17 @@ ListingSection ReadListing(const std::filesystem::path& listing, std::string_vie
         case ReadStatus::failed:
             throw FileError("Nie można otworzyć pliku " + PathText(listing) + ": " + error);
     }
-    return ReadListingBytes(std::move(bytes), playerName);
+    return bytes;
+}
+
+}  // namespace
+
+ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName) {
+    return ReadListingBytes(ReadListingFile(listing), playerName);
+}
+
+ListingSections ReadAllListing(const std::filesystem::path& listing, const NameFilter& wanted) {
+    return ReadAllListingBytes(ReadListingFile(listing), wanted);
 }
 
 std::optional<std::int32_t> ListingRating(const ListingSection& section) {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,15 @@ inline constexpr std::size_t kSkippedLinesNamed = 5;
 ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName);
 // The bytes may be Windows-1250 or UTF-8 (see ListingToCp1250).
 ListingSection ReadListingBytes(std::string bytes, std::string_view playerName);
+
+// The first section of every name the listing's headers give, keyed by that name: for each
+// name exactly what ReadListing finds for it, from one reading of the file. Only the names
+// wanted are read (all without a filter): sections may overlap, so a file made for it could
+// otherwise hold far more games in its sections than it has lines.
+using ListingSections = std::map<std::string, ListingSection, std::less<>>;
+using NameFilter = std::function<bool(std::string_view name)>;
+ListingSections ReadAllListing(const std::filesystem::path& listing, const NameFilter& wanted = {});
+ListingSections ReadAllListingBytes(std::string bytes, const NameFilter& wanted = {});
 
 // The rating a tournament takes from the section: the header's, when the section was found and
 // the rating box of the game panel accepts it (an integer of 0 or more); otherwise nothing, and

@@ -35,6 +35,19 @@ std::optional<QString> ScriptedDialogs::OpenFile(const OpenFileOptions& options)
     return file;
 }
 
+std::optional<TourAnswer> ScriptedDialogs::AskTour(const TourQuestion& question) {
+    tourQuestions.push_back(question);
+    if (tours.empty()) {
+        ADD_FAILURE() << "unexpected tournament box";
+        return std::nullopt;
+    }
+    const bool answered = tours.front().has_value();
+    const TourAnswer answer = answered ? *tours.front() : TourAnswer{};
+    tours.pop_front();
+    if (!answered) return std::nullopt;
+    return answer;
+}
+
 int ScriptedDialogs::Choose(const ChoiceBox& box) {
     choiceBoxes.push_back(box);
     // Seen as a message too, for the tests that only read what was said.
@@ -62,6 +75,7 @@ FormTest::~FormTest() {
     EXPECT_TRUE(dialogs.answers.empty()) << "scripted answers left over";
     EXPECT_TRUE(dialogs.files.empty()) << "scripted files left over";
     EXPECT_TRUE(dialogs.choices.empty()) << "scripted choices left over";
+    EXPECT_TRUE(dialogs.tours.empty()) << "scripted tournament boxes left over";
 }
 
 std::string Cp(const std::string& utf8) {

@@ -40,12 +40,17 @@ public:
     int Choose(const ChoiceBox& box) override;
     void OpenInBrowser(const QString& file) override;
     std::optional<QString> OpenFile(const OpenFileOptions& options) override;
+    std::optional<TourAnswer> AskTour(const TourQuestion& question) override;
     void ErrorBox(const QString& text) override;
 
     // Answers of the Yes/No questions, in order; a question without one fails the test.
     std::deque<MessageAnswer> answers;
     // Files the open dialog returns, in order (nothing: cancelled).
     std::deque<std::optional<QString>> files;
+
+    // Answers of the tournament boxes, in order (nothing: cancelled).
+    std::deque<std::optional<TourAnswer>> tours;
+    std::vector<TourQuestion> tourQuestions;
 
     // Buttons pressed in the boxes with buttons of their own, in order.
     std::deque<int> choices;

@@ -1,0 +1,116 @@
+// "Wczytaj turniej dla wszystkich…" on MainPanel: a tournament listing's tournament for every
+// player of the database whose section it holds, after a summary and a question.
+
+#include <string>
+
+#include <QFileInfo>
+
+#include "app/tform1.h"
+#include "app/user_settings.h"
+#include "app/widget_text.h"
+#include "import/club_import.h"
+#include "import/import_messages.h"
+#include "import/listing_reader.h"
+#include "platform/file_io.h"
+#include "platform/path_text.h"
+
+namespace rach {
+
+namespace {
+
+constexpr int kButtonHeight = 26;
+constexpr int kGap = 4;
+
+QString StatusText(import::ClubImportStatus status) {
+    switch (status) {
+        case import::ClubImportStatus::add: return QStringLiteral("nowy turniej");
+        case import::ClubImportStatus::replace: return QStringLiteral("partie zastąpione");
+        case import::ClubImportStatus::exists:
+            return QStringLiteral("ma już ten turniej, bez zmian");
+        case import::ClubImportStatus::unreadable:
+            return QStringLiteral("żadnego wiersza partii nie można odczytać");
+    }
+    return {};
+}
+
+QString Summary(const import::ClubImportPlan& plan) {
+    QString text;
+    for (const import::PlayerImport& entry : plan.players) {
+        text += QStringLiteral("%1 (%2): %3, partii: %4, pominiętych wierszy: %5\n")
+                    .arg(ToWidgetText(entry.player->name), ToWidgetText(entry.player->directory),
+                         StatusText(entry.status))
+                    .arg(entry.games)
+                    .arg(entry.skippedLines);
+    }
+    return text;
+}
+
+}  // namespace
+
+void TForm1::BuildClubImport() {
+    int bottom = 0;
+    for (const QWidget* child : MainPanel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    ClubImport.setParent(&MainPanel);
+    ClubImport.setObjectName(QStringLiteral("ClubImport"));
+    ClubImport.setText(QStringLiteral("Wczytaj turniej dla wszystkich…"));
+    ClubImport.setToolTip(QStringLiteral(
+        "Dodaje turniej z listy wyników każdemu graczowi z bazy, którego partie lista zawiera"));
+    ClubImport.setGeometry(8, bottom + kGap, 212, kButtonHeight);
+    MainPanel.resize(MainPanel.width(), MainPanel.height() + kGap + kButtonHeight);
+    setTabOrder(&PlayerDel, &ClubImport);
+    connect(&ClubImport, &QPushButton::clicked, this, [this] { Run(&TForm1::ClubImportClick); });
+}
+
+void TForm1::ClubImportClick() {
+    OpenFileOptions options = LoadDialog;
+    options.title = QStringLiteral("Wczytaj turniej dla wszystkich");
+    options.directory = ImportFolder(options.directory);
+    const std::optional<QString> fileName = dialogs_.OpenFile(options);
+    if (!fileName) return;
+    RememberImportFolder(QFileInfo(*fileName).absolutePath());
+    const std::optional<TourAnswer> answer = dialogs_.AskTour(
+        {QStringLiteral("Turniej dla wszystkich"), {QString(), ToWidgetDate(today_())}, &dates_});
+    if (!answer) return;
+    if (answer->name.isEmpty()) {
+        Refuse(QStringLiteral("Proszę podać nazwę turnieju"));
+        return;
+    }
+    std::optional<std::string> name = Typed(answer->name);
+    if (!name) return;
+
+    import::ListingSections sections;
+    try {
+        sections = import::ReadAllListing(PathFromUtf8(fileName->toStdString()),
+                                          import::PlayerNames(state_.players));
+    } catch (const FileError&) {
+        dialogs_.Message(QStringLiteral("Błąd otwarcia pliku."), QStringLiteral("Błąd"),
+                         MessageButtons::ok);
+        return;
+    }
+    import::ClubImportPlan plan = import::PlanClubImport(
+        state_.players, sections,
+        import::MakeClubTour(std::move(*name), FromWidgetDate(answer->date)), false);
+    if (!plan.AnySection()) {
+        dialogs_.Message(QStringLiteral("W pliku nie ma partii żadnego gracza z bazy."),
+                         QStringLiteral("Uwaga"), MessageButtons::ok);
+        return;
+    }
+    if (!plan.Applicable()) {
+        // Nothing to do, or a section that cannot be read: the summary says which.
+        dialogs_.Message(Summary(plan) + QStringLiteral("\nBaza pozostała bez zmian."),
+                         QStringLiteral("Uwaga"), MessageButtons::ok);
+        return;
+    }
+    if (dialogs_.Message(
+            Summary(plan) +
+                QStringLiteral("\nCzy dodać turniej tym graczom (%1)?").arg(plan.Changing()),
+            QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
+            MessageAnswer::no) != MessageAnswer::yes)
+        return;
+    import::ApplyClubImport(plan);
+    // Saved with the next generation; closing before it asks.
+    state_.siteGenerated = false;
+}
+
+}  // namespace rach

@@ -1,0 +1,46 @@
+#include "app/tour_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/widget_text.h"
+
+namespace rach {
+
+TourDialog::TourDialog(const TourQuestion& question, QWidget* parent)
+    : QDialog(parent), name_(new QLineEdit(this)), date_(new DateBox) {
+    setWindowTitle(question.title);
+    name_->setText(question.initial.name);
+    date_->setParent(this);
+    date_->setCalendarPopup(true);
+    if (question.dates != nullptr) {
+        date_->setLocale(LocaleOf(question.dates->localeName()));
+        date_->setDisplayFormat(QtDateFormat(question.dates->longPattern()));
+        date_->SetRegionalDates(question.dates);
+    }
+    date_->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    date_->setDate(question.initial.date);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // The interface is Polish; Qt's own button texts would be English without its translations.
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Nazwa turnieju"), name_);
+    fields->addRow(QStringLiteral("Data turnieju"), date_);
+    layout->addLayout(fields);
+    layout->addWidget(buttons);
+}
+
+TourAnswer TourDialog::answer() {
+    date_->FinishTyping();
+    return TourAnswer{name_->text(), date_->date()};
+}
+
+}  // namespace rach

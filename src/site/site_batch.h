@@ -1,0 +1,30 @@
+#pragma once
+// The sites of many players at once, on several threads, each written as GenerateSite writes
+// it alone.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/date_time.h"
+#include "model/records.h"
+#include "platform/regional_dates.h"
+#include "site/generators.h"
+
+namespace rach::site {
+
+// The players, in the order given, in groups whose site roots may share a file: the same
+// directory (also written with "\", other letter case, "." parts) or one inside the other.
+// Two players of a group are never generated at the same time.
+std::vector<std::vector<std::size_t>> SiteRootGroups(const std::vector<const Player_*>& players);
+
+// Generates each player's site with up to `jobs` threads (at least one); the players of one
+// group one after another in the order given, so the pages are those of generating all in that
+// order. One failure does not stop the others. Returns, for each player in order, the failure's
+// message (UTF-8), empty when the site was written.
+std::vector<std::string> GenerateSites(const std::string& startDirectory,
+                                       const std::vector<const Player_*>& players,
+                                       const RegionalDates& dates, DateTime today,
+                                       const SiteOptions& options, std::size_t jobs);
+
+}  // namespace rach::site
