@@ -47,8 +47,9 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
 // so the later player's pages replace the earlier one's where they coincide.
 Players SharedRootPlayers() {
     Players players = testing::MakePlayers({12, 4, 5, 20, 7});
-    const char* directories[] = {"a",  "b", "a",   "c/d", "c",     "e", "f",
-                                 "b/", "g", "h\\", "i",   "c\\x", };
+    const char* directories[] = {
+        "a", "b", "a", "c/d", "c", "e", "f", "b/", "g", "h\\", "i", "c\\x",
+    };
     auto player = players.begin();
     for (const char* directory : directories) (player++)->directory = directory;
     return players;
@@ -104,15 +105,15 @@ TEST_F(GenerateJobs, ABlockedSiteRootFailsOnlyItsPlayer) {
     EXPECT_NE(run.err.find("z katalogiem \"gracz2\": "), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     for (const Player_& player : players)
-        EXPECT_EQ(fs::exists(start / player.directory / "index.html"),
-                  player.directory != "gracz2")
+        EXPECT_EQ(fs::exists(start / player.directory / "index.html"), player.directory != "gracz2")
             << player.directory;
 }
 
 TEST_F(GenerateJobs, JobsMustBeACountOfOneOrMore) {
     const fs::path start = Start("args", testing::MakePlayers({1, 1, 1, 5, 1}));
-    for (const Args& args : {Args{"--all", "--jobs", "0"}, Args{"--all", "--jobs", "x"},
-                             Args{"--all", "--jobs"}, Args{"--player", "A", "--dir", "a", "--jobs", "2"}}) {
+    for (const Args& args :
+         {Args{"--all", "--jobs", "0"}, Args{"--all", "--jobs", "x"}, Args{"--all", "--jobs"},
+          Args{"--player", "A", "--dir", "a", "--jobs", "2"}}) {
         const CliRun run = Generate(start, args);
         EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args) << run.err;
     }

@@ -33,7 +33,8 @@ Tour_ Tour(const std::string& name, DateTime date, int rank, std::list<Game_> ga
 Players ClubPlayers() {
     const Game_ old{1, "Stary Rywal", 100, 300, 200};
     return {
-        {"Adam Zet", "adam",
+        {"Adam Zet",
+         "adam",
          {Tour("Luty", Day(2024, 3, 1), 110, {old}), Tour("Kwiecien", Day(2024, 4, 2), 0, {old})}},
         {"Ewa Iks", "ewa", {Tour("Inny", Day(2024, 3, 10), 0, {old})}},
         {"Jan Kowalski", "jan", {Tour("Puchar", Day(2024, 3, 10), 99, {old})}},
@@ -107,16 +108,16 @@ TEST_F(ImportAllCli, EveryPlayerWithASectionGetsTheTournamentPlacedByDate) {
     std::list<Tour_>& adamTours = Nth(expected, 0).tours;
     adamTours.insert(std::next(adamTours.begin()), adam);
     // After the tournament of the same day, as "Dodaj turniej" places it.
-    Nth(expected, 1).tours.push_back(
-        Tour("Puchar", Day(2024, 3, 10), 130, {{1, "Adam Zet", 120, 290, 350}}));
-    Nth(expected, 3).tours.push_back(
-        Tour("Puchar", Day(2024, 3, 10), 145, {{1, "Adam Zet", 120, 310, 300}}));
+    Nth(expected, 1)
+        .tours.push_back(Tour("Puchar", Day(2024, 3, 10), 130, {{1, "Adam Zet", 120, 290, 350}}));
+    Nth(expected, 3)
+        .tours.push_back(Tour("Puchar", Day(2024, 3, 10), 145, {{1, "Adam Zet", 120, 310, 300}}));
     EXPECT_EQ(Saved(), expected);
 }
 
 TEST_F(ImportAllCli, ReplaceGivesTheExistingTournamentTheGamesAndTheRating) {
-    const CliRun run = ImportAll(
-        {"--replace", "--name", "Puchar", "--date", "2024-03-10", listing().string()});
+    const CliRun run =
+        ImportAll({"--replace", "--name", "Puchar", "--date", "2024-03-10", listing().string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Jan Kowalski, jan: replaced, games 1"), std::string::npos) << run.out;
     const Players saved = Saved();

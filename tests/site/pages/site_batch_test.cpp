@@ -29,10 +29,10 @@ TEST(SiteRootGroups, RootsThatMayShareAFileAreOneGroupInTheOrderGiven) {
         {{"a", "b", "a"}, {{0, 2}, {1}}},
         {{"a", "A", "a/", "./a", "a."}, {{0, 1, 2, 3, 4}}},
         {{"x\\y", "x/y", "x/z"}, {{0, 1}, {2}}},
-        {{"c/d", "e", "c"}, {{0, 2}, {1}}},            // one inside the other
-        {{"c/d/e", "c/f", "c"}, {{0, 1, 2}}},          // both inside the third
-        {{"\xA5", "\xB9", "\xA3"}, {{0, 1}, {2}}},     // Ą and ą, Ł
-        {{"ab", "abc"}, {{0}, {1}}},                   // a prefix of the text only
+        {{"c/d", "e", "c"}, {{0, 2}, {1}}},         // one inside the other
+        {{"c/d/e", "c/f", "c"}, {{0, 1, 2}}},       // both inside the third
+        {{"\xA5", "\xB9", "\xA3"}, {{0, 1}, {2}}},  // Ą and ą, Ł
+        {{"ab", "abc"}, {{0}, {1}}},                // a prefix of the text only
     };
     for (const auto& c : cases)
         EXPECT_EQ(GroupsOf(c.directories), c.groups) << ::testing::PrintToString(c.directories);

@@ -1,0 +1,88 @@
+// "Wczytaj turniej dla wszystkich…" on MainPanel with scripted answers.
+
+#include "app/widget_text.h"
+#include "form_fixture.h"
+#include "model/database.h"
+#include "support/file_bytes.h"
+
+namespace rach::testing {
+namespace {
+
+const std::string kListing =
+    "1 Jan Kowalski 145\nRn St Pl Przeciwnik Rank Wynik\n\n"
+    "--------------------------------------------------------------\n"
+    "1 5 2 Ewa Iks 130 W 350:290\n\n"
+    "2 Ewa Iks 130\nRn St Pl Przeciwnik Rank Wynik\n\n"
+    "--------------------------------------------------------------\n"
+    "1 5 1 Jan Kowalski 145 P 290:350\n"
+    "2 5 1 Jan Kowalski xyz P 290:350\n\n";
+
+class ClubImportTest : public FormTest {
+protected:
+    TForm1& OpenClub() {
+        const Tour_ open{"Open", *EncodeDate(2024, 3, 5), 132, {{2, "Stara Gra", 100, 1, 2}}};
+        WriteBytes(start / "stat.dat", FormatDatabase({{"Jan Kowalski", "jan", {open}},
+                                                       {"Ewa Iks", "ewa", {open}},
+                                                       {"Ola Ygrek", "ola", {open}}},
+                                                      dates));
+        WriteBytes(start / "wyniki.txt", kListing);
+        return Open();
+    }
+    // Clicks the button with the listing and the tournament's name and day given.
+    void ClubImport(const QString& name) {
+        dialogs.files.push_back(QString::fromStdString(PathText(start / "wyniki.txt")));
+        dialogs.tours.push_back(TourAnswer{name, QDate(2024, 3, 1)});
+        form->ClubImport.click();
+    }
+};
+
+TEST_F(ClubImportTest, NoChangesNothingAndYesAddsTheTournamentToEachPlayer) {
+    TForm1& window = OpenClub();
+    EXPECT_EQ(window.ClubImport.text(), QStringLiteral("Wczytaj turniej dla wszystkich…"));
+    const Players before = window.state().players;
+    dialogs.answers.push_back(MessageAnswer::no);
+    ClubImport("Puchar");
+    ASSERT_EQ(dialogs.tourQuestions.size(), 1u);
+    EXPECT_EQ(dialogs.tourQuestions.front().initial.date, ToWidgetDate(TestToday()));
+    const ShownMessage question = TakeMessage();
+    EXPECT_EQ(question.caption, "Potwierdzenie");
+    EXPECT_EQ(question.buttons, MessageButtons::yesNo);
+    EXPECT_EQ(question.defaultAnswer, MessageAnswer::no);
+    EXPECT_EQ(question.text,
+              "Jan Kowalski (jan): nowy turniej, partii: 1, pominiętych wierszy: 0\n"
+              "Ewa Iks (ewa): nowy turniej, partii: 1, pominiętych wierszy: 1\n"
+              "\nCzy dodać turniej tym graczom (2)?");
+    EXPECT_EQ(window.state().players, before);
+    EXPECT_TRUE(window.state().siteGenerated) << "nothing to lose: closing does not ask";
+
+    dialogs.answers.push_back(MessageAnswer::yes);
+    ClubImport("Puchar");
+    TakeMessage();
+    const Players& after = window.state().players;
+    for (const auto& [player, rank] : {std::pair{0, 145}, {1, 130}}) {
+        const Player_& changed = *std::next(after.begin(), player);
+        ASSERT_EQ(changed.tours.size(), 2u);
+        EXPECT_EQ(changed.tours.front().name, "Puchar") << "placed before the later tournament";
+        EXPECT_EQ(changed.tours.front().rank, rank);
+        EXPECT_EQ(changed.tours.front().games.size(), 1u);
+    }
+    EXPECT_EQ(after.back(), before.back()) << "no section: unchanged";
+    dialogs.answers.push_back(MessageAnswer::no);
+    EXPECT_FALSE(window.close()) << "closing asks before the changes are lost";
+    EXPECT_EQ(TakeMessage().caption, "Koniec");
+}
+
+TEST_F(ClubImportTest, ACancelledBoxOrNoNameChangesNothing) {
+    TForm1& window = OpenClub();
+    const Players before = window.state().players;
+    dialogs.files.push_back(QString::fromStdString(PathText(start / "wyniki.txt")));
+    dialogs.tours.push_back(std::nullopt);
+    window.ClubImport.click();
+    ExpectNoMessage();
+    ClubImport("");
+    EXPECT_EQ(TakeMessage().text, "Proszę podać nazwę turnieju");
+    EXPECT_EQ(window.state().players, before);
+}
+
+}  // namespace
+}  // namespace rach::testing
