@@ -1,0 +1,179 @@
+// A club's scale: generate --all of 2,000 players (1,000,000 games) on every core against one
+// core, and import-all of a 200-section listing into the 1,000,000-game database against one
+// load and one save of that database.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "import/club_import.h"
+#include "import/listing_reader.h"
+#include "model/database.h"
+#include "platform/file_io.h"
+#include "ratio_reporter.h"
+#include "site/site_batch.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
+#include "support/test_dates.h"
+
+namespace rach::bench {
+namespace {
+
+using rach::testing::SyntheticName;
+
+constexpr int kPlayers = 2000;
+constexpr int kSections = 200;
+constexpr int kGamesPerSection = 10;
+
+// A dash-line listing with the sections of every tenth player.
+std::string MakeListing() {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> rating(100, 200);
+    std::uniform_int_distribution<int> points(150, 550);
+    std::string text = "Wyniki zawodników turnieju\n\n";
+    for (int section = 0; section < kSections; ++section) {
+        const auto player = static_cast<std::uint32_t>(section * (kPlayers / kSections));
+        text += std::to_string(section + 1) + " " + SyntheticName(player) + " " +
+                std::to_string(rating(random)) + "\n";
+        text += "Rn St Pl Przeciwnik                          Rank Wynik\n\n";
+        text += std::string(62, '-') + "\n";
+        for (int round = 1; round <= kGamesPerSection; ++round) {
+            const std::string rival = SyntheticName(static_cast<std::uint32_t>(
+                (player + static_cast<std::uint32_t>(round) * 37) % kPlayers));
+            text += std::to_string(round) + " 12 3 " + rival + " " +
+                    std::to_string(rating(random)) + " W " + std::to_string(points(random)) + ":" +
+                    std::to_string(points(random)) + "\n";
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+struct Fixture {
+    rach::testing::ScratchDirectory directory{"bench-club"};
+    RegionalDates dates = rach::testing::TestDates("pl_PL");
+    Players players = rach::testing::MakePlayers({.players = kPlayers,
+                                                  .toursPerPlayer = 50,
+                                                  .gamesPerTour = 10,
+                                                  .opponentPool = 5000,
+                                                  .seed = 7});
+    std::string database = FormatDatabase(players, dates);
+    std::string listing = directory.text() + "/wyniki.txt";
+    std::vector<const Player_*> chosen;
+    std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+
+    Fixture() {
+        WriteWholeFile(DatabasePath(directory.text()), database);
+        WriteWholeFile(listing, MakeListing());
+        for (const Player_& player : players) chosen.push_back(&player);
+    }
+};
+
+Fixture& Data() {
+    static Fixture fixture;
+    return fixture;
+}
+
+void GenerateAll(benchmark::State& s, std::size_t jobs) {
+    Fixture& data = Data();
+    for (auto _ : s) {
+        const std::vector<std::string> failures = site::GenerateSites(
+            data.directory.text(), data.chosen, data.dates, rach::testing::TestToday(), {}, jobs);
+        if (std::any_of(failures.begin(), failures.end(),
+                        [](const std::string& failure) { return !failure.empty(); }))
+            s.SkipWithError("a site failed");
+    }
+}
+
+void GenerateAllSequential(benchmark::State& s) { GenerateAll(s, 1); }
+void GenerateAllCores(benchmark::State& s) { GenerateAll(s, Data().cores); }
+
+void RestoreDatabase(benchmark::State& s) {
+    s.PauseTiming();
+    WriteWholeFile(DatabasePath(Data().directory.text()), Data().database);
+    s.ResumeTiming();
+}
+
+void LoadSaveBaseline(benchmark::State& s) {
+    Fixture& data = Data();
+    for (auto _ : s) {
+        RestoreDatabase(s);
+        State state;
+        state.startDirectory = data.directory.text();
+        LoadDatabase(state, data.dates);
+        SaveDatabase(state, data.dates);
+    }
+}
+
+void ImportAll(benchmark::State& s) {
+    Fixture& data = Data();
+    for (auto _ : s) {
+        RestoreDatabase(s);
+        State state;
+        state.startDirectory = data.directory.text();
+        LoadDatabase(state, data.dates);
+        const import::ListingSections sections =
+            import::ReadAllListing(data.listing, import::PlayerNames(state.players));
+        import::ClubImportPlan plan = import::PlanClubImport(
+            state.players, sections, import::MakeClubTour("Puchar Klubu", 40000.0), false);
+        if (plan.Changing() != kSections) s.SkipWithError("not every section planned");
+        import::ApplyClubImport(plan);
+        SaveDatabase(state, data.dates);
+    }
+}
+
+// Repetitions run interleaved at random, so each operation and its baseline share whatever load
+// the machine has.
+BENCHMARK(GenerateAllSequential)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(GenerateAllCores)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(LoadSaveBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(ImportAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+
+}  // namespace
+}  // namespace rach::bench
+
+int main(int argc, char** argv) {
+    using namespace rach::bench;
+    constexpr double kParallelLimit = 1.5;
+    constexpr double kImportLimit = 2.0;
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    Fixture& data = Data();
+    std::printf("stat.dat: %.1f MB, 1,000,000 games; %zu cores\n",
+                static_cast<double>(data.database.size()) / 1e6, data.cores);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bool ok = true;
+    const double sequential = reporter.Seconds("GenerateAllSequential");
+    const double parallel = reporter.Seconds("GenerateAllCores");
+    if (sequential > 0 && parallel > 0) {
+        const double ideal = sequential / static_cast<double>(data.cores);
+        const double ratio = parallel / ideal;
+        ok = ratio <= kParallelLimit;
+        std::printf(
+            "median GenerateAllCores %9.2f ms on %zu cores / (GenerateAllSequential %9.2f ms / "
+            "%zu) = %5.2fx (target <= %.2fx) %s; speed-up %.2fx\n",
+            parallel * 1e3, data.cores, sequential * 1e3, data.cores, ratio, kParallelLimit,
+            ok ? "ok" : "OVER", sequential / parallel);
+    }
+    ok = reporter.PrintRatio("ImportAll", "LoadSaveBaseline", kImportLimit) && ok;
+    benchmark::Shutdown();
+    return ok ? 0 : 1;
+}
