@@ -9,8 +9,6 @@
 
 namespace rach {
 
-using Games = std::list<Game_>;
-
 // The game at a list index (0 = first); end() when the index is outside the chain.
 Games::iterator GameAt(Games& games, int index);
 

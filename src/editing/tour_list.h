@@ -11,8 +11,6 @@ namespace rach {
 
 class RegionalDates;
 
-using Tours = std::list<Tour_>;
-
 // The tournament at a list index (0 = first); end() when the index is outside the chain.
 Tours::iterator TourAt(Tours& tours, int index);
 

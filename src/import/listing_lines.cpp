@@ -82,7 +82,11 @@ std::optional<Game_> ReadDashLineGame(std::string_view line) {
     if (!scoreToken) return std::nullopt;
     const auto score = SplitScore(*scoreToken);
     if (!score) return std::nullopt;
-    return Game_{*round, std::move(*opponent), *opponentRank, score->score, score->opponentScore};
+    return Game_{.opponent = std::move(*opponent),
+                 .round = *round,
+                 .opponentRank = *opponentRank,
+                 .score = score->score,
+                 .opponentScore = score->opponentScore};
 }
 
 std::optional<Game_> ReadColumnRuleGame(std::string_view line) {
@@ -102,7 +106,11 @@ std::optional<Game_> ReadColumnRuleGame(std::string_view line) {
     // Only the part before the colon counts here, but it must be a usable number.
     const auto score = LeadingInt(scoreToken->substr(0, scoreToken->find(':')));
     if (!score) return std::nullopt;
-    return Game_{*round, std::move(*opponent), *opponentRank, *score, *opponentScore};
+    return Game_{.opponent = std::move(*opponent),
+                 .round = *round,
+                 .opponentRank = *opponentRank,
+                 .score = *score,
+                 .opponentScore = *opponentScore};
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace rach::import {
 struct ListingSection {
     bool found = false;                           // the player's section was found
     std::int32_t rank = 0;                        // the player's rating from its header (rounded)
-    std::list<Game_> games;                       // in file order
+    Games games;                                  // in file order
     std::size_t skippedLines = 0;                 // malformed lines skipped
     std::vector<std::size_t> skippedLineNumbers;  // the first few of them, counted from 1
 };

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "base/date_time.h"
+#include "model/node_allocator.h"
 
 namespace rach {
 
+// The text first, then the numbers: no padding, so a node of a million-game list is 64 bytes.
 struct Game_ {
-    std::int32_t round = 0;
     std::string opponent;
+    std::int32_t round = 0;
     std::int32_t opponentRank = 0;
     std::int32_t score = 0;
     std::int32_t opponentScore = 0;
@@ -20,23 +22,27 @@ struct Game_ {
     friend bool operator==(const Game_&, const Game_&) = default;
 };
 
+using Games = std::list<Game_, NodeAllocator<Game_>>;
+
 struct Tour_ {
     std::string name;
     DateTime date = 0.0;
     std::int32_t rank = 0;  // 0: no rating entered
-    std::list<Game_> games;
+    Games games;
 
     friend bool operator==(const Tour_&, const Tour_&) = default;
 };
 
+using Tours = std::list<Tour_, NodeAllocator<Tour_>>;
+
 struct Player_ {
     std::string name;
     std::string directory;  // relative to startDirectory
-    std::list<Tour_> tours;
+    Tours tours;
 
     friend bool operator==(const Player_&, const Player_&) = default;
 };
 
-using Players = std::list<Player_>;
+using Players = std::list<Player_, NodeAllocator<Player_>>;
 
 }  // namespace rach

@@ -128,7 +128,7 @@ TEST_F(GamesEditingTest, AnOpponentOfBlanksIsStoredEmpty) {
     window.GameAdd.click();
     ExpectNoMessage();
     ASSERT_EQ(window.state().currentTour->games.size(), 1u);
-    EXPECT_EQ(window.state().currentTour->games.front(), (Game_{1, "", 1, 0, 0}));
+    EXPECT_EQ(window.state().currentTour->games.front(), (Game_{.opponent = "", .round = 1, .opponentRank = 1, .score = 0, .opponentScore = 0}));
     EXPECT_EQ(window.GamesList.item(0)->text(), " 1 " + QString(22, ' ') + "   1   0:0  ");
 }
 
@@ -161,7 +161,7 @@ TEST_F(GamesEditingTest, AddAndModifyRefuseMissingAndInvalidValues) {
     TForm1& window = OpenGames();
     window.GamesList.setCurrentRow(1);
     const Game_* selected = &*std::next(window.state().currentTour->games.begin(), 1);
-    const std::list<Game_> before = window.state().currentTour->games;
+    const Games before = window.state().currentTour->games;
     const std::vector<QString> lines = Lines(window.GamesList);
     for (const Case& c : cases) {
         for (QPushButton* button : {&window.GameAdd, &window.GameModify}) {
@@ -207,7 +207,7 @@ TEST_F(GamesEditingTest, ModifyMovesByRoundAndTheSelectionFollows) {
         EXPECT_EQ(SelectedRow(window.GamesList), c.selected);
         const Game_& changed = *std::next(window.state().currentTour->games.begin(), c.selected);
         EXPECT_EQ(&changed, record);
-        EXPECT_EQ(changed, (Game_{std::stoi(c.round), "X", 140, 350, 300}));
+        EXPECT_EQ(changed, (Game_{.opponent = "X", .round = std::stoi(c.round), .opponentRank = 140, .score = 350, .opponentScore = 300}));
         EXPECT_EQ(window.GamesList.count(), 4);
     }
 }

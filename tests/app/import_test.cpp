@@ -55,9 +55,7 @@ TEST_F(ImportTest, DashLineSectionReplacesTheGamesInFileOrder) {
     TForm1& window = OpenGames();
     dialogs.answers.push_back(MessageAnswer::yes);
     Import("dash_line.txt");
-    EXPECT_EQ(games(), (Games{{3, Cp("Łukasz Żółć"), 133, 412, 288},
-                              {1, "Ewa Iks", 130, 290, 310},
-                              {2, "Adam Zet", 120, 400, 1}}));
+    EXPECT_EQ(games(), (Games{{.opponent = Cp("Łukasz Żółć"), .round = 3, .opponentRank = 133, .score = 412, .opponentScore = 288}, {.opponent = "Ewa Iks", .round = 1, .opponentRank = 130, .score = 290, .opponentScore = 310}, {.opponent = "Adam Zet", .round = 2, .opponentRank = 120, .score = 400, .opponentScore = 1}}));
     EXPECT_EQ(Lines(window.GamesList),
               (std::vector<QString>{" 3 Łukasz Żółć            133 412:288",
                                     " 1 Ewa Iks                130 290:310",
@@ -95,7 +93,7 @@ TEST_F(ImportTest, ColumnRuleSectionRoundsTheRatings) {
     Import("column_rule.txt");
     EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
     EXPECT_EQ(games(),
-              (Games{{2, Cp("Łukasz Żółć"), 145, 412, 288}, {1, "Ola Ygrek", 151, 300, 310}}));
+              (Games{{.opponent = Cp("Łukasz Żółć"), .round = 2, .opponentRank = 145, .score = 412, .opponentScore = 288}, {.opponent = "Ola Ygrek", .round = 1, .opponentRank = 151, .score = 300, .opponentScore = 310}}));
     EXPECT_EQ(window.PlayerRank.text(), "146");
 }
 
@@ -106,7 +104,7 @@ TEST_F(ImportTest, NoSectionOfThePlayerLeavesTheGames) {
     EXPECT_EQ(message.text,
               "W pliku nie ma partii gracza Anna Nowak. Partie turnieju pozostały bez zmian.");
     EXPECT_EQ(message.caption, "Uwaga");
-    EXPECT_EQ(games(), (Games{{2, "Stara Gra", 100, 1, 2}}));
+    EXPECT_EQ(games(), (Games{{.opponent = "Stara Gra", .round = 2, .opponentRank = 100, .score = 1, .opponentScore = 2}}));
     EXPECT_EQ(window.GamesList.count(), 1);
     EXPECT_EQ(window.PlayerRank.text(), "132");
     EXPECT_EQ(window.Round.text(), "2") << "nothing changes, the boxes neither";

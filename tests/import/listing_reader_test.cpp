@@ -33,7 +33,7 @@ std::string W(std::string_view utf8) { return Utf8ToCp1250(utf8).value(); }
 
 Game_ G(std::int32_t round, std::string_view opponent, std::int32_t rank, std::int32_t score,
         std::int32_t opponentScore) {
-    return Game_{round, W(opponent), rank, score, opponentScore};
+    return Game_{.opponent = W(opponent), .round = round, .opponentRank = rank, .score = score, .opponentScore = opponentScore};
 }
 
 std::string ReadFixture(const std::string& name) {
@@ -54,7 +54,7 @@ TEST(ListingReader, DashLineSectionOfThePlayer) {
     // the section.
     EXPECT_EQ(
         section.games,
-        (std::list<Game_>{G(1, "Łukasz Żółć", 133, 412, 288), G(3, "Kobik Gruszlak", 150, 400, 1),
+        (Games{G(1, "Łukasz Żółć", 133, 412, 288), G(3, "Kobik Gruszlak", 150, 400, 1),
                           G(1, "Adam Zet", 120, 280, 0), G(4, "Ola Ygrek", 101, 290, 310)}));
     // A letter where a number belongs, a number beyond 32 bits, a missing score token.
     EXPECT_EQ(section.skippedLines, 3u);
@@ -64,7 +64,7 @@ TEST(ListingReader, DashLineThreeWordNameInTheHeader) {
     const ListingSection section = ReadListing(kFixtures + "dash_line.txt", "Kobik Gruszlak");
     EXPECT_TRUE(section.found);
     EXPECT_EQ(section.rank, 150);
-    EXPECT_EQ(section.games, (std::list<Game_>{G(1, "Jan Kowalski", 145, 1, 400)}));
+    EXPECT_EQ(section.games, (Games{G(1, "Jan Kowalski", 145, 1, 400)}));
 }
 
 TEST(ListingReader, ColumnRuleSectionOfThePlayer) {
@@ -77,7 +77,7 @@ TEST(ListingReader, ColumnRuleSectionOfThePlayer) {
     // opponent's score is the last token, "Gruszlak" is no special name here.
     EXPECT_EQ(
         section.games,
-        (std::list<Game_>{G(1, "Łukasz Żółć", 145, 412, 288), G(3, "Ola Ygrek", 146, 300, 310),
+        (Games{G(1, "Łukasz Żółć", 145, 412, 288), G(3, "Ola Ygrek", 146, 300, 310),
                           G(4, "Gruszlak Kobik", 150, 400, 1), G(8, "Ewa Iks", 130, -5, 7)}));
     // A rating that is no number, one that is not finite, a missing opponent's score.
     EXPECT_EQ(section.skippedLines, 3u);
@@ -108,7 +108,7 @@ TEST(ListingReader, NamesMatchOnlyByteForByte) {
         }
     }
     EXPECT_EQ(ReadListing(kFixtures + "dash_line.txt", "jan kowalski").games,
-              (std::list<Game_>{G(1, "Zła Wielkość", 100, 1, 1)}));
+              (Games{G(1, "Zła Wielkość", 100, 1, 1)}));
 }
 
 struct InlineCase {
@@ -116,7 +116,7 @@ struct InlineCase {
     std::string listing;
     bool found;
     std::int32_t rank;
-    std::list<Game_> games;
+    Games games;
     std::size_t skipped;
 };
 
@@ -347,7 +347,7 @@ TEST(ApplySection, ReplacesTheGamesOnlyWhenTheSectionWasFound) {
     EXPECT_EQ(tour, before);
 
     ApplySection(tour, ListingSection{true, 150, {G(2, "Ewa Iks", 100, 1, 2)}, 0, {}});
-    EXPECT_EQ(tour.games, (std::list<Game_>{G(2, "Ewa Iks", 100, 1, 2)}));
+    EXPECT_EQ(tour.games, (Games{G(2, "Ewa Iks", 100, 1, 2)}));
     EXPECT_EQ(tour.rank, 120);  // the rating goes to the panel's box, not to the tournament
 
     ApplySection(tour, ListingSection{true, 150, {}, 0, {}});

@@ -25,7 +25,7 @@ Tour_ TourOfScores(const std::vector<std::pair<int, int>>& scores) {
     int round = 0;
     for (const auto& [score, opponentScore] : scores)
         tour.games.push_back(
-            Game_{++round, "op" + std::to_string(round), 100, score, opponentScore});
+            Game_{.opponent = "op" + std::to_string(round), .round = ++round, .opponentRank = 100, .score = score, .opponentScore = opponentScore});
     return tour;
 }
 

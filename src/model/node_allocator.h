@@ -1,0 +1,66 @@
+#pragma once
+// The allocator of the records' list nodes. A database holds about a million nodes of three
+// sizes; taking each from the general heap costs a block header and a call into the heap per
+// node. Nodes are taken instead from slabs kept per node size, shared by every list (all
+// allocators are equal, so splice between any two lists stays valid). A size's slabs go back to
+// the heap when its last node is freed. Sanitizer builds use std::allocator, so the sanitizers
+// keep checking every node's lifetime.
+
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+
+namespace rach {
+
+namespace node_pool {
+inline constexpr std::size_t kGrain = 8;         // block sizes are multiples of this
+inline constexpr std::size_t kLargestBlock = 256;
+
+// A block of blockSize bytes (a multiple of kGrain, at most kLargestBlock) aligned to kGrain.
+// Thread-safe. Throws std::bad_alloc.
+void* Allocate(std::size_t blockSize);
+// Gives back a block Allocate returned for the same size, from any thread.
+void Deallocate(void* block, std::size_t blockSize) noexcept;
+}  // namespace node_pool
+
+#ifdef RACHOWNIKI_STD_NODE_ALLOCATOR
+
+template <typename T>
+using NodeAllocator = std::allocator<T>;
+
+#else
+
+template <typename T>
+class NodeAllocator {
+public:
+    using value_type = T;
+    using is_always_equal = std::true_type;
+
+    NodeAllocator() noexcept = default;
+    template <typename U>
+    NodeAllocator(const NodeAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (kPooled && n == 1) return static_cast<T*>(node_pool::Allocate(kBlock));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (kPooled && n == 1) return node_pool::Deallocate(p, kBlock);
+        std::allocator<T>().deallocate(p, n);
+    }
+
+    template <typename U>
+    friend bool operator==(const NodeAllocator&, const NodeAllocator<U>&) noexcept {
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBlock =
+        (sizeof(T) + node_pool::kGrain - 1) / node_pool::kGrain * node_pool::kGrain;
+    static constexpr bool kPooled =
+        alignof(T) <= node_pool::kGrain && kBlock <= node_pool::kLargestBlock;
+};
+
+#endif
+
+}  // namespace rach
