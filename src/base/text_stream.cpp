@@ -8,17 +8,18 @@
 namespace rach {
 
 namespace {
-constexpr std::size_t kChunk = std::size_t{1} << 20;
+constexpr std::size_t kChunk = std::size_t{256} << 10;
+// Room kept beyond a chunk for the unread rest of the one before, so the buffer keeps its
+// size (a line longer than this makes it grow).
+constexpr std::size_t kCarryRoom = kChunk / 4;
 }  // namespace
 
 bool TextStream::Refill() {
     if (sourceDone_) return false;
-    // Drop what has been read, counting its line feeds first.
-    lineNumber();
     buffer_.erase(0, pos_);
-    counted_ -= pos_;
     pos_ = 0;
     const std::size_t old = buffer_.size();
+    if (buffer_.capacity() < old + kChunk) buffer_.reserve(old + kChunk + kCarryRoom);
     buffer_.resize(old + kChunk);
     const std::size_t got = std::fread(buffer_.data() + old, 1, kChunk, source_);
     buffer_.resize(old + got);
@@ -33,17 +34,6 @@ int TextStream::Peek() {
     while (pos_ >= buffer_.size())
         if (!Refill()) return -1;
     return static_cast<unsigned char>(buffer_[pos_]);
-}
-
-std::size_t TextStream::lineNumber() {
-    const std::size_t upTo = std::min(pos_, buffer_.size());
-    if (counted_ < upTo) {
-        linesBefore_ += static_cast<std::size_t>(
-            std::count(buffer_.begin() + static_cast<std::ptrdiff_t>(counted_),
-                       buffer_.begin() + static_cast<std::ptrdiff_t>(upTo), '\n'));
-        counted_ = upTo;
-    }
-    return linesBefore_ + 1;
 }
 
 bool TextStream::OnlyBlanksLeft() {
@@ -69,6 +59,7 @@ std::string_view TextStream::ReadLineView() {
                 static_cast<std::size_t>(static_cast<const char*>(newline) - buffer_.data());
             const std::string_view line(buffer_.data() + pos_, end - pos_);
             pos_ = end + 1;
+            ++linesBefore_;
             return TrimView(line);
         }
         const std::size_t offset = buffer_.size() - pos_;
@@ -81,34 +72,10 @@ std::string_view TextStream::ReadLineView() {
     return TrimView(line);
 }
 
-TextStream::IntResult TextStream::ReadInt(std::int32_t& value) {
-    // Most numbers lie within the buffer with a byte after them: read those in place. Nine
-    // digits cannot leave 32 bits; anything longer, or a number that reaches the buffer's end,
-    // takes the general way below.
-    const char* const data = buffer_.data();
-    const char* const end = data + buffer_.size();
-    const char* p = data + std::min(pos_, buffer_.size());
-    while (p < end && IsBlank(*p)) ++p;
-    pos_ = static_cast<std::size_t>(p - data);
-    if (p < end) {
-        const bool negative = *p == '-';
-        const char* digit = p + (negative || *p == '+' ? 1 : 0);
-        const char* const first = digit;
-        std::uint32_t magnitude = 0;
-        for (; digit < end && digit - first < 9; ++digit) {
-            const auto d = static_cast<unsigned char>(*digit - '0');
-            if (d > 9) break;
-            magnitude = magnitude * 10 + d;
-        }
-        if (digit > first && digit<end&& static_cast<unsigned char>(*digit - '0')> 9) {
-            pos_ = static_cast<std::size_t>(digit - data);
-            const auto magnitudeValue = static_cast<std::int32_t>(magnitude);
-            value = negative ? -magnitudeValue : magnitudeValue;
-            return IntResult::ok;
-        }
-    }
+TextStream::IntResult TextStream::ReadIntSlow(std::int32_t& value) {
     int c = Peek();
     while (c >= 0 && IsBlank(static_cast<char>(c))) {
+        if (c == '\n') ++linesBefore_;
         ++pos_;
         c = Peek();
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
+
 namespace rach {
 
 class TextStream {
@@ -21,7 +23,7 @@ public:
     // A read from the source failed (as opposed to reaching its end).
     bool readError() const { return readError_; }
     // 1 + the number of line feeds before the read position.
-    std::size_t lineNumber();
+    std::size_t lineNumber() const { return linesBefore_ + 1; }
     // Whether every byte left has a value of 32 or less; consumes nothing.
     bool OnlyBlanksLeft();
 
@@ -32,9 +34,36 @@ public:
     enum class IntResult { ok, noNumber, outOfRange };
     // "%d": skips white space, reads an optional sign and digits, stops before the first byte
     // that is not part of the number. A number outside 32 bits is reported, not wrapped.
-    IntResult ReadInt(std::int32_t& value);
+    IntResult ReadInt(std::int32_t& value) {
+        // Most numbers lie within the buffer with a byte after them and are read here in place.
+        // Nine digits cannot leave 32 bits; anything longer, or a number that reaches the
+        // buffer's end, takes the general way.
+        const char* const data = buffer_.data();
+        const char* const end = data + buffer_.size();
+        const char* p = data + pos_;
+        while (p < end && IsBlank(*p)) {
+            if (*p == '\n') ++linesBefore_;
+            ++p;
+        }
+        pos_ = static_cast<std::size_t>(p - data);
+        if (end - p < 11) return ReadIntSlow(value);
+        const bool negative = *p == '-';
+        const char* const first = p + (negative || *p == '+' ? 1 : 0);
+        const char* digit = first;
+        std::uint32_t magnitude = 0;
+        for (unsigned d; digit - first < 9 && (d = static_cast<unsigned char>(*digit - '0')) <= 9;
+             ++digit)
+            magnitude = magnitude * 10 + d;
+        if (digit == first || static_cast<unsigned char>(*digit - '0') <= 9)
+            return ReadIntSlow(value);
+        pos_ = static_cast<std::size_t>(digit - data);
+        const auto magnitudeValue = static_cast<std::int32_t>(magnitude);
+        value = negative ? -magnitudeValue : magnitudeValue;
+        return IntResult::ok;
+    }
 
 private:
+    IntResult ReadIntSlow(std::int32_t& value);
     // Appends the next chunk of the source after dropping what has been read; false at its end.
     bool Refill();
     // The byte at the read position, refilling as needed; -1 at the end.
@@ -46,8 +75,7 @@ private:
     std::FILE* source_ = nullptr;
     bool sourceDone_ = false;
     bool readError_ = false;
-    std::size_t linesBefore_ = 0;  // line feeds before buffer_[counted_]
-    std::size_t counted_ = 0;
+    std::size_t linesBefore_ = 0;  // line feeds before the read position
 };
 
 inline std::string ReadLine(TextStream& stream) { return std::string(stream.ReadLineView()); }

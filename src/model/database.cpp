@@ -30,18 +30,18 @@ public:
             // Blank bytes after the last complete record are the end of the file.
             if (in_.OnlyBlanksLeft()) break;
             Player_& player = players.emplace_back();
-            player.name = Text();
-            player.directory = Text();
+            Text(player.name);
+            Text(player.directory);
             const std::int32_t tourCount = Count("ujemna liczba turniejów");
             for (std::int32_t t = 0; t < tourCount; ++t) {
                 Tour_& tour = player.tours.emplace_back();
                 const std::int32_t gameCount = Count("ujemna liczba partii");
-                tour.name = Text();
+                Text(tour.name);
                 tour.date = Date();
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
                     Game_& game = tour.games.emplace_back();
-                    game.opponent = Text();
+                    Text(game.opponent);
                     game.round = Int();
                     game.opponentRank = Int();
                     game.score = Int();
@@ -55,11 +55,12 @@ public:
 private:
     // The writer ends every text field with a line end and every number with a blank, so a
     // field that runs into the end of the file is a cut file, not a shorter database.
-    std::string Text() {
+    void Text(std::string& field) {
         const std::size_t line = in_.lineNumber();
-        std::string text(in_.ReadLineView());
+        // Built whole, not assigned: assigning would round the capacity up to twice the short
+        // buffer, a larger heap block for most names.
+        field = std::string(in_.ReadLineView());
         if (in_.eof()) Damaged(kCut, line);
-        return text;
     }
 
     std::int32_t Int() {
