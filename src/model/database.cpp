@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <unordered_map>
 
 #include "base/text.h"
@@ -152,6 +154,52 @@ inline char* FormatInt(char* out, std::int64_t value) {
     return end;
 }
 
+// Whether a line feed is in text, eight bytes at a time: the texts are short, and a call to
+// search them costs more than their bytes.
+inline bool HasLineFeed(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto wordHasLineFeed = [](const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        word ^= kOnes * '\n';
+        return ((word - kOnes) & ~word & kHighs) != 0;
+    };
+    const std::size_t size = text.size();
+    if (size < 8) return text.find('\n') != std::string_view::npos;
+    for (std::size_t i = 0; i + 8 < size; i += 8)
+        if (wordHasLineFeed(text.data() + i)) return true;
+    return wordHasLineFeed(text.data() + size - 8);
+}
+
+// The numbers below 1000 (nearly all of the file's) with their blank, four bytes each, so one
+// is written with one store.
+struct SmallNumbers {
+    char text[1000][4];
+    constexpr SmallNumbers() : text() {
+        for (int n = 0; n < 1000; ++n) {
+            char* out = text[n];
+            if (n >= 100) *out++ = static_cast<char>('0' + n / 100);
+            if (n >= 10) *out++ = static_cast<char>('0' + n / 10 % 10);
+            *out++ = static_cast<char>('0' + n % 10);
+            *out = ' ';
+        }
+    }
+};
+constexpr SmallNumbers kSmallNumbers;
+
+// value as "%d" writes it and a blank, at out; returns the end. Below 1000 four bytes are
+// written whatever the length, so the caller leaves room for the longest number.
+inline char* NumberAndBlank(char* out, std::int64_t value) {
+    if (static_cast<std::uint64_t>(value) < 1000) [[likely]] {
+        std::memcpy(out, kSmallNumbers.text[value], 4);
+        return out + (value >= 100 ? 4 : value >= 10 ? 3 : 2);
+    }
+    out = FormatInt(out, value);
+    *out++ = ' ';
+    return out;
+}
+
 // Builds the file's bytes in a buffer written through a cursor; appending field by field to a
 // std::string costs more than the rest of the save. Full buffers go to the sink (when there is
 // one), so a save never holds the whole file in memory.
@@ -159,7 +207,9 @@ class FileBuilder {
 public:
     // Receives each full buffer; called once per chunk, never per field.
     struct Sink {
-        virtual void Write(std::string_view bytes) = 0;
+        // Takes the first `used` bytes of buffer. May exchange buffer for another one, so that
+        // one is filled while the other is written.
+        virtual void Write(std::string& buffer, std::size_t used) = 0;
 
     protected:
         ~Sink() = default;
@@ -171,29 +221,33 @@ public:
         if (sink_) buffer_.resize(kChunk);
     }
 
-    void Text(const std::string& text) {
+    void Text(std::string_view text) {
         Room(text.size() + 2);
-        TextInRoom(text);
+        Advance(TextAt(Cursor(), text));
     }
-    // A game's line and numbers with one check for room.
+    // A game's line and numbers with one check for room. The fields are taken into locals
+    // first: the stores through the cursor could otherwise alias them and make every one a load.
     void Game(const Game_& game) {
-        Room(game.opponent.size() + 2 + 4 * kNumberRoom);
-        TextInRoom(game.opponent);
-        NumbersInRoom(game.round, game.opponentRank, game.score, game.opponentScore);
+        const std::string_view opponent = game.opponent;
+        const std::int32_t round = game.round, rank = game.opponentRank, score = game.score,
+                           opponentScore = game.opponentScore;
+        Room(opponent.size() + 2 + 4 * kNumberRoom);
+        Advance(NumbersAt(TextAt(Cursor(), opponent), round, rank, score, opponentScore));
     }
     // Numbers each followed by a blank.
     template <typename... Values>
     void Numbers(Values... values) {
         Room(sizeof...(values) * kNumberRoom);
-        NumbersInRoom(values...);
+        Advance(NumbersAt(Cursor(), values...));
     }
     // The bytes not yet given to the sink.
     std::string Finish() {
-        buffer_.resize(used_);
         if (sink_) {
-            sink_->Write(buffer_);
-            buffer_.clear();
+            sink_->Write(buffer_, used_);
+            used_ = 0;
+            return {};
         }
+        buffer_.resize(used_);
         return std::move(buffer_);
     }
 
@@ -201,22 +255,25 @@ private:
     static constexpr std::size_t kChunk = std::size_t{1} << 20;
     static constexpr std::size_t kNumberRoom = 21;  // sign, 19 digits and the blank
 
-    void TextInRoom(const std::string& text) {
+    // The text and its line end at out; returns the end.
+    static char* TextAt(char* out, std::string_view text) {
+        const std::size_t size = text.size();
+        std::memcpy(out, text.data(), size);
         // A field is one line: a line feed inside it (a pasted text) would break every record
-        // after it, so it is kept as a blank. One pass that copies and replaces: the texts are
-        // short, and separate calls to copy and to search cost more than the bytes.
-        char* out = std::transform(text.begin(), text.end(), buffer_.data() + used_,
-                                   [](char c) { return c == '\n' ? ' ' : c; });
-        *out++ = '\r';
-        *out++ = '\n';
-        used_ += text.size() + 2;
+        // after it, so it is kept as a blank.
+        if (HasLineFeed(text)) [[unlikely]]
+            std::replace(out, out + size, '\n', ' ');
+        out[size] = '\r';
+        out[size + 1] = '\n';
+        return out + size + 2;
     }
     template <typename... Values>
-    void NumbersInRoom(Values... values) {
-        char* out = buffer_.data() + used_;
-        ((out = FormatInt(out, static_cast<std::int64_t>(values)), *out++ = ' '), ...);
-        used_ = static_cast<std::size_t>(out - buffer_.data());
+    static char* NumbersAt(char* out, Values... values) {
+        ((out = NumberAndBlank(out, static_cast<std::int64_t>(values))), ...);
+        return out;
     }
+    char* Cursor() { return buffer_.data() + used_; }
+    void Advance(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
     void Room(std::size_t bytes) {
         if (used_ + bytes <= buffer_.size()) [[likely]]
             return;
@@ -224,7 +281,7 @@ private:
     }
     void Grow(std::size_t bytes) {
         if (sink_) {
-            sink_->Write(std::string_view(buffer_.data(), used_));
+            sink_->Write(buffer_, used_);
             used_ = 0;
         }
         if (used_ + bytes > buffer_.size())
@@ -255,6 +312,38 @@ void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder
         }
     }
 }
+
+// Formatting and writing overlap: a full buffer is written on another thread while the builder
+// fills the other one, so the formatting hides behind the writing.
+class OverlappedWrites final : public FileBuilder::Sink {
+public:
+    explicit OverlappedWrites(AtomicFile& file) : file_(file) {}
+    // A save that failed while formatting still waits for the write in progress.
+    ~OverlappedWrites() {
+        if (pending_.valid()) pending_.wait();
+    }
+
+    void Write(std::string& buffer, std::size_t used) override {
+        Wait();
+        writing_.resize(buffer.size());
+        buffer.swap(writing_);
+        const auto write = [this, used] { file_.Write(std::string_view(writing_.data(), used)); };
+        try {
+            pending_ = std::async(std::launch::async, write);
+        } catch (const std::system_error&) {
+            write();  // no thread to be had: written here, only slower
+        }
+    }
+    // Until the last write is done; throws its error.
+    void Wait() {
+        if (pending_.valid()) pending_.get();
+    }
+
+private:
+    AtomicFile& file_;
+    std::string writing_;
+    std::future<void> pending_;
+};
 
 }  // namespace
 
@@ -302,14 +391,11 @@ void SaveDatabase(State& state, const RegionalDates& dates) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
     AtomicFile file(path);
-    struct ToFile final : FileBuilder::Sink {
-        explicit ToFile(AtomicFile& file) : file(file) {}
-        void Write(std::string_view bytes) override { file.Write(bytes); }
-        AtomicFile& file;
-    } sink(file);
+    OverlappedWrites sink(file);
     FileBuilder builder(&sink);
     WriteFields(state.players, dates, builder);
     builder.Finish();
+    sink.Wait();
     if (state.databaseStamp && StampOf(file.target()) != *state.databaseStamp) {
         const std::filesystem::path kept = file.KeepBeside(".nowy");
         throw FileError("Plik " + PathText(file.target()) +
