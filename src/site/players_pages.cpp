@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <list>
 #include <string>
@@ -19,26 +20,32 @@ namespace rach::site {
 
 namespace {
 
+// The opponent pages are most of a site's bytes: they are built with CR LF line ends in place,
+// rows from fixed pieces, instead of being converted after.
+
 // Made once: every opponent page starts its table with it.
 const std::string& HeaderRow() {
-    static const std::string row = PageText(
+    static const std::string row = CrLfText(PageText(
         "<tr><td bgcolor=\"D0E090\" width=\"5%\" align=\"center\">nr</td>"
         "<td bgcolor=\"D0E090\" width=\"25%\" align=\"center\">turniej</td>"
         "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">data</td>"
         "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">ówczesne rankingi</td>"
         "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">wynik</td>"
         "<td bgcolor=\"D0E090\" width=\"10%\" align=\"center\">stan rywalizacji</td>"
-        "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">suma małych punktów</td></tr>\n");
+        "<td bgcolor=\"D0E090\" width=\"15%\" align=\"center\">suma małych punktów</td></tr>\n"));
     return row;
 }
 
-constexpr std::string_view kCell = "<td bgcolor=\"DDEE99\" align=\"center\">";
+constexpr char kCell[] = "<td bgcolor=\"DDEE99\" align=\"center\">";
 
-void AppendInt(std::string& out, std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+// A piece of constant text at out; returns its end.
+template <std::size_t kSize>
+char* Put(char* out, const char (&text)[kSize]) {
+    std::memcpy(out, text, kSize - 1);
+    return out + kSize - 1;
 }
+
+char* PutInt(char* out, std::int64_t value) { return std::to_chars(out, out + 20, value).ptr; }
 
 // What every row of a tournament holds between its number and the opponent's rating: the
 // name, date and rank cells. Made once per tournament.
@@ -48,8 +55,7 @@ public:
     const std::string& For(const Tour_& tour) {
         auto [it, added] = cells_.try_emplace(&tour);
         if (added) {
-            std::string& cells = it->second;
-            cells += "</td>";
+            std::string cells = "</td>";
             cells += kCell;
             cells += HtmlText(tour.name);
             cells += "</td>";
@@ -57,8 +63,10 @@ public:
             cells += dates_.ShortDate(tour.date);
             cells += "</td>";
             cells += kCell;
-            AppendInt(cells, tour.rank);
+            char number[24];
+            cells.append(number, PutInt(number, tour.rank));
             cells += '-';
+            it->second = CrLfText(cells);
         }
         return it->second;
     }
@@ -77,36 +85,37 @@ public:
         const bool walkover = IsWalkover(game);
         ++rowNumber_;
         if (!walkover) Count(game);
-        out_ += "<tr>";
-        out_ += kCell;
-        AppendInt(out_, rowNumber_);
+        // Fixed pieces and at most nine numbers: the room of one row without its tour cells.
+        char row[512];
+        char* p = Put(Put(row, "<tr>"), kCell);
+        p = PutInt(p, rowNumber_);
+        out_.append(row, p);
         out_ += tours_.For(*ref.tour);
-        AppendInt(out_, game.opponentRank);
-        out_ += "</td>";
+        p = PutInt(row, game.opponentRank);
         if (walkover) {
             // The row stays open as written: no "</tr>" and no line end.
-            out_ += "<td bgcolor=\"DDEE99\" align=\"center\" colspan=\"3\">WALKOWER ";
-            AppendInt(out_, game.score);
-            out_ += ':';
-            AppendInt(out_, game.opponentScore);
-            out_ += "</td>";
+            p = Put(p, "</td><td bgcolor=\"DDEE99\" align=\"center\" colspan=\"3\">WALKOWER ");
+            p = PutInt(p, game.score);
+            *p++ = ':';
+            p = PutInt(p, game.opponentScore);
+            p = Put(p, "</td>");
+            out_.append(row, p);
             return;
         }
-        out_ += kCell;
-        AppendInt(out_, game.score);
-        out_ += ':';
-        AppendInt(out_, game.opponentScore);
-        out_ += "</td>";
-        out_ += kCell;
-        out_ += HalfPointsText(halfPoints_);
-        out_ += ':';
-        out_ += HalfPointsText(opponentHalfPoints_);
-        out_ += "</td>";
-        out_ += kCell;
-        AppendInt(out_, smallPoints_);
-        out_ += ':';
-        AppendInt(out_, opponentSmallPoints_);
-        out_ += "</td></tr>\n";
+        p = Put(Put(p, "</td>"), kCell);
+        p = PutInt(p, game.score);
+        *p++ = ':';
+        p = PutInt(p, game.opponentScore);
+        p = Put(Put(p, "</td>"), kCell);
+        p = HalfPointsTextAt(p, halfPoints_);
+        *p++ = ':';
+        p = HalfPointsTextAt(p, opponentHalfPoints_);
+        p = Put(Put(p, "</td>"), kCell);
+        p = PutInt(p, smallPoints_);
+        *p++ = ':';
+        p = PutInt(p, opponentSmallPoints_);
+        p = Put(p, "</td></tr>\r\n");
+        out_.append(row, p);
     }
 
 private:
@@ -133,19 +142,24 @@ private:
     std::int64_t opponentSmallPoints_ = 0;
 };
 
-std::string OpponentPage(const Player_& player, const std::string& heading,
-                         const GPlayer_& opponent, TourCellCache& tours) {
-    std::string page = ContentPageBegin(player.name);
-    page.reserve(page.size() + 1024 + opponent.games.size() * 512);
-    page += heading;
-    page += HtmlText(opponent.name);
-    page += "</h2>";
-    page += "<table border=\"1\" width=\"99%\">\n";
+// What every opponent page of one player shares, with CR LF line ends.
+struct OpponentPageParts {
+    std::string begin;  // up to the heading's opponent name
+    std::string end;    // after the table
+};
+
+std::string OpponentPage(const OpponentPageParts& parts, const GPlayer_& opponent,
+                         TourCellCache& tours) {
+    std::string page;
+    page.reserve(parts.begin.size() + 1024 + opponent.games.size() * 512);
+    page += parts.begin;
+    page += CrLfText(HtmlText(opponent.name));
+    page += "</h2><table border=\"1\" width=\"99%\">\r\n";
     page += HeaderRow();
     OpponentTable table(page, tours);
     for (const GameRef& ref : opponent.games) table.AddRow(ref);
-    page += "</table>\n";
-    page += kContentPageEnd;
+    page += "</table>\r\n";
+    page += parts.end;
     return page;
 }
 
@@ -166,10 +180,12 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     writer.WritePage("players/index.html", MenuPage(player.name, links));
 
     TourCellCache tours(dates);
-    const std::string heading = "<h2>" + HtmlText(player.name) + " - ";
+    const OpponentPageParts parts{
+        .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
+        .end = CrLfText(kContentPageEnd)};
     fileName = fileNames.begin();
     for (const GPlayer_& opponent : opponents)
-        writer.WritePage("players/" + *fileName++, OpponentPage(player, heading, opponent, tours));
+        writer.WriteCrLfPage("players/" + *fileName++, OpponentPage(parts, opponent, tours));
 }
 
 }  // namespace rach::site

@@ -1,6 +1,7 @@
 #include "site/site_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "base/text.h"
@@ -19,7 +20,8 @@ namespace {
 }  // namespace
 
 SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& directory)
-    : root_(PathFromUtf8(startDirectory + "/" + DirectoryTextAsPath(directory))) {
+    : root_(PathFromUtf8(startDirectory + "/" + DirectoryTextAsPath(directory))),
+      rootText_(PathText(root_)) {
     if (const std::string problem = DirectoryTextProblem(directory); !problem.empty())
         RefuseDirectory(directory, problem);
     // An existing part of the way that is a link could lead anywhere.
@@ -38,7 +40,10 @@ SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& dir
 
 std::filesystem::path SiteWriter::Resolve(std::string_view suffix) const {
     if (suffix.empty()) return root_;
-    return PathFromUtf8(PathText(root_) + "/" + std::string(suffix));
+    std::string text = rootText_;
+    text += '/';
+    text += suffix;
+    return PathFromUtf8(text);
 }
 
 void SiteWriter::CreateDirectory(std::string_view suffix) const {
@@ -54,20 +59,30 @@ void SiteWriter::CreateDirectory(std::string_view suffix) const {
 }
 
 void SiteWriter::WritePage(std::string_view suffix, std::string_view text) const {
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    std::string bytes;
-    bytes.reserve(text.size() + lines);
-    for (std::size_t begin = 0; begin < text.size();) {
-        const std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) {
-            bytes.append(text.substr(begin));
-            break;
-        }
-        bytes.append(text.substr(begin, end - begin));
-        bytes += "\r\n";
-        begin = end + 1;
-    }
+    WriteCrLfPage(suffix, CrLfText(text));
+}
+
+void SiteWriter::WriteCrLfPage(std::string_view suffix, std::string_view bytes) const {
     WriteWholeFile(Resolve(suffix), bytes);
+}
+
+std::string CrLfText(std::string_view text) {
+    // One pass into a buffer of the final size: each line is copied whole, then its CR LF.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    std::string bytes(text.size() + lines, '\0');
+    if (text.empty()) return bytes;
+    char* out = bytes.data();
+    const char* line = text.data();
+    const char* const end = line + text.size();
+    while (const auto* feed = static_cast<const char*>(
+               std::memchr(line, '\n', static_cast<std::size_t>(end - line)))) {
+        out = std::copy(line, feed, out);
+        *out++ = '\r';
+        *out++ = '\n';
+        line = feed + 1;
+    }
+    std::copy(line, end, out);
+    return bytes;
 }
 
 }  // namespace rach::site

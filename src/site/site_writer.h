@@ -7,6 +7,9 @@
 
 namespace rach::site {
 
+// text with each "\n" made CR LF, as WritePage writes it.
+std::string CrLfText(std::string_view text);
+
 // Page texts use "\n"; the files get CR LF. Every failure throws FileError naming the path and
 // the reason, so nothing is reported as written that was not.
 class SiteWriter {
@@ -23,10 +26,13 @@ public:
     // page's place).
     void CreateDirectory(std::string_view suffix) const;
     void WritePage(std::string_view suffix, std::string_view text) const;
+    // A page whose text has CR LF line ends already (built with CrLfText's ends), as it is.
+    void WriteCrLfPage(std::string_view suffix, std::string_view bytes) const;
 
 private:
     std::filesystem::path Resolve(std::string_view suffix) const;
     std::filesystem::path root_;
+    std::string rootText_;  // UTF-8, made once: every page's path starts with it
 };
 
 }  // namespace rach::site
