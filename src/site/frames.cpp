@@ -50,8 +50,12 @@ std::string InfoPage(const Player_& player, const RegionalDates& dates, DateTime
     page += "Rachowniki dla gracza: " + HtmlText(player.name) + "<br>\n";
     page += "Wygenerowane dnia: " + ToIso88592(dates.LongDate(today)) + "<br>\n";
     page += PageText("Obejmują turnieje:") + "<br>\n";
-    for (const Tour_& tour : player.tours)
-        page += HtmlText(tour.name) + " (" + dates.ShortDate(tour.date) + ")<BR>\n";
+    for (const Tour_& tour : player.tours) {
+        AppendHtmlText(page, tour.name);
+        page += " (";
+        page += dates.ShortDate(tour.date);
+        page += ")<BR>\n";
+    }
     page += "</center>\n</body>\n</html>\n";
     return page;
 }

@@ -1,5 +1,6 @@
 #include "site/html.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -7,36 +8,52 @@
 
 namespace rach::site {
 
-std::string ToIso88592(std::string_view cp1250) {
-    std::string out(cp1250);
-    for (char& c : out) {
-        switch (static_cast<unsigned char>(c)) {
-            case 0xA5: c = static_cast<char>(0xA1); break;  // Ą
-            case 0x8C: c = static_cast<char>(0xA6); break;  // Ś
-            case 0x8F: c = static_cast<char>(0xAC); break;  // Ź
-            case 0xB9: c = static_cast<char>(0xB1); break;  // ą
-            case 0x9C: c = static_cast<char>(0xB6); break;  // ś
-            case 0x9F: c = static_cast<char>(0xBC); break;  // ź
-            default: break;
-        }
+namespace {
+
+// Windows-1250 to ISO 8859-2, byte for byte: only the six letters the two code pages place
+// differently move.
+struct Iso88592Table {
+    char to[256];
+    constexpr Iso88592Table() : to() {
+        for (int b = 0; b < 256; ++b) to[b] = static_cast<char>(b);
+        to[0xA5] = static_cast<char>(0xA1);  // Ą
+        to[0x8C] = static_cast<char>(0xA6);  // Ś
+        to[0x8F] = static_cast<char>(0xAC);  // Ź
+        to[0xB9] = static_cast<char>(0xB1);  // ą
+        to[0x9C] = static_cast<char>(0xB6);  // ś
+        to[0x9F] = static_cast<char>(0xBC);  // ź
     }
+};
+constexpr Iso88592Table kIso88592;
+
+char ToIso88592(char c) { return kIso88592.to[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
+std::string ToIso88592(std::string_view cp1250) {
+    std::string out(cp1250.size(), '\0');
+    std::transform(cp1250.begin(), cp1250.end(), out.begin(), [](char c) { return ToIso88592(c); });
     return out;
 }
 
 std::string HtmlText(std::string_view cp1250) {
-    const std::string iso = ToIso88592(cp1250);
     std::string out;
-    out.reserve(iso.size());
-    for (char c : iso) {
+    AppendHtmlText(out, cp1250);
+    return out;
+}
+
+void AppendHtmlText(std::string& out, std::string_view cp1250) {
+    // One pass: most texts have nothing to escape and are only converted.
+    out.reserve(out.size() + cp1250.size());
+    for (const char c : cp1250) {
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
-            default: out += c;
+            default: out.push_back(ToIso88592(c));
         }
     }
-    return out;
 }
 
 std::string Cp1250Text(std::string_view utf8) {

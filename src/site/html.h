@@ -11,6 +11,8 @@ namespace rach::site {
 std::string ToIso88592(std::string_view cp1250);
 // A text of the data for a page: ToIso88592, then & < > " escaped.
 std::string HtmlText(std::string_view cp1250);
+// The same text appended to out, for a page built in place.
+void AppendHtmlText(std::string& out, std::string_view cp1250);
 // A text of the program itself, written in the sources as UTF-8, as page bytes (ISO 8859-2).
 // Every Polish letter has that form; a text without it is a fault of the program and throws
 // std::logic_error.

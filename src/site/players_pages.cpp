@@ -57,7 +57,7 @@ public:
         if (added) {
             std::string cells = "</td>";
             cells += kCell;
-            cells += HtmlText(tour.name);
+            AppendHtmlText(cells, tour.name);
             cells += "</td>";
             cells += kCell;
             cells += dates_.ShortDate(tour.date);
@@ -148,19 +148,22 @@ struct OpponentPageParts {
     std::string end;    // after the table
 };
 
-std::string OpponentPage(const OpponentPageParts& parts, const GPlayer_& opponent,
-                         TourCellCache& tours) {
-    std::string page;
+// Built into page, whose memory serves every opponent in turn.
+void OpponentPage(const OpponentPageParts& parts, const GPlayer_& opponent, TourCellCache& tours,
+                  std::string& page) {
+    page.clear();
     page.reserve(parts.begin.size() + 1024 + opponent.games.size() * 512);
     page += parts.begin;
-    page += CrLfText(HtmlText(opponent.name));
+    if (opponent.name.find('\n') == std::string::npos)
+        AppendHtmlText(page, opponent.name);
+    else
+        page += CrLfText(HtmlText(opponent.name));
     page += "</h2><table border=\"1\" width=\"99%\">\r\n";
     page += HeaderRow();
     OpponentTable table(page, tours);
     for (const GameRef& ref : opponent.games) table.AddRow(ref);
     page += "</table>\r\n";
     page += parts.end;
-    return page;
 }
 
 }  // namespace
@@ -174,9 +177,13 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     const std::vector<std::string> fileNames = OpponentFileNames(opponents);
     std::string links;
     auto fileName = fileNames.begin();
-    for (const GPlayer_& opponent : opponents)
-        links += "<a href=\"" + *fileName++ + "\" target=\"right\">" + HtmlText(opponent.name) +
-                 "</a><br>\n";
+    for (const GPlayer_& opponent : opponents) {
+        links += "<a href=\"";
+        links += *fileName++;
+        links += "\" target=\"right\">";
+        AppendHtmlText(links, opponent.name);
+        links += "</a><br>\n";
+    }
     writer.WritePage("players/index.html", MenuPage(player.name, links));
 
     TourCellCache tours(dates);
@@ -184,8 +191,14 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
         .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
         .end = CrLfText(kContentPageEnd)};
     fileName = fileNames.begin();
-    for (const GPlayer_& opponent : opponents)
-        writer.WriteCrLfPage("players/" + *fileName++, OpponentPage(parts, opponent, tours));
+    std::string page;
+    std::string suffix;
+    for (const GPlayer_& opponent : opponents) {
+        OpponentPage(parts, opponent, tours, page);
+        suffix = "players/";
+        suffix += *fileName++;
+        writer.WriteCrLfPage(suffix, page);
+    }
 }
 
 }  // namespace rach::site

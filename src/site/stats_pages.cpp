@@ -46,13 +46,13 @@ std::string RecordPage(const RecordTable& table, const Player_& player,
         body += IntToStr(entry.key);
         body += "</td>";
         body += kDataCell;
-        body += HtmlText(game.opponent);
+        AppendHtmlText(body, game.opponent);
         body += "</td>";
         body += kDataCell;
         body += IntToStr(game.score) + ":" + IntToStr(game.opponentScore);
         body += "</td>";
         body += kDataCell;
-        body += HtmlText(tour.name);
+        AppendHtmlText(body, tour.name);
         body += "</td>";
         body += kDataCell;
         body += dates.ShortDate(tour.date);

@@ -113,7 +113,7 @@ std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {
         total.AddCounts(tally);
 
         body += kRowStart;
-        body += HtmlText(tour.name);
+        AppendHtmlText(body, tour.name);
         body += kCellAfter30;
         body += dates.ShortDate(tour.date);
         AppendCountsAndAverages(body, tally);
