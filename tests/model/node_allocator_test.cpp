@@ -1,0 +1,101 @@
+// The records' chains share one node allocator: nodes move between any two chains, copies are
+// independent values, and chains are made and destroyed on several threads at once.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/records.h"
+
+namespace rach {
+namespace {
+
+Game_ G(int round, std::string opponent) {
+    return Game_{.opponent = std::move(opponent),
+                 .round = round,
+                 .opponentRank = 100 + round,
+                 .score = 300,
+                 .opponentScore = 200};
+}
+
+TEST(NodeAllocator, NodesSplicedToAnotherChainOutliveTheFirst) {
+    Games kept;
+    const Game_* moved = nullptr;
+    {
+        Games source{G(1, "Jan Kowalski z dlugim nazwiskiem"), G(2, "Ewa")};
+        moved = &source.front();
+        kept.splice(kept.end(), source, source.begin());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(&kept.front(), moved);
+    EXPECT_EQ(kept.front(), G(1, "Jan Kowalski z dlugim nazwiskiem"));
+}
+
+TEST(NodeAllocator, CopiesAreIndependentValues) {
+    Tour_ tour{.name = "T", .date = 1.0, .rank = 5, .games = {G(1, "A"), G(2, "B")}};
+    Tour_ copy = tour;
+    EXPECT_EQ(copy, tour);
+    copy.games.front().score = 1;
+    copy.games.push_back(G(3, "C"));
+    EXPECT_EQ(tour.games.front().score, 300);
+    EXPECT_EQ(tour.games.size(), 2u);
+    Tour_ moved = std::move(copy);
+    EXPECT_EQ(moved.games.size(), 3u);
+}
+
+// The last node of a size given back returns that size's memory; the next chains start anew.
+TEST(NodeAllocator, ChainsMadeAgainAfterEveryNodeIsFreed) {
+    for (int pass = 0; pass < 3; ++pass) {
+        Players players(2);
+        for (Player_& player : players)
+            for (int t = 0; t < 50; ++t) {
+                Tour_& tour = player.tours.emplace_back();
+                for (int g = 0; g < 40; ++g) tour.games.push_back(G(g, std::to_string(t)));
+            }
+        long sum = 0;
+        for (const Player_& player : players)
+            for (const Tour_& tour : player.tours)
+                for (const Game_& game : tour.games) sum += game.round;
+        EXPECT_EQ(sum, 2 * 50 * (39 * 40 / 2));
+    }
+}
+
+TEST(NodeAllocator, ThreadsMakeAndFreeChainsAtOnce) {
+    constexpr int kThreads = 8;
+    constexpr int kGames = 20000;
+    // Chains made here are freed by the threads, chains made by the threads freed here.
+    std::vector<Games> handedOver(kThreads);
+    for (Games& games : handedOver)
+        for (int g = 0; g < kGames; ++g) games.push_back(G(g, "odkad"));
+    std::vector<Games> madeThere(kThreads);
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            Games own;
+            for (int g = 0; g < kGames; ++g) {
+                own.push_back(G(g, "watek " + std::to_string(t)));
+                if (g % 3 == 0) own.pop_front();
+            }
+            for (const Game_& game : own)
+                if (game.opponent != "watek " + std::to_string(t)) ++wrong[t];
+            handedOver[t].clear();
+            madeThere[t] = std::move(own);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(wrong[t], 0) << t;
+        EXPECT_TRUE(handedOver[t].empty());
+        EXPECT_EQ(madeThere[t].size(), static_cast<std::size_t>(kGames - (kGames + 2) / 3)) << t;
+        int previous = -1;
+        for (const Game_& game : madeThere[t]) {
+            EXPECT_GT(game.round, previous);
+            previous = game.round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rach
