@@ -187,8 +187,8 @@ int main(int argc, char** argv) {
                 std::printf(
                     "memory of the load: peak %.1f MB (%.2fx the file), resident after %.1f MB "
                     "(%.2fx the file) (target <= %.2fx) %s\n",
-                    (peak - before) / 1024.0, peakRatio, (after - before) / 1024.0, afterRatio,
-                    kMemoryLimit, peakRatio <= kMemoryLimit ? "ok" : "OVER");
+                    (peak - before) * 1024.0 / 1e6, peakRatio, (after - before) * 1024.0 / 1e6,
+                    afterRatio, kMemoryLimit, peakRatio <= kMemoryLimit ? "ok" : "OVER");
                 ok = peakRatio <= kMemoryLimit && ok;
             }
             pclose(pipe);
