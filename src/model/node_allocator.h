@@ -13,7 +13,7 @@
 namespace rach {
 
 namespace node_pool {
-inline constexpr std::size_t kGrain = 8;         // block sizes are multiples of this
+inline constexpr std::size_t kGrain = 8;  // block sizes are multiples of this
 inline constexpr std::size_t kLargestBlock = 256;
 
 // A block of blockSize bytes (a multiple of kGrain, at most kLargestBlock) aligned to kGrain.

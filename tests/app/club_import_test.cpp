@@ -20,7 +20,14 @@ const std::string kListing =
 class ClubImportTest : public FormTest {
 protected:
     TForm1& OpenClub() {
-        const Tour_ open{"Open", *EncodeDate(2024, 3, 5), 132, {{2, "Stara Gra", 100, 1, 2}}};
+        const Tour_ open{"Open",
+                         *EncodeDate(2024, 3, 5),
+                         132,
+                         {{.opponent = "Stara Gra",
+                           .round = 2,
+                           .opponentRank = 100,
+                           .score = 1,
+                           .opponentScore = 2}}};
         WriteBytes(start / "stat.dat", FormatDatabase({{"Jan Kowalski", "jan", {open}},
                                                        {"Ewa Iks", "ewa", {open}},
                                                        {"Ola Ygrek", "ola", {open}}},

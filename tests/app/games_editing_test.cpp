@@ -128,7 +128,9 @@ TEST_F(GamesEditingTest, AnOpponentOfBlanksIsStoredEmpty) {
     window.GameAdd.click();
     ExpectNoMessage();
     ASSERT_EQ(window.state().currentTour->games.size(), 1u);
-    EXPECT_EQ(window.state().currentTour->games.front(), (Game_{.opponent = "", .round = 1, .opponentRank = 1, .score = 0, .opponentScore = 0}));
+    EXPECT_EQ(
+        window.state().currentTour->games.front(),
+        (Game_{.opponent = "", .round = 1, .opponentRank = 1, .score = 0, .opponentScore = 0}));
     EXPECT_EQ(window.GamesList.item(0)->text(), " 1 " + QString(22, ' ') + "   1   0:0  ");
 }
 
@@ -207,7 +209,11 @@ TEST_F(GamesEditingTest, ModifyMovesByRoundAndTheSelectionFollows) {
         EXPECT_EQ(SelectedRow(window.GamesList), c.selected);
         const Game_& changed = *std::next(window.state().currentTour->games.begin(), c.selected);
         EXPECT_EQ(&changed, record);
-        EXPECT_EQ(changed, (Game_{.opponent = "X", .round = std::stoi(c.round), .opponentRank = 140, .score = 350, .opponentScore = 300}));
+        EXPECT_EQ(changed, (Game_{.opponent = "X",
+                                  .round = std::stoi(c.round),
+                                  .opponentRank = 140,
+                                  .score = 350,
+                                  .opponentScore = 300}));
         EXPECT_EQ(window.GamesList.count(), 4);
     }
 }

@@ -55,7 +55,21 @@ TEST_F(ImportTest, DashLineSectionReplacesTheGamesInFileOrder) {
     TForm1& window = OpenGames();
     dialogs.answers.push_back(MessageAnswer::yes);
     Import("dash_line.txt");
-    EXPECT_EQ(games(), (Games{{.opponent = Cp("Łukasz Żółć"), .round = 3, .opponentRank = 133, .score = 412, .opponentScore = 288}, {.opponent = "Ewa Iks", .round = 1, .opponentRank = 130, .score = 290, .opponentScore = 310}, {.opponent = "Adam Zet", .round = 2, .opponentRank = 120, .score = 400, .opponentScore = 1}}));
+    EXPECT_EQ(games(), (Games{{.opponent = Cp("Łukasz Żółć"),
+                               .round = 3,
+                               .opponentRank = 133,
+                               .score = 412,
+                               .opponentScore = 288},
+                              {.opponent = "Ewa Iks",
+                               .round = 1,
+                               .opponentRank = 130,
+                               .score = 290,
+                               .opponentScore = 310},
+                              {.opponent = "Adam Zet",
+                               .round = 2,
+                               .opponentRank = 120,
+                               .score = 400,
+                               .opponentScore = 1}}));
     EXPECT_EQ(Lines(window.GamesList),
               (std::vector<QString>{" 3 Łukasz Żółć            133 412:288",
                                     " 1 Ewa Iks                130 290:310",
@@ -92,8 +106,16 @@ TEST_F(ImportTest, ColumnRuleSectionRoundsTheRatings) {
     dialogs.answers.push_back(MessageAnswer::yes);
     Import("column_rule.txt");
     EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
-    EXPECT_EQ(games(),
-              (Games{{.opponent = Cp("Łukasz Żółć"), .round = 2, .opponentRank = 145, .score = 412, .opponentScore = 288}, {.opponent = "Ola Ygrek", .round = 1, .opponentRank = 151, .score = 300, .opponentScore = 310}}));
+    EXPECT_EQ(games(), (Games{{.opponent = Cp("Łukasz Żółć"),
+                               .round = 2,
+                               .opponentRank = 145,
+                               .score = 412,
+                               .opponentScore = 288},
+                              {.opponent = "Ola Ygrek",
+                               .round = 1,
+                               .opponentRank = 151,
+                               .score = 300,
+                               .opponentScore = 310}}));
     EXPECT_EQ(window.PlayerRank.text(), "146");
 }
 
@@ -104,7 +126,11 @@ TEST_F(ImportTest, NoSectionOfThePlayerLeavesTheGames) {
     EXPECT_EQ(message.text,
               "W pliku nie ma partii gracza Anna Nowak. Partie turnieju pozostały bez zmian.");
     EXPECT_EQ(message.caption, "Uwaga");
-    EXPECT_EQ(games(), (Games{{.opponent = "Stara Gra", .round = 2, .opponentRank = 100, .score = 1, .opponentScore = 2}}));
+    EXPECT_EQ(games(), (Games{{.opponent = "Stara Gra",
+                               .round = 2,
+                               .opponentRank = 100,
+                               .score = 1,
+                               .opponentScore = 2}}));
     EXPECT_EQ(window.GamesList.count(), 1);
     EXPECT_EQ(window.PlayerRank.text(), "132");
     EXPECT_EQ(window.Round.text(), "2") << "nothing changes, the boxes neither";

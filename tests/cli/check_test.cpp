@@ -30,10 +30,19 @@ TEST_F(CliCheck, CountsWhatTheProgramWrote) {
     state.startDirectory = dir_.text();
     const DateTime day = EncodeDate(2024, 3, 5).value();
     Player_& ewa = state.players.emplace_back(Player_{"Ewa", "ewa", {}});
-    ewa.tours.push_back(Tour_{"A", day, 1, {Game_{.opponent = "X", .round = 1, .opponentRank = 1, .score = 2, .opponentScore = 3}, Game_{.opponent = "Y", .round = 2, .opponentRank = 1, .score = 2, .opponentScore = 3}}});
+    ewa.tours.push_back(Tour_{
+        "A",
+        day,
+        1,
+        {Game_{.opponent = "X", .round = 1, .opponentRank = 1, .score = 2, .opponentScore = 3},
+         Game_{.opponent = "Y", .round = 2, .opponentRank = 1, .score = 2, .opponentScore = 3}}});
     ewa.tours.push_back(Tour_{"B", day, 1, {}});
     Player_& jan = state.players.emplace_back(Player_{"Jan", "jan", {}});
-    jan.tours.push_back(Tour_{"C", day, 1, {Game_{.opponent = "Ewa", .round = 1, .opponentRank = 1, .score = 2, .opponentScore = 3}}});
+    jan.tours.push_back(Tour_{
+        "C",
+        day,
+        1,
+        {Game_{.opponent = "Ewa", .round = 1, .opponentRank = 1, .score = 2, .opponentScore = 3}}});
     SaveDatabase(state, rach::testing::TestDates("pl_PL"));
 
     const CliRun result = Check();

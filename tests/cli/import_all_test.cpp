@@ -24,14 +24,18 @@ using testing::ReadBytes;
 
 DateTime Day(int year, int month, int day) { return EncodeDate(year, month, day).value(); }
 
-Tour_ Tour(const std::string& name, DateTime date, int rank, std::list<Game_> games = {}) {
+Tour_ Tour(const std::string& name, DateTime date, int rank, Games games = {}) {
     return Tour_{name, date, rank, std::move(games)};
 }
 
 // Jan Kowalski twice (two directories), a player the listing does not name, and tournaments
 // before, after and on the listing's day.
 Players ClubPlayers() {
-    const Game_ old{1, "Stary Rywal", 100, 300, 200};
+    const Game_ old{.opponent = "Stary Rywal",
+                    .round = 1,
+                    .opponentRank = 100,
+                    .score = 300,
+                    .opponentScore = 200};
     return {
         {"Adam Zet",
          "adam",
@@ -104,14 +108,33 @@ TEST_F(ImportAllCli, EveryPlayerWithASectionGetsTheTournamentPlacedByDate) {
 
     Players expected = ClubPlayers();
     const Tour_ adam = Tour("Puchar", Day(2024, 3, 10), 120,
-                            {{1, "Ewa Iks", 130, 350, 290}, {2, "Jan Kowalski", 145, 300, 310}});
-    std::list<Tour_>& adamTours = Nth(expected, 0).tours;
+                            {{.opponent = "Ewa Iks",
+                              .round = 1,
+                              .opponentRank = 130,
+                              .score = 350,
+                              .opponentScore = 290},
+                             {.opponent = "Jan Kowalski",
+                              .round = 2,
+                              .opponentRank = 145,
+                              .score = 300,
+                              .opponentScore = 310}});
+    Tours& adamTours = Nth(expected, 0).tours;
     adamTours.insert(std::next(adamTours.begin()), adam);
     // After the tournament of the same day, as "Dodaj turniej" places it.
     Nth(expected, 1)
-        .tours.push_back(Tour("Puchar", Day(2024, 3, 10), 130, {{1, "Adam Zet", 120, 290, 350}}));
+        .tours.push_back(Tour("Puchar", Day(2024, 3, 10), 130,
+                              {{.opponent = "Adam Zet",
+                                .round = 1,
+                                .opponentRank = 120,
+                                .score = 290,
+                                .opponentScore = 350}}));
     Nth(expected, 3)
-        .tours.push_back(Tour("Puchar", Day(2024, 3, 10), 145, {{1, "Adam Zet", 120, 310, 300}}));
+        .tours.push_back(Tour("Puchar", Day(2024, 3, 10), 145,
+                              {{.opponent = "Adam Zet",
+                                .round = 1,
+                                .opponentRank = 120,
+                                .score = 310,
+                                .opponentScore = 300}}));
     EXPECT_EQ(Saved(), expected);
 }
 
@@ -123,8 +146,12 @@ TEST_F(ImportAllCli, ReplaceGivesTheExistingTournamentTheGamesAndTheRating) {
     const Players saved = Saved();
     const Player_& jan = Nth(saved, 2);
     ASSERT_EQ(jan.tours.size(), 1u);
-    EXPECT_EQ(jan.tours.front(),
-              Tour("Puchar", Day(2024, 3, 10), 145, {{1, "Adam Zet", 120, 310, 300}}));
+    EXPECT_EQ(jan.tours.front(), Tour("Puchar", Day(2024, 3, 10), 145,
+                                      {{.opponent = "Adam Zet",
+                                        .round = 1,
+                                        .opponentRank = 120,
+                                        .score = 310,
+                                        .opponentScore = 300}}));
 }
 
 TEST_F(ImportAllCli, ADryRunPrintsTheSameAndSavesNothing) {

@@ -44,11 +44,19 @@ TEST(ReadGame, RefusesEmptyBoxesNonIntegersAndOutOfRangeValues) {
 TEST(ReadGame, TakesTheLimitsAndTrimsTheOpponent) {
     const auto walkover = ReadGame({"1", "400", "1", "  Jan Kowalski \t", "1"});
     ASSERT_TRUE(std::holds_alternative<Game_>(walkover));
-    EXPECT_EQ(std::get<Game_>(walkover), (Game_{.opponent = "Jan Kowalski", .round = 1, .opponentRank = 1, .score = 400, .opponentScore = 1}));
+    EXPECT_EQ(std::get<Game_>(walkover), (Game_{.opponent = "Jan Kowalski",
+                                                .round = 1,
+                                                .opponentRank = 1,
+                                                .score = 400,
+                                                .opponentScore = 1}));
 
     const auto blanks = ReadGame({"+7", "0", "0", "   ", "2147483647"});
     ASSERT_TRUE(std::holds_alternative<Game_>(blanks));
-    EXPECT_EQ(std::get<Game_>(blanks), (Game_{.opponent = "", .round = 7, .opponentRank = 2147483647, .score = 0, .opponentScore = 0}));
+    EXPECT_EQ(std::get<Game_>(blanks), (Game_{.opponent = "",
+                                              .round = 7,
+                                              .opponentRank = 2147483647,
+                                              .score = 0,
+                                              .opponentScore = 0}));
 }
 
 TEST(ReadPlayerRank, AcceptsZeroAndPositiveIntegersOnly) {

@@ -72,7 +72,11 @@ Games GamesOfRounds(std::vector<int> rounds) {
     Games games;
     int n = 0;
     for (int round : rounds)
-        games.push_back(Game_{.opponent = std::string(1, char('a' + n++)), .round = round, .opponentRank = 100, .score = 0, .opponentScore = 0});
+        games.push_back(Game_{.opponent = std::string(1, char('a' + n++)),
+                              .round = round,
+                              .opponentRank = 100,
+                              .score = 0,
+                              .opponentScore = 0});
     return games;
 }
 
@@ -93,7 +97,11 @@ TEST(InsertGameByRound, PlacesAfterEveryGameOfTheSameOrALowerRound) {
     for (const Case& c : {Case{1, 0, "Xabcd"}, Case{2, 0, "Xabcd"}, Case{3, 3, "abcXd"},
                           Case{4, 3, "abcXd"}, Case{7, 4, "abcdX"}, Case{9, 4, "abcdX"}}) {
         Games games = GamesOfRounds({3, 1, 3, 7});
-        Games single{Game_{.opponent = "X", .round = c.round, .opponentRank = 100, .score = 0, .opponentScore = 0}};
+        Games single{Game_{.opponent = "X",
+                           .round = c.round,
+                           .opponentRank = 100,
+                           .score = 0,
+                           .opponentScore = 0}};
         EXPECT_EQ(InsertGameByRound(games, single), c.position) << c.round;
         EXPECT_EQ(Opponents(games), c.order) << c.round;
     }
@@ -101,14 +109,29 @@ TEST(InsertGameByRound, PlacesAfterEveryGameOfTheSameOrALowerRound) {
 
 TEST(GameListLine, FixedWidthColumns) {
     const std::string longName(40, 'N');
-    EXPECT_EQ(GameListLine({.opponent = "Jan Kowalski", .round = 1, .opponentRank = 120, .score = 350, .opponentScore = 300}),
+    EXPECT_EQ(GameListLine({.opponent = "Jan Kowalski",
+                            .round = 1,
+                            .opponentRank = 120,
+                            .score = 350,
+                            .opponentScore = 300}),
               " 1 Jan Kowalski           120 350:300");
-    EXPECT_EQ(GameListLine({.opponent = "", .round = 12, .opponentRank = 1, .score = 0, .opponentScore = 0}), "12" + std::string(24, ' ') + "  1   0:0  ");
-    EXPECT_EQ(GameListLine({.opponent = "Ala", .round = 3, .opponentRank = 99, .score = 400, .opponentScore = 1}), " 3 Ala                     99 400:1  ");
-    EXPECT_EQ(GameListLine({.opponent = longName, .round = 123, .opponentRank = 1234, .score = 1000, .opponentScore = 2000}),
+    EXPECT_EQ(GameListLine(
+                  {.opponent = "", .round = 12, .opponentRank = 1, .score = 0, .opponentScore = 0}),
+              "12" + std::string(24, ' ') + "  1   0:0  ");
+    EXPECT_EQ(
+        GameListLine(
+            {.opponent = "Ala", .round = 3, .opponentRank = 99, .score = 400, .opponentScore = 1}),
+        " 3 Ala                     99 400:1  ");
+    EXPECT_EQ(GameListLine({.opponent = longName,
+                            .round = 123,
+                            .opponentRank = 1234,
+                            .score = 1000,
+                            .opponentScore = 2000}),
               "123 " + longName + " 1234 1000:2000");
-    EXPECT_EQ(GameListLine({.opponent = "Ma", .round = -1, .opponentRank = -5, .score = -20, .opponentScore = -3}),
-              "-1 Ma" + std::string(20, ' ') + "  -5 -20:-3 ");
+    EXPECT_EQ(
+        GameListLine(
+            {.opponent = "Ma", .round = -1, .opponentRank = -5, .score = -20, .opponentScore = -3}),
+        "-1 Ma" + std::string(20, ' ') + "  -5 -20:-3 ");
 }
 
 TEST(FindOrAddPlayer, MatchesNameAndDirectoryExactlyAndAppendsOtherwise) {

@@ -109,7 +109,11 @@ Player_ PlayerWithOpponents(const std::string& directory,
     Tour_& tour = player.tours.emplace_back(Tour_{"Turniej", Today(), 100, {}});
     std::int32_t round = 0;
     for (const std::string& opponent : opponents)
-        tour.games.push_back(Game_{.opponent = opponent, .round = ++round, .opponentRank = 100 + round, .score = 300 + round, .opponentScore = 200});
+        tour.games.push_back(Game_{.opponent = opponent,
+                                   .round = ++round,
+                                   .opponentRank = 100 + round,
+                                   .score = 300 + round,
+                                   .opponentScore = 200});
     return player;
 }
 

@@ -33,7 +33,11 @@ std::string W(std::string_view utf8) { return Utf8ToCp1250(utf8).value(); }
 
 Game_ G(std::int32_t round, std::string_view opponent, std::int32_t rank, std::int32_t score,
         std::int32_t opponentScore) {
-    return Game_{.opponent = W(opponent), .round = round, .opponentRank = rank, .score = score, .opponentScore = opponentScore};
+    return Game_{.opponent = W(opponent),
+                 .round = round,
+                 .opponentRank = rank,
+                 .score = score,
+                 .opponentScore = opponentScore};
 }
 
 std::string ReadFixture(const std::string& name) {
@@ -52,10 +56,9 @@ TEST(ListingReader, DashLineSectionOfThePlayer) {
     // A long bye line gives no game, a three-word name is the one person, a score without a
     // colon leaves the opponent 0, rounds keep the file's order, and the short bye line ends
     // the section.
-    EXPECT_EQ(
-        section.games,
-        (Games{G(1, "Łukasz Żółć", 133, 412, 288), G(3, "Kobik Gruszlak", 150, 400, 1),
-                          G(1, "Adam Zet", 120, 280, 0), G(4, "Ola Ygrek", 101, 290, 310)}));
+    EXPECT_EQ(section.games,
+              (Games{G(1, "Łukasz Żółć", 133, 412, 288), G(3, "Kobik Gruszlak", 150, 400, 1),
+                     G(1, "Adam Zet", 120, 280, 0), G(4, "Ola Ygrek", 101, 290, 310)}));
     // A letter where a number belongs, a number beyond 32 bits, a missing score token.
     EXPECT_EQ(section.skippedLines, 3u);
 }
@@ -75,10 +78,9 @@ TEST(ListingReader, ColumnRuleSectionOfThePlayer) {
     EXPECT_EQ(section.rank, 146);  // 145.5
     // The short bye line is skipped, ratings are rounded half up (145.49, 145.5), the
     // opponent's score is the last token, "Gruszlak" is no special name here.
-    EXPECT_EQ(
-        section.games,
-        (Games{G(1, "Łukasz Żółć", 145, 412, 288), G(3, "Ola Ygrek", 146, 300, 310),
-                          G(4, "Gruszlak Kobik", 150, 400, 1), G(8, "Ewa Iks", 130, -5, 7)}));
+    EXPECT_EQ(section.games,
+              (Games{G(1, "Łukasz Żółć", 145, 412, 288), G(3, "Ola Ygrek", 146, 300, 310),
+                     G(4, "Gruszlak Kobik", 150, 400, 1), G(8, "Ewa Iks", 130, -5, 7)}));
     // A rating that is no number, one that is not finite, a missing opponent's score.
     EXPECT_EQ(section.skippedLines, 3u);
 }

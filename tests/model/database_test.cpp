@@ -33,7 +33,11 @@ std::size_t EntryCount(const fs::path& directory) {
 }
 
 Game_ G(int round, std::string opponent, int opponentRank, int score, int opponentScore) {
-    return Game_{.opponent = std::move(opponent), .round = round, .opponentRank = opponentRank, .score = score, .opponentScore = opponentScore};
+    return Game_{.opponent = std::move(opponent),
+                 .round = round,
+                 .opponentRank = opponentRank,
+                 .score = score,
+                 .opponentScore = opponentScore};
 }
 
 // The two players of the file format's description: two tournaments (two games, none) and one.

@@ -193,8 +193,13 @@ TEST(PointsHistogram, BinsHoldEveryGameButWalkoversAndBarsMatchTheCounts) {
 TEST(PointsHistogram, WidthGrowsForAWideSpreadAndNegativeScoresFallBelowZero) {
     Player_ player{"A B", "d", {Tour_{"T", 45000, 0, {}}}};
     auto& games = player.tours.front().games;
-    games.push_back(Game_{.opponent = "X Y", .round = 1, .opponentRank = 0, .score = -5, .opponentScore = 2000});
-    games.push_back(Game_{.opponent = "X Y", .round = 2, .opponentRank = 0, .score = 400, .opponentScore = 1});  // a walkover: left out
+    games.push_back(Game_{
+        .opponent = "X Y", .round = 1, .opponentRank = 0, .score = -5, .opponentScore = 2000});
+    games.push_back(Game_{.opponent = "X Y",
+                          .round = 2,
+                          .opponentRank = 0,
+                          .score = 400,
+                          .opponentScore = 1});  // a walkover: left out
     const PointBins bins = PointBinsOf(player);
     EXPECT_EQ(bins.width, 100);  // -100 .. 2099: 22 bins
     EXPECT_EQ(bins.low, -100);
@@ -207,8 +212,16 @@ TEST(Rivals, MostGamesFirstThenPolishOrderAndEveryGameCountedOnce) {
     const RegionalDates dates = rach::testing::TestDates("pl_PL");
     Player_ player = FixturePlayer(dates);
     // Two more opponents with one game each, to be ordered by name among the others.
-    player.tours.front().games.push_back(Game_{.opponent = Cp1250Text("Łukasz Ćma"), .round = 4, .opponentRank = 0, .score = 300, .opponentScore = 300});
-    player.tours.front().games.push_back(Game_{.opponent = Cp1250Text("Adam Źrebak"), .round = 5, .opponentRank = 0, .score = 300, .opponentScore = 310});
+    player.tours.front().games.push_back(Game_{.opponent = Cp1250Text("Łukasz Ćma"),
+                                               .round = 4,
+                                               .opponentRank = 0,
+                                               .score = 300,
+                                               .opponentScore = 300});
+    player.tours.front().games.push_back(Game_{.opponent = Cp1250Text("Adam Źrebak"),
+                                               .round = 5,
+                                               .opponentRank = 0,
+                                               .score = 300,
+                                               .opponentScore = 310});
     const std::string page = RivalsPage(player, dates);
     const std::regex row(
         "<tr><td class=\"t\" data-v=\"[0-9]+\"><a href=\"[^\"]*\">([^<]*)</a>"

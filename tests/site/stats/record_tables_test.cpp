@@ -24,8 +24,11 @@ Tour_ TourOfScores(const std::vector<std::pair<int, int>>& scores) {
     tour.name = "T";
     int round = 0;
     for (const auto& [score, opponentScore] : scores)
-        tour.games.push_back(
-            Game_{.opponent = "op" + std::to_string(round), .round = ++round, .opponentRank = 100, .score = score, .opponentScore = opponentScore});
+        tour.games.push_back(Game_{.opponent = "op" + std::to_string(round),
+                                   .round = ++round,
+                                   .opponentRank = 100,
+                                   .score = score,
+                                   .opponentScore = opponentScore});
     return tour;
 }
 

@@ -20,7 +20,8 @@ Player_ SmallPlayer() {
     player.directory = "site";
     Tour_ tour;
     tour.name = "T";
-    tour.games.push_back(Game_{.opponent = "op", .round = 1, .opponentRank = 100, .score = 300, .opponentScore = 200});
+    tour.games.push_back(Game_{
+        .opponent = "op", .round = 1, .opponentRank = 100, .score = 300, .opponentScore = 200});
     player.tours.push_back(tour);
     return player;
 }

@@ -28,7 +28,11 @@ Tour_ MakeTour(std::string name, const std::vector<G>& games) {
     tour.date = 45356;  // 5.03.2024
     int round = 0;
     for (const G& g : games)
-        tour.games.push_back(Game_{.opponent = "op", .round = ++round, .opponentRank = g.opponentRank, .score = g.score, .opponentScore = g.opponentScore});
+        tour.games.push_back(Game_{.opponent = "op",
+                                   .round = ++round,
+                                   .opponentRank = g.opponentRank,
+                                   .score = g.score,
+                                   .opponentScore = g.opponentScore});
     return tour;
 }
 
