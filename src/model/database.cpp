@@ -5,9 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <memory>
-#include <system_error>
 #include <unordered_map>
 
 #include "base/text.h"
@@ -154,22 +152,29 @@ inline char* FormatInt(char* out, std::int64_t value) {
     return end;
 }
 
-// Whether a line feed is in text, eight bytes at a time: the texts are short, and a call to
-// search them costs more than their bytes.
-inline bool HasLineFeed(std::string_view text) {
+// Copies text to out and tells whether it holds a line feed, eight bytes at a time (the last
+// eight overlapping the ones before): the texts are short, and calls to copy and to search them
+// cost more than their bytes.
+inline bool CopyFindingLineFeed(char* out, std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const auto wordHasLineFeed = [](const char* at) {
+    const auto copyWord = [](char* to, const char* from) {
         std::uint64_t word;
-        std::memcpy(&word, at, sizeof word);
+        std::memcpy(&word, from, sizeof word);
+        std::memcpy(to, &word, sizeof word);
         word ^= kOnes * '\n';
         return ((word - kOnes) & ~word & kHighs) != 0;
     };
+    const char* const in = text.data();
     const std::size_t size = text.size();
-    if (size < 8) return text.find('\n') != std::string_view::npos;
-    for (std::size_t i = 0; i + 8 < size; i += 8)
-        if (wordHasLineFeed(text.data() + i)) return true;
-    return wordHasLineFeed(text.data() + size - 8);
+    if (size < 8) {
+        bool found = false;
+        for (std::size_t i = 0; i < size; ++i) found |= (out[i] = in[i]) == '\n';
+        return found;
+    }
+    bool found = false;
+    for (std::size_t i = 0; i + 8 < size; i += 8) found |= copyWord(out + i, in + i);
+    return copyWord(out + size - 8, in + size - 8) || found;
 }
 
 // The numbers below 1000 (nearly all of the file's) with their blank, four bytes each, so one
@@ -207,9 +212,7 @@ class FileBuilder {
 public:
     // Receives each full buffer; called once per chunk, never per field.
     struct Sink {
-        // Takes the first `used` bytes of buffer. May exchange buffer for another one, so that
-        // one is filled while the other is written.
-        virtual void Write(std::string& buffer, std::size_t used) = 0;
+        virtual void Write(std::string_view bytes) = 0;
 
     protected:
         ~Sink() = default;
@@ -243,7 +246,7 @@ public:
     // The bytes not yet given to the sink.
     std::string Finish() {
         if (sink_) {
-            sink_->Write(buffer_, used_);
+            sink_->Write(std::string_view(buffer_.data(), used_));
             used_ = 0;
             return {};
         }
@@ -258,10 +261,9 @@ private:
     // The text and its line end at out; returns the end.
     static char* TextAt(char* out, std::string_view text) {
         const std::size_t size = text.size();
-        std::memcpy(out, text.data(), size);
         // A field is one line: a line feed inside it (a pasted text) would break every record
         // after it, so it is kept as a blank.
-        if (HasLineFeed(text)) [[unlikely]]
+        if (CopyFindingLineFeed(out, text)) [[unlikely]]
             std::replace(out, out + size, '\n', ' ');
         out[size] = '\r';
         out[size + 1] = '\n';
@@ -281,7 +283,7 @@ private:
     }
     void Grow(std::size_t bytes) {
         if (sink_) {
-            sink_->Write(buffer_, used_);
+            sink_->Write(std::string_view(buffer_.data(), used_));
             used_ = 0;
         }
         if (used_ + bytes > buffer_.size())
@@ -312,38 +314,6 @@ void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder
         }
     }
 }
-
-// Formatting and writing overlap: a full buffer is written on another thread while the builder
-// fills the other one, so the formatting hides behind the writing.
-class OverlappedWrites final : public FileBuilder::Sink {
-public:
-    explicit OverlappedWrites(AtomicFile& file) : file_(file) {}
-    // A save that failed while formatting still waits for the write in progress.
-    ~OverlappedWrites() {
-        if (pending_.valid()) pending_.wait();
-    }
-
-    void Write(std::string& buffer, std::size_t used) override {
-        Wait();
-        writing_.resize(buffer.size());
-        buffer.swap(writing_);
-        const auto write = [this, used] { file_.Write(std::string_view(writing_.data(), used)); };
-        try {
-            pending_ = std::async(std::launch::async, write);
-        } catch (const std::system_error&) {
-            write();  // no thread to be had: written here, only slower
-        }
-    }
-    // Until the last write is done; throws its error.
-    void Wait() {
-        if (pending_.valid()) pending_.get();
-    }
-
-private:
-    AtomicFile& file_;
-    std::string writing_;
-    std::future<void> pending_;
-};
 
 }  // namespace
 
@@ -391,11 +361,14 @@ void SaveDatabase(State& state, const RegionalDates& dates) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
     AtomicFile file(path);
-    OverlappedWrites sink(file);
+    struct ToFile final : FileBuilder::Sink {
+        explicit ToFile(AtomicFile& file) : file(file) {}
+        void Write(std::string_view bytes) override { file.Write(bytes); }
+        AtomicFile& file;
+    } sink(file);
     FileBuilder builder(&sink);
     WriteFields(state.players, dates, builder);
     builder.Finish();
-    sink.Wait();
     if (state.databaseStamp && StampOf(file.target()) != *state.databaseStamp) {
         const std::filesystem::path kept = file.KeepBeside(".nowy");
         throw FileError("Plik " + PathText(file.target()) +
