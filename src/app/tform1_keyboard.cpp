@@ -27,7 +27,7 @@ void TForm1::BuildKeyboard() {
         {&ExtrasBox, u'b'}, {&MakeStats, u'U'},  {&Exit, u'Z'},       {&PlayerModify, u'm'},
         {&PlayerDel, u's'}, {&TourAdd, u'D'},    {&TourDel, u'U'},    {&TourModify, u'M'},
         {&TourGames, u'P'}, {&TourBack, u'G'},   {&TourReturn, u'W'}, {&GameAdd, u'D'},
-        {&GameDel, u'U'},   {&GameModify, u'M'}, {&GamesLoad, u'W'},
+        {&GameDel, u'U'},   {&GameModify, u'M'}, {&GamesLoad, u'W'},  {&ClubImport, u'W'},
     };
     for (const auto& [button, letter] : keys) SetAccessKey(*button, letter);
 

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(ClubImportTest, NoChangesNothingAndYesAddsTheTournamentToEachPlayer) {
     TForm1& window = OpenClub();
-    EXPECT_EQ(window.ClubImport.text(), QStringLiteral("Wczytaj turniej dla wszystkich…"));
+    EXPECT_EQ(window.ClubImport.text(), QStringLiteral("&Wczytaj turniej dla wszystkich…"));
     const Players before = window.state().players;
     dialogs.answers.push_back(MessageAnswer::no);
     ClubImport("Puchar");
