@@ -278,13 +278,7 @@ void TForm1::RefreshTourList() {
 
 void TForm1::TourBackClick() {
     // A failed save or a failed page stops here: no success message, and closing still asks.
-    try {
-        SaveDatabase(state_, dates_);
-    } catch (const FileError& error) {
-        Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
-                   .arg(QString::fromUtf8(error.what())));
-        return;
-    }
+    if (!SaveOrRefuse()) return;
     const Player_& player = *state_.currentPlayer;
     try {
         site::GenerateSite(state_.startDirectory, player, dates_, today_(),

@@ -174,6 +174,9 @@ private:
     void ShowSiteGenerated(const Player_& player);
     // Whether closing may end the program without asking.
     bool NothingToLose() const;
+    // The atomic save; a failure is a "Błąd" message and false.
+    bool SaveOrRefuse();
+    std::size_t DatabaseDigest() const;
 
     void Run(void (TForm1::*handler)()) {
         RunGuarded([this, handler] { (this->*handler)(); });
@@ -195,7 +198,7 @@ private:
     State state_;
     std::function<DateTime()> today_;
     // stat.dat's bytes as the last Ctrl+S wrote them.
-    std::optional<std::string> savedDatabase_;
+    std::optional<std::size_t> savedDigest_;  // of the bytes last saved with Ctrl+S
     std::unique_ptr<QShortcut> saveShortcut_;
     std::unique_ptr<QShortcut> returnShortcut_;
     bool extras_ = false;  // the section for the current player's site

@@ -147,21 +147,31 @@ void TForm1::PlayerDelClick() {
     PlayerCB.setFocus();
 }
 
-void TForm1::SaveClick() {
+bool TForm1::SaveOrRefuse() {
     try {
         SaveDatabase(state_, dates_);
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
                    .arg(QString::fromUtf8(error.what())));
-        return;
+        return false;
     }
-    savedDatabase_ = FormatDatabase(state_.players, dates_);
+    return true;
+}
+
+std::size_t TForm1::DatabaseDigest() const {
+    // A digest rather than a copy: a large database would otherwise be held twice while the
+    // window runs.
+    return std::hash<std::string>{}(FormatDatabase(state_.players, dates_));
+}
+
+void TForm1::SaveClick() {
+    if (!SaveOrRefuse()) return;
+    savedDigest_ = DatabaseDigest();
     setWindowTitle(kSavedTitle);
 }
 
 bool TForm1::NothingToLose() const {
-    return state_.siteGenerated ||
-           (savedDatabase_ && FormatDatabase(state_.players, dates_) == *savedDatabase_);
+    return state_.siteGenerated || (savedDigest_ && DatabaseDigest() == *savedDigest_);
 }
 
 void TForm1::TourReturnClick() {

@@ -1,12 +1,24 @@
 #include "cli/arguments.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "base/text.h"
 
 namespace rach::cli {
 
 const std::string* Arguments::Value(std::string_view option) const {
     const auto found = values.find(option);
     return found == values.end() ? nullptr : &found->second;
+}
+
+std::string Cp1250Value(const Arguments& parsed, std::string_view option, std::string& out) {
+    const std::string* value = parsed.Value(option);
+    if (!value) return {};
+    std::optional<std::string> cp1250 = Utf8ToCp1250(*value);
+    if (!cp1250) return std::string(option) + ": tekst bez postaci w Windows-1250: " + *value;
+    out = std::move(*cp1250);
+    return {};
 }
 
 std::string ParseArguments(const std::vector<std::string>& args, const ArgumentRules& rules,

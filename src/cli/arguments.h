@@ -26,6 +26,10 @@ struct Arguments {
     const std::string* Value(std::string_view option) const;
 };
 
+// The value of option in Windows-1250, as the database holds its texts, into out. The problem
+// when the value has no such form (such a text cannot be in the database), else an empty text.
+std::string Cp1250Value(const Arguments& parsed, std::string_view option, std::string& out);
+
 // The problem with the arguments (an unknown or repeated option, a missing value, an argument
 // too many), or an empty text when they follow the rules.
 std::string ParseArguments(const std::vector<std::string>& args, const ArgumentRules& rules,

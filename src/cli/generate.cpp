@@ -47,14 +47,9 @@ std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs&
         if (!count || *count < 1) return "--jobs wymaga liczby od 1: " + *jobs;
         out.jobs = static_cast<std::size_t>(*count);
     }
-    for (auto [option, text] : {std::pair{"--player", &out.player}, {"--dir", &out.directory}}) {
-        const std::string* value = parsed.Value(option);
-        if (!value) continue;
-        std::optional<std::string> cp1250 = Utf8ToCp1250(*value);
-        if (!cp1250) return std::string(option) + ": tekst bez postaci w Windows-1250: " + *value;
-        *text = std::move(*cp1250);
-    }
-    return {};
+    if (std::string problem = Cp1250Value(parsed, "--player", out.player); !problem.empty())
+        return problem;
+    return Cp1250Value(parsed, "--dir", out.directory);
 }
 
 }  // namespace

@@ -39,10 +39,8 @@ std::string ReadImportArguments(const std::vector<std::string>& args, ImportArgu
     // As in generate: a text without a Windows-1250 form is a wrong argument, as it cannot be
     // in the database.
     for (auto [option, text] : {std::pair{"--player", &out.player}, {"--dir", &out.directory}}) {
-        const std::string& value = *parsed.Value(option);
-        std::optional<std::string> cp1250 = Utf8ToCp1250(value);
-        if (!cp1250) return std::string(option) + ": tekst bez postaci w Windows-1250: " + value;
-        *text = std::move(*cp1250);
+        if (std::string problem = Cp1250Value(parsed, option, *text); !problem.empty())
+            return problem;
     }
     out.tour = *parsed.Value("--tour");
     out.listing = parsed.plain.front();

@@ -39,9 +39,8 @@ std::string ReadImportAllArguments(const std::vector<std::string>& args, const C
     const std::string& name = *parsed.Value("--name");
     // The tournament panel adds no tournament without a name either.
     if (name.empty()) return "--name: pusta nazwa turnieju";
-    std::optional<std::string> cp1250 = Utf8ToCp1250(name);
-    if (!cp1250) return "--name: tekst bez postaci w Windows-1250: " + name;
-    out.name = std::move(*cp1250);
+    if (std::string problem = Cp1250Value(parsed, "--name", out.name); !problem.empty())
+        return problem;
     const std::string& date = *parsed.Value("--date");
     const std::optional<std::string> dateText = Utf8ToCp1250(date);
     if (!dateText || !context.dates.TryStoredDate(*dateText, out.date))

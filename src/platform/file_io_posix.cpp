@@ -27,6 +27,22 @@ namespace {
     throw FileError(what + " " + PathText(path) + ": " + ErrnoText(error));
 }
 
+// Writes every byte, going on after short writes and interruptions; 0 or the errno.
+int WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path,
                        const char* reason) {
     throw FileError(what + " " + PathText(path) + ": " + reason);
@@ -169,17 +185,7 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::Write(std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail("Nie można zapisać pliku", temp_, errno);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (const int error = WriteAll(fd_, bytes)) Fail("Nie można zapisać pliku", temp_, error);
 }
 
 void AtomicFile::Flush() {
@@ -264,18 +270,9 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
         ::close(fd);
         Fail("Nie można utworzyć pliku", path, kNotARegularFile);
     }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            Fail("Nie można zapisać pliku", path, error);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    if (const int error = WriteAll(fd, bytes)) {
+        ::close(fd);
+        Fail("Nie można zapisać pliku", path, error);
     }
     if (::close(fd) != 0) Fail("Nie można zapisać pliku", path, errno);
 }
