@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -18,6 +16,7 @@
 #include "model/database.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
+#include "support/chromium.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
 #include "support/scratch_directory.h"
@@ -31,26 +30,6 @@ using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
 
 const fs::path kFixture = rach::testing::Fixtures("site/stats") / "golden" / "stat.dat";
-
-fs::path FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / program;
-        if (!candidate.parent_path().empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 // The fixture site, generated once, and Chromium to read it.
 class SiteInBrowser : public ::testing::Test {
@@ -68,39 +47,9 @@ protected:
 
     // The DOM of the page after Chromium has loaded it, as UTF-8 HTML.
     static std::string DumpDom(const fs::path& page) {
-        const fs::path chromium = FindOnPath("chromium");
-        if (chromium.empty()) {
-            ADD_FAILURE() << "chromium was not found on PATH; scripts/install-deps installs it";
-            return "";
-        }
-        if (!fs::is_regular_file(page)) {
-            ADD_FAILURE() << "the site has no page " << page;
-            return "";
-        }
-        const fs::path profile = work_ / ("profile-" + std::to_string(++runs_));
-        const fs::path errors = work_ / ("chromium-" + std::to_string(runs_) + ".err");
-        std::string command = "timeout 120 " + ShellQuoted(chromium.string()) +
-                              " --headless --disable-gpu --no-first-run"
-                              " --disable-background-networking --disable-component-update"
-                              " --disable-sync --user-data-dir=" +
-                              ShellQuoted(profile.string());
-        if (geteuid() == 0) command += " --no-sandbox";
-        command += " --dump-dom " + ShellQuoted("file://" + fs::absolute(page).string()) + " 2>" +
-                   ShellQuoted(errors.string());
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            ADD_FAILURE() << "cannot start chromium";
-            return "";
-        }
-        std::string dom;
-        char buffer[4096];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) dom.append(buffer, got);
-        const int status = pclose(pipe);
-        if (status != 0 || dom.empty())
-            ADD_FAILURE() << "chromium failed on " << page << " (status " << status
-                          << "): " << ReadBytes(errors);
-        return dom;
+        const rach::testing::DomDump result = rach::testing::DumpDom(page, work_);
+        if (!result.problem.empty()) ADD_FAILURE() << result.problem;
+        return result.dom;
     }
 
     struct Link {
@@ -129,7 +78,6 @@ protected:
 
     static inline std::unique_ptr<ScratchDirectory> scratch_;
     static inline fs::path work_;
-    static inline int runs_ = 0;
 };
 
 TEST_F(SiteInBrowser, InformationPageShowsPolishLettersAndTournamentNamesAsText) {

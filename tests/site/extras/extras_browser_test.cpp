@@ -2,14 +2,12 @@
 // letters arrive as characters, the charts are laid out, and clicking a heading sorts a table.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,6 +15,8 @@
 #include "base/date_time.h"
 #include "extras_fixture.h"
 #include "site/generators.h"
+#include "support/chromium.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
@@ -25,78 +25,25 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadBytes;
 
-fs::path FindOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / program;
-        if (!candidate.parent_path().empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 class ExtrasInBrowser : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::random_device seed;
-        work_ = fs::temp_directory_path() /
-                ("rach-extras-browser-" + std::to_string(seed()) + std::to_string(seed()));
-        fs::create_directories(work_);
+        scratch_ = std::make_unique<rach::testing::ScratchDirectory>("extras-browser");
+        work_ = scratch_->path();
         const RegionalDates dates = rach::testing::TestDates("pl_PL");
         GenerateSite(work_.string(), testing::FixturePlayer(dates), dates,
                      EncodeDate(2024, 10, 15).value(), SiteOptions{true});
     }
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        fs::remove_all(work_, ignored);
-    }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     static fs::path Site() { return work_ / "strona"; }
 
     // The DOM after loading (scripts run), as UTF-8.
     static std::string DumpDom(const fs::path& page) {
-        const fs::path chromium = FindOnPath("chromium");
-        if (chromium.empty()) {
-            ADD_FAILURE() << "chromium was not found on PATH; scripts/install-deps installs it";
-            return "";
-        }
-        if (!fs::is_regular_file(page)) {
-            ADD_FAILURE() << "the site has no page " << page;
-            return "";
-        }
-        const fs::path profile = work_ / ("profile-" + std::to_string(++runs_));
-        const fs::path errors = work_ / ("chromium-" + std::to_string(runs_) + ".err");
-        std::string command = "timeout 120 " + ShellQuoted(chromium.string()) +
-                              " --headless --disable-gpu --no-first-run"
-                              " --disable-background-networking --disable-component-update"
-                              " --disable-sync --window-size=1024,768 --user-data-dir=" +
-                              ShellQuoted(profile.string());
-        if (geteuid() == 0) command += " --no-sandbox";
-        command += " --dump-dom " + ShellQuoted("file://" + fs::absolute(page).string()) + " 2>" +
-                   ShellQuoted(errors.string());
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) {
-            ADD_FAILURE() << "cannot start chromium";
-            return "";
-        }
-        std::string dom;
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            dom.append(buffer, got);
-        const int status = pclose(pipe);
-        if (status != 0 || dom.empty())
-            ADD_FAILURE() << "chromium failed on " << page << " (status " << status
-                          << "): " << ReadBytes(errors);
-        return dom;
+        const rach::testing::DomDump result =
+            rach::testing::DumpDom(page, work_, "--window-size=1024,768");
+        if (!result.problem.empty()) ADD_FAILURE() << result.problem;
+        return result.dom;
     }
 
     // A copy of the page beside it with a script run after the page's own, which writes what
@@ -128,8 +75,8 @@ protected:
         return dom.find(text) != std::string::npos;
     }
 
+    static inline std::unique_ptr<rach::testing::ScratchDirectory> scratch_;
     static inline fs::path work_;
-    static inline int runs_ = 0;
 };
 
 TEST_F(ExtrasInBrowser, OpensFromTheMenuAndLeadsToEveryPage) {
