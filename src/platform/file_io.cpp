@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -9,6 +10,33 @@
 namespace rach {
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+std::string TemporaryName(std::string_view fileName, std::string_view random) {
+    std::string name;
+    name.reserve(1 + fileName.size() + kTemporaryMarker.size() + random.size());
+    name += '.';
+    name += fileName;
+    name += kTemporaryMarker;
+    name += random;
+    return name;
+}
+
+std::string TemporaryPattern(std::string_view fileName) {
+    return TemporaryName(fileName, std::string(kTemporaryRandomLength, 'X'));
+}
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view fileName) {
+    const std::size_t prefix = 1 + fileName.size() + kTemporaryMarker.size();
+    if (entry.size() != prefix + kTemporaryRandomLength || entry[0] != '.' ||
+        entry.substr(1, fileName.size()) != fileName ||
+        entry.substr(1 + fileName.size(), kTemporaryMarker.size()) != kTemporaryMarker)
+        return false;
+    const auto isLetterOrDigit = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix), entry.end(),
+                       isLetterOrDigit);
+}
 
 ReadStatus OpenRegularFile(const std::filesystem::path& path, std::FILE*& file,
                            std::string& error) {

@@ -92,6 +92,19 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 // a site must not follow.
 bool IsLink(const std::filesystem::path& path);
 
+// The temporary files of the program: "." + the name of the file they will replace +
+// ".rachowniki-tmp-" + six letters or digits. Hidden and marked, so no person names a file so;
+// only names of exactly this form are ever removed as leftovers.
+inline constexpr std::string_view kTemporaryMarker = ".rachowniki-tmp-";
+inline constexpr std::size_t kTemporaryRandomLength = 6;
+// The temporary name for fileName (a bare name, no directory) with the given six letters or
+// digits.
+std::string TemporaryName(std::string_view fileName, std::string_view random);
+// The form TemporaryName makes, with random left as "XXXXXX" (for mkstemp).
+std::string TemporaryPattern(std::string_view fileName);
+// Whether entry (a bare name) is a temporary file of fileName, exactly of TemporaryName's form.
+bool IsTemporaryNameOf(std::string_view entry, std::string_view fileName);
+
 // The reason of a failed C library call, as text.
 std::string ErrnoText(int error);
 
