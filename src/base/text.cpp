@@ -1,7 +1,5 @@
 #include "base/text.h"
 
-#include <charconv>
-
 namespace rach {
 
 std::string_view TrimView(std::string_view text) {
@@ -59,12 +57,6 @@ std::optional<std::int32_t> StrToIntStrict(std::string_view text) {
     const SignedDigits scan = ScanSignedDigits(text);
     if (!scan.hasDigits() || scan.end != text.size() || !scan.inRange) return std::nullopt;
     return scan.value;
-}
-
-std::string IntToStr(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 }  // namespace rach

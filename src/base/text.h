@@ -51,7 +51,4 @@ std::string QuoteForMessage(std::string_view cp1250);
 inline constexpr const char* kOutOfMemoryText =
     "Zabrakło pamięci operacyjnej; działania nie dokończono";
 
-// Decimal text of a number, independent of the locale.
-std::string IntToStr(std::int64_t value);
-
 }  // namespace rach

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "base/text_stream.h"
 #include "platform/file_io.h"

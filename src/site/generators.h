@@ -30,7 +30,11 @@ void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
 void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
                          const RegionalDates& dates);
 
-// Runs the three in order, then the section when the options ask for it; throws FileError (what()
+// Removes what GenerateExtrasPages wrote, so a site generated without the section has none.
+void RemoveExtrasPages(const SiteWriter& writer);
+
+// Runs the three in order, then the section when the options ask for it (else
+// removes an earlier one); throws FileError (what()
 // UTF-8, names the path and reason) on the first failure. Nothing is written outside the site root.
 void GenerateSite(const std::string& startDirectory, const Player_& player,
                   const RegionalDates& dates, DateTime today, const SiteOptions& options = {});

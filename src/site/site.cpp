@@ -8,7 +8,10 @@ void GenerateSite(const std::string& startDirectory, const Player_& player,
     GenerateFrames(writer, player, dates, today, options);
     GeneratePlayersPages(writer, player, dates);
     GenerateStatsPages(writer, player, dates);
-    if (options.extras) GenerateExtrasPages(writer, player, dates);
+    if (options.extras)
+        GenerateExtrasPages(writer, player, dates);
+    else
+        RemoveExtrasPages(writer);
 }
 
 }  // namespace rach::site

@@ -66,6 +66,21 @@ void SiteWriter::WriteCrLfPage(std::string_view suffix, std::string_view bytes) 
     WriteWholeFile(Resolve(suffix), bytes);
 }
 
+void SiteWriter::RemovePages(std::string_view folder,
+                             const std::vector<std::string_view>& files) const {
+    const std::filesystem::path path = Resolve(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) return;
+    for (std::string_view file : files) {
+        const std::filesystem::path page = path / PathFromUtf8(std::string(file));
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(page, ec))) continue;
+        if (!std::filesystem::remove(page, ec) && ec)
+            throw FileError("Nie można usunąć pliku " + PathText(page) + ": " + ec.message());
+    }
+    if (std::filesystem::is_empty(path, ec) && !ec && !std::filesystem::remove(path, ec) && ec)
+        throw FileError("Nie można usunąć katalogu " + PathText(path) + ": " + ec.message());
+}
+
 std::string CrLfText(std::string_view text) {
     // One pass into a buffer of the final size: each line is copied whole, then its CR LF.
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
