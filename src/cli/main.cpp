@@ -24,7 +24,7 @@ const char* const kUsage =
     "użycie:\n"
     "  rachowniki-cli check    [--start DIR]\n"
     "  rachowniki-cli generate [--start DIR] --player NAME --dir DIRECTORY [--extras]\n"
-    "  rachowniki-cli generate [--start DIR] --all [--extras] [--jobs N]\n"
+    "  rachowniki-cli generate [--start DIR] --all [--extras] [--club] [--jobs N]\n"
     "  rachowniki-cli import   [--start DIR] --player NAME --dir DIRECTORY --tour N LISTING\n"
     "  rachowniki-cli import-all [--start DIR] --name TEXT --date DATE [--dry-run] [--replace]"
     " LISTING\n"

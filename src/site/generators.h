@@ -2,6 +2,7 @@
 // The generators of one player's statistics site and the entry point that runs them in order.
 
 #include <string>
+#include <vector>
 
 #include "base/date_time.h"
 #include "model/records.h"
@@ -29,6 +30,12 @@ void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
 // The "Wykresy i bilanse" section: extras/ with its stylesheet and pages.
 void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
                          const RegionalDates& dates);
+
+// klub/index.html and its stylesheet under the start directory, for the members given (the
+// players with tournaments); throws FileError when they cannot be written or when a member's
+// own site is in klub/.
+void GenerateClubPage(const std::string& startDirectory,
+                      const std::vector<const Player_*>& members, const RegionalDates& dates);
 
 // Removes what GenerateExtrasPages wrote, so a site generated without the section has none.
 void RemoveExtrasPages(const SiteWriter& writer);

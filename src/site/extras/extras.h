@@ -69,6 +69,9 @@ struct Rival {
     std::size_t runLength = 0;
 };
 
+// The player's tournaments by date, equal dates in list order.
+std::vector<const Tour_*> ToursInDateOrder(const Player_& player);
+
 // What several pages read, gathered once per site.
 struct SectionData {
     const Player_* player = nullptr;
@@ -126,5 +129,9 @@ std::string SeasonsPage(const SectionData& data);                              /
 std::string StreaksPage(const SectionData& data, const RegionalDates& dates);  // serie.html
 std::string RatingBandsPage(const SectionData& data);                          // wg-rankingu.html
 std::string PointsPage(const SectionData& data);                               // punkty.html
+
+// klub/index.html: one row per member (players with tournaments, in the order given) and the
+// tallies of the games between members.
+std::string ClubPage(const std::vector<const Player_*>& members, const RegionalDates& dates);
 
 }  // namespace rach::site

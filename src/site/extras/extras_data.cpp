@@ -80,13 +80,20 @@ std::vector<Rival> RivalsOf(const Player_& player, const std::vector<GameRef>& g
 
 }  // namespace
 
+std::vector<const Tour_*> ToursInDateOrder(const Player_& player) {
+    std::vector<const Tour_*> tours;
+    tours.reserve(player.tours.size());
+    for (const Tour_& tour : player.tours) tours.push_back(&tour);
+    // The list is kept by date already; a file that holds another order still plays by date.
+    std::stable_sort(tours.begin(), tours.end(),
+                     [](const Tour_* a, const Tour_* b) { return a->date < b->date; });
+    return tours;
+}
+
 SectionData GatherSection(const Player_& player) {
     SectionData data;
     data.player = &player;
-    for (const Tour_& tour : player.tours) data.tours.push_back(&tour);
-    // The list is kept by date already; a file that holds another order still plays by date.
-    std::stable_sort(data.tours.begin(), data.tours.end(),
-                     [](const Tour_* a, const Tour_* b) { return a->date < b->date; });
+    data.tours = ToursInDateOrder(player);
     for (const Tour_* tour : data.tours) {
         const std::size_t begin = data.games.size();
         for (const Game_& game : tour->games) data.games.push_back(GameRef{&game, tour});

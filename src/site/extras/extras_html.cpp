@@ -22,6 +22,7 @@ namespace {
 // filter appears.
 constexpr std::string_view kScript =
     "<script>\n"
+    "(function () {\n"
     "document.querySelectorAll('table.sortable th').forEach(function (th) {\n"
     "  var button = document.createElement('button');\n"
     "  button.type = 'button';\n"
@@ -75,6 +76,7 @@ constexpr std::string_view kScript =
     "  filter.addEventListener('submit', function (e) { e.preventDefault(); });\n"
     "  apply();\n"
     "}\n"
+    "})();\n"
     "</script>\n";
 
 void AppendHead(std::string& page, std::string_view title) {

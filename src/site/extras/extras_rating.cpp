@@ -62,8 +62,8 @@ void AppendValueAxis(Svg& svg, const Plot& plot) {
     }
 }
 
-// A line at each 1 January, labelled with its year where the label keeps clear of the others
-// and of the frame's edge; the year the chart starts in at the left edge where it fits.
+// A line at each 1 January, labelled with its year where the label keeps clear of the others,
+// of the value labels and of the frame's edge; the year the chart starts in at the left edge where it fits.
 void AppendYearAxis(Svg& svg, const Plot& plot) {
     const ChartFrame& f = *plot.frame;
     const double labelY = f.bottom + f.font + 4;
@@ -71,22 +71,28 @@ void AppendYearAxis(Svg& svg, const Plot& plot) {
     const int firstYear = DecodeDate(plot.x.from).year;
     const int lastYear = DecodeDate(plot.x.to).year;
     LabelRow row(gap);
-    double firstKeptLeft = 1e300;
+    std::vector<std::pair<double, std::string>> labels;  // kept, left to right
     for (int year = firstYear; year <= lastYear; ++year) {
         const std::optional<DateTime> day = EncodeDate(year, 1, 1);
         if (!day || *day < plot.x.from || *day > plot.x.to) continue;
         const double x = plot.x(*day);
         svg.Line("grid", x, f.top, x, f.bottom);
-        const std::string label = IntToStr(year);
+        std::string label = IntToStr(year);
         const double half = LabelWidth(label.size(), f.font) / 2;
-        if (x - half < 0 || x + half > f.width || !row.Take(x - half, x + half)) continue;
-        svg.Text(x, labelY, "middle", label);
-        firstKeptLeft = std::min(firstKeptLeft, x - half);
+        // Clear of the value labels, which end 6 units left of the plot.
+        if (x - half < f.left - 4 || x + half > f.width || !row.Take(x - half, x + half))
+            continue;
+        labels.emplace_back(x, std::move(label));
     }
     const std::string start = IntToStr(firstYear);
+    const double firstKeptLeft =
+        labels.empty() ? 1e300
+                       : labels.front().first -
+                             LabelWidth(labels.front().second.size(), f.font) / 2;
     if (f.left + LabelWidth(start.size(), f.font) + gap <= firstKeptLeft &&
         EncodeDate(firstYear, 1, 1) != std::optional<DateTime>(plot.x.from))
         svg.Text(f.left, labelY, "start", start);
+    for (const auto& [x, label] : labels) svg.Text(x, labelY, "middle", label);
     svg.Line("axis", f.left, f.bottom, f.right, f.bottom);
     svg.Line("axis", f.left, f.top, f.left, f.bottom);
 }

@@ -1,0 +1,202 @@
+// klub/index.html under the start directory: every player of the database with tournaments,
+// and the games between club members.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "base/number_text.h"
+#include "base/text.h"
+#include "platform/file_io.h"
+#include "platform/path_text.h"
+#include "site/extras/extras.h"
+#include "site/extras/extras_html.h"
+#include "site/generators.h"
+
+namespace rach::site {
+
+namespace {
+
+// Up to that many members who met get a cross table; more get one row per pair, so the page
+// stays readable and small for a large club.
+constexpr std::size_t kMaxCrossTable = 40;
+
+struct Counts {
+    std::int64_t wins = 0;
+    std::int64_t draws = 0;
+    std::int64_t losses = 0;
+    std::int64_t games() const { return wins + draws + losses; }
+};
+
+// A link from klub/ to a site root: the directory text with "/" separators (a backslash
+// separates on every system's site), each byte that is not plain in a URL percent-encoded (of
+// its UTF-8 form).
+std::string SiteLink(const std::string& directory) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string link = "../";
+    for (unsigned char c : Cp1250ToUtf8(directory)) {
+        if (c == '\\') {
+            link += '/';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            link += static_cast<char>(c);
+        } else {
+            link += '%';
+            link += kHex[c >> 4];
+            link += kHex[c & 15];
+        }
+    }
+    if (link.back() != '/') link += '/';
+    return link + "index.html";
+}
+
+std::string MemberCell(const Player_& player) {
+    return "<a href=\"" + EscapeUtf8(SiteLink(player.directory)) + "\">" +
+           DataText(player.name) + "</a>";
+}
+
+std::string TallyText(const Counts& c) {
+    return IntToStr(c.wins) + "–" + IntToStr(c.draws) + "–" + IntToStr(c.losses);
+}
+
+void AppendMembers(std::string& body, const std::vector<const Player_*>& members,
+                   const RegionalDates& dates) {
+    std::string rows;
+    rows.reserve(members.size() * 400);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const std::vector<const Tour_*> tours = ToursInDateOrder(*members[i]);
+        TourTally tally;
+        const Tour_* rated = nullptr;
+        for (const Tour_* tour : tours) {
+            tally.AddCounts(TallyOf(*tour));
+            if (IsRated(tour->rank)) rated = tour;
+        }
+        rows += "<tr><td class=\"t\" data-v=\"" + IntToStr(static_cast<std::int64_t>(i)) + "\">" +
+                MemberCell(*members[i]) + "</td>";
+        rows += NumCell(tally.games());
+        rows += Cell(PerCentText(tally.wins, tally.draws, tally.games()));
+        rows += rated ? NumCell(rated->rank) : Cell("", kNoValueKey);
+        if (tours.empty()) {
+            rows += TextCell("") + Cell("", kNoValueKey);
+        } else {
+            const Tour_& last = *tours.back();
+            rows += TextCell(DataText(last.name));
+            rows += Cell(DateText(dates, last.date), FixedTwoDecimals(last.date));
+        }
+        rows += "</tr>\n";
+    }
+    body += Table({.id = "club",
+                   .head = HeaderRow({"zawodnik", "partie", "%", "ranking", "ostatni turniej",
+                                      "data"}),
+                   .rows = rows});
+}
+
+// The tally of each member against each other member, from the first one's own games.
+using PairCounts = std::map<std::pair<std::size_t, std::size_t>, Counts>;
+
+PairCounts CountPairs(const std::vector<const Player_*>& members) {
+    std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < members.size(); ++i) byName[members[i]->name].push_back(i);
+    PairCounts pairs;
+    for (std::size_t a = 0; a < members.size(); ++a) {
+        for (const Tour_& tour : members[a]->tours) {
+            for (const Game_& game : tour.games) {
+                const auto found = byName.find(game.opponent);
+                if (found == byName.end() || IsWalkover(game)) continue;
+                for (std::size_t b : found->second) {
+                    if (b == a) continue;
+                    Counts& c = pairs[{a, b}];
+                    switch (OutcomeOf(game)) {
+                        case Outcome::win: ++c.wins; break;
+                        case Outcome::draw: ++c.draws; break;
+                        case Outcome::loss: ++c.losses; break;
+                    }
+                }
+            }
+        }
+    }
+    return pairs;
+}
+
+void AppendCrossTable(std::string& body, const std::vector<const Player_*>& members,
+                      const PairCounts& pairs, const std::vector<std::size_t>& met) {
+    std::string head = "<thead><tr><th scope=\"col\">zawodnik</th>";
+    for (std::size_t b : met) head += "<th scope=\"col\">" + DataText(members[b]->name) + "</th>";
+    head += "</tr></thead>\n";
+    std::string rows;
+    for (std::size_t a : met) {
+        rows += "<tr><th scope=\"row\" class=\"t\">" + MemberCell(*members[a]) + "</th>";
+        for (std::size_t b : met) {
+            const auto found = pairs.find({a, b});
+            rows += a == b                 ? Cell("×")
+                    : found == pairs.end() ? Cell("")
+                                           : Cell(TallyText(found->second));
+        }
+        rows += "</tr>\n";
+    }
+    body += Table({.id = "club-games", .sortable = false, .head = head, .rows = rows});
+}
+
+void AppendPairList(std::string& body, const std::vector<const Player_*>& members,
+                    const PairCounts& pairs) {
+    std::string rows;
+    for (const auto& [pair, counts] : pairs) {
+        rows += "<tr>" + TextCell(MemberCell(*members[pair.first])) +
+                TextCell(DataText(members[pair.second]->name)) + NumCell(counts.games()) +
+                NumCell(counts.wins) + NumCell(counts.draws) + NumCell(counts.losses) + "</tr>\n";
+    }
+    body += Table({.id = "club-games",
+                   .head = HeaderRow({"zawodnik", "rywal", "partie", "wygrane", "remisy",
+                                      "przegrane"}),
+                   .rows = rows});
+}
+
+}  // namespace
+
+std::string ClubPage(const std::vector<const Player_*>& members, const RegionalDates& dates) {
+    std::string body =
+        "<p class=\"note\">Zawodnicy bazy z turniejami. Partie i procent jak w podsumowaniu "
+        "turniejów (każda partia, także walkower; wygrana 1, remis 1/2); ranking: z ostatniego "
+        "turnieju z rankingiem większym od 0; turnieje według dat.</p>\n";
+    AppendMembers(body, members, dates);
+    const PairCounts pairs = CountPairs(members);
+    body +=
+        "<h2>Partie między zawodnikami klubu</h2>\n<p class=\"note\">Rywal jest zawodnikiem "
+        "klubu, gdy nazywa się tak samo jak zawodnik bazy. Wygrane–remisy–przegrane zawodnika "
+        "z wiersza, z jego własnych partii, bez walkowerów.</p>\n";
+    std::vector<std::size_t> met;
+    for (const auto& [pair, counts] : pairs) {
+        met.push_back(pair.first);
+        met.push_back(pair.second);
+    }
+    std::sort(met.begin(), met.end());
+    met.erase(std::unique(met.begin(), met.end()), met.end());
+    if (met.size() <= kMaxCrossTable)
+        AppendCrossTable(body, members, pairs, met);
+    else
+        AppendPairList(body, members, pairs);
+    return StandalonePage("Rachowniki - klub", body);
+}
+
+void GenerateClubPage(const std::string& startDirectory,
+                      const std::vector<const Player_*>& members, const RegionalDates& dates) {
+    // A player's own site in klub/ would lose its start page to the club's.
+    for (const Player_* member : members) {
+        std::string path = DirectoryTextAsPath(member->directory);
+        for (char& c : path)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const std::string normal = std::filesystem::path(path).lexically_normal().generic_string();
+        if (normal == "klub" || normal == "klub/")
+            throw FileError("Nie można utworzyć strony klubu w katalogu klub, bo są w nim "
+                            "rachowniki zawodnika " +
+                            Cp1250ToUtf8(member->name) +
+                            "; zmień temu zawodnikowi katalog na wyniki.");
+    }
+    const SiteWriter writer(startDirectory, "klub");
+    writer.CreateDirectory("");
+    writer.WritePage("style.css", ExtrasStyleSheet());
+    writer.WritePage("index.html", ClubPage(members, dates));
+}
+
+}  // namespace rach::site
