@@ -83,6 +83,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     BuildPlayerEditing();
     BuildExtrasBox();
     BuildClubImport();
+    BuildClubPageBox();
     ConnectHandlers();
     BuildKeyboard();
     FitLook();
@@ -288,6 +289,7 @@ void TForm1::TourBackClick() {
                    .arg(QString::fromUtf8(error.what())));
         return;
     }
+    WriteClubPageIfChosen();
     ShowSiteGenerated(player);
     state_.siteGenerated = true;
     MainPanel.show();

@@ -93,6 +93,7 @@ public:
     QPushButton PlayerDel;
     QCheckBox ExtrasBox;     // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
     QPushButton ClubImport;  // "Wczytaj turniej dla wszystkich…"
+    QCheckBox ClubPageBox;   // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
 
     QLabel TourPlayer;
     QFrame Panel1;
@@ -152,6 +153,10 @@ private:
     void BuildGamesPanel();
     void BuildExtrasBox();
     void BuildClubImport();
+    void BuildClubPageBox();
+    // With the box on, klub/index.html for every player with tournaments; a failure is told,
+    // the player's site stays generated.
+    void WriteClubPageIfChosen();
     // The box as remembered for the player of that name and directory (off when never set).
     void ShowRememberedExtras(const std::string& name, const std::string& directory);
     // Remembers the box for the player and keeps it for the generation.

@@ -34,8 +34,8 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
 // klub/index.html and its stylesheet under the start directory, for the members given (the
 // players with tournaments); throws FileError when they cannot be written or when a member's
 // own site is in klub/.
-void GenerateClubPage(const std::string& startDirectory,
-                      const std::vector<const Player_*>& members, const RegionalDates& dates);
+void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
+                      const RegionalDates& dates);
 
 // Removes what GenerateExtrasPages wrote, so a site generated without the section has none.
 void RemoveExtrasPages(const SiteWriter& writer);

@@ -59,8 +59,8 @@ struct Balance {
     DateTime last = 0;
 };
 struct Rival {
-    std::string name;  // Windows-1250, byte for byte the opponent of the games
-    std::string page;  // the opponent's page in players/
+    std::string name;           // Windows-1250, byte for byte the opponent of the games
+    std::string page;           // the opponent's page in players/
     std::size_t nameOrder = 0;  // place in the opponent index
     Balance balance;
     GameRef lastGame;  // in play order, walkovers included
@@ -100,11 +100,11 @@ struct Profile {
     TourTally tally;                           // every game, as the tournament summary counts
     Outcome runOutcome = Outcome::draw;        // the run of like results reaching the last game
     std::size_t runLength = 0;
-    const Tour_* lastTour = nullptr;           // the latest by date
+    const Tour_* lastTour = nullptr;  // the latest by date
     std::optional<double> lastTourRanking;
-    std::optional<RatingPoint> bestTour;       // the highest tournament ranking, earliest of equal
-    const Rival* rival = nullptr;              // the most frequent: the first of the rivals' table
-    std::vector<double> ratings;               // for the sparkline, in date order
+    std::optional<RatingPoint> bestTour;  // the highest tournament ranking, earliest of equal
+    const Rival* rival = nullptr;         // the most frequent: the first of the rivals' table
+    std::vector<double> ratings;          // for the sparkline, in date order
 };
 Profile ProfileOf(const SectionData& data);
 // The profile as a compact block with a sparkline of the rating.

@@ -70,9 +70,10 @@ std::string RatingBandsPage(const SectionData& data) {
         "<p class=\"note\">Różnica: ranking rywala minus ranking zawodnika w tym turnieju; "
         "przedziały co 10 do 25 punktów rankingu. Procent: wygrana 1, remis 1/2. Liczy się tylko "
         "ranking większy od 0.</p>\n";
-    body += "<p id=\"left-out\">Pominięte partie: bez rankingu (0 lub mniej u zawodnika lub "
-            "rywala) " +
-            IntToStr(unrated) + ", walkowery " + IntToStr(walkovers) + ".</p>\n";
+    body +=
+        "<p id=\"left-out\">Pominięte partie: bez rankingu (0 lub mniej u zawodnika lub "
+        "rywala) " +
+        IntToStr(unrated) + ", walkowery " + IntToStr(walkovers) + ".</p>\n";
     std::string rows;
     std::int64_t counted = 0;
     for (std::size_t i = 0; i < kBands.size(); ++i) {
@@ -83,10 +84,10 @@ std::string RatingBandsPage(const SectionData& data) {
         rows += Cell(PerCentText(c.wins, c.draws, c.games())) + "</tr>\n";
     }
     if (counted == 0) rows.clear();
-    body += Table({.id = "bands",
-                   .head = HeaderRow({"różnica rankingów", "partie", "wygrane", "remisy",
-                                      "przegrane", "%"}),
-                   .rows = rows});
+    body += Table(
+        {.id = "bands",
+         .head = HeaderRow({"różnica rankingów", "partie", "wygrane", "remisy", "przegrane", "%"}),
+         .rows = rows});
     return ExtrasPage(*data.player, "wg-rankingu.html", "Według rankingu rywala", body);
 }
 

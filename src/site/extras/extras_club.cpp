@@ -39,7 +39,7 @@ std::string SiteLink(const std::string& directory) {
         if (c == '\\') {
             link += '/';
         } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-            c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+                   c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
             link += static_cast<char>(c);
         } else {
             link += '%';
@@ -52,8 +52,8 @@ std::string SiteLink(const std::string& directory) {
 }
 
 std::string MemberCell(const Player_& player) {
-    return "<a href=\"" + EscapeUtf8(SiteLink(player.directory)) + "\">" +
-           DataText(player.name) + "</a>";
+    return "<a href=\"" + EscapeUtf8(SiteLink(player.directory)) + "\">" + DataText(player.name) +
+           "</a>";
 }
 
 std::string TallyText(const Counts& c) {
@@ -86,10 +86,10 @@ void AppendMembers(std::string& body, const std::vector<const Player_*>& members
         }
         rows += "</tr>\n";
     }
-    body += Table({.id = "club",
-                   .head = HeaderRow({"zawodnik", "partie", "%", "ranking", "ostatni turniej",
-                                      "data"}),
-                   .rows = rows});
+    body +=
+        Table({.id = "club",
+               .head = HeaderRow({"zawodnik", "partie", "%", "ranking", "ostatni turniej", "data"}),
+               .rows = rows});
 }
 
 // The tally of each member against each other member, from the first one's own games.
@@ -146,10 +146,10 @@ void AppendPairList(std::string& body, const std::vector<const Player_*>& member
                 TextCell(DataText(members[pair.second]->name)) + NumCell(counts.games()) +
                 NumCell(counts.wins) + NumCell(counts.draws) + NumCell(counts.losses) + "</tr>\n";
     }
-    body += Table({.id = "club-games",
-                   .head = HeaderRow({"zawodnik", "rywal", "partie", "wygrane", "remisy",
-                                      "przegrane"}),
-                   .rows = rows});
+    body +=
+        Table({.id = "club-games",
+               .head = HeaderRow({"zawodnik", "rywal", "partie", "wygrane", "remisy", "przegrane"}),
+               .rows = rows});
 }
 
 }  // namespace
@@ -179,8 +179,8 @@ std::string ClubPage(const std::vector<const Player_*>& members, const RegionalD
     return StandalonePage("Rachowniki - klub", body);
 }
 
-void GenerateClubPage(const std::string& startDirectory,
-                      const std::vector<const Player_*>& members, const RegionalDates& dates) {
+void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
+                      const RegionalDates& dates) {
     // A player's own site in klub/ would lose its start page to the club's.
     for (const Player_* member : members) {
         std::string path = DirectoryTextAsPath(member->directory);
@@ -188,10 +188,10 @@ void GenerateClubPage(const std::string& startDirectory,
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         const std::string normal = std::filesystem::path(path).lexically_normal().generic_string();
         if (normal == "klub" || normal == "klub/")
-            throw FileError("Nie można utworzyć strony klubu w katalogu klub, bo są w nim "
-                            "rachowniki zawodnika " +
-                            Cp1250ToUtf8(member->name) +
-                            "; zmień temu zawodnikowi katalog na wyniki.");
+            throw FileError(
+                "Nie można utworzyć strony klubu w katalogu klub, bo są w nim "
+                "rachowniki zawodnika " +
+                Cp1250ToUtf8(member->name) + "; zmień temu zawodnikowi katalog na wyniki.");
     }
     const SiteWriter writer(startDirectory, "klub");
     writer.CreateDirectory("");

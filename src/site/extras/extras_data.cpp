@@ -71,7 +71,8 @@ std::vector<Rival> RivalsOf(const Player_& player, const std::vector<GameRef>& g
     for (const GameRef& ref : games) {
         Rival& rival = *byName.at(ref.game->opponent);
         const Outcome outcome = OutcomeOf(*ref.game);
-        rival.runLength = rival.runLength > 0 && rival.runOutcome == outcome ? rival.runLength + 1 : 1;
+        rival.runLength =
+            rival.runLength > 0 && rival.runOutcome == outcome ? rival.runLength + 1 : 1;
         rival.runOutcome = outcome;
         rival.lastGame = ref;
     }

@@ -22,8 +22,8 @@ constexpr std::string_view kDescriptions[] = {
 static_assert(std::size(kDescriptions) == std::tuple_size_v<decltype(kExtrasPages)>);
 
 // The files the section writes into extras/, and only those are ever removed from it.
-constexpr std::string_view kSectionFiles[] = {"style.css",   "index.html",       "ranking.html",
-                                              "rywale.html", "sezony.html",      "serie.html",
+constexpr std::string_view kSectionFiles[] = {"style.css",        "index.html",  "ranking.html",
+                                              "rywale.html",      "sezony.html", "serie.html",
                                               "wg-rankingu.html", "punkty.html"};
 
 }  // namespace

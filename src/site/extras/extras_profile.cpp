@@ -83,10 +83,10 @@ std::string ProfileBlock(const SectionData& data, const RegionalDates& dates) {
     std::string html = "<dl class=\"profile\" id=\"profile\">\n";
     AppendItem(html, "ranking",
                p.currentRating ? IntToStr(std::llround(p.currentRating->value)) : "",
-               p.highestRating ? "najwyższy " + IntToStr(std::llround(p.highestRating->value)) +
-                                     " (" + DateText(dates, p.highestRating->tour->date) + ")" +
-                                     Sparkline(p.ratings)
-                               : std::string());
+               p.highestRating
+                   ? "najwyższy " + IntToStr(std::llround(p.highestRating->value)) + " (" +
+                         DateText(dates, p.highestRating->tour->date) + ")" + Sparkline(p.ratings)
+                   : std::string());
     const TourTally& t = p.tally;
     AppendItem(html, "partie", IntToStr(t.games()),
                "wygrane " + IntToStr(t.wins) + ", remisy " + IntToStr(t.draws) + ", przegrane " +
@@ -94,23 +94,24 @@ std::string ProfileBlock(const SectionData& data, const RegionalDates& dates) {
     const std::string perCent = PerCentText(t.wins, t.draws, t.games());
     AppendItem(html, "procent", perCent.empty() ? perCent : perCent + "%");
     AppendItem(html, "obecna seria",
-               p.runLength == 0 ? std::string()
-                                : std::string(OutcomeWord(p.runOutcome)) + ": " +
-                                      IntToStr(static_cast<std::int64_t>(p.runLength)) +
-                                      " z rzędu");
+               p.runLength == 0
+                   ? std::string()
+                   : std::string(OutcomeWord(p.runOutcome)) + ": " +
+                         IntToStr(static_cast<std::int64_t>(p.runLength)) + " z rzędu");
     if (p.lastTour) {
         std::string detail;
-        if (p.lastTourRanking) detail = "ranking turniejowy " + FixedTwoDecimals(*p.lastTourRanking);
+        if (p.lastTourRanking)
+            detail = "ranking turniejowy " + FixedTwoDecimals(*p.lastTourRanking);
         if (IsRated(p.lastTour->rank))
-            detail += (detail.empty() ? "" : ", ") + std::string("ranking ") +
-                      IntToStr(p.lastTour->rank);
+            detail +=
+                (detail.empty() ? "" : ", ") + std::string("ranking ") + IntToStr(p.lastTour->rank);
         AppendItem(html, "ostatni turniej", TourText(*p.lastTour, dates), detail);
     } else {
         AppendItem(html, "ostatni turniej", "");
     }
-    AppendItem(html, "najlepszy turniej", p.bestTour ? TourText(*p.bestTour->tour, dates) : "",
-               p.bestTour ? "ranking turniejowy " + FixedTwoDecimals(p.bestTour->value)
-                          : std::string());
+    AppendItem(
+        html, "najlepszy turniej", p.bestTour ? TourText(*p.bestTour->tour, dates) : "",
+        p.bestTour ? "ranking turniejowy " + FixedTwoDecimals(p.bestTour->value) : std::string());
     if (p.rival) {
         const Balance& b = p.rival->balance;
         AppendItem(html, "najczęstszy rywal",

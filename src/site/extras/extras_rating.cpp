@@ -63,7 +63,8 @@ void AppendValueAxis(Svg& svg, const Plot& plot) {
 }
 
 // A line at each 1 January, labelled with its year where the label keeps clear of the others,
-// of the value labels and of the frame's edge; the year the chart starts in at the left edge where it fits.
+// of the value labels and of the frame's edge; the year the chart starts in at the left edge where
+// it fits.
 void AppendYearAxis(Svg& svg, const Plot& plot) {
     const ChartFrame& f = *plot.frame;
     const double labelY = f.bottom + f.font + 4;
@@ -80,15 +81,14 @@ void AppendYearAxis(Svg& svg, const Plot& plot) {
         std::string label = IntToStr(year);
         const double half = LabelWidth(label.size(), f.font) / 2;
         // Clear of the value labels, which end 6 units left of the plot.
-        if (x - half < f.left - 4 || x + half > f.width || !row.Take(x - half, x + half))
-            continue;
+        if (x - half < f.left - 4 || x + half > f.width || !row.Take(x - half, x + half)) continue;
         labels.emplace_back(x, std::move(label));
     }
     const std::string start = IntToStr(firstYear);
     const double firstKeptLeft =
-        labels.empty() ? 1e300
-                       : labels.front().first -
-                             LabelWidth(labels.front().second.size(), f.font) / 2;
+        labels.empty()
+            ? 1e300
+            : labels.front().first - LabelWidth(labels.front().second.size(), f.font) / 2;
     if (f.left + LabelWidth(start.size(), f.font) + gap <= firstKeptLeft &&
         EncodeDate(firstYear, 1, 1) != std::optional<DateTime>(plot.x.from))
         svg.Text(f.left, labelY, "start", start);
@@ -99,15 +99,14 @@ void AppendYearAxis(Svg& svg, const Plot& plot) {
 
 std::string PointTitle(const RatingPoint& point, bool whole, const RegionalDates& dates) {
     return "<title>" + DataText(point.tour->name) + ", " + DateText(dates, point.tour->date) +
-           ": " +
-           (whole ? IntToStr(std::llround(point.value)) : FixedTwoDecimals(point.value)) +
+           ": " + (whole ? IntToStr(std::llround(point.value)) : FixedTwoDecimals(point.value)) +
            "</title>";
 }
 
 // The player's rating as a broad line with dots, the tournament ranking as a thin dashed line
 // with squares on top of it: where the two coincide both stay visible.
-void AppendSeries(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& points,
-                  bool rating, const RegionalDates& dates) {
+void AppendSeries(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& points, bool rating,
+                  const RegionalDates& dates) {
     if (points.empty()) return;
     const std::string_view cls = rating ? "s1" : "s2";
     std::string text = "<polyline class=\"";

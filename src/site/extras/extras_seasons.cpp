@@ -66,8 +66,8 @@ void AppendRow(std::string& body, std::string_view label, const Season& season) 
     body += NumCell(season.tours);
     if (season.bestWin)
         body += "<td class=\"t\" data-v=\"" + IntToStr(season.bestWin->opponentRank) + "\">" +
-                DataText(season.bestWin->opponent) + " (" +
-                IntToStr(season.bestWin->opponentRank) + ")</td>";
+                DataText(season.bestWin->opponent) + " (" + IntToStr(season.bestWin->opponentRank) +
+                ")</td>";
     else
         body += "<td class=\"t\" data-v=\"" + std::string(kNoValueKey) + "\"></td>";
     body += Cell(AverageText(t.scored, t.games()));

@@ -45,8 +45,9 @@ void AppendForm(std::string& body, const std::vector<GameRef>& games) {
     const std::size_t shown = std::min(kRecentGames, games.size());
     if (shown == 0) return;
     std::int64_t halves = 0;
-    body += "<h2>Forma</h2>\n<ol class=\"form\" id=\"form\" aria-label=\"ostatnie wyniki, od "
-            "najdawniejszego\">";
+    body +=
+        "<h2>Forma</h2>\n<ol class=\"form\" id=\"form\" aria-label=\"ostatnie wyniki, od "
+        "najdawniejszego\">";
     for (std::size_t i = games.size() - shown; i < games.size(); ++i) {
         const Outcome outcome = OutcomeOf(*games[i].game);
         halves += outcome == Outcome::win ? 2 : outcome == Outcome::draw ? 1 : 0;
@@ -84,10 +85,11 @@ void AppendRecent(std::string& body, const SectionData& data, const RegionalDate
         rows += Cell(IntToStr(game.score) + ":" + IntToStr(game.opponentScore));
         rows += TextCell(OutcomeText(game)) + "</tr>\n";
     }
-    body += Table({.id = "recent",
-                   .sortable = false,
-                   .head = HeaderRow({"data", "turniej", "runda", "rywal", "wynik", "wynik partii"}),
-                   .rows = rows});
+    body +=
+        Table({.id = "recent",
+               .sortable = false,
+               .head = HeaderRow({"data", "turniej", "runda", "rywal", "wynik", "wynik partii"}),
+               .rows = rows});
 }
 
 std::string RunCells(const Run& run, const std::vector<GameRef>& games,
@@ -108,9 +110,8 @@ Streaks FindStreaks(const std::vector<Outcome>& outcomes) {
         winless.Next(i, outcomes[i] != Outcome::win);
         losses.Next(i, outcomes[i] == Outcome::loss);
     }
-    return Streaks{wins.longest(),   unbeaten.longest(),  winless.longest(),
-                   losses.longest(), wins.current(),      unbeaten.current(),
-                   winless.current(), losses.current()};
+    return Streaks{wins.longest(), unbeaten.longest(), winless.longest(), losses.longest(),
+                   wins.current(), unbeaten.current(), winless.current(), losses.current()};
 }
 
 std::string StreaksPage(const SectionData& data, const RegionalDates& dates) {

@@ -170,16 +170,18 @@ constexpr std::string_view kLayoutScript =
 
 TEST_F(ExtrasInBrowser, EveryPageFitsAPhoneAndTheFrameSetWithReadableCharts) {
     std::vector<std::string> pages = {"extras/index.html"};
-    for (const ExtrasPageName& name : kExtrasPages) pages.push_back("extras/" + std::string(name.file));
+    for (const ExtrasPageName& name : kExtrasPages)
+        pages.push_back("extras/" + std::string(name.file));
     for (const View view : {View::phone, View::frameSet}) {
         std::string menu;
         for (const std::string& page : pages) {
             SCOPED_TRACE(page + (view == View::phone ? " at 390 px" : " in the frame set"));
             const std::string probe = Probe("strona/" + page, std::string(kLayoutScript), view);
             std::smatch m;
-            ASSERT_TRUE(std::regex_match(
-                probe, m, std::regex("fits (true|false)\ncharts (true|false) (true|false) "
-                                     "([0-9]+)\nmenu ([0-9]+)")))
+            ASSERT_TRUE(
+                std::regex_match(probe, m,
+                                 std::regex("fits (true|false)\ncharts (true|false) (true|false) "
+                                            "([0-9]+)\nmenu ([0-9]+)")))
                 << probe;
             EXPECT_EQ(m[1], "true") << "wider than the viewport";
             const bool charted = page == "extras/ranking.html" || page == "extras/punkty.html";

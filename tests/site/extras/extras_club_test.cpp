@@ -8,8 +8,8 @@
 #include "extras_fixture.h"
 #include "platform/file_io.h"
 #include "site/extras/extras.h"
-#include "site/generators.h"
 #include "site/extras/extras_html.h"
+#include "site/generators.h"
 #include "site/html.h"
 #include "site/site_writer.h"
 #include "support/test_dates.h"
@@ -103,8 +103,7 @@ TEST(ClubPage, IsWrittenUnderTheStartDirectoryAndNeverOverAMembersSite) {
     GenerateClubPage(start.string(), club.members, dates);
     EXPECT_EQ(testing::FilesUnder(start / "klub"),
               (std::set<std::string>{"index.html", "style.css"}));
-    EXPECT_EQ(ReadBytes(start / "klub" / "index.html"),
-              CrLfText(ClubPage(club.members, dates)));
+    EXPECT_EQ(ReadBytes(start / "klub" / "index.html"), CrLfText(ClubPage(club.members, dates)));
     EXPECT_EQ(ReadBytes(start / "klub" / "style.css"), CrLfText(ExtrasStyleSheet()));
 
     club.players.back().directory = "Klub/";

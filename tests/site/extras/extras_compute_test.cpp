@@ -5,10 +5,10 @@
 
 #include <cmath>
 #include <map>
-#include <sstream>
-#include <tuple>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/text.h"
@@ -180,8 +180,9 @@ TEST(RatingChart, PointsAreTheTournamentsInDateOrderPlacedByDateAndValue) {
     for (const char* value : {">120.00<", ">80.00<", ">106.67<"})
         EXPECT_NE(summary.find(value), std::string::npos) << value;
     // The table in date order, with the change from the previous rated tournament.
-    const std::regex row("<tr><td class=\"t\">([^<]*)</td><td[^>]*>[^<]*</td><td[^>]*>([^<]*)</td>"
-                         "<td[^>]*>([^<]*)</td>");
+    const std::regex row(
+        "<tr><td class=\"t\">([^<]*)</td><td[^>]*>[^<]*</td><td[^>]*>([^<]*)</td>"
+        "<td[^>]*>([^<]*)</td>");
     std::string rows;
     for (auto it = std::sregex_iterator(page.begin(), page.end(), row);
          it != std::sregex_iterator(); ++it)
@@ -198,9 +199,9 @@ struct TickCase {
 
 TEST(RatingChart, AxisTicksAreWholeNumbersCoveringTheRange) {
     const TickCase cases[] = {
-        {100, 103, 6, {100, 101, 102, 103}},       // a step of 0.5 would repeat labels
-        {1500, 1500, 6, {1499, 1500, 1501}},       // a flat series
-        {94.5, 96, 5, {94, 95, 96}},               // one rated tournament and its ranking
+        {100, 103, 6, {100, 101, 102, 103}},  // a step of 0.5 would repeat labels
+        {1500, 1500, 6, {1499, 1500, 1501}},  // a flat series
+        {94.5, 96, 5, {94, 95, 96}},          // one rated tournament and its ranking
         {0, 1000, 6, {0, 200, 400, 600, 800, 1000}},
         {130, 140, 6, {130, 132, 134, 136, 138, 140}},
         {-5, 3, 5, {-6, -4, -2, 0, 2, 4}},
@@ -257,8 +258,9 @@ TEST(RatingChart, YearLabelsNeverTouchAndStayInsideTheFrame) {
         {{day(2010, 5, 5), 100}},
         {{day(2015, 2, 1), 100}, {day(2015, 11, 1), 90}},
     };
-    const std::regex label("<text x=\"([-0-9.]+)\" y=\"[0-9.]+\" text-anchor=\"(start|middle)\">"
-                           "([0-9]{4})</text>");
+    const std::regex label(
+        "<text x=\"([-0-9.]+)\" y=\"[0-9.]+\" text-anchor=\"(start|middle)\">"
+        "([0-9]{4})</text>");
     for (const auto& tours : cases) {
         const Player_ player = PlayerOn(tours);
         const std::string page = RatingPage(GatherSection(player), dates);
@@ -289,11 +291,17 @@ TEST(RatingRule, ARatingOfZeroOrBelowIsNoRatingOnEveryPage) {
     Player_ player{"Gracz Testowy", "t", {}};
     const DateTime day = EncodeDate(2024, 5, 1).value();
     player.tours.push_back(Tour_{"Ujemny", day, -5, {}});
-    player.tours.back().games.push_back(Game_{
-        .opponent = "Jan Kot", .round = 1, .opponentRank = 120, .score = 300, .opponentScore = 200});
+    player.tours.back().games.push_back(Game_{.opponent = "Jan Kot",
+                                              .round = 1,
+                                              .opponentRank = 120,
+                                              .score = 300,
+                                              .opponentScore = 200});
     player.tours.push_back(Tour_{"Dodatni", day + 7, 100, {}});
-    player.tours.back().games.push_back(Game_{
-        .opponent = "Ewa Mróz", .round = 1, .opponentRank = -3, .score = 300, .opponentScore = 200});
+    player.tours.back().games.push_back(Game_{.opponent = "Ewa Mróz",
+                                              .round = 1,
+                                              .opponentRank = -3,
+                                              .score = 300,
+                                              .opponentScore = 200});
     const SectionData data = GatherSection(player);
 
     const RatingSeries series = RatingSeriesOf(data);
