@@ -51,17 +51,27 @@ std::string SiteLink(const std::string& directory) {
     return link + "index.html";
 }
 
-std::string MemberCell(const Player_& player) {
-    return "<a href=\"" + EscapeUtf8(SiteLink(player.directory)) + "\">" + DataText(player.name) +
-           "</a>";
-}
+// Each member's name and link to the site, made once: a large club's page names a member in
+// many rows.
+struct MemberTexts {
+    std::vector<std::string> names;
+    std::vector<std::string> links;  // the name linked to the member's site
+
+    explicit MemberTexts(const std::vector<const Player_*>& members) {
+        for (const Player_* member : members) {
+            names.push_back(DataText(member->name));
+            links.push_back("<a href=\"" + EscapeUtf8(SiteLink(member->directory)) + "\">" +
+                            names.back() + "</a>");
+        }
+    }
+};
 
 std::string TallyText(const Counts& c) {
     return IntToStr(c.wins) + "–" + IntToStr(c.draws) + "–" + IntToStr(c.losses);
 }
 
 void AppendMembers(std::string& body, const std::vector<const Player_*>& members,
-                   const RegionalDates& dates) {
+                   const MemberTexts& texts, const RegionalDates& dates) {
     std::string rows;
     rows.reserve(members.size() * 400);
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -73,7 +83,7 @@ void AppendMembers(std::string& body, const std::vector<const Player_*>& members
             if (IsRated(tour->rank)) rated = tour;
         }
         rows += "<tr><td class=\"t\" data-v=\"" + IntToStr(static_cast<std::int64_t>(i)) + "\">" +
-                MemberCell(*members[i]) + "</td>";
+                texts.links[i] + "</td>";
         rows += NumCell(tally.games());
         rows += Cell(PerCentText(tally.wins, tally.draws, tally.games()));
         rows += rated ? NumCell(rated->rank) : Cell("", kNoValueKey);
@@ -92,21 +102,32 @@ void AppendMembers(std::string& body, const std::vector<const Player_*>& members
                .rows = rows});
 }
 
-// The tally of each member against each other member, from the first one's own games.
-using PairCounts = std::map<std::pair<std::size_t, std::size_t>, Counts>;
+// The tally of each member against each other member, from the first one's own games; in the
+// order of the members, then of their rivals.
+struct PairCount {
+    std::size_t member;
+    std::size_t rival;
+    Counts counts;
+};
+using PairCounts = std::vector<PairCount>;
 
 PairCounts CountPairs(const std::vector<const Player_*>& members) {
     std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
     for (std::size_t i = 0; i < members.size(); ++i) byName[members[i]->name].push_back(i);
     PairCounts pairs;
+    std::unordered_map<std::size_t, std::size_t> rowOfRival;  // of the current member
     for (std::size_t a = 0; a < members.size(); ++a) {
+        rowOfRival.clear();
+        const std::size_t first = pairs.size();
         for (const Tour_& tour : members[a]->tours) {
             for (const Game_& game : tour.games) {
                 const auto found = byName.find(game.opponent);
                 if (found == byName.end() || IsWalkover(game)) continue;
                 for (std::size_t b : found->second) {
                     if (b == a) continue;
-                    Counts& c = pairs[{a, b}];
+                    const auto [row, added] = rowOfRival.emplace(b, pairs.size());
+                    if (added) pairs.push_back({a, b, {}});
+                    Counts& c = pairs[row->second].counts;
                     switch (OutcomeOf(game)) {
                         case Outcome::win: ++c.wins; break;
                         case Outcome::draw: ++c.draws; break;
@@ -115,36 +136,49 @@ PairCounts CountPairs(const std::vector<const Player_*>& members) {
                 }
             }
         }
+        std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end(),
+                  [](const PairCount& x, const PairCount& y) { return x.rival < y.rival; });
     }
     return pairs;
 }
 
-void AppendCrossTable(std::string& body, const std::vector<const Player_*>& members,
-                      const PairCounts& pairs, const std::vector<std::size_t>& met) {
+void AppendCrossTable(std::string& body, const MemberTexts& texts, const PairCounts& pairs,
+                      const std::vector<std::size_t>& met) {
+    std::map<std::pair<std::size_t, std::size_t>, const Counts*> tallies;
+    for (const PairCount& pair : pairs) tallies[{pair.member, pair.rival}] = &pair.counts;
     std::string head = "<thead><tr><th scope=\"col\">zawodnik</th>";
-    for (std::size_t b : met) head += "<th scope=\"col\">" + DataText(members[b]->name) + "</th>";
+    for (std::size_t b : met) head += "<th scope=\"col\">" + texts.names[b] + "</th>";
     head += "</tr></thead>\n";
     std::string rows;
     for (std::size_t a : met) {
-        rows += "<tr><th scope=\"row\" class=\"t\">" + MemberCell(*members[a]) + "</th>";
+        rows += "<tr><th scope=\"row\" class=\"t\">" + texts.links[a] + "</th>";
         for (std::size_t b : met) {
-            const auto found = pairs.find({a, b});
-            rows += a == b                 ? Cell("×")
-                    : found == pairs.end() ? Cell("")
-                                           : Cell(TallyText(found->second));
+            const auto found = tallies.find({a, b});
+            rows += a == b                   ? Cell("×")
+                    : found == tallies.end() ? Cell("")
+                                             : Cell(TallyText(*found->second));
         }
         rows += "</tr>\n";
     }
     body += Table({.id = "club-games", .sortable = false, .head = head, .rows = rows});
 }
 
-void AppendPairList(std::string& body, const std::vector<const Player_*>& members,
-                    const PairCounts& pairs) {
+void AppendPairList(std::string& body, const MemberTexts& texts, const PairCounts& pairs) {
     std::string rows;
-    for (const auto& [pair, counts] : pairs) {
-        rows += "<tr>" + TextCell(MemberCell(*members[pair.first])) +
-                TextCell(DataText(members[pair.second]->name)) + NumCell(counts.games()) +
-                NumCell(counts.wins) + NumCell(counts.draws) + NumCell(counts.losses) + "</tr>\n";
+    rows.reserve(pairs.size() * 160);
+    for (const PairCount& pair : pairs) {
+        const Counts& c = pair.counts;
+        rows += "<tr><td class=\"t\">";
+        rows += texts.links[pair.member];
+        rows += "</td><td class=\"t\">";
+        rows += texts.names[pair.rival];
+        rows += "</td>";
+        for (const std::int64_t count : {c.games(), c.wins, c.draws, c.losses}) {
+            rows += "<td>";
+            rows += IntToStr(count);
+            rows += "</td>";
+        }
+        rows += "</tr>\n";
     }
     body +=
         Table({.id = "club-games",
@@ -159,23 +193,24 @@ std::string ClubPage(const std::vector<const Player_*>& members, const RegionalD
         "<p class=\"note\">Zawodnicy bazy z turniejami. Partie i procent jak w podsumowaniu "
         "turniejów (każda partia, także walkower; wygrana 1, remis 1/2); ranking: z ostatniego "
         "turnieju z rankingiem większym od 0; turnieje według dat.</p>\n";
-    AppendMembers(body, members, dates);
+    const MemberTexts texts(members);
+    AppendMembers(body, members, texts, dates);
     const PairCounts pairs = CountPairs(members);
     body +=
         "<h2>Partie między zawodnikami klubu</h2>\n<p class=\"note\">Rywal jest zawodnikiem "
         "klubu, gdy nazywa się tak samo jak zawodnik bazy. Wygrane–remisy–przegrane zawodnika "
         "z wiersza, z jego własnych partii, bez walkowerów.</p>\n";
     std::vector<std::size_t> met;
-    for (const auto& [pair, counts] : pairs) {
-        met.push_back(pair.first);
-        met.push_back(pair.second);
+    for (const PairCount& pair : pairs) {
+        met.push_back(pair.member);
+        met.push_back(pair.rival);
     }
     std::sort(met.begin(), met.end());
     met.erase(std::unique(met.begin(), met.end()), met.end());
     if (met.size() <= kMaxCrossTable)
-        AppendCrossTable(body, members, pairs, met);
+        AppendCrossTable(body, texts, pairs, met);
     else
-        AppendPairList(body, members, pairs);
+        AppendPairList(body, texts, pairs);
     return StandalonePage("Rachowniki - klub", body);
 }
 
