@@ -27,8 +27,6 @@ bool IsReserved(wchar_t c) {
            c == L'*';
 }
 
-constexpr std::size_t kOldLimit = 248;  // CreateDirectoryW's limit without the prefix
-
 }  // namespace
 
 std::string SystemPathProblem(const std::filesystem::path& path) {
@@ -48,15 +46,17 @@ std::string SystemPathProblem(const std::filesystem::path& path) {
 }
 
 std::wstring SystemPath(const std::filesystem::path& path) {
-    if (!SystemPathProblem(path).empty()) return {};
+    if (path.empty() || !SystemPathProblem(path).empty()) return {};
     std::wstring text = path.native();
     if (text.starts_with(LR"(\\?\)")) return text;
-    if (text.size() < kOldLimit) return text;
+    // Every call takes the long form, so no path fails at the old limit of 260 characters on a
+    // Windows without long paths enabled. The prefix turns off Windows' own clean-up of the path,
+    // so "." and ".." and the separators are made right here.
     std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    if (ec) return text;
-    // The prefix turns off Windows' own clean-up of the path, so "." and ".." go here.
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return {};
     text = absolute.lexically_normal().make_preferred().native();
+    if (text.starts_with(LR"(\\?\)")) return text;
     if (text.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + text.substr(2);
     return LR"(\\?\)" + text;
 }
@@ -68,9 +68,17 @@ int ErrnoOfSystemError(unsigned long error) {
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_NETPATH: return ENOENT;
         case ERROR_ACCESS_DENIED:
+        case ERROR_CURRENT_DIRECTORY: return EACCES;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-        case ERROR_CURRENT_DIRECTORY: return EACCES;
+        case ERROR_USER_MAPPED_FILE: return ETXTBSY;  // in use by another program
+        case ERROR_BUSY:
+        case ERROR_PATH_BUSY: return EBUSY;
+        case ERROR_DISK_QUOTA_EXCEEDED: return ENOSPC;
+        case ERROR_FILE_TOO_LARGE: return EFBIG;
+        case ERROR_TOO_MANY_LINKS: return EMLINK;
+        case ERROR_CANT_RESOLVE_FILENAME: return ELOOP;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return EEXIST;
         case ERROR_DISK_FULL:

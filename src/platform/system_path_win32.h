@@ -10,9 +10,9 @@ namespace rach {
 // character it reserves, a trailing dot or blank), in Polish; empty when it can.
 std::string SystemPathProblem(const std::filesystem::path& path);
 
-// The path for the wide-character calls: absolute, with "\" between its parts, and with the
-// "\\?\" prefix when it is longer than the old limit of 260 characters. Empty when the path
-// cannot name a file on Windows.
+// The path for the wide-character calls, always in the long form: the "\\?\" prefix (or
+// "\\?\UNC\" for a share), absolute, "." and ".." parts resolved, "\" between its parts. Empty
+// when the path cannot name a file on Windows.
 std::wstring SystemPath(const std::filesystem::path& path);
 
 // The errno value that stands for a Windows error code, so messages read as on other systems.
