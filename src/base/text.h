@@ -48,7 +48,8 @@ inline constexpr std::size_t kQuotedLength = 60;
 std::string QuoteForMessage(std::string_view cp1250);
 // A UTF-8 text of a message (a path, a name) made safe and short: control bytes, NUL among them,
 // as \xNN (nothing reaches a terminal raw, nothing cuts the message short) and, past
-// maxLength characters, its middle left out as "…", so both ends of a path stay readable.
+// maxLength characters (std::string::npos: any length), its middle left out as "…", so both
+// ends of a path stay readable.
 std::string ShortForMessage(std::string_view utf8, std::size_t maxLength = kQuotedLength);
 // A path holds the start directory, the directory text (itself at most kQuotedLength in a
 // message) and a page's name: room for all three, and still a message of a few lines.

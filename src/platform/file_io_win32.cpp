@@ -99,6 +99,11 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 // temporary file lies in the same folder either way. 0 or an errno value.
 int FollowLinks(const std::filesystem::path& path, std::filesystem::path& resolved) {
     resolved = path;
+    // Opened only when it is a link: an open handle, even a brief one, can make another
+    // program's rename over the file fail.
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return 0;
     const HANDLE file = OpenForInformation(path);
     if (file == INVALID_HANDLE_VALUE) return 0;  // nothing there yet: it is made at path
     std::wstring final(MAX_PATH, L'\0');
@@ -216,6 +221,7 @@ int CreateTemporary(const std::filesystem::path& path, OpenedFile& file) {
     PrepareControlHandler();
     const std::wstring system = SystemPath(path);
     if (system.empty()) return EINVAL;
+    if (const int error = NameLengthError(system)) return error;
     // Made and registered under the handler's lock, so an interruption in between cannot leave
     // it behind. FILE_SHARE_DELETE lets the handler remove it while it is open.
     const std::lock_guard<std::mutex> lock(g_temporaryMutex);
@@ -261,13 +267,23 @@ void CloseQuietly(OpenedFile& file) {
 }
 
 int RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : LastErrno();
+    const std::wstring source = SystemPath(from), target = SystemPath(to);
+    // A program that has the old file open for a moment (a virus scanner, an indexer, another
+    // program reading it) makes the replacement fail with a denial that passes: try again for
+    // about a second before calling it a failure.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(source.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 20)
+            return ErrnoOfSystemError(error);
+        Sleep(50);
+    }
 }
 
 int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (const int error = NameLengthError(SystemPath(to))) return error;
     // Without MOVEFILE_REPLACE_EXISTING an existing file is never replaced.
     return MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)
                ? 0

@@ -15,6 +15,9 @@ std::string SystemPathProblem(const std::filesystem::path& path);
 // when the path cannot name a file on Windows.
 std::wstring SystemPath(const std::filesystem::path& path);
 
+// ENAMETOOLONG when a name of the path (SystemPath's form) is longer than Windows allows, else 0.
+int NameLengthError(const std::wstring& systemPath);
+
 // The errno value that stands for a Windows error code, so messages read as on other systems.
 int ErrnoOfSystemError(unsigned long error);
 

@@ -14,7 +14,7 @@ namespace rach::site {
 namespace {
 
 [[noreturn]] void RefuseDirectory(const std::string& directory, const std::string& reason) {
-    throw FileError("Katalog na wyniki „" + Cp1250ToUtf8(directory) +
+    throw FileError("Katalog na wyniki „" + ShortForMessage(Cp1250ToUtf8(directory)) +
                     "” nie może być użyty, bo strony trafiłyby poza katalog startowy: " + reason);
 }
 

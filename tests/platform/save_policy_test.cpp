@@ -54,7 +54,7 @@ TEST(Save, RemovesOnlyLeftoversOfItsOwnFormAndKeepsTheUsersCopies) {
     const std::set<std::string> usersFiles = {"stat.dat.backup",
                                               "stat.dat.202405",
                                               "stat.dat.kopia1",
-                                              "stat.dat.BACKUP",
+                                              "stat.dat.KOPIA2",
                                               "stat.dat.Ab12Cd",
                                               "stat.dat.nowy",
                                               "stat.dat.lock",
@@ -148,6 +148,17 @@ TEST(Save, IntoAFolderThatIsNotThereSaysSoInPolish) {
         EXPECT_NE(message.find("nie ma takiego pliku ani katalogu"), std::string::npos) << message;
         EXPECT_NE(message.find(PathText(directory.path() / "nie-ma")), std::string::npos)
             << message;
+    }
+}
+
+TEST(Save, UnderANamePastTheSystemsLimitSaysTheNameIsTooLong) {
+    ScratchDirectory directory("save-policy");
+    try {
+        AtomicFile file(directory.path() / std::string(300, 'n'));
+        ADD_FAILURE() << "a name of 300 characters was taken";
+    } catch (const FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("nazwa jest za długa"), std::string::npos)
+            << error.what();
     }
 }
 
