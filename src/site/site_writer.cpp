@@ -77,10 +77,10 @@ void SiteWriter::RemovePages(std::string_view folder,
         const std::filesystem::path page = path / PathFromUtf8(std::string(file));
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(page, ec))) continue;
         if (!std::filesystem::remove(page, ec) && ec)
-            throw FileError("Nie można usunąć pliku " + PathText(page) + ": " + ec.message());
+            throw FileError("Nie można usunąć pliku " + PathText(page) + ": " + ErrorCodeText(ec));
     }
     if (std::filesystem::is_empty(path, ec) && !ec && !std::filesystem::remove(path, ec) && ec)
-        throw FileError("Nie można usunąć katalogu " + PathText(path) + ": " + ec.message());
+        throw FileError("Nie można usunąć katalogu " + PathText(path) + ": " + ErrorCodeText(ec));
 }
 
 std::string CrLfText(std::string_view text) {
