@@ -31,7 +31,7 @@ void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
 void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
                          const RegionalDates& dates);
 
-// klub/index.html and its stylesheet under the start directory, for the members given (the
+// klub/index.html with its stylesheet and script under the start directory, for the members given (the
 // players with tournaments); throws FileError when they cannot be written or when a member's
 // own site is in klub/.
 void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,

@@ -231,6 +231,7 @@ void GenerateClubPage(const std::string& startDirectory, const std::vector<const
     const SiteWriter writer(startDirectory, "klub");
     writer.CreateDirectory("");
     writer.WritePage("style.css", ExtrasStyleSheet());
+    writer.WritePage("skrypt.js", ExtrasScript());
     writer.WritePage("index.html", ClubPage(members, dates));
 }
 

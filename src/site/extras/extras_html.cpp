@@ -21,7 +21,6 @@ namespace {
 // reverses), a tap on a point of a chart writes its value under the chart, and the rivals'
 // filter appears.
 constexpr std::string_view kScript =
-    "<script>\n"
     "(function () {\n"
     "document.querySelectorAll('table.sortable th').forEach(function (th) {\n"
     "  var button = document.createElement('button');\n"
@@ -76,8 +75,7 @@ constexpr std::string_view kScript =
     "  filter.addEventListener('submit', function (e) { e.preventDefault(); });\n"
     "  apply();\n"
     "}\n"
-    "})();\n"
-    "</script>\n";
+    "})();\n";
 
 void AppendHead(std::string& page, std::string_view title) {
     page += "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -88,9 +86,7 @@ void AppendHead(std::string& page, std::string_view title) {
 }
 
 void AppendEnd(std::string& page) {
-    page += "</main>\n";
-    page += kScript;
-    page += "</body>\n</html>\n";
+    page += "</main>\n<script src=\"skrypt.js\"></script>\n</body>\n</html>\n";
 }
 
 }  // namespace
@@ -235,6 +231,8 @@ std::string ExtrasStyleSheet() {
            "    display: none; }\n"
            "}\n";
 }
+
+std::string ExtrasScript() { return std::string(kScript); }
 
 std::string PerCentText(std::int64_t wins, std::int64_t draws, std::int64_t games) {
     if (games == 0) return {};

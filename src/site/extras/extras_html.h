@@ -1,6 +1,6 @@
 #pragma once
 // What the pages of "Wykresy i bilanse" and the club page share: UTF-8 HTML5 (unlike the
-// classic pages), the skeleton with the menu, the stylesheet, the scripts (sorting, the tap
+// classic pages), the skeleton with the menu, the stylesheet, the script (sorting, the tap
 // readout of the charts, the rivals' filter) and the text forms.
 
 #include <array>
@@ -31,14 +31,15 @@ std::string DataText(std::string_view cp1250);
 std::string DateText(const RegionalDates& dates, DateTime date);
 
 // A page of the section: head, the section's menu (current marks the page's own file), the
-// body, the scripts.
+// body, the script.
 std::string ExtrasPage(const Player_& player, std::string_view current, std::string_view title,
                        std::string_view body);
 // A page outside a player's site (the club page): the same head, stylesheet and scripts, no
 // menu.
 std::string StandalonePage(std::string_view title, std::string_view body);
-// style.css of the section and of the club page.
+// style.css and skrypt.js of the section and of the club page.
 std::string ExtrasStyleSheet();
+std::string ExtrasScript();
 
 // Points (2 a win, 1 a draw) of games, in per cent with two decimals; empty without games.
 std::string PerCentText(std::int64_t wins, std::int64_t draws, std::int64_t games);

@@ -22,9 +22,9 @@ constexpr std::string_view kDescriptions[] = {
 static_assert(std::size(kDescriptions) == std::tuple_size_v<decltype(kExtrasPages)>);
 
 // The files the section writes into extras/, and only those are ever removed from it.
-constexpr std::string_view kSectionFiles[] = {"style.css",        "index.html",  "ranking.html",
-                                              "rywale.html",      "sezony.html", "serie.html",
-                                              "wg-rankingu.html", "punkty.html"};
+constexpr std::string_view kSectionFiles[] = {"style.css",    "skrypt.js",        "index.html",
+                                              "ranking.html", "rywale.html",      "sezony.html",
+                                              "serie.html",   "wg-rankingu.html", "punkty.html"};
 
 }  // namespace
 
@@ -53,6 +53,7 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
     writer.CreateDirectory("");
     writer.CreateDirectory("extras");
     writer.WritePage("extras/style.css", ExtrasStyleSheet());
+    writer.WritePage("extras/skrypt.js", ExtrasScript());
     writer.WritePage("extras/index.html", ExtrasIndexPage(data, dates));
     writer.WritePage("extras/ranking.html", RatingPage(data, dates));
     writer.WritePage("extras/rywale.html", RivalsPage(data, dates));

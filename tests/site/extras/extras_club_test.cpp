@@ -102,7 +102,7 @@ TEST(ClubPage, IsWrittenUnderTheStartDirectoryAndNeverOverAMembersSite) {
     const fs::path start = FreshDirectory("club");
     GenerateClubPage(start.string(), club.members, dates);
     EXPECT_EQ(testing::FilesUnder(start / "klub"),
-              (std::set<std::string>{"index.html", "style.css"}));
+              (std::set<std::string>{"index.html", "skrypt.js", "style.css"}));
     EXPECT_EQ(ReadBytes(start / "klub" / "index.html"), CrLfText(ClubPage(club.members, dates)));
     EXPECT_EQ(ReadBytes(start / "klub" / "style.css"), CrLfText(ExtrasStyleSheet()));
 
