@@ -15,6 +15,7 @@ namespace {
 
 // A chart of a single day spreads that many days to each side.
 constexpr double kLoneDaySpread = 30;
+constexpr int kMaxYearLines = 40;
 
 struct Plot {
     const ChartFrame* frame = nullptr;
@@ -71,9 +72,18 @@ void AppendYearAxis(Svg& svg, const Plot& plot) {
     const double gap = f.font / 2;
     const int firstYear = DecodeDate(plot.x.from).year;
     const int lastYear = DecodeDate(plot.x.to).year;
+    // Over many decades a line every year would hide the chart: every 2nd, 5th, 10th, ... year.
+    int every = 1;
+    for (int factor = 1; (lastYear - firstYear) / every > kMaxYearLines; factor *= 10) {
+        for (int step : {1, 2, 5}) {
+            every = step * factor;
+            if ((lastYear - firstYear) / every <= kMaxYearLines) break;
+        }
+    }
     LabelRow row(gap);
     std::vector<std::pair<double, std::string>> labels;  // kept, left to right
     for (int year = firstYear; year <= lastYear; ++year) {
+        if (year % every != 0) continue;
         const std::optional<DateTime> day = EncodeDate(year, 1, 1);
         if (!day || *day < plot.x.from || *day > plot.x.to) continue;
         const double x = plot.x(*day);

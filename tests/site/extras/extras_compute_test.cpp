@@ -257,6 +257,7 @@ TEST(RatingChart, YearLabelsNeverTouchAndStayInsideTheFrame) {
         {{day(1990, 3, 1), 100}, {day(2024, 3, 1), 160}},
         {{day(2010, 5, 5), 100}},
         {{day(2015, 2, 1), 100}, {day(2015, 11, 1), 90}},
+        {{day(1, 6, 1), 100}, {day(9999, 6, 1), 120}},
     };
     const std::regex label(
         "<text x=\"([-0-9.]+)\" y=\"[0-9.]+\" text-anchor=\"(start|middle)\">"
@@ -282,6 +283,12 @@ TEST(RatingChart, YearLabelsNeverTouchAndStayInsideTheFrame) {
                 lastRight = left + width;
             }
             EXPECT_GE(labels, 1) << svg;
+            // Over 10,000 years a line every 500 years, not every year.
+            const std::regex yearLine("<line class=\"grid\" x1=\"([0-9.]+)\" y1=\"[0-9.]+\" "
+                                      "x2=\"\\1\"");
+            EXPECT_LE(std::distance(std::sregex_iterator(svg.begin(), svg.end(), yearLine),
+                                    std::sregex_iterator()),
+                      41);
         }
     }
 }
