@@ -46,7 +46,8 @@ Svg::Svg(const ChartFrame& frame, std::string_view id, std::string_view title) {
     text_ += "\" id=\"";
     text_ += id;
     text_ += "\" viewBox=\"0 0 " + IntToStr(std::llround(frame.width)) + " " +
-             IntToStr(std::llround(frame.height)) +
+             IntToStr(std::llround(frame.height)) + "\" font-size=\"" +
+             IntToStr(std::llround(frame.font)) +
              "\" role=\"img\" xmlns=\"http://www.w3.org/2000/svg\"><title>";
     text_ += title;
     text_ += "</title>\n";

@@ -19,7 +19,7 @@ struct ChartFrame {
     int wantedTicks;  // on the value axis
 };
 inline constexpr ChartFrame kWideChart{"wide-chart", 760, 330, 60, 740, 24, 290, 12, 6};
-inline constexpr ChartFrame kNarrowChart{"narrow-chart", 380, 280, 48, 368, 22, 240, 14, 5};
+inline constexpr ChartFrame kNarrowChart{"narrow-chart", 380, 280, 50, 368, 22, 238, 15, 5};
 inline constexpr std::array<ChartFrame, 2> kChartFrames{kWideChart, kNarrowChart};
 
 // A linear map of data values onto a span of the picture.
