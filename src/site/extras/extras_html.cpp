@@ -286,36 +286,36 @@ std::string HeaderRow(const std::vector<std::string_view>& headings) {
     return row;
 }
 
-std::string Table(const TableSpec& spec) {
-    if (spec.rows.empty()) return "<p class=\"empty\">Brak partii.</p>\n";
+std::string Table(const TableParts& parts) {
+    if (parts.rows.empty()) return "<p class=\"empty\">Brak partii.</p>\n";
     std::string table;
-    table.reserve(spec.head.size() + spec.rows.size() + spec.foot.size() + 256);
-    if (spec.folded) {
+    table.reserve(parts.head.size() + parts.rows.size() + parts.foot.size() + 256);
+    if (parts.folded) {
         table += "<div><input type=\"checkbox\" class=\"fold-toggle\" id=\"all-";
-        table += spec.id;
+        table += parts.id;
         table += "\"><label for=\"all-";
-        table += spec.id;
+        table += parts.id;
         table += "\">wszystkie kolumny</label>\n";
     }
     table += "<div class=\"scroll\"><table";
-    if (!spec.id.empty()) {
+    if (!parts.id.empty()) {
         table += " id=\"";
-        table += spec.id;
+        table += parts.id;
         table += '"';
     }
-    if (spec.sortable) table += " class=\"sortable\"";
+    if (parts.sortable) table += " class=\"sortable\"";
     table += ">\n";
-    table += spec.head;
+    table += parts.head;
     table += "<tbody>\n";
-    table += spec.rows;
+    table += parts.rows;
     table += "</tbody>";
-    if (!spec.foot.empty()) {
+    if (!parts.foot.empty()) {
         table += "\n<tfoot>";
-        table += spec.foot;
+        table += parts.foot;
         table += "</tfoot>";
     }
     table += "</table></div>\n";
-    if (spec.folded) table += "</div>\n";
+    if (parts.folded) table += "</div>\n";
     return table;
 }
 

@@ -59,7 +59,7 @@ inline constexpr std::string_view kNoValueKey = "-1e300";
 // A header row; the script makes each heading of a sortable table a button that sorts it.
 std::string HeaderRow(const std::vector<std::string_view>& headings);
 // A table in its own horizontal scroller, its first column kept in view.
-struct TableSpec {
+struct TableParts {
     std::string_view id = {};
     bool sortable = true;
     // On a narrow screen only the first columns show until "wszystkie kolumny" is ticked
@@ -69,7 +69,7 @@ struct TableSpec {
     std::string_view rows = {};  // none: "Brak partii." stands instead of the table
     std::string_view foot = {};
 };
-std::string Table(const TableSpec& spec);
+std::string Table(const TableParts& parts);
 
 // The result letters of the pages, with the word for those who cannot see the colour.
 std::string_view OutcomeLetter(Outcome outcome);  // "W", "R", "P"
