@@ -98,8 +98,9 @@ std::string SeasonsPage(const SectionData& data) {
 
     std::string body =
         "<p class=\"note\">Partie liczone jak w podsumowaniu turniejów: każda partia, także "
-        "walkower. Procent: wygrana 1, remis 1/2. Ranking na początku i na końcu roku: w "
-        "pierwszym i ostatnim turnieju roku z rankingiem (liczy się tylko ranking większy od 0); "
+        "walkower; turnieje według dat. Procent: wygrana 1, remis 1/2. Ranking na początku i na "
+        "końcu roku: w pierwszym i ostatnim turnieju roku z rankingiem (liczy się tylko ranking "
+        "większy od 0); "
         "średni ranking: tych turniejów. Najlepsza wygrana: nad rywalem z najwyższym rankingiem, "
         "bez walkowerów. Najlepszy ranking turniejowy: jak w podsumowaniu.</p>\n";
     std::string rows;
