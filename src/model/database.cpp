@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "base/text.h"
@@ -26,12 +27,12 @@ public:
 
     Players Read() {
         Players players;
-        while (!in_.eof()) {
-            // Blank bytes after the last complete record are the end of the file.
-            if (in_.OnlyBlanksLeft()) break;
+        if (in_.Peek() < 0) return players;  // an empty file is an empty database
+        while (const std::optional<std::size_t> emptyLines = SkipToRecord(players.empty())) {
             Player_& player = players.emplace_back();
-            Text(player.name);
-            Text(player.directory);
+            // The lines passed were the name's and then the directory's, empty once trimmed.
+            if (*emptyLines == 0) Text(player.name);
+            if (*emptyLines <= 1) Text(player.directory);
             const std::int32_t tourCount = Count("ujemna liczba turniejów");
             for (std::int32_t t = 0; t < tourCount; ++t) {
                 Tour_& tour = player.tours.emplace_back();
@@ -53,6 +54,41 @@ public:
     }
 
 private:
+    // Passes the bytes of 32 or less before a record, which trimming its first text fields
+    // would drop; returns how many line feeds were among them, or nothing at the end of the
+    // file. White space after the last record ends the file; any other byte there (NUL, as in
+    // a file of zeros, or another control byte) could not begin a record, so it is damage, as is
+    // a file that holds no record at all. Passed without being held, however long.
+    std::optional<std::size_t> SkipToRecord(bool firstRecord) {
+        const std::size_t startLine = in_.lineNumber();
+        std::size_t controlLine = 0;  // the first line with a control byte that is no white space
+        int controlByte = 0;
+        std::size_t countLine = 0;  // ... such a byte where the count is read ("%d" stops there)
+        for (;;) {
+            const int next = in_.SkipWhile(IsBlank);
+            if (next > 32) break;
+            if (next < 0) {
+                if (controlLine) Damaged(ByteText(controlByte) + kNoRecordStart, controlLine);
+                if (firstRecord) Damaged(kNoRecord, startLine);
+                return std::nullopt;
+            }
+            const std::size_t line = in_.lineNumber();
+            if (!controlLine) {
+                controlLine = line;
+                controlByte = next;
+            }
+            if (!countLine && line >= startLine + 2) countLine = line;
+            in_.SkipWhile([](char c) { return IsSpaceOrControl(c) && !IsBlank(c); });
+        }
+        if (countLine) Damaged("oczekiwano liczby", countLine);
+        return in_.lineNumber() - startLine;
+    }
+
+    static std::string ByteText(int byte) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        return std::string("bajt 0x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+
     // The writer ends every text field with a line end and every number with a blank, so a
     // field that runs into the end of the file is a cut file, not a shorter database.
     void Text(std::string& field) {
@@ -105,6 +141,8 @@ private:
     }
 
     static constexpr const char* kCut = "plik urywa się w środku wiersza";
+    static constexpr const char* kNoRecordStart = " tam, gdzie powinien zaczynać się zapis gracza";
+    static constexpr const char* kNoRecord = "plik nie jest pusty, ale nie zawiera żadnego gracza";
 
     TextStream& in_;
     const RegionalDates& dates_;
