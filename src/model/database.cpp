@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "platform/file_date_format.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
@@ -23,7 +24,8 @@ constexpr const char* kFileName = "stat.dat";
 
 class Reader {
 public:
-    Reader(TextStream& in, const RegionalDates& dates) : in_(in), dates_(dates) {}
+    Reader(TextStream& in, const RegionalDates& dates)
+        : in_(in), dates_(dates), dateFormat_(dates) {}
 
     Players Read() {
         Players players;
@@ -38,7 +40,7 @@ public:
                 Tour_& tour = player.tours.emplace_back();
                 const std::int32_t gameCount = Count("ujemna liczba partii");
                 Text(tour.name);
-                tour.date = Date();
+                Date(tour.date);
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
                     Game_& game = tour.games.emplace_back();
@@ -50,8 +52,25 @@ public:
                 }
             }
         }
+        const FileDateFormat::Result dates = dateFormat_.Finish();
+        if (!dates.undecided.empty()) {
+            std::string names;
+            for (const std::string& name : dates.undecided)
+                names += (names.empty() ? "" : " i ") + name;
+            throw DatabaseError(
+                "Plik " + std::string(kFileName) + ": daty od wiersza " + LineText(firstDateLine_) +
+                    " można odczytać w formatach " + names +
+                    ", a format daty ustawień regionalnych (" + dates_.shortPattern() +
+                    ") nie wskazuje żadnego z nich; uruchom program w ustawieniach regionalnych, "
+                    "w których dzień i miesiąc stoją w kolejności dat tego pliku",
+                firstDateLine_);
+        }
+        dateFormatFound_ = dates.format;
         return players;
     }
+
+    // The format the file's dates were read in (after Read).
+    const StoredDateFormat& dateFormat() const { return dateFormatFound_; }
 
 private:
     // Passes the bytes of 32 or less before a record, which trimming its first text fields
@@ -116,12 +135,23 @@ private:
         return count;
     }
 
-    DateTime Date() {
+    // day stays where it is: the format found at the end may read its line otherwise.
+    void Date(DateTime& day) {
         const std::size_t line = in_.lineNumber();
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
-        DateTime value = 0.0;
-        if (dates_.TryStoredDate(text, value)) return value;
+        if (!firstDateLine_) firstDateLine_ = line;
+        switch (dateFormat_.Read(text, &day)) {
+            case FileDateFormat::Line::read: return;
+            case FileDateFormat::Line::otherFormat:
+                throw DatabaseError("Plik " + std::string(kFileName) + ": data " +
+                                        QuoteForMessage(text) + " w wierszu " + LineText(line) +
+                                        " ma inny format niż daty wcześniejszych wierszy (" +
+                                        dateFormat_.FormatsSoFar() +
+                                        "); popraw ją w pliku na ten sam format",
+                                    line);
+            case FileDateFormat::Line::notADate: break;
+        }
         // Most often a file from other regional settings, so the file is not called damaged.
         throw DatabaseError("Plik " + std::string(kFileName) + ": data " + QuoteForMessage(text) +
                                 " w wierszu " + LineText(line) +
@@ -146,6 +176,9 @@ private:
 
     TextStream& in_;
     const RegionalDates& dates_;
+    FileDateFormat dateFormat_;
+    std::size_t firstDateLine_ = 0;
+    StoredDateFormat dateFormatFound_;
 };
 
 constexpr char kDigitPairs[] =
@@ -333,7 +366,8 @@ private:
     std::size_t used_ = 0;
 };
 
-void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder& out) {
+void WriteFields(const Players& players, const RegionalDates& dates,
+                 const StoredDateFormat& dateFormat, FileBuilder& out) {
     // Tournaments of many players share their dates: each is formatted once.
     std::unordered_map<DateTime, std::string> dateTexts;
     for (const Player_& player : players) {
@@ -343,7 +377,7 @@ void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder
         out.Numbers(player.tours.size());
         for (const Tour_& tour : player.tours) {
             auto [entry, isNew] = dateTexts.try_emplace(tour.date);
-            if (isNew) entry->second = dates.StoredDate(tour.date);
+            if (isNew) entry->second = dates.StoredDate(tour.date, dateFormat);
             out.Numbers(tour.games.size());
             out.Text(tour.name);
             out.Text(entry->second);
@@ -359,14 +393,18 @@ std::filesystem::path DatabasePath(const std::string& startDirectory) {
     return PathFromUtf8(startDirectory) / kFileName;
 }
 
-Players ParseDatabase(std::string bytes, const RegionalDates& dates) {
+Players ParseDatabase(std::string bytes, const RegionalDates& dates, StoredDateFormat* dateFormat) {
     TextStream in(std::move(bytes));
-    return Reader(in, dates).Read();
+    Reader reader(in, dates);
+    Players players = reader.Read();
+    if (dateFormat) *dateFormat = reader.dateFormat();
+    return players;
 }
 
-std::string FormatDatabase(const Players& players, const RegionalDates& dates) {
+std::string FormatDatabase(const Players& players, const RegionalDates& dates,
+                           const StoredDateFormat& dateFormat) {
     FileBuilder builder;
-    WriteFields(players, dates, builder);
+    WriteFields(players, dates, dateFormat, builder);
     return builder.Finish();
 }
 
@@ -383,16 +421,21 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     std::FILE* opened = nullptr;
     std::string error;
     switch (OpenRegularFile(path, opened, error)) {
-        case ReadStatus::notFound: state.databaseStamp = FileStamp{}; return;
+        case ReadStatus::notFound:
+            state.databaseStamp = FileStamp{};
+            state.databaseDates.reset();
+            return;
         case ReadStatus::failed: throw unreadable(error);
         case ReadStatus::ok: break;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
     TextStream in(file.get());
-    Players loaded = Reader(in, dates).Read();
+    Reader reader(in, dates);
+    Players loaded = reader.Read();
     if (in.readError()) throw unreadable(ErrnoText(EIO));
     state.players.splice(state.players.end(), loaded);
     state.databaseStamp = stamp;
+    state.databaseDates = reader.dateFormat();
 }
 
 void SaveDatabase(State& state, const RegionalDates& dates) {
@@ -405,7 +448,7 @@ void SaveDatabase(State& state, const RegionalDates& dates) {
         AtomicFile& file;
     } sink(file);
     FileBuilder builder(&sink);
-    WriteFields(state.players, dates, builder);
+    WriteFields(state.players, dates, state.databaseDates, builder);
     builder.Finish();
     if (state.databaseStamp && StampOf(file.target()) != *state.databaseStamp) {
         const std::filesystem::path kept = file.KeepBeside(".nowy");

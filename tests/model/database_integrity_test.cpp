@@ -125,12 +125,13 @@ TEST(DatabaseIntegrity, AFileFromOtherRegionalSettingsStillReads) {
     iso.replace(iso.find("5.03.2024"), 9, "2024-03-05");
     EXPECT_EQ(ParseDatabase(iso, testing::TestDates("en_US")), polish);
 
-    // A date in none of the forms is a date that does not match, not a damaged file.
-    const std::string american = FormatDatabase(polish, testing::TestDates("en_US"));
-    ASSERT_NE(american.find("3/5/2024"), std::string::npos);
-    const std::string damage = Damage(american);
-    EXPECT_NE(damage.find("data '3/5/2024' w wierszu 4 nie pasuje do formatu daty ustawień "
-                          "regionalnych (d.MM.y)"),
+    // A date in another format than the lines before, or in none, does not match; the file is
+    // not called damaged.
+    std::string mixed = kFile;
+    mixed.replace(mixed.find("6.03.2024"), 9, "3/6/2024");
+    const std::string damage = Damage(mixed);
+    EXPECT_NE(damage.find("data '3/6/2024' w wierszu 8 ma inny format niż daty wcześniejszych "
+                          "wierszy (d.MM.y, d.M.y)"),
               std::string::npos)
         << damage;
     EXPECT_EQ(damage.find("uszkodzony"), std::string::npos) << damage;
