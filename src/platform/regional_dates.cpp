@@ -301,7 +301,7 @@ bool RegionalDates::DayOf(const DateNumbers& numbers, char separator, const Fiel
 DateTime RegionalDates::StrToDateTime(std::string_view cp1250Text) const {
     DateTime value = 0.0;
     if (!TryStrToDateTime(cp1250Text, value))
-        throw DateConversionError("'" + Cp1250ToUtf8(cp1250Text) +
+        throw DateConversionError("'" + ShortForMessage(Cp1250ToUtf8(cp1250Text)) +
                                   "' is not a valid date and time");
     return value;
 }
