@@ -78,6 +78,8 @@ private:
     // file. White space after the last record ends the file; any other byte there (NUL, as in
     // a file of zeros, or another control byte) could not begin a record, so it is damage, as is
     // a file that holds no record at all. Passed without being held, however long.
+    static constexpr char kDosEndOfFile = '\x1A';
+
     std::optional<std::size_t> SkipToRecord(bool firstRecord) {
         const std::size_t startLine = in_.lineNumber();
         std::size_t controlLine = 0;  // the first line with a control byte that is no white space
@@ -92,6 +94,14 @@ private:
                 return std::nullopt;
             }
             const std::size_t line = in_.lineNumber();
+            if (next == kDosEndOfFile && !controlLine) {
+                // Old DOS editors end a text file with Ctrl+Z: the end, as it was for them.
+                in_.SkipWhile([](char c) { return c == kDosEndOfFile; });
+                if (in_.SkipWhile(IsBlank) < 0) {
+                    if (firstRecord) Damaged(kNoRecord, startLine);
+                    return std::nullopt;
+                }
+            }
             if (!controlLine) {
                 controlLine = line;
                 controlByte = next;

@@ -72,7 +72,7 @@ TEST(DatabaseIntegrity, CutAndDamagedFilesStopTheLoadNamingTheLine) {
         // Bytes that no record can begin with: zeros, a control byte after the last record.
         {std::string(4096, '\0'), 1, "bajt 0x00 tam, gdzie powinien zaczynać się zapis gracza"},
         {kFile + "\r\n" + std::string(100, '\0') + "\r\n", 15, "bajt 0x00"},
-        {kFile + "\r\n\r\n\t\x1a\r\n", 16, "bajt 0x1A"},
+        {kFile + "\r\n\r\n\t\x1a\x02\r\n", 16, "bajt 0x1A"},  // more than DOS's end mark
         {" \r\n\t\r\n", 1, "nie zawiera żadnego gracza"},
         // An empty name and directory, then a control byte where the count is read.
         {"\r\n\r\n\x01"
@@ -87,8 +87,10 @@ TEST(DatabaseIntegrity, CutAndDamagedFilesStopTheLoadNamingTheLine) {
             << damage;
         EXPECT_NE(damage.find(c.reason), std::string::npos) << damage;
     }
-    // Line ends and blanks after the last record are no damage.
+    // Line ends and blanks after the last record are no damage, nor is the Ctrl+Z with which
+    // old DOS editors end a file.
     EXPECT_EQ(ParseDatabase(kFile + "\r\n \t\r\n", Polish()), ParseDatabase(kFile, Polish()));
+    EXPECT_EQ(ParseDatabase(kFile + "\r\n\x1a", Polish()), ParseDatabase(kFile, Polish()));
 }
 
 TEST(DatabaseIntegrity, RecordsThatBeginWithControlBytesOrEmptyFieldsStillRead) {
