@@ -99,7 +99,8 @@ void AppendMembers(std::string& body, const std::vector<const Player_*>& members
     body +=
         Table({.id = "club",
                .head = HeaderRow({"zawodnik", "partie", "%", "ranking", "ostatni turniej", "data"}),
-               .rows = rows});
+               .rows = rows,
+               .empty = "Brak graczy z turniejami."});
 }
 
 // The tally of each member against each other member, from the first one's own games; in the
@@ -160,7 +161,11 @@ void AppendCrossTable(std::string& body, const MemberTexts& texts, const PairCou
         }
         rows += "</tr>\n";
     }
-    body += Table({.id = "club-games", .sortable = false, .head = head, .rows = rows});
+    body += Table({.id = "club-games",
+                   .sortable = false,
+                   .head = head,
+                   .rows = rows,
+                   .empty = "Brak partii między zawodnikami klubu."});
 }
 
 void AppendPairList(std::string& body, const MemberTexts& texts, const PairCounts& pairs) {

@@ -287,7 +287,7 @@ std::string HeaderRow(const std::vector<std::string_view>& headings) {
 }
 
 std::string Table(const TableParts& parts) {
-    if (parts.rows.empty()) return "<p class=\"empty\">Brak partii.</p>\n";
+    if (parts.rows.empty()) return "<p class=\"empty\">" + std::string(parts.empty) + "</p>\n";
     std::string table;
     table.reserve(parts.head.size() + parts.rows.size() + parts.foot.size() + 256);
     if (parts.folded) {

@@ -66,8 +66,9 @@ struct TableParts {
     // (which ones: the stylesheet, by the table's id).
     bool folded = false;
     std::string_view head = {};  // HeaderRow
-    std::string_view rows = {};  // none: "Brak partii." stands instead of the table
+    std::string_view rows = {};  // none: `empty` stands instead of the table
     std::string_view foot = {};
+    std::string_view empty = "Brak partii.";
 };
 std::string Table(const TableParts& parts);
 

@@ -96,6 +96,17 @@ TEST(ClubPage, OneRowPerMemberAndTheTalliesBetweenMembers) {
         << cross;
 }
 
+TEST(ClubPage, AClubWithoutMembersOrMeetingsSaysSo) {
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
+    const std::string none = ClubPage({}, dates);
+    EXPECT_NE(none.find("<p class=\"empty\">Brak graczy z turniejami.</p>"), std::string::npos);
+    const Club club;
+    const std::string alone = ClubPage({club.members.back()}, dates);
+    EXPECT_NE(alone.find("<p class=\"empty\">Brak partii między zawodnikami klubu.</p>"),
+              std::string::npos)
+        << alone;
+}
+
 TEST(ClubPage, IsWrittenUnderTheStartDirectoryAndNeverOverAMembersSite) {
     const RegionalDates dates = rach::testing::TestDates("pl_PL");
     Club club;

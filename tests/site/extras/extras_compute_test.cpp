@@ -284,8 +284,9 @@ TEST(RatingChart, YearLabelsNeverTouchAndStayInsideTheFrame) {
             }
             EXPECT_GE(labels, 1) << svg;
             // Over 10,000 years a line every 500 years, not every year.
-            const std::regex yearLine("<line class=\"grid\" x1=\"([0-9.]+)\" y1=\"[0-9.]+\" "
-                                      "x2=\"\\1\"");
+            const std::regex yearLine(
+                "<line class=\"grid\" x1=\"([0-9.]+)\" y1=\"[0-9.]+\" "
+                "x2=\"\\1\"");
             EXPECT_LE(std::distance(std::sregex_iterator(svg.begin(), svg.end(), yearLine),
                                     std::sregex_iterator()),
                       41);
