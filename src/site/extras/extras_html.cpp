@@ -153,10 +153,11 @@ std::string StandalonePage(std::string_view title, std::string_view body) {
 }
 
 std::string ExtrasStyleSheet() {
-    // The current page is marked without bold, so every page's menu wraps alike and keeps one
-    // height. Charts come drawn twice, for a wide and a narrow screen, so their text stays
-    // readable on a phone; each shows where it fits.
-    return "body { font-family: sans-serif; margin: 0; background: #f4f8e4; color: #111; }\n"
+    // The current page is marked without bold and every page keeps room for a scrollbar, so
+    // every page's menu wraps alike and keeps one height. Charts come drawn twice, for a wide
+    // and a narrow screen, so their text stays readable on a phone; each shows where it fits.
+    return "html { scrollbar-gutter: stable; }\n"
+           "body { font-family: sans-serif; margin: 0; background: #f4f8e4; color: #111; }\n"
            "nav { background: #d0e090; padding: 0.3em; display: flex; flex-wrap: wrap;\n"
            "  gap: 0.15em 0.4em; }\n"
            "nav a { padding: 0.2em 0.5em; color: #004400; white-space: nowrap; }\n"

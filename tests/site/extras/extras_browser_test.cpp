@@ -2,7 +2,7 @@
 // from the menu, the Polish letters arrive as characters, every page fits a phone's 390 px and
 // the frame set's right frame at 1,366 px, chart text stays at least 12 px with no label over
 // another, the menu keeps one height, headings sort from the keyboard, a tap on a point shows
-// its value, and the rivals' filter works.
+// its value, the rivals' filter works and a phone folds the secondary columns away.
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadBytes;
 
-// Where the probe's findings go: the page's own DOM, or (in the frame set) a message to the top
-// document, which writes it into its DOM.
+// A phone's 390 px, or the right frame of the site's frame set at 1,366 px.
 enum class View { phone, frameSet };
 
 class ExtrasInBrowser : public ::testing::Test {
@@ -63,30 +62,31 @@ protected:
             ADD_FAILURE() << page << " has no </body>";
             return "";
         }
-        const std::string report =
-            view == View::phone
-                ? "var pre = document.createElement('pre'); pre.id = 'probe';\n"
-                  "pre.textContent = out.join('\\n'); document.body.appendChild(pre);\n"
-                : "top.postMessage(out.join('\\n'), '*');\n";
-        bytes.insert(end, "<script>\n(function () { var out = [];\n" + script + "\n" + report +
-                              "})();\n</script>\n");
+        bytes.insert(end, "<script>\n(function () { var out = [];\n" + script +
+                              "\ntop.postMessage(out.join('\\n'), '*');\n})();\n</script>\n");
         const fs::path probe = original.parent_path() / ("probe-" + original.filename().string());
         std::ofstream(probe, std::ios::binary) << bytes;
-        fs::path shown = probe;
-        std::string flags = "--window-size=390,844";
-        if (view == View::frameSet) {
-            // The site's frame set, with the probe in the right frame.
-            shown = Site() / "probe-frames.html";
-            std::ofstream(shown, std::ios::binary)
-                << "<html><head><script>addEventListener('message', function (e) {\n"
-                   "var pre = document.createElement('pre'); pre.id = 'probe';\n"
-                   "pre.textContent = e.data; document.documentElement.appendChild(pre); });\n"
-                   "</script></head>\n<frameset rows=\"15%,*\"><frame src=\"frames/top.html\">\n"
-                   "<frameset cols=\"20%,*\"><frame src=\"frames/leftindex.html\">\n<frame src=\""
-                << fs::relative(probe, Site()).generic_string()
-                << "\"></frameset></frameset></html>\n";
-            flags = "--window-size=1366,768 --virtual-time-budget=3000";
-        }
+        // The page in a frame of the view's width (a headless window is never narrower than
+        // 500 px); the frame's findings come to the top page as a message.
+        const fs::path shown = Site() / "probe-view.html";
+        std::ofstream view_(shown, std::ios::binary);
+        view_ << "<html><head><script>addEventListener('message', function (e) {\n"
+                 "var pre = document.createElement('pre'); pre.id = 'probe';\n"
+                 "pre.textContent = e.data; document.documentElement.appendChild(pre); });\n"
+                 "</script></head>\n";
+        const std::string source = fs::relative(probe, Site()).generic_string();
+        if (view == View::phone)
+            view_
+                << "<body style=\"margin: 0\"><iframe src=\"" << source
+                << "\" style=\"width: 390px; height: 844px; border: 0\"></iframe></body></html>\n";
+        else  // the site's frame set, with the probe in the right frame
+            view_ << "<frameset rows=\"15%,*\"><frame src=\"frames/top.html\">\n"
+                     "<frameset cols=\"20%,*\"><frame src=\"frames/leftindex.html\">\n<frame src=\""
+                  << source << "\"></frameset></frameset></html>\n";
+        view_.close();
+        const std::string flags =
+            std::string(view == View::phone ? "--window-size=500,900" : "--window-size=1366,768") +
+            " --virtual-time-budget=3000";
         const std::string dom = DumpDom(shown, flags);
         static const std::regex pre("<pre id=\"probe\">([^<]*)</pre>");
         std::smatch m;
@@ -149,6 +149,7 @@ TEST_F(ExtrasInBrowser, PolishLettersAndEscapedNamesArriveAsText) {
 // The page's width, the chart text's smallest size, labels over one another, the menu's height.
 constexpr std::string_view kLayoutScript =
     "var root = document.documentElement;\n"
+    "out.push('view ' + innerWidth);\n"
     "out.push('fits ' + (root.scrollWidth <= root.clientWidth));\n"
     "var smallest = 1000, texts = 0, overlaps = 0;\n"
     "document.querySelectorAll('svg.chart').forEach(function (svg) {\n"
@@ -178,23 +179,28 @@ TEST_F(ExtrasInBrowser, EveryPageFitsAPhoneAndTheFrameSetWithReadableCharts) {
             SCOPED_TRACE(page + (view == View::phone ? " at 390 px" : " in the frame set"));
             const std::string probe = Probe("strona/" + page, std::string(kLayoutScript), view);
             std::smatch m;
-            ASSERT_TRUE(
-                std::regex_match(probe, m,
-                                 std::regex("fits (true|false)\ncharts (true|false) (true|false) "
-                                            "([0-9]+)\nmenu ([0-9]+)")))
+            ASSERT_TRUE(std::regex_match(
+                probe, m,
+                std::regex("view ([0-9]+)\nfits (true|false)\ncharts (true|false) (true|false) "
+                           "([0-9]+)\nmenu ([0-9]+)")))
                 << probe;
-            EXPECT_EQ(m[1], "true") << "wider than the viewport";
+            if (view == View::phone) {
+                EXPECT_EQ(m[1], "390");
+            } else {
+                EXPECT_GT(std::stoi(m[1]), 1000) << "the right frame of 1,366 px";
+            }
+            EXPECT_EQ(m[2], "true") << "wider than the viewport";
             const bool charted = page == "extras/ranking.html" || page == "extras/punkty.html";
-            EXPECT_EQ(m[2], charted ? "true" : "false");
-            EXPECT_EQ(m[3], "true") << "chart text below 12 px";
-            EXPECT_EQ(m[4], "0") << "chart labels over one another";
-            if (menu.empty()) menu = m[5];
-            EXPECT_EQ(m[5], menu) << "the menu's height changes";
-            EXPECT_NE(m[5], "0");
+            EXPECT_EQ(m[3], charted ? "true" : "false");
+            EXPECT_EQ(m[4], "true") << "chart text below 12 px";
+            EXPECT_EQ(m[5], "0") << "chart labels over one another";
+            if (menu.empty()) menu = m[6];
+            EXPECT_EQ(m[6], menu) << "the menu's height changes";
+            EXPECT_NE(m[6], "0");
         }
     }
     const std::string club = Probe("klub/index.html", std::string(kLayoutScript), View::phone);
-    EXPECT_EQ(club.substr(0, 10), "fits true\n") << club;
+    EXPECT_EQ(club.substr(0, 19), "view 390\nfits true\n") << club;
 }
 
 TEST_F(ExtrasInBrowser, HeadingsAreButtonsThatSortFromTheKeyboardAndAgainReverse) {
@@ -204,8 +210,9 @@ TEST_F(ExtrasInBrowser, HeadingsAreButtonsThatSortFromTheKeyboardAndAgainReverse
         "  function (r) { return r.cells[0].textContent; }).join('|'); };\n"
         "out.push(names());\n"
         "var heads = table.tHead.rows[0].cells, button = heads[9].querySelector('button');\n"
-        "button.focus();\n"
-        "out.push(document.activeElement === button && button.tabIndex === 0);\n"
+        // A button of its own type: in the tab order, Enter and Space press it.
+        "out.push(button.tagName === 'BUTTON' && button.type === 'button' && button.tabIndex === "
+        "0);\n"
         "button.click(); out.push(names() + ' ' + heads[9].getAttribute('aria-sort'));\n"
         "button.click(); out.push(names() + ' ' + heads[9].getAttribute('aria-sort'));\n"
         "heads[0].querySelector('button').click();\n"  // names in the site's order
@@ -238,6 +245,18 @@ TEST_F(ExtrasInBrowser, TheFilterNarrowsTheRivalsByNameAndGames) {
               "Anna Źdźbło|Jan Kot|Ewa Mróz|Bąk &amp; &lt;Syn&gt;\n"
               "Anna Źdźbło|Jan Kot widocznych: 2 z 4\n"
               "Anna Źdźbło");
+}
+
+TEST_F(ExtrasInBrowser, OnAPhoneTheSecondaryColumnsFoldUntilAskedFor) {
+    const std::string script =
+        "var shown = function (id) { return Array.prototype.filter.call(\n"
+        "  document.querySelectorAll('#' + id + ' thead th'), function (th) {\n"
+        "    return th.getBoundingClientRect().width > 0; }).length; };\n"
+        "out.push(shown('rivals'));\n"
+        "document.getElementById('all-rivals').click();\n"
+        "out.push(shown('rivals'));\n";
+    EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), "8\n16");
+    EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::frameSet), "16\n16");
 }
 
 TEST_F(ExtrasInBrowser, ATapOnAPointShowsItsValueUnderTheChart) {
