@@ -108,6 +108,10 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view fileName);
 // The reason of a failed C library call, as text.
 std::string ErrnoText(int error);
 
+// Readies the process for writing files, once: on POSIX a write past the file-size limit fails
+// with its reason (EFBIG) instead of killing the program.
+void PrepareFileWrites();
+
 // fopen of this system (wide paths where the system needs them); null with errno set on failure.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 

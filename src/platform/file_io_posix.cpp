@@ -18,16 +18,10 @@
 
 #include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "platform/write_all_posix.h"
 
 namespace rach {
 
-namespace {
-
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw FileError(what + " " + PathText(path) + ": " + ErrnoText(error));
-}
-
-// Writes every byte, going on after short writes and interruptions; 0 or the errno.
 int WriteAll(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -41,6 +35,12 @@ int WriteAll(int fd, std::string_view bytes) {
         left -= static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
+    throw FileError(what + " " + PathText(path) + ": " + ErrnoText(error));
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path,
@@ -141,6 +141,8 @@ bool IsTemporaryName(const std::string& name, const std::string& target) {
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
+
+void PrepareFileWrites() { PrepareSignals(); }
 
 FileStamp StampOf(const std::filesystem::path& path) {
     struct stat file {};

@@ -136,6 +136,9 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
 
 }  // namespace
 
+// Windows ends no program for a file's size, and a page needs no handler of its own.
+void PrepareFileWrites() {}
+
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
     const std::wstring system = SystemPath(path);
     if (system.empty()) {
