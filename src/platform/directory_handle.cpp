@@ -45,6 +45,12 @@ DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
 
 DirectoryHandle::~DirectoryHandle() { Close(); }
 
+void DirectoryHandle::Adopt(std::intptr_t native, std::filesystem::path path) {
+    Close();
+    native_ = native;
+    path_ = std::move(path);
+}
+
 std::filesystem::path DirectoryHandle::PathOf(std::string_view name) const {
     return path_ / PathFromUtf8(name);
 }

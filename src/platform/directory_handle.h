@@ -77,6 +77,8 @@ private:
     };
 
     std::filesystem::path PathOf(std::string_view name) const;
+    // Takes over an open folder of the system.
+    void Adopt(std::intptr_t native, std::filesystem::path path);
 
     // The calls of each system (directory_handle_posix.cpp, directory_handle_win32.cpp); errors
     // are errno values.

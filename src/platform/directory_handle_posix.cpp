@@ -32,9 +32,7 @@ std::string DirectoryHandle::NameProblem(const std::filesystem::path&) { return 
 int DirectoryHandle::Open(const std::filesystem::path& path, DirectoryHandle& folder) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
-    folder = DirectoryHandle();
-    folder.native_ = fd;
-    folder.path_ = path;
+    folder.Adopt(fd, path);
     return 0;
 }
 
@@ -56,9 +54,7 @@ int DirectoryHandle::OpenFolderNoFollow(std::string_view name, DirectoryHandle& 
             return ELOOP;
         return error;
     }
-    folder = DirectoryHandle();
-    folder.native_ = fd;
-    folder.path_ = PathOf(name);
+    folder.Adopt(fd, PathOf(name));
     return 0;
 }
 

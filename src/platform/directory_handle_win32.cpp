@@ -1,7 +1,8 @@
-// Folders as handles that share neither deletion nor renaming: while one is held, neither it nor
-// a folder above it can be renamed or replaced by a link, so the full paths below it, in the
-// "\\?\" form where they are long, reach the files of that very folder.
-// FILE_FLAG_OPEN_REPARSE_POINT opens a symbolic link or a junction itself, which is then refused.
+// Folders as handles that do not share deletion: while one is held, no one can rename or remove
+// it, nor (Windows refuses to rename a folder with an open handle inside it) a folder above it,
+// so the full paths below it, in the "\\?\" form where they are long, reach the files of that
+// very folder. FILE_FLAG_OPEN_REPARSE_POINT opens a symbolic link or a junction itself, which is
+// then refused.
 
 #include <windows.h>
 
@@ -27,6 +28,32 @@ HANDLE OpenEntry(const std::wstring& path, DWORD access, DWORD share) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// A folder at path held so that no one can rename or remove it; reparse points followed only
+// when follow is set. 0 and the handle, or the reason (ELOOP for a reparse point not followed).
+int HoldFolder(const std::filesystem::path& path, bool follow, HANDLE& held) {
+    const std::wstring system = SystemPath(path);
+    if (system.empty()) return EINVAL;
+    const HANDLE handle = CreateFileW(
+        system.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT),
+        nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    int error = 0;
+    if (!GetFileInformationByHandle(handle, &info))
+        error = ErrnoOfSystemError(GetLastError());
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !follow)
+        error = ELOOP;
+    else if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        error = ENOTDIR;
+    if (error != 0) {
+        CloseHandle(handle);
+        return error;
+    }
+    held = handle;
+    return 0;
+}
+
 }  // namespace
 
 void DirectoryHandle::Close() {
@@ -39,22 +66,10 @@ std::string DirectoryHandle::NameProblem(const std::filesystem::path& path) {
 }
 
 int DirectoryHandle::Open(const std::filesystem::path& path, DirectoryHandle& folder) {
-    const std::wstring system = SystemPath(path);
-    if (system.empty()) return EINVAL;
     // Links on the way to the start directory are followed: it is where the user put it.
-    const HANDLE handle =
-        CreateFileW(system.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info) ||
-        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        CloseHandle(handle);
-        return ENOTDIR;
-    }
-    folder = DirectoryHandle();
-    folder.native_ = reinterpret_cast<std::intptr_t>(handle);
-    folder.path_ = path;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (const int error = HoldFolder(path, true, handle); error != 0) return error;
+    folder.Adopt(reinterpret_cast<std::intptr_t>(handle), path);
     return 0;
 }
 
@@ -66,26 +81,9 @@ int DirectoryHandle::MakeFolder(std::string_view name) const {
 
 int DirectoryHandle::OpenFolderNoFollow(std::string_view name, DirectoryHandle& folder) const {
     const std::filesystem::path path = PathOf(name);
-    const std::wstring system = SystemPath(path);
-    if (system.empty()) return EINVAL;
-    const HANDLE handle =
-        OpenEntry(system, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
-    BY_HANDLE_FILE_INFORMATION info{};
-    int error = 0;
-    if (!GetFileInformationByHandle(handle, &info))
-        error = ErrnoOfSystemError(GetLastError());
-    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        error = ELOOP;
-    else if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        error = ENOTDIR;
-    if (error != 0) {
-        CloseHandle(handle);
-        return error;
-    }
-    folder = DirectoryHandle();
-    folder.native_ = reinterpret_cast<std::intptr_t>(handle);
-    folder.path_ = path;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (const int error = HoldFolder(path, false, handle); error != 0) return error;
+    folder.Adopt(reinterpret_cast<std::intptr_t>(handle), path);
     return 0;
 }
 
