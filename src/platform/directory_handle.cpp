@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path,
                        const std::string& reason) {
-    throw FileError(std::string(what) + " " + PathText(path) + ": " + reason);
+    throw FileError(std::string(what) + " " + PathForMessage(path) + ": " + reason);
 }
 
 // Six letters or digits for a temporary name; each thread draws its own.

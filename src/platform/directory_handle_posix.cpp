@@ -12,7 +12,7 @@
 
 #include "platform/directory_handle.h"
 #include "platform/file_io.h"
-#include "platform/write_all_posix.h"
+#include "platform/file_steps.h"
 
 namespace rach {
 
@@ -105,7 +105,7 @@ bool DirectoryHandle::Holds(std::string_view name, std::string_view bytes) const
 
 int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes, const Entry& old,
                                   bool& created) const {
-    PrepareFileWrites();
+    file_steps::PrepareForWriting();
     const std::string text(name);
     const int fd = ::openat(Descriptor(native_), text.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -113,7 +113,7 @@ int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes,
     if (fd < 0) return errno;
     // The replaced file's permissions stay, as they did when pages were written in place.
     int error = old.kind == EntryKind::file && ::fchmod(fd, old.permissions) != 0 ? errno : 0;
-    if (error == 0) error = WriteAll(fd, bytes);
+    if (error == 0) error = file_steps::WriteAll({fd}, bytes);
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
 }

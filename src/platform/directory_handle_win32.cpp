@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/directory_handle.h"
+#include "platform/file_steps.h"
 #include "platform/path_text.h"
 #include "platform/system_path_win32.h"
 
@@ -152,19 +153,7 @@ int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
     created = true;
-    int error = 0;
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0 && error == 0) {
-        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-        DWORD written = 0;
-        if (!WriteFile(handle, p, chunk, &written, nullptr))
-            error = ErrnoOfSystemError(GetLastError());
-        else if (written == 0)
-            error = ENOSPC;
-        p += written;
-        left -= written;
-    }
+    int error = file_steps::WriteAll({reinterpret_cast<std::intptr_t>(handle)}, bytes);
     if (!CloseHandle(handle) && error == 0) error = ErrnoOfSystemError(GetLastError());
     return error;
 }

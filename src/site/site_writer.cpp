@@ -18,13 +18,13 @@ namespace rach::site {
 namespace {
 
 [[noreturn]] void RefuseDirectory(const std::string& directory, const std::string& reason) {
-    throw FileError("Katalog na wyniki „" + Cp1250ToUtf8(directory) +
+    throw FileError("Katalog na wyniki „" + ShortForMessage(Cp1250ToUtf8(directory)) +
                     "” nie może być użyty, bo strony trafiłyby poza katalog startowy: " + reason);
 }
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path,
                        const std::string& reason) {
-    throw FileError(std::string(what) + " " + PathText(path) + ": " + reason);
+    throw FileError(std::string(what) + " " + PathForMessage(path) + ": " + reason);
 }
 
 // The folders of a directory text, "\" and "/" both separating them.
@@ -112,7 +112,7 @@ SiteWriter::Folder SiteWriter::OpenRoot(bool create) const {
             last && create ? current.CreateFolder(name, next) : current.OpenFolder(name, next);
         // A link on the way could lead anywhere.
         if (error == ELOOP)
-            RefuseDirectory(directory_, PathText(current.path() / PathFromUtf8(name)) +
+            RefuseDirectory(directory_, PathForMessage(current.path() / PathFromUtf8(name)) +
                                             " jest dowiązaniem symbolicznym");
         if (error != 0) Fail(what, root_, current.ReasonOf(name, error));
         open_->way.push_back(std::move(current));
