@@ -46,10 +46,10 @@ public:
 
     // Puts bytes in the file name of this folder whole: written to a temporary file beside it
     // and renamed over it, so the file is always the complete old or the complete new one, and
-    // a failure removes the temporary file. A file that holds bytes already is left as it is
-    // (its time of change too); returns whether the file was written. A link, a folder or
-    // another kind of entry at name, a file with other hard links and a read-only file are
-    // refused. Every failure throws FileError naming the file.
+    // a failure removes the temporary file. A regular file that holds bytes already is left as
+    // it is (its time of change too); returns whether the file was written. A link, a folder or
+    // another kind of entry at name is refused, and so is a file to be changed that has other
+    // hard links or is read-only. Every failure throws FileError naming the file.
     bool ReplaceFile(std::string_view name, std::string_view bytes) const;
 
     // The names of the entries of this folder ("." and ".." left out); empty when they cannot
