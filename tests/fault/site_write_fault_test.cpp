@@ -68,7 +68,6 @@ public:
               while (!stop_) {
                   if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0)
                       failed_ = errno;
-                  ++swaps_;
                   const auto until =
                       std::chrono::steady_clock::now() + std::chrono::microseconds(pauseUs(random));
                   while (std::chrono::steady_clock::now() < until) {}
@@ -79,12 +78,10 @@ public:
         stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
-    long swaps() const { return swaps_; }
     int failed() const { return failed_; }
 
 private:
     std::atomic<bool> stop_{false};
-    std::atomic<long> swaps_{0};
     std::atomic<int> failed_{0};
     std::thread thread_;
 };
@@ -129,9 +126,11 @@ TEST_P(SiteFolderSwappedForALink, NeverLeadsAPageOutside) {
         }
         swapper.Stop();
         ASSERT_EQ(swapper.failed(), 0) << std::strerror(swapper.failed());
-        EXPECT_GT(swapper.swaps(), runs);
     }
+    // Both ways of the race were met: pages were written while the folder was being swapped,
+    // and the link was found in its place.
     EXPECT_GT(written, 0) << "no run got past the swaps, so none tried to write";
+    EXPECT_GT(refused, 0) << "no run met the link";
     EXPECT_EQ(Snapshot(outside), before) << "written outside the site";
     RecordProperty("written", written);
     RecordProperty("refused", refused);
