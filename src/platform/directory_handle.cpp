@@ -121,7 +121,19 @@ std::vector<std::string> DirectoryHandle::Names() const {
 bool DirectoryHandle::RemoveFile(std::string_view name) const {
     Entry entry;
     if (EntryOf(name, entry) != 0 || entry.kind != EntryKind::file) return false;
-    return Remove(name) == 0;
+    const int error = Remove(name);
+    if (error == ENOENT) return false;
+    if (error != 0) Fail("Nie można usunąć pliku", PathOf(name), ErrnoText(error));
+    return true;
+}
+
+bool DirectoryHandle::RemoveEmptyFolder(std::string_view name) const {
+    Entry entry;
+    if (EntryOf(name, entry) != 0 || entry.kind != EntryKind::folder) return false;
+    const int error = RemoveFolderEntry(name);
+    if (error == ENOENT || error == ENOTEMPTY || error == EEXIST || error == ENOTDIR) return false;
+    if (error != 0) Fail("Nie można usunąć katalogu", PathOf(name), ErrnoText(error));
+    return true;
 }
 
 }  // namespace rach

@@ -55,8 +55,12 @@ public:
     // The names of the entries of this folder ("." and ".." left out); empty when they cannot
     // be listed.
     std::vector<std::string> Names() const;
-    // Removes the regular file name of this folder; anything else there stays. Whether it went.
+    // Removes the regular file name of this folder; anything else there stays. Whether there was
+    // one; a file that cannot be removed throws FileError naming it.
     bool RemoveFile(std::string_view name) const;
+    // Removes the folder name of this folder when it is empty (a link there is not a folder);
+    // whether it went. A folder that is empty but cannot be removed throws FileError naming it.
+    bool RemoveEmptyFolder(std::string_view name) const;
 
     // The folder's path, for messages (and on Windows for the calls, with the folders on the
     // way held).
@@ -97,6 +101,7 @@ private:
                      bool& created) const;
     int Rename(std::string_view from, std::string_view to) const;
     int Remove(std::string_view name) const;
+    int RemoveFolderEntry(std::string_view name) const;
     int List(std::vector<std::string>& names) const;
     void Close();
 

@@ -129,6 +129,12 @@ int DirectoryHandle::Remove(std::string_view name) const {
     return ::unlinkat(Descriptor(native_), std::string(name).c_str(), 0) == 0 ? 0 : errno;
 }
 
+int DirectoryHandle::RemoveFolderEntry(std::string_view name) const {
+    // AT_REMOVEDIR removes only a folder at name itself, never the target of a link.
+    return ::unlinkat(Descriptor(native_), std::string(name).c_str(), AT_REMOVEDIR) == 0 ? 0
+                                                                                         : errno;
+}
+
 int DirectoryHandle::List(std::vector<std::string>& names) const {
     // fdopendir takes the descriptor over, so it gets one of its own.
     const int fd = ::openat(Descriptor(native_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

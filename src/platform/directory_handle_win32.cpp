@@ -173,6 +173,12 @@ int DirectoryHandle::Remove(std::string_view name) const {
     return DeleteFileW(system.c_str()) ? 0 : ErrnoOfSystemError(GetLastError());
 }
 
+int DirectoryHandle::RemoveFolderEntry(std::string_view name) const {
+    const std::wstring system = SystemPath(PathOf(name));
+    if (system.empty()) return EINVAL;
+    return RemoveDirectoryW(system.c_str()) ? 0 : ErrnoOfSystemError(GetLastError());
+}
+
 int DirectoryHandle::List(std::vector<std::string>& names) const {
     const std::wstring system = SystemPath(path_);
     if (system.empty()) return EINVAL;

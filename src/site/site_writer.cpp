@@ -162,6 +162,26 @@ void SiteWriter::WriteCrLfPage(std::string_view suffix, std::string_view bytes) 
         ++open_->counts.kept;
 }
 
+void SiteWriter::RemovePages(std::string_view folder,
+                             const std::vector<std::string_view>& files) const {
+    const auto [parentSuffix, name] = SplitSuffix(folder);
+    const Folder& parent = FolderAt(parentSuffix, false);
+    DirectoryHandle opened;
+    const DirectoryHandle* pages = &opened;
+    if (const auto found = open_->bySuffix.find(folder); found != open_->bySuffix.end()) {
+        pages = &found->second.handle;
+    } else if (const int error = parent.handle.OpenFolder(name, opened); error != 0) {
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP) return;
+        Fail("Nie można otworzyć katalogu", Resolve(folder), parent.handle.ReasonOf(name, error));
+    }
+    for (const std::string_view file : files) pages->RemoveFile(file);
+    if (!pages->Names().empty()) return;
+    // A folder held open cannot be removed on Windows.
+    opened = DirectoryHandle();
+    open_->bySuffix.erase(std::string(folder));
+    parent.handle.RemoveEmptyFolder(name);
+}
+
 std::string CrLfText(std::string_view text) {
     // One pass into a buffer of the final size: each line is copied whole, then its CR LF.
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));

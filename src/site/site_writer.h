@@ -54,6 +54,10 @@ public:
     void WritePage(std::string_view suffix, std::string_view text) const;
     // A page whose text has CR LF line ends already (built with CrLfText's ends), as it is.
     void WriteCrLfPage(std::string_view suffix, std::string_view bytes) const;
+    // Removes those of the named files in the folder (relative to the root) that are regular
+    // files, then the folder when that leaves it empty. A folder or file that is a symbolic link
+    // is left alone, as is anything else in the folder; a missing folder is nothing to do.
+    void RemovePages(std::string_view folder, const std::vector<std::string_view>& files) const;
 
     // The pages of this writer so far.
     PageCounts counts() const;

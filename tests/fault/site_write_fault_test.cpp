@@ -26,6 +26,7 @@
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
+#include "site/site_writer.h"
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
@@ -164,6 +165,23 @@ TEST(HardLinkedPage, IsRefusedAndTheOutsideFileStaysAsItWas) {
         EXPECT_EQ(ReadBytes(victim), "nie ruszać");
         EXPECT_EQ(fs::hard_link_count(victim), 2u) << page;
     }
+}
+
+TEST(RemovedPages, ThroughALinkAreLeftAlone) {
+    ScratchDirectory scratch;
+    const fs::path outside = scratch.path() / "outside", root = scratch.path() / "start/site";
+    fs::create_directories(outside);
+    fs::create_directories(root / "frames");
+    WriteBytes(outside / "a.html", "nie ruszać");
+    fs::create_directory_symlink(outside, root / "extras");
+    fs::create_symlink(outside / "a.html", root / "frames/a.html");
+    const site::SiteWriter writer((scratch.path() / "start").string(), "site");
+
+    writer.RemovePages("extras", {"a.html"});
+    writer.RemovePages("frames", {"a.html"});
+    EXPECT_EQ(ReadBytes(outside / "a.html"), "nie ruszać");
+    EXPECT_TRUE(fs::is_symlink(root / "extras"));
+    EXPECT_TRUE(fs::is_symlink(root / "frames/a.html"));
 }
 
 TEST(ReplacedPage, KeepsThePermissionsOfTheOldOne) {

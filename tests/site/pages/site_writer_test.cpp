@@ -1,6 +1,6 @@
 // Regenerating a site: pages whose bytes did not change are not written (their time of change
 // stays), the writer counts both kinds, and temporary files a killed generation left beside its
-// pages go.
+// pages go. Pages of a section switched off are removed.
 
 #include "site/site_writer.h"
 
@@ -146,6 +146,30 @@ TEST(LeftoverTemporaries, OfTheSitesOwnPagesGoAndEveryOtherFileStays) {
     EXPECT_EQ(Names(root / "frames"),
               (std::set<std::string>{".info.html.rachowniki-tmp-abcdef", "top.html", "bottom.html",
                                      "leftindex.html", "info.html"}));
+}
+
+TEST(RemovePages, TakesTheNamedFilesAndTheFolderTheyLeaveEmpty) {
+    ScratchDirectory start;
+    const fs::path folder = start.path() / "site/extras";
+    fs::create_directories(folder / "sub.html");  // a folder of a page's name stays
+    for (const char* name : {"a.html", "b.html", "notatki.txt"}) WriteBytes(folder / name, "x");
+    const SiteWriter writer(start.text(), "site");
+
+    writer.RemovePages("extras", {"a.html", "brak.html", "sub.html"});
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"b.html", "notatki.txt", "sub.html"}));
+    writer.RemovePages("extras", {"b.html", "notatki.txt"});
+    EXPECT_EQ(Names(folder), std::set<std::string>{"sub.html"});
+    fs::remove(folder / "sub.html");
+    writer.RemovePages("extras", {});
+    EXPECT_FALSE(fs::exists(folder));
+    writer.RemovePages("extras", {"a.html"});  // nothing there: nothing to do
+
+    // A folder the writer has just written into.
+    writer.CreateDirectory("extras");
+    writer.WritePage("extras/a.html", "x");
+    writer.RemovePages("extras", {"a.html"});
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(Names(start.path() / "site"), std::set<std::string>{});
 }
 
 }  // namespace
