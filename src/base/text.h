@@ -51,6 +51,10 @@ std::string QuoteForMessage(std::string_view cp1250);
 inline constexpr const char* kOutOfMemoryText =
     "Zabrakło pamięci operacyjnej; działania nie dokończono";
 
+// Letters of Windows-1250 and their lower case, whatever the C locale says.
+bool IsLetterCp1250(char c);
+char LowerCp1250(char c);
+
 // Decimal text of a number, independent of the locale.
 std::string IntToStr(std::int64_t value);
 
