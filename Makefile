@@ -5,7 +5,7 @@
 # make fuzz  - every fuzz target for FUZZ_SECONDS each
 # make windows      - the Windows programs, their zip and installer in dist/, a smoke test under Wine
 # make test-windows - the core and command-line tests cross-built for Windows, run under Wine
-# make package      - the Debian package in dist/, checked with lintian
+# make package      - the Debian package in dist/, checked with lintian and appstreamcli
 
 PRESET ?= release
 FUZZ_SECONDS ?= 60
@@ -62,10 +62,13 @@ test-windows:
 	@cmake --preset windows-test >/dev/null
 	@bash scripts/with-wine sh -c 'cmake --build --preset windows-test && ctest --preset windows-test'
 
+# The package's AppStream entry must validate, and lintian must find no error and no warning.
 package: build
 	@bash scripts/install-package-deps
+	@appstreamcli validate --no-net --pedantic $(BUILD)/packaging/*.metainfo.xml
 	@cd $(BUILD) && cpack -G DEB
-	@lintian --fail-on error dist/rachowniki_$(VERSION)_*.deb
+	@lintian --fail-on error,warning --info dist/rachowniki_$(VERSION)_*.deb
+	@ls -l dist/rachowniki_$(VERSION)_*.deb | awk '{printf "package: %s (%d kB)\n", $$NF, $$5 / 1024}'
 
 clean:
 	rm -rf build
