@@ -82,6 +82,8 @@ Section "!${NAME}" SecMain
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   File /r "${STAGE}/*"
+  ; Earlier versions shipped the developers' README; the guide (podrecznik\) replaces it.
+  Delete "$INSTDIR\README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${EXE}"
 
