@@ -34,8 +34,9 @@ const CommandHelp kCommands[] = {
     {"import-all",
      "Dodaje turniej NAZWA_TURNIEJU z dnia DATA każdemu graczowi bazy, o którym PLIK (wydruk\n"
      "turnieju) ma część, z jego partiami i rankingiem, i zapisuje stat.dat raz, na końcu.\n"
-     "Dla każdego gracza wypisuje wiersz \"NAZWA, KATALOG: dodano; partie G, pominięte\n"
-     "wiersze S\" (albo \"zastąpiono\", albo \"już jest, bez zmian\"), a na końcu \"razem: ...\".\n"
+     "Dla każdego gracza wypisuje wiersz\n"
+     "  NAZWA, KATALOG: dodano; partie G, pominięte wiersze S\n"
+     "(albo \"zastąpiono\", albo \"już jest, bez zmian\"), a na końcu wiersz \"razem: ...\".\n"
      "DATA jak w oknie: 1.05.2026, 1.05.26, 1 maja 2026 albo 2026-05-01.\n"
      "  --replace  gracz, który ma już turniej tej nazwy z tego dnia, dostaje nowe partie\n"
      "             (bez tej opcji jego turniej zostaje bez zmian)\n"
