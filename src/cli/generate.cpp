@@ -108,6 +108,7 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     if (parsed.club) {
         try {
             site::GenerateClubPage(context.startDirectory, chosen, context.dates);
+            std::cout << "Strona klubu: klub/index.html\n";
         } catch (const FileError& error) {
             status = Fail(error.what());
         }
