@@ -296,6 +296,7 @@ void TForm1::TourBackClick() {
     WriteClubPageIfChosen();
     ShowSiteGenerated(player);
     state_.siteGenerated = true;
+    ShowCurrentPlayer();
     MainPanel.show();
     TourPanel.hide();
 }

@@ -94,7 +94,7 @@ public:
     QPushButton PlayerDel;
     QCheckBox ExtrasBox;     // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
     QPushButton ClubImport;  // "Wczytaj turniej dla wszystkich…"
-    QCheckBox ClubPageBox;   // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
+    QCheckBox ClubPageBox;  // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
 
     QLabel TourPlayer;
     QFrame Panel1;
@@ -165,6 +165,8 @@ private:
     void ShowRememberedExtras(const std::string& name, const std::string& directory);
     // Remembers the box for the player and keeps it for the generation.
     void RememberExtras(const Player_& player);
+    // MainPanel's boxes show the current player (after its tournaments were edited).
+    void ShowCurrentPlayer();
     void ConnectHandlers();
     void ConnectTourPanel();
     void ConnectGamesPanel();
@@ -200,6 +202,12 @@ private:
     QLineEdit* FirstWrongGameBox();
     void ClearGameBoxes();
     std::optional<Game_> GameFromBoxes();
+    // The rating box taken into the tournament as OK takes it; a refused value is told.
+    bool TakePlayerRank();
+    // The tournament's rating as the box shows it ("" when there is none).
+    QString StoredRankText() const;
+    // Whether GamesPanel shows a rating other than the tournament's.
+    bool RankBoxDiffers() const;
     void ShowGameInBoxes(const Game_& game);
 
     Dialogs& dialogs_;
@@ -210,7 +218,8 @@ private:
     std::optional<std::size_t> savedDigest_;  // of the bytes last saved with Ctrl+S
     std::unique_ptr<QShortcut> saveShortcut_;
     std::unique_ptr<QShortcut> returnShortcut_;
-    bool extras_ = false;  // the section for the current player's site
+    bool extras_ = false;           // the section for the current player's site
+    bool extrasSetByUser_ = false;  // ExtrasBox clicked since it last showed a remembered choice
 
     // Declared after the widgets they are set on: a layout is destroyed first and leaves its
     // widget without one.

@@ -4,6 +4,7 @@
 
 #include "app/tform1.h"
 #include "app/user_settings.h"
+#include "app/widget_text.h"
 
 namespace rach {
 
@@ -27,10 +28,23 @@ void TForm1::BuildExtrasBox() {
     ExtrasBox.setGeometry(8, row, 212, 18);
     setTabOrder(&Directory, &ExtrasBox);
     setTabOrder(&ExtrasBox, &MakeStats);
+
+    // The box follows the typed name and directory until the user sets it: a player chosen
+    // before must not hand its choice to a new one.
+    connect(&ExtrasBox, &QCheckBox::clicked, this, [this] { extrasSetByUser_ = true; });
+    const auto follow = [this] {
+        if (extrasSetByUser_) return;
+        const std::optional<std::string> name = FromWidgetText(PlayerCB.currentText());
+        const std::optional<std::string> directory = FromWidgetText(Directory.text());
+        if (name && directory) ShowRememberedExtras(*name, *directory);
+    };
+    connect(&PlayerCB, &QComboBox::editTextChanged, this, follow);
+    connect(&Directory, &QLineEdit::textChanged, this, follow);
 }
 
 void TForm1::ShowRememberedExtras(const std::string& name, const std::string& directory) {
     ExtrasBox.setChecked(ExtrasChosen(name, directory));
+    extrasSetByUser_ = false;
 }
 
 void TForm1::RememberExtras(const Player_& player) {

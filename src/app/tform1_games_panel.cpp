@@ -154,21 +154,37 @@ void TForm1::TourGamesClick() {
     GamesTour.setToolTip(GamesTour.text());
     RefreshGamesList();
     ClearGameBoxes();
-    PlayerRank.setText(tour.rank > 0 ? QString::fromStdString(IntToStr(tour.rank)) : QString());
+    PlayerRank.setText(StoredRankText());
     GamesPanel.show();
     TourPanel.hide();
 }
 
-void TForm1::GamesOKClick() {
+bool TForm1::TakePlayerRank() {
     const auto rank = ReadPlayerRank(PlayerRank.text().toStdString());
     if (const RankInputError* error = std::get_if<RankInputError>(&rank)) {
         Refuse(*error == RankInputError::empty
                    ? QStringLiteral("Proszę podać ranking gracza w tym turnieju.")
                    : kInvalidRank,
                &PlayerRank);
-        return;
+        return false;
     }
     state_.currentTour->rank = std::get<std::int32_t>(rank);
+    return true;
+}
+
+QString TForm1::StoredRankText() const {
+    const Tour_* tour = state_.currentTour;
+    return tour != nullptr && tour->rank > 0 ? QString::fromStdString(IntToStr(tour->rank))
+                                             : QString();
+}
+
+bool TForm1::RankBoxDiffers() const {
+    return GamesPanel.isVisible() && state_.currentTour != nullptr &&
+           PlayerRank.text() != StoredRankText();
+}
+
+void TForm1::GamesOKClick() {
+    if (!TakePlayerRank()) return;
     GamesPanel.hide();
     TourPanel.show();
 }

@@ -165,18 +165,40 @@ std::size_t TForm1::DatabaseDigest() const {
 }
 
 void TForm1::SaveClick() {
+    // The rating box is part of what is kept: taken as OK takes it, before the save.
+    if (GamesPanel.isVisible() && !TakePlayerRank()) return;
     if (!SaveOrRefuse()) return;
     savedDigest_ = DatabaseDigest();
     setWindowTitle(kSavedTitle);
 }
 
 bool TForm1::NothingToLose() const {
+    if (RankBoxDiffers()) return false;
     return state_.siteGenerated || (savedDigest_ && DatabaseDigest() == *savedDigest_);
+}
+
+void TForm1::ShowCurrentPlayer() {
+    const Player_* current = state_.currentPlayer;
+    if (current == nullptr) return;
+    int index = 0;
+    for (const Player_& player : state_.players) {
+        if (&player == current) break;
+        ++index;
+    }
+    {
+        const QSignalBlocker blocker(PlayerCB);
+        PlayerCB.setCurrentIndex(index);
+        PlayerCB.setEditText(ToWidgetText(current->name));
+    }
+    Directory.setText(ToWidgetText(current->directory));
+    ShowRememberedExtras(current->name, current->directory);
+    UpdateSelectionButtons();
 }
 
 void TForm1::TourReturnClick() {
     if (!TourPanel.isVisible()) return;
     TourPanel.hide();
+    ShowCurrentPlayer();
     MainPanel.show();
 }
 

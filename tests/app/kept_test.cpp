@@ -1,0 +1,106 @@
+// What the window shows is what is kept: the rating box, the player MainPanel shows, one site
+// folder per player, typed dates, the box "Wykresy i bilanse", nested site folders.
+
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+
+#include "app/widget_text.h"
+#include "form_fixture.h"
+#include "model/database.h"
+#include "support/file_bytes.h"
+
+namespace rach::testing {
+namespace {
+
+class KeptTest : public FormTest {
+protected:
+    void SetUp() override {
+        WriteDatabase(
+            "Ala Kot\nala\n1 1 Open\n5.03.2024\n132 Ewa Iks\n1 100 350 290 "
+            "Jan Żak\njan\n0 ");
+    }
+    void Choose(int index) {
+        form->PlayerCB.setCurrentIndex(index);
+        emit form->PlayerCB.activated(index);
+    }
+    TForm1& OpenGamesOfAla() {
+        Open();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        Choose(0);
+        form->MakeStats.click();
+        form->TourList.setCurrentRow(0);
+        form->TourGames.click();
+        EXPECT_EQ(VisiblePanel(), &form->GamesPanel);
+        return *form;
+    }
+    State Reread() const { return LoadStartState(PathText(start), dates); }
+};
+
+TEST_F(KeptTest, CtrlSOnTheGamePanelKeepsTheTypedRating) {
+    TForm1& window = OpenGamesOfAla();
+    // A box differing from what is stored is a change; a refused value stops the save.
+    window.PlayerRank.setText("12x");
+    dialogs.answers.push_back(MessageAnswer::no);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(TakeMessage().caption, "Koniec");
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(TakeMessage().text, "Podano nieprawidłową wartość rankingu gracza");
+    EXPECT_EQ(QApplication::focusWidget(), &window.PlayerRank);
+    EXPECT_EQ(Reread().players.front().tours.front().rank, 132);
+
+    window.PlayerRank.setText("155");
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    ExpectNoMessage();
+    EXPECT_EQ(Reread().players.front().tours.front().rank, 155);
+    EXPECT_TRUE(window.close()) << "nothing left to lose";
+}
+
+TEST_F(KeptTest, MainPanelShowsThePlayerJustEdited) {
+    Open();
+    Choose(0);
+    form->PlayerCB.setEditText("Ola Pies");
+    form->Directory.setText("ola");
+    form->MakeStats.click();
+    ASSERT_EQ(form->state().currentPlayer->name, "Ola Pies");
+    form->TourReturn.click();
+    EXPECT_EQ(form->PlayerCB.currentText(), "Ola Pies");
+    EXPECT_EQ(form->Directory.text(), "ola");
+    EXPECT_EQ(form->PlayerCB.currentIndex(), 2);
+
+    // Generating returns to the same player too, and "Utwórz rachowniki" opens it again.
+    form->MakeStats.click();
+    form->TourBack.click();
+    EXPECT_EQ(TakeMessage().caption, "Informacja");
+    EXPECT_EQ(form->PlayerCB.currentText(), "Ola Pies");
+    EXPECT_EQ(form->Directory.text(), "ola");
+    EXPECT_EQ(form->PlayerCB.currentIndex(), 2);
+    form->MakeStats.click();
+    EXPECT_EQ(form->state().players.size(), 3u);
+    EXPECT_EQ(form->state().currentPlayer->name, "Ola Pies");
+}
+
+TEST_F(KeptTest, ANewPlayerStartsWithoutWykresyIBilanse) {
+    Open();
+    Choose(0);
+    form->ExtrasBox.click();
+    ASSERT_TRUE(form->ExtrasBox.isChecked());
+    form->MakeStats.click();
+    form->TourReturn.click();
+    EXPECT_TRUE(form->ExtrasBox.isChecked()) << "remembered for Ala Kot";
+    form->PlayerCB.setEditText("Ola Pies");
+    form->Directory.setText("ola");
+    EXPECT_FALSE(form->ExtrasBox.isChecked());
+    form->MakeStats.click();
+    form->TourBack.click();
+    EXPECT_EQ(TakeMessage().caption, "Informacja");
+    EXPECT_FALSE(std::filesystem::exists(start / "ola" / "extras"));
+    // Chosen again, Ala Kot has her own choice back.
+    Choose(0);
+    EXPECT_TRUE(form->ExtrasBox.isChecked());
+}
+
+}  // namespace
+}  // namespace rach::testing
