@@ -16,6 +16,7 @@
 #include "editing/tour_list.h"
 #include "model/database.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "site/generators.h"
 
 namespace rach {
@@ -246,6 +247,10 @@ void TForm1::MakeStatsClick() {
     const std::optional<std::string> directory = Typed(Directory.text(), &Directory);
     if (!directory) return;
 
+    if (FindPlayer(state_.players, *name, *directory) == nullptr &&
+        DirectoryRefused(*directory, nullptr))
+        return;
+
     state_.siteGenerated = false;
     const ChosenPlayer chosen = FindOrAddPlayer(state_.players, *name, *directory);
     if (chosen.created) {
@@ -270,6 +275,37 @@ void TForm1::MakeStatsClick() {
     TourPanel.show();
 }
 
+bool TForm1::DirectoryRefused(const std::string& directory, const Player_* except) {
+    const QString typed = ToWidgetText(directory);
+    if (const std::string problem = TypedDirectoryProblem(directory); !problem.empty()) {
+        Refuse(QStringLiteral("Katalogu „%1” nie można użyć: %2. Proszę podać inną nazwę katalogu.")
+                   .arg(typed, QString::fromUtf8(problem)),
+               &Directory);
+        return true;
+    }
+    if (const Player_* other = PlayerWithSiteFolder(state_.players, directory, except)) {
+        Refuse(QStringLiteral("Katalog „%1” to ten sam folder co katalog „%2” gracza %3: "
+                              "rachowniki jednego zastąpiłyby rachowniki drugiego. Proszę podać "
+                              "inny katalog.")
+                   .arg(typed, ToWidgetText(other->directory), ToWidgetText(other->name)),
+               &Directory);
+        return true;
+    }
+    return false;
+}
+
+bool TForm1::SharedFolderAccepted(const Player_& player) {
+    const Player_* other = PlayerWithSiteFolder(state_.players, player.directory, &player);
+    if (other == nullptr) return true;
+    return dialogs_.Message(
+               QStringLiteral("Katalog „%1” to ten sam folder co katalog „%2” gracza %3: jego "
+                              "rachowniki zostaną zastąpione. Czy na pewno utworzyć rachowniki?")
+                   .arg(ToWidgetText(player.directory), ToWidgetText(other->directory),
+                        ToWidgetText(other->name)),
+               QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
+               MessageAnswer::no) == MessageAnswer::yes;
+}
+
 void TForm1::ExitClick() { close(); }
 
 void TForm1::RefreshTourList() {
@@ -282,9 +318,10 @@ void TForm1::RefreshTourList() {
 }
 
 void TForm1::TourBackClick() {
+    const Player_& player = *state_.currentPlayer;
+    if (!SharedFolderAccepted(player)) return;
     // A failed save or a failed page stops here: no success message, and closing still asks.
     if (!SaveOrRefuse()) return;
-    const Player_& player = *state_.currentPlayer;
     try {
         site::GenerateSite(state_.startDirectory, player, dates_, today_(),
                            site::SiteOptions{extras_});

@@ -165,6 +165,12 @@ private:
     void ShowRememberedExtras(const std::string& name, const std::string& directory);
     // Remembers the box for the player and keeps it for the generation.
     void RememberExtras(const Player_& player);
+    // A directory typed for a player (except: the one being changed) that breaks a directory
+    // rule or names another player's site folder is refused, the cursor in the box.
+    bool DirectoryRefused(const std::string& directory, const Player_* except);
+    // Whether the site may be generated when another player's site root is the same folder:
+    // asked, default Nie.
+    bool SharedFolderAccepted(const Player_& player);
     // MainPanel's boxes show the current player (after its tournaments were edited).
     void ShowCurrentPlayer();
     void ConnectHandlers();

@@ -104,6 +104,7 @@ void TForm1::PlayerModifyClick() {
             return;
         }
     }
+    if (*directory != player.directory && DirectoryRefused(*directory, &player)) return;
     MoveExtrasChoice(player.name, player.directory, *name, *directory);
     player.name = *name;
     player.directory = *directory;

@@ -103,11 +103,31 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
         PrintPages(pages);
         return kExitOk;
     }
+    // Players sharing a site folder would replace each other's pages: none of them is
+    // generated, each pair is reported.
+    int status = kExitOk;
+    const auto shared = SharedSiteFolders(chosen);
+    for (const auto& [first, second] : shared) {
+        status = Fail("gracze \"" + Cp1250ToUtf8(first->name) + "\" z katalogiem \"" +
+                      Cp1250ToUtf8(first->directory) + "\" i \"" + Cp1250ToUtf8(second->name) +
+                      "\" z katalogiem \"" + Cp1250ToUtf8(second->directory) +
+                      "\" mają ten sam folder na rachowniki; ich rachowniki nie zostały "
+                      "utworzone; nadaj im różne katalogi w programie Rachowniki");
+    }
+    if (!shared.empty()) {
+        std::vector<const Player_*> apart;
+        for (const Player_* player : chosen) {
+            const bool sharing = std::any_of(shared.begin(), shared.end(), [&](const auto& pair) {
+                return pair.first == player || pair.second == player;
+            });
+            if (!sharing) apart.push_back(player);
+        }
+        chosen = std::move(apart);
+    }
     std::vector<site::PageCounts> pagesOfEach;
     const std::vector<std::string> failures =
         site::GenerateSites(context.startDirectory, chosen, context.dates, context.today,
                             site::SiteOptions{parsed.extras}, parsed.jobs, &pagesOfEach);
-    int status = kExitOk;
     site::PageCounts pages;
     for (const site::PageCounts& each : pagesOfEach) pages += each;
     for (std::size_t i = 0; i < chosen.size(); ++i) {

@@ -1,8 +1,85 @@
 #include "platform/path_text.h"
 
+#include <vector>
+
 #include "base/text.h"
 
 namespace rach {
+
+namespace {
+
+constexpr std::size_t kLongestName = 255;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The parts of a directory text, "\" and "/" both separating them.
+std::vector<std::string_view> Parts(std::string_view cp1250) {
+    std::vector<std::string_view> parts;
+    for (std::size_t begin = 0; begin <= cp1250.size();) {
+        std::size_t end = begin;
+        while (end < cp1250.size() && !IsSeparator(cp1250[end])) ++end;
+        parts.push_back(cp1250.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
+std::string_view WithoutTrailingDotsAndBlanks(std::string_view part) {
+    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+    return part;
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices in every folder, also with an extension.
+bool IsDeviceName(std::string_view part) {
+    std::string stem = Upper(part.substr(0, part.find('.')));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+bool IsReserved(char c) {
+    return static_cast<unsigned char>(c) < 32 || c == '<' || c == '>' || c == ':' || c == '"' ||
+           c == '|' || c == '?' || c == '*';
+}
+
+}  // namespace
+
+std::string TypedDirectoryProblem(std::string_view cp1250) {
+    if (std::string problem = DirectoryTextProblem(cp1250); !problem.empty()) return problem;
+    for (const std::string_view part : Parts(cp1250)) {
+        if (part.empty() || part == ".") continue;
+        if (IsDeviceName(part))
+            return "„" + Cp1250ToUtf8(part) + "” to nazwa urządzenia w systemie Windows";
+        for (const char c : part)
+            if (IsReserved(c))
+                return "nazwa zawiera znak, którego system Windows nie dopuszcza w nazwach plików";
+        if (part.back() == '.' || part.back() == ' ')
+            return "nazwa kończy się kropką lub spacją, co system Windows pomija";
+        if (part.size() > kLongestName)
+            return "nazwa „" + ShortForMessage(Cp1250ToUtf8(part)) + "” jest dłuższa niż " +
+                   std::to_string(kLongestName) + " znaków";
+    }
+    return {};
+}
+
+std::string SiteFolderKey(std::string_view cp1250) {
+    std::string key;
+    for (const std::string_view part : Parts(cp1250)) {
+        const std::string_view name = WithoutTrailingDotsAndBlanks(part);
+        if (name.empty()) continue;  // "", "." and what Windows makes of "  " or ". ."
+        if (!key.empty()) key += '/';
+        for (const char c : name) key += LowerCp1250(c);
+    }
+    return key;
+}
 
 std::string DirectoryTextProblem(std::string_view cp1250) {
     const auto separator = [](char c) { return c == '/' || c == '\\'; };

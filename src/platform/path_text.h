@@ -25,4 +25,15 @@ std::string DirectoryTextAsPath(std::string_view cp1250);
 // system, so a stat.dat means the same everywhere.
 std::string DirectoryTextProblem(std::string_view cp1250);
 
+// Why a directory text typed for a player cannot be used (DirectoryTextProblem, then each part: a
+// Windows device name, a character Windows refuses in names, a trailing dot or blank, more than
+// 255 characters), in Polish; empty when it can. The same rules on every system, so a directory
+// typed anywhere works on Windows too.
+std::string TypedDirectoryProblem(std::string_view cp1250);
+
+// The site root a directory text names, as Windows compares folders: letter case, "\" or "/",
+// trailing dots and blanks of a part, "." and empty parts do not count. Two texts with one key
+// name one folder.
+std::string SiteFolderKey(std::string_view cp1250);
+
 }  // namespace rach

@@ -102,5 +102,64 @@ TEST_F(KeptTest, ANewPlayerStartsWithoutWykresyIBilanse) {
     EXPECT_TRUE(form->ExtrasBox.isChecked());
 }
 
+TEST_F(KeptTest, TwoPlayersNeverGetOneSiteFolder) {
+    Open();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    for (const char* directory : {"ALA", "./ala/", "ala\\."}) {
+        form->PlayerCB.setEditText("Ola Pies");
+        form->Directory.setText(directory);
+        form->MakeStats.click();
+        const ShownMessage refused = TakeMessage();
+        EXPECT_EQ(refused.caption, "Błąd");
+        EXPECT_TRUE(refused.text.contains("gracza Ala Kot")) << refused.text.toStdString();
+        EXPECT_EQ(VisiblePanel(), &form->MainPanel);
+        EXPECT_EQ(QApplication::focusWidget(), &form->Directory);
+    }
+    EXPECT_EQ(form->state().players.size(), 2u);
+    // Nor may "Zmień gracza" move a player into another's folder.
+    Choose(1);
+    form->Directory.setText("Ala");
+    form->PlayerModify.click();
+    EXPECT_TRUE(TakeMessage().text.contains("gracza Ala Kot"));
+    EXPECT_EQ(form->state().players.back().directory, "jan");
+}
+
+TEST_F(KeptTest, AStoredPairSharingAFolderAsksBeforeGenerating) {
+    WriteDatabase(
+        "Ala Kot\nWyniki\n1 0 Open\n5.03.2024\n0 "
+        "Jan Żak\nwyniki\n1 0 Liga\n6.03.2024\n0 ");
+    Open();
+    Choose(1);
+    form->MakeStats.click();
+    dialogs.answers.push_back(MessageAnswer::no);
+    form->TourBack.click();
+    const ShownMessage question = TakeMessage();
+    EXPECT_EQ(question.buttons, MessageButtons::yesNo);
+    EXPECT_EQ(question.defaultAnswer, MessageAnswer::no);
+    EXPECT_TRUE(question.text.contains("gracza Ala Kot")) << question.text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(start / "wyniki"));
+    EXPECT_EQ(VisiblePanel(), &form->TourPanel);
+    dialogs.answers.push_back(MessageAnswer::yes);
+    form->TourBack.click();
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(start / "wyniki" / "index.html"));
+}
+
+TEST_F(KeptTest, EveryDirectoryRuleIsCheckedWhenTyped) {
+    Open();
+    for (const char* directory : {"wyniki/con", "a:b", "wyniki.", "../x"}) {
+        form->PlayerCB.setEditText("Ola Pies");
+        form->Directory.setText(directory);
+        form->MakeStats.click();
+        const ShownMessage refused = TakeMessage();
+        EXPECT_TRUE(refused.text.startsWith(
+            QStringLiteral("Katalogu „%1” nie można użyć: ").arg(QString::fromUtf8(directory))))
+            << refused.text.toStdString();
+        EXPECT_EQ(VisiblePanel(), &form->MainPanel);
+    }
+    EXPECT_EQ(form->state().players.size(), 2u);
+}
+
 }  // namespace
 }  // namespace rach::testing

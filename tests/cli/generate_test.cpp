@@ -120,3 +120,22 @@ TEST_F(GenerateCommand, UnwritableSiteRootFailsWithOneLineNamingIt) {
 }
 
 }  // namespace
+
+TEST(GenerateAll, PlayersSharingASiteFolderAreReportedAndTheRestGenerated) {
+    rach::testing::ScratchDirectory scratch{"generate-shared"};
+    const fs::path start = scratch.path();
+    rach::testing::WriteBytes(start / "stat.dat",
+                              "Ala Kot\r\nWyniki\r\n1 0 Open\r\n5.03.2024\r\n0 "
+                              "Jan Nowak\r\nwyniki\r\n1 0 Liga\r\n6.03.2024\r\n0 "
+                              "Ewa Iks\r\newa\r\n1 0 Puchar\r\n7.03.2024\r\n0 ");
+    const CliRun run = rach::testing::RunCli({"generate", "--start", scratch.text(), "--all"},
+                                             rach::testing::kPolish);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("\"Ala Kot\" z katalogiem \"Wyniki\" i \"Jan Nowak\" z katalogiem "
+                           "\"wyniki\" mają ten sam folder"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_regular_file(start / "ewa" / "index.html"));
+    EXPECT_FALSE(fs::exists(start / "Wyniki"));
+    EXPECT_FALSE(fs::exists(start / "wyniki"));
+}
