@@ -16,7 +16,12 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
 PageCounts GenerateSite(const std::string& startDirectory, const Player_& player,
                         const RegionalDates& dates, DateTime today, const SiteOptions& options) {
     const SiteWriter writer(startDirectory, player.directory);
-    GenerateSite(writer, player, dates, today, options);
+    try {
+        GenerateSite(writer, player, dates, today, options);
+    } catch (...) {
+        writer.RemoveFoldersLeftEmpty();
+        throw;
+    }
     return writer.counts();
 }
 

@@ -136,6 +136,7 @@ std::vector<std::string> GenerateSites(const std::string& startDirectory,
                     writer.emplace(startDirectory, players[i]->directory);
                     GenerateSite(*writer, *players[i], dates, today, options);
                 } catch (...) {
+                    if (writer) writer->RemoveFoldersLeftEmpty();
                     failures[i] = FailureText(std::current_exception());
                     if (failures[i].empty()) failures[i] = "nieznany błąd";
                 }

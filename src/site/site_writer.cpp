@@ -70,6 +70,15 @@ struct SiteWriter::OpenFolders {
     std::vector<DirectoryHandle> way;
     std::map<std::string, Folder, std::less<>> bySuffix;
     PageCounts counts;
+    // The folders this writer made, in order: a part of the root's way (its index in the
+    // directory text) or a folder of the site (its suffix).
+    struct Made {
+        std::size_t part;  // kSiteFolder for a folder of the site
+        std::string suffix;
+        std::string name;
+    };
+    static constexpr std::size_t kSiteFolder = static_cast<std::size_t>(-1);
+    std::vector<Made> made;
 };
 
 SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& directory)
@@ -105,16 +114,21 @@ SiteWriter::Folder SiteWriter::OpenRoot(bool create) const {
         Fail("Nie można otworzyć katalogu", start, ErrnoText(error));
     for (std::size_t i = 0; i < rootParts_.size(); ++i) {
         const std::string& name = rootParts_[i];
+        // Held before the next part is tried, so that a failure can still remove what was made.
+        open_->way.push_back(std::move(current));
+        const DirectoryHandle& parent = open_->way.back();
         DirectoryHandle next;
-        const bool last = i + 1 == rootParts_.size();
-        const int error =
-            last && create ? current.CreateFolder(name, next) : current.OpenFolder(name, next);
+        // The folders missing on the way are made too, each inside the one before.
+        int error = parent.OpenFolder(name, next);
+        if (error == ENOENT && create) {
+            error = parent.CreateFolder(name, next);
+            if (error == 0) open_->made.push_back({i, std::string(), name});
+        }
         // A link on the way could lead anywhere.
         if (error == ELOOP)
-            RefuseDirectory(directory_, PathForMessage(current.path() / PathFromUtf8(name)) +
+            RefuseDirectory(directory_, PathForMessage(parent.path() / PathFromUtf8(name)) +
                                             " jest dowiązaniem symbolicznym");
-        if (error != 0) Fail(what, root_, current.ReasonOf(name, error));
-        open_->way.push_back(std::move(current));
+        if (error != 0) Fail(what, root_, parent.ReasonOf(name, error));
         current = std::move(next);
     }
     Folder root;
@@ -131,8 +145,13 @@ SiteWriter::Folder& SiteWriter::FolderAt(std::string_view suffix, bool create) c
     } else {
         const auto [parentSuffix, name] = SplitSuffix(suffix);
         const DirectoryHandle& parent = FolderAt(parentSuffix, false).handle;
-        const int error = create ? parent.CreateFolder(name, folder.handle)
-                                 : parent.OpenFolder(name, folder.handle);
+        int error = parent.OpenFolder(name, folder.handle);
+        if (error == ENOENT && create) {
+            error = parent.CreateFolder(name, folder.handle);
+            if (error == 0)
+                open_->made.push_back(
+                    {OpenFolders::kSiteFolder, std::string(suffix), std::string(name)});
+        }
         if (error != 0)
             Fail(create ? "Nie można utworzyć katalogu" : "Nie można otworzyć katalogu",
                  Resolve(suffix), parent.ReasonOf(name, error));
@@ -144,6 +163,30 @@ SiteWriter::Folder& SiteWriter::FolderAt(std::string_view suffix, bool create) c
 }
 
 void SiteWriter::CreateDirectory(std::string_view suffix) const { FolderAt(suffix, true); }
+
+void SiteWriter::RemoveFoldersLeftEmpty() const noexcept {
+    std::vector<OpenFolders::Made>& made = open_->made;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        try {
+            if (it->part == OpenFolders::kSiteFolder) {
+                // A folder held open cannot be removed on Windows.
+                open_->bySuffix.erase(it->suffix);
+                const auto parent = open_->bySuffix.find(SplitSuffix(it->suffix).first);
+                if (parent != open_->bySuffix.end())
+                    parent->second.handle.RemoveEmptyFolder(it->name);
+            } else if (it->part + 1 == rootParts_.size()) {
+                open_->bySuffix.erase(std::string());
+                if (it->part < open_->way.size()) open_->way[it->part].RemoveEmptyFolder(it->name);
+            } else if (it->part + 1 < open_->way.size()) {
+                open_->way[it->part + 1] = DirectoryHandle();
+                open_->way[it->part].RemoveEmptyFolder(it->name);
+            }
+        } catch (const std::exception&) {
+            // Best effort: the failure that stopped the generation is the one to tell.
+        }
+    }
+    made.clear();
+}
 
 void SiteWriter::WritePage(std::string_view suffix, std::string_view text) const {
     WriteCrLfPage(suffix, CrLfText(text));

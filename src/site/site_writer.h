@@ -49,8 +49,12 @@ public:
     const std::filesystem::path& root() const { return root_; }
     // suffix is relative to the root with "/" separators, "" for the root itself. An existing
     // directory is used as found; a symbolic link is refused, not followed (nor is one in a
-    // page's place). The folders above the root must exist.
+    // page's place). Missing folders on the way to the root are made too, one by one, each
+    // opened as the folder before it.
     void CreateDirectory(std::string_view suffix) const;
+    // After a failure: removes the folders this writer made that are still empty, deepest
+    // first; anything that holds a file stays. Failures to remove are not told.
+    void RemoveFoldersLeftEmpty() const noexcept;
     void WritePage(std::string_view suffix, std::string_view text) const;
     // A page whose text has CR LF line ends already (built with CrLfText's ends), as it is.
     void WriteCrLfPage(std::string_view suffix, std::string_view bytes) const;

@@ -146,6 +146,15 @@ TEST_F(KeptTest, AStoredPairSharingAFolderAsksBeforeGenerating) {
     EXPECT_TRUE(std::filesystem::exists(start / "wyniki" / "index.html"));
 }
 
+TEST_F(KeptTest, ANestedSiteDirectoryIsGeneratedWithItsMissingFolders) {
+    OpenPlayer("Paweł Nowy", "wyniki/pawel");
+    form->TourName.setText("Open");
+    form->TourAdd.click();
+    form->TourBack.click();
+    EXPECT_EQ(TakeMessage().caption, "Informacja");
+    EXPECT_TRUE(std::filesystem::is_regular_file(start / "wyniki" / "pawel" / "index.html"));
+}
+
 TEST_F(KeptTest, EveryDirectoryRuleIsCheckedWhenTyped) {
     Open();
     for (const char* directory : {"wyniki/con", "a:b", "wyniki.", "../x"}) {

@@ -174,3 +174,25 @@ TEST(RemovePages, TakesTheNamedFilesAndTheFolderTheyLeaveEmpty) {
 
 }  // namespace
 }  // namespace rach::site
+
+namespace rach::site {
+namespace {
+
+TEST(NestedSiteRoot, MissingFoldersAreMadeAndARefusedOneLeavesNoEmptyFolder) {
+    const ScratchDirectory start("nested");
+    GenerateSite(start.text(), SomePlayer("wyniki/pawel"), Dates(), Day(3), SiteOptions{});
+    EXPECT_TRUE(fs::is_regular_file(start.path() / "wyniki" / "pawel" / "index.html"));
+
+    // A name no system takes (over 255 units) fails after "nowe/a" was made: both go, while the
+    // folder that was there before stays.
+    std::string tooLong;
+    for (int i = 0; i < 300; ++i) tooLong += "\xB9";  // ą
+    EXPECT_THROW(GenerateSite(start.text(), SomePlayer("wyniki/nowe/a/" + tooLong), Dates(), Day(3),
+                              SiteOptions{}),
+                 FileError);
+    EXPECT_TRUE(fs::is_directory(start.path() / "wyniki"));
+    EXPECT_FALSE(fs::exists(start.path() / "wyniki" / "nowe"));
+}
+
+}  // namespace
+}  // namespace rach::site
