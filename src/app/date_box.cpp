@@ -53,7 +53,10 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
     const bool typed = !text.isEmpty() && text.front().isPrint() &&
                        !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     if (typed) {
-        if (!typing_) lineEdit()->selectAll();
+        if (!typing_) {
+            lineEdit()->selectAll();
+            unread_.clear();
+        }
         typing_ = true;
         lineEdit()->insert(text);
     } else if (event->key() == Qt::Key_Backspace) {
@@ -67,7 +70,14 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void DateBox::NoteUnread() {
+    if (!typing_) return;
+    const QString text = lineEdit()->text();
+    unread_ = Typed(text) || text == textFromDateTime(dateTime()) ? QString() : text;
+}
+
 void DateBox::FinishTyping() {
+    NoteUnread();
     interpretText();
     typing_ = false;
 }
@@ -78,6 +88,7 @@ void DateBox::focusInEvent(QFocusEvent* event) {
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event) {
+    NoteUnread();
     typing_ = false;
     QDateEdit::focusOutEvent(event);
 }

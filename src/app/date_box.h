@@ -17,6 +17,10 @@ public:
     void SetRegionalDates(const RegionalDates* dates);
     // What was typed becomes the date, and the box shows it in the long format.
     void FinishTyping();
+    // The text typed last when it is no date: the box did not take it and kept its date. Empty
+    // when what was typed last was read.
+    const QString& UnreadText() const { return unread_; }
+    void ForgetUnreadText() { unread_.clear(); }
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
@@ -33,7 +37,11 @@ private:
 
     const RegionalDates* dates_ = nullptr;
     MonthNames months_;
+    // Notes the typed text when it cannot be read, before the box puts its date back.
+    void NoteUnread();
+
     bool typing_ = false;  // the first typed character replaces the date shown
+    QString unread_;
 };
 
 }  // namespace rach

@@ -35,6 +35,7 @@ struct ChoiceBox {
 struct TourAnswer {
     QString name;
     QDate date;
+    QString unreadDate;  // a typed date that could not be read (date is then the box's own)
 };
 
 struct TourQuestion {

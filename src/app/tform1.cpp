@@ -271,6 +271,7 @@ void TForm1::MakeStatsClick() {
     RefreshTourList();
     TourName.clear();
     TourDate.setDate(ToWidgetDate(today_()));
+    TourDate.ForgetUnreadText();
     MainPanel.hide();
     TourPanel.show();
 }

@@ -203,6 +203,9 @@ private:
     // The typed text in Windows-1250; refuses it with a "Błąd" message when it has no such form.
     std::optional<std::string> Typed(const QString& text, QWidget* box = nullptr);
 
+    // A typed tournament date that could not be read is refused, the cursor back in the box.
+    bool TourDateRefused();
+
     bool AnyGameBoxEmpty() const;
     // The first game box (in the order on screen) that is empty or holds a wrong number.
     QLineEdit* FirstWrongGameBox();
@@ -236,6 +239,9 @@ private:
     QGridLayout panel2Layout_;
     QHBoxLayout gameButtonsLayout_;
 };
+
+// The refusal of a typed date that is no date.
+QString UnreadDateText(const QString& typed);
 
 // Marks the access key of a button: the first letter of its caption that is given.
 void SetAccessKey(QAbstractButton& button, QChar letter);

@@ -70,8 +70,15 @@ void TForm1::ClubImportClick() {
     const std::optional<QString> fileName = dialogs_.OpenFile(options);
     if (!fileName) return;
     RememberImportFolder(QFileInfo(*fileName).absolutePath());
-    const std::optional<TourAnswer> answer = dialogs_.AskTour(
-        {QStringLiteral("Turniej dla wszystkich"), {QString(), ToWidgetDate(today_())}, &dates_});
+    TourAnswer initial{QString(), ToWidgetDate(today_()), QString()};
+    std::optional<TourAnswer> answer;
+    // A date that cannot be read is refused and asked again, the name kept.
+    for (;;) {
+        answer = dialogs_.AskTour({QStringLiteral("Turniej dla wszystkich"), initial, &dates_});
+        if (!answer || answer->unreadDate.isEmpty()) break;
+        Refuse(UnreadDateText(answer->unreadDate));
+        initial = TourAnswer{answer->name, answer->date, QString()};
+    }
     if (!answer) return;
     if (answer->name.isEmpty()) {
         Refuse(QStringLiteral("Proszę podać nazwę turnieju"));
@@ -103,8 +110,11 @@ void TForm1::ClubImportClick() {
                          QStringLiteral("Uwaga"), MessageButtons::ok);
         return;
     }
+    const QString tour =
+        QStringLiteral("Turniej „%1”, %2\n\n")
+            .arg(answer->name, ToWidgetText(dates_.LongDate(FromWidgetDate(answer->date))));
     if (dialogs_.Message(
-            Summary(plan) +
+            tour + Summary(plan) +
                 QStringLiteral("\nCzy dodać turniej tym graczom (%1)?").arg(plan.Changing()),
             QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
             MessageAnswer::no) != MessageAnswer::yes)

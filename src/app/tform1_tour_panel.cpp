@@ -12,6 +12,21 @@ const QString kNoTourName = QStringLiteral("Proszę podać nazwę turnieju");
 
 }  // namespace
 
+QString UnreadDateText(const QString& typed) {
+    return QStringLiteral(
+               "Nie można odczytać daty „%1”: takiego dnia nie ma albo data ma "
+               "nieznaną postać. Proszę podać prawidłową datę.")
+        .arg(typed);
+}
+
+bool TForm1::TourDateRefused() {
+    const QString unread = TourDate.UnreadText();
+    if (unread.isEmpty()) return false;
+    TourDate.ForgetUnreadText();
+    Refuse(UnreadDateText(unread), &TourDate);
+    return true;
+}
+
 void TForm1::BuildTourPanel() {
     for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
              {&TourPlayer, "TourPlayer"}, {&Panel1, "Panel1"}, {&TourBack, "TourBack"}}) {
@@ -110,6 +125,7 @@ void TForm1::TourAddClick() {
     }
     std::optional<std::string> name = Typed(TourName.text(), &TourName);
     if (!name) return;
+    if (TourDateRefused()) return;
     Tours single;
     single.push_back(Tour_{std::move(*name), FromWidgetDate(TourDate.date()), 0, {}});
     const std::size_t position = InsertTourByDate(state_.currentPlayer->tours, single);
@@ -144,6 +160,7 @@ void TForm1::TourListClick() {
     const Tour_& tour = *TourAt(state_.currentPlayer->tours, index);
     TourName.setText(ToWidgetText(tour.name));
     TourDate.setDate(ToWidgetDate(tour.date));
+    TourDate.ForgetUnreadText();
 }
 
 void TForm1::TourModifyClick() {
@@ -159,6 +176,7 @@ void TForm1::TourModifyClick() {
     }
     std::optional<std::string> name = Typed(TourName.text(), &TourName);
     if (!name) return;
+    if (TourDateRefused()) return;
     Tours& tours = state_.currentPlayer->tours;
     Tours single;
     single.splice(single.begin(), tours, TourAt(tours, index));

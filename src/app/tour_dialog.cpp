@@ -40,7 +40,7 @@ TourDialog::TourDialog(const TourQuestion& question, QWidget* parent)
 
 TourAnswer TourDialog::answer() {
     date_->FinishTyping();
-    return TourAnswer{name_->text(), date_->date()};
+    return TourAnswer{name_->text(), date_->date(), date_->UnreadText()};
 }
 
 }  // namespace rach

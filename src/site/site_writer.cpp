@@ -123,6 +123,8 @@ SiteWriter::Folder SiteWriter::OpenRoot(bool create) const {
         if (error == ENOENT && create) {
             error = parent.CreateFolder(name, next);
             if (error == 0) open_->made.push_back({i, std::string(), name});
+        } else if (error != 0 && create) {
+            error = parent.CreateFolder(name, next);  // its reason for what is in the way
         }
         // A link on the way could lead anywhere.
         if (error == ELOOP)
@@ -151,6 +153,8 @@ SiteWriter::Folder& SiteWriter::FolderAt(std::string_view suffix, bool create) c
             if (error == 0)
                 open_->made.push_back(
                     {OpenFolders::kSiteFolder, std::string(suffix), std::string(name)});
+        } else if (error != 0 && create) {
+            error = parent.CreateFolder(name, folder.handle);  // its reason for what is in the way
         }
         if (error != 0)
             Fail(create ? "Nie można utworzyć katalogu" : "Nie można otworzyć katalogu",

@@ -38,7 +38,7 @@ protected:
     // Clicks the button with the listing and the tournament's name and day given.
     void ClubImport(const QString& name) {
         dialogs.files.push_back(QString::fromStdString(PathText(start / "wyniki.txt")));
-        dialogs.tours.push_back(TourAnswer{name, QDate(2024, 3, 1)});
+        dialogs.tours.push_back(TourAnswer{name, QDate(2024, 3, 1), QString()});
         form->ClubImport.click();
     }
 };
@@ -56,6 +56,7 @@ TEST_F(ClubImportTest, NoChangesNothingAndYesAddsTheTournamentToEachPlayer) {
     EXPECT_EQ(question.buttons, MessageButtons::yesNo);
     EXPECT_EQ(question.defaultAnswer, MessageAnswer::no);
     EXPECT_EQ(question.text,
+              "Turniej „Puchar”, 1 marca 2024\n\n"
               "Jan Kowalski (jan): nowy turniej, partii: 1, pominiętych wierszy: 0\n"
               "Ewa Iks (ewa): nowy turniej, partii: 1, pominiętych wierszy: 1\n"
               "\nCzy dodać turniej tym graczom (2)?");

@@ -146,6 +146,44 @@ TEST_F(KeptTest, AStoredPairSharingAFolderAsksBeforeGenerating) {
     EXPECT_TRUE(std::filesystem::exists(start / "wyniki" / "index.html"));
 }
 
+TEST_F(KeptTest, AnImpossibleTypedDateIsRefused) {
+    Open();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    Choose(0);
+    form->MakeStats.click();
+    form->TourName.setText("Nowy");
+    form->TourDate.setFocus();
+    QTest::keyClicks(&form->TourDate, "31.02.2026");
+    form->TourName.setFocus();  // Tab on to the button
+    form->TourAdd.click();
+    const ShownMessage refused = TakeMessage();
+    EXPECT_EQ(refused.caption, "Błąd");
+    EXPECT_TRUE(refused.text.contains("„31.02.2026”")) << refused.text.toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), &form->TourDate);
+    EXPECT_EQ(form->state().currentPlayer->tours.size(), 1u);
+    // Enter in the box is refused the same way; a real date is taken.
+    QTest::keyClicks(&form->TourDate, "30.02.2026");
+    QTest::keyClick(&form->TourDate, Qt::Key_Return);
+    EXPECT_TRUE(TakeMessage().text.contains("„30.02.2026”"));
+    QTest::keyClicks(&form->TourDate, "28.02.2026");
+    QTest::keyClick(&form->TourDate, Qt::Key_Return);
+    ExpectNoMessage();
+    ASSERT_EQ(form->state().currentPlayer->tours.size(), 2u);
+    EXPECT_EQ(form->state().currentPlayer->tours.back().date, EncodeDate(2026, 2, 28).value());
+}
+
+TEST_F(KeptTest, TheClubImportRefusesAnUnreadDateAndAsksAgain) {
+    Open();
+    dialogs.files.push_back(QString::fromStdString(PathText(start / "stat.dat")));
+    dialogs.tours.push_back(TourAnswer{"Puchar", QDate(2024, 3, 1), "30.02.2026"});
+    dialogs.tours.push_back(std::nullopt);
+    form->ClubImport.click();
+    EXPECT_TRUE(TakeMessage().text.contains("„30.02.2026”"));
+    ASSERT_EQ(dialogs.tourQuestions.size(), 2u);
+    EXPECT_EQ(dialogs.tourQuestions[1].initial.name, "Puchar") << "the name is kept";
+}
+
 TEST_F(KeptTest, ANestedSiteDirectoryIsGeneratedWithItsMissingFolders) {
     OpenPlayer("Paweł Nowy", "wyniki/pawel");
     form->TourName.setText("Open");

@@ -47,7 +47,12 @@ TEST_F(MainPanelTest, AnEmptyBoxIsRefusedButBlanksPass) {
         EXPECT_TRUE(window.state().players.empty());
         EXPECT_TRUE(window.state().siteGenerated);
     }
-    OpenPlayer(" ", " ");
+    // A directory of blanks alone would be the start directory itself on Windows.
+    window.PlayerCB.setEditText(" ");
+    window.Directory.setText(" ");
+    window.MakeStats.click();
+    EXPECT_TRUE(TakeMessage().text.contains("spacją"));
+    OpenPlayer(" ", " x");
     EXPECT_EQ(window.state().players.front().name, " ");
 }
 
@@ -87,7 +92,8 @@ TEST_F(MainPanelTest, SameNameWithTwoDirectoriesIsTwoPlayersListedTwice) {
 TEST_F(MainPanelTest, NamesAndDirectoriesAreComparedUntrimmed) {
     WriteDatabase("Jan\njan\n1 0 Turniej A\n5.03.2024\n0 ");
     Open();
-    OpenPlayer("Jan ", "jan");
+    // The same folder for both would be refused, so the new player gets its own.
+    OpenPlayer("Jan ", "jan2");
     ASSERT_EQ(form->state().players.size(), 2u);
     EXPECT_EQ(form->state().players.back().name, "Jan ");
     EXPECT_EQ(form->TourList.count(), 0);

@@ -43,12 +43,12 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
     return files;
 }
 
-// Twelve players; some share a site root (also written otherwise) or have one inside another's,
-// so the later player's pages replace the earlier one's where they coincide.
+// Twelve players; some have a site root inside another's, so their sites share folders. (Two
+// players with one root are refused: GenerateAll in generate_test.cpp.)
 Players SharedRootPlayers() {
     Players players = testing::MakePlayers({12, 4, 5, 20, 7});
     const char* directories[] = {
-        "a", "b", "a", "c/d", "c", "e", "f", "b/", "g", "h\\", "i", "c\\x",
+        "a", "b", "a/z", "c/d", "c", "e", "f", "b/w/", "g", "h\\", "i", "c\\x",
     };
     auto player = players.begin();
     for (const char* directory : directories) (player++)->directory = directory;

@@ -176,12 +176,10 @@ TEST(GenerateSite, SiteRootThatIsAFileIsReportedWithItsPath) {
     EXPECT_EQ(FilesUnder(start), std::set<std::string>{"site"});
 }
 
-TEST(GenerateSite, MissingParentOfTheSiteRootIsReported) {
+TEST(GenerateSite, MissingParentsOfTheSiteRootAreMade) {
     const fs::path start = FreshDirectory("noparent");
-    const std::string message = GenerationError(start.string(), OnePlayer("a\\b", "Jan Nowak"));
-    EXPECT_NE(message.find((start / "a/b").make_preferred().string()), std::string::npos)
-        << message;
-    EXPECT_TRUE(fs::is_empty(start));
+    EXPECT_EQ(GenerationError(start.string(), OnePlayer("a\\b", "Jan Nowak")), "");
+    EXPECT_TRUE(fs::is_regular_file(start / "a" / "b" / "index.html"));
 }
 
 TEST(GenerateSite, PageThatCannotBeWrittenIsReportedWithItsPath) {
