@@ -27,7 +27,7 @@ int RunMainWindow(Dialogs& dialogs, const std::string& startDirectory) {
         // the other's work.
         const DatabaseLock lock(DatabasePath(startDirectory));
         const RegionalDates dates = RegionalDates::FromEnvironment(Today());
-        TForm1 form(dialogs, dates, LoadStartState(startDirectory, dates), &Today);
+        TForm1 form(dialogs, dates, LoadStartState(startDirectory, dates), &Today, &Now);
         form.show();
         return QApplication::exec();
     } catch (const std::bad_alloc&) {

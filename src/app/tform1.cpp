@@ -74,8 +74,12 @@ void SelectRowQuietly(QListWidget& list, int row) {
 }
 
 TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
-               std::function<DateTime()> today)
-    : dialogs_(dialogs), dates_(dates), state_(std::move(state)), today_(std::move(today)) {
+               std::function<DateTime()> today, std::function<LocalTime()> now)
+    : dialogs_(dialogs),
+      dates_(dates),
+      state_(std::move(state)),
+      today_(std::move(today)),
+      now_(std::move(now)) {
     BuildWindow();
     BuildMainPanel();
     BuildTourPanel();

@@ -26,6 +26,7 @@
 #include "app/eliding_label.h"
 #include "base/date_time.h"
 #include "model/state.h"
+#include "platform/clock.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -35,9 +36,9 @@ class TForm1 : public QWidget {
 
 public:
     // Builds the window over a loaded state (its players, its start directory); today gives the
-    // date of the day whenever the window needs it.
+    // date of the day whenever the window needs it, now the moment of a save (its copy's name).
     TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
-           std::function<DateTime()> today);
+           std::function<DateTime()> today, std::function<LocalTime()> now);
     ~TForm1() override;
 
     State& state() { return state_; }
@@ -197,6 +198,7 @@ private:
     RegionalDates dates_;
     State state_;
     std::function<DateTime()> today_;
+    std::function<LocalTime()> now_;
     // stat.dat's bytes as the last Ctrl+S wrote them.
     std::optional<std::size_t> savedDigest_;  // of the bytes last saved with Ctrl+S
     std::unique_ptr<QShortcut> saveShortcut_;

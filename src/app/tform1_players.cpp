@@ -149,7 +149,7 @@ void TForm1::PlayerDelClick() {
 
 bool TForm1::SaveOrRefuse() {
     try {
-        SaveDatabase(state_, dates_);
+        SaveDatabase(state_, dates_, now_());
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
                    .arg(QString::fromUtf8(error.what())));

@@ -9,6 +9,7 @@
 
 #include "base/date_time.h"
 #include "model/state.h"
+#include "platform/clock.h"
 #include "platform/database_lock.h"
 #include "platform/regional_dates.h"
 
@@ -22,6 +23,7 @@ struct Context {
     std::string startDirectory;  // UTF-8
     RegionalDates dates;
     DateTime today;
+    LocalTime now;  // of the saves' copies
 };
 
 // Prints "rachowniki-cli: " + message on standard error and returns kExitFailure.

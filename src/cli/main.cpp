@@ -74,7 +74,7 @@ int Run(std::vector<std::string> args) {
         start = rach::PathText(current);
     }
     const rach::DateTime today = rach::Today();
-    const Context context{start, rach::RegionalDates::FromEnvironment(today), today};
+    const Context context{start, rach::RegionalDates::FromEnvironment(today), today, rach::Now()};
 
     if (command == "check") return RunCheck(context, args);
     if (command == "generate") return RunGenerate(context, args);

@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "model/database_copies.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
@@ -357,10 +358,11 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     state.databaseStamp = stamp;
 }
 
-void SaveDatabase(State& state, const RegionalDates& dates) {
+void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
     AtomicFile file(path);
+    KeepEarlierVersion(file.target(), CopiesFolder(state.startDirectory), now);
     struct ToFile final : FileBuilder::Sink {
         explicit ToFile(AtomicFile& file) : file(file) {}
         void Write(std::string_view bytes) override { file.Write(bytes); }

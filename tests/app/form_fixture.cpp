@@ -101,7 +101,7 @@ void FormTest::WriteDatabase(const std::string& utf8Lines) {
 
 TForm1& FormTest::Open() {
     form = std::make_unique<TForm1>(dialogs, dates, LoadStartState(PathText(start), dates),
-                                    &TestToday);
+                                    &TestToday, &TestNow);
     form->show();
     return *form;
 }

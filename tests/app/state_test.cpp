@@ -106,7 +106,8 @@ public:
 };
 
 TEST_F(PanelStateTest, AnErrorEscapingAHandlerGoesToTheErrorBoxAndTheProgramGoesOn) {
-    GuardedForm window(dialogs, dates, LoadStartState(PathText(start), dates), &TestToday);
+    GuardedForm window(dialogs, dates, LoadStartState(PathText(start), dates), &TestToday,
+                       &TestNow);
     window.show();
     window.RunGuarded([] { throw std::runtime_error("Coś poszło nie tak"); });
     ASSERT_EQ(dialogs.errorBoxes.size(), 1u);

@@ -58,7 +58,7 @@ protected:
     }
     std::string SaveFailure() {
         try {
-            SaveDatabase(state_, Polish());
+            SaveDatabase(state_, Polish(), rach::testing::TestNow());
         } catch (const FileError& error) {
             return error.what();
         }
