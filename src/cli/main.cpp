@@ -28,6 +28,9 @@ const char* const kUsage =
     "  rachowniki-cli import   [--start DIR] --player NAME --dir DIRECTORY --tour N LISTING\n"
     "  rachowniki-cli import-all [--start DIR] --name TEXT --date DATE [--dry-run] [--replace]"
     " LISTING\n"
+    "  rachowniki-cli restore  [--start DIR] --list\n"
+    "  rachowniki-cli restore  [--start DIR] KOPIA\n"
+    "  rachowniki-cli where\n"
     "stan wyjścia: 0 powodzenie, 1 błąd (komunikat w jednym wierszu), 2 złe argumenty\n";
 
 // The start directory named by --start, as it must be: an existing directory.
@@ -46,8 +49,9 @@ int Run(std::vector<std::string> args) {
     if (args.empty()) return Usage("brak polecenia");
     const std::string command = args.front();
     args.erase(args.begin());
+    if (command == "where") return RunWhere(args);
     if (command != "check" && command != "generate" && command != "import" &&
-        command != "import-all")
+        command != "import-all" && command != "restore")
         return Usage("nieznane polecenie: " + command);
 
     std::string start;
@@ -79,6 +83,7 @@ int Run(std::vector<std::string> args) {
     if (command == "check") return RunCheck(context, args);
     if (command == "generate") return RunGenerate(context, args);
     if (command == "import") return RunImport(context, args);
+    if (command == "restore") return RunRestore(context, args);
     return RunImportAll(context, args);
 }
 

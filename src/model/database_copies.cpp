@@ -6,9 +6,11 @@
 #include <set>
 #include <system_error>
 
+#include "base/text.h"
 #include "model/database.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "platform/regional_dates.h"
 
 namespace rach {
 
@@ -191,6 +193,24 @@ std::filesystem::path KeepEarlierVersion(const std::filesystem::path& file,
     CopyFailed(copies / CopyName(now), "wszystkie nazwy z tej chwili są zajęte");
 }
 
+std::string CopyDescription(const DatabaseCopy& copy, const RegionalDates& dates) {
+    std::string text = Cp1250ToUtf8(dates.ShortDate(
+        *EncodeDate(copy.time.date.year, copy.time.date.month, copy.time.date.day)));
+    // The time of day as the copy's name has it, only with colons.
+    const std::string name = CopyName(copy.time);
+    const std::string_view clock = std::string_view(name).substr(16, 6);
+    text += ' ';
+    text.append(clock.substr(0, 2))
+        .append(":")
+        .append(clock.substr(2, 2))
+        .append(":")
+        .append(clock.substr(4, 2));
+    if (!copy.readable) return text + " – nie można jej odczytać: " + copy.problem;
+    return text + " – gracze: " + IntToStr(static_cast<std::int64_t>(copy.players)) +
+           ", turnieje: " + IntToStr(static_cast<std::int64_t>(copy.tournaments)) +
+           ", partie: " + IntToStr(static_cast<std::int64_t>(copy.games));
+}
+
 std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
                                      const RegionalDates& dates) {
     std::vector<DatabaseCopy> listed;
@@ -225,8 +245,9 @@ std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
     return listed;
 }
 
-void RestoreCopy(const std::string& startDirectory, const std::filesystem::path& copy,
-                 const RegionalDates& dates, const LocalTime& now) {
+std::filesystem::path RestoreCopy(const std::string& startDirectory,
+                                  const std::filesystem::path& copy, const RegionalDates& dates,
+                                  const LocalTime& now) {
     std::string bytes;
     std::string error;
     switch (ReadWholeFile(copy, bytes, error)) {
@@ -245,9 +266,11 @@ void RestoreCopy(const std::string& startDirectory, const std::filesystem::path&
     const std::filesystem::path database = DatabasePath(startDirectory);
     RemoveLeftoverTemporaries(database);
     AtomicFile file(database);
-    KeepEarlierVersion(file.target(), CopiesFolder(startDirectory), now);
+    std::filesystem::path kept =
+        KeepEarlierVersion(file.target(), CopiesFolder(startDirectory), now);
     file.Write(bytes);
     file.Commit();
+    return kept;
 }
 
 }  // namespace rach

@@ -54,6 +54,10 @@ struct DatabaseCopy {
     std::size_t games = 0;
 };
 
+// A copy's moment and what it holds, UTF-8, as the window's list and the command line show it:
+// "22.12.2026 12:00:00 – gracze: 3, turnieje: 6, partie: 18" (the short date format of dates).
+std::string CopyDescription(const DatabaseCopy& copy, const RegionalDates& dates);
+
 // The copies of the start directory, newest first, each read to count what it holds. A start
 // directory without copies gives an empty list.
 std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory, const RegionalDates& dates);
@@ -61,8 +65,9 @@ std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory, const Re
 // Puts the copy's bytes in place of startDirectory's stat.dat, first keeping the current file
 // as a copy, as every save does. The caller holds the database's lock. Throws DatabaseError for
 // a copy that is damaged (stat.dat is then untouched), FileError when a file cannot be read or
-// written.
-void RestoreCopy(const std::string& startDirectory, const std::filesystem::path& copy,
-                 const RegionalDates& dates, const LocalTime& now);
+// written. Returns the copy of the file it replaced (empty when there was none).
+std::filesystem::path RestoreCopy(const std::string& startDirectory,
+                                  const std::filesystem::path& copy, const RegionalDates& dates,
+                                  const LocalTime& now);
 
 }  // namespace rach
