@@ -6,10 +6,12 @@
 #include <QApplication>
 
 #include "app/tform1.h"
+#include "app/user_settings.h"
 #include "base/text.h"
 #include "model/database.h"
 #include "platform/clock.h"
 #include "platform/database_lock.h"
+#include "platform/path_text.h"
 
 namespace rach {
 
@@ -20,14 +22,17 @@ State LoadStartState(const std::string& startDirectory, const RegionalDates& dat
     return state;
 }
 
-int RunMainWindow(Dialogs& dialogs, const std::string& startDirectory) {
+int RunMainWindow(Dialogs& dialogs, const StartInputs& inputs) {
     try {
-        // Held from before the load until the window closes: a second window in the same start
-        // directory is told who holds the database and does not start, so neither overwrites
-        // the other's work.
-        const DatabaseLock lock(DatabasePath(startDirectory));
+        std::optional<UsableStart> start = SettleStartDirectory(dialogs, inputs);
+        if (!start) return 1;
         const RegionalDates dates = RegionalDates::FromEnvironment(Today());
-        TForm1 form(dialogs, dates, LoadStartState(startDirectory, dates), &Today, &Now);
+        // The lock, held from before the load until the window closes or another folder is
+        // chosen, keeps a second window in the same folder from overwriting this one's work.
+        State state = LoadStartState(PathText(start->directory), dates);
+        RememberStartDirectory(start->directory);
+        TForm1 form(dialogs, dates, std::move(state), &Today, &Now);
+        form.HoldLock(std::move(start->lock));
         form.show();
         return QApplication::exec();
     } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/dialogs.h"
+#include "app/start_directory.h"
 #include "model/state.h"
 #include "platform/regional_dates.h"
 
@@ -13,10 +14,11 @@ namespace rach {
 // or unreadable file.
 State LoadStartState(const std::string& startDirectory, const RegionalDates& dates);
 
-// Takes the lock of startDirectory's stat.dat, loads it, creates the window over it and runs the
-// message loop until it closes. An error before the window is shown (a damaged stat.dat, or one
-// that another program holds) is shown in the error box and ends the program with status 1,
-// without showing the window.
-int RunMainWindow(Dialogs& dialogs, const std::string& startDirectory);
+// Settles the start directory with the user (SettleStartDirectory), remembers it, loads its
+// stat.dat under its lock, creates the window over it and runs the message loop until it
+// closes. An error before the window is shown (a damaged stat.dat) is shown in the error box
+// and ends the program with status 1, without showing the window; so does a start the user
+// ended.
+int RunMainWindow(Dialogs& dialogs, const StartInputs& inputs);
 
 }  // namespace rach

@@ -87,6 +87,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     BuildPlayerEditing();
     BuildExtrasBox();
     BuildClubImport();
+    BuildDataFolder();
     ConnectHandlers();
     BuildKeyboard();
     FitLook();
@@ -104,7 +105,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
 }
 
 void TForm1::BuildWindow() {
-    setWindowTitle(QStringLiteral("Rachowniki"));
+    setWindowTitle(BaseTitle());
     setObjectName(QStringLiteral("Form1"));
     setFont(WindowFont());
     Paint(*this, QPalette::Window, kNavy);
@@ -192,8 +193,7 @@ void TForm1::RunGuarded(const std::function<void()>& handler) {
     }
     UpdateSelectionButtons();
     // "Saved" holds only while the database is what was saved.
-    if (windowTitle() != QStringLiteral("Rachowniki") && !NothingToLose())
-        setWindowTitle(QStringLiteral("Rachowniki"));
+    if (windowTitle() != BaseTitle() && !NothingToLose()) setWindowTitle(BaseTitle());
 }
 
 void TForm1::Refuse(const QString& text, QWidget* box) {

@@ -27,6 +27,7 @@
 #include "base/date_time.h"
 #include "model/state.h"
 #include "platform/clock.h"
+#include "platform/database_lock.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -78,6 +79,16 @@ public:
     // One listing's tournament for every player whose section it holds (tform1_club_import.cpp).
     void ClubImportClick();
 
+    // The data folder (tform1_data_folder.cpp): the window holds its database's lock from the
+    // start; "Folder danych…" moves to another folder, "Otwórz folder" shows it in the file
+    // manager, "Przywróć wcześniejszą wersję…" puts a copy from kopie/ back.
+    void HoldLock(std::unique_ptr<DatabaseLock> lock);
+    void DataFolderClick();
+    void OpenDataFolderClick();
+    void RestoreVersionClick();
+    // "Rachowniki — FOLDER", the folder shortened in the middle when long.
+    QString BaseTitle() const;
+
     // Members in parent-before-child order: they are destroyed children first.
     QFrame MainPanel;
     QFrame TourPanel;
@@ -92,8 +103,11 @@ public:
     QPushButton Exit;
     QPushButton PlayerModify;
     QPushButton PlayerDel;
-    QCheckBox ExtrasBox;     // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
-    QPushButton ClubImport;  // "Wczytaj turniej dla wszystkich…"
+    QCheckBox ExtrasBox;         // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
+    QPushButton ClubImport;      // "Wczytaj turniej dla wszystkich…"
+    QPushButton DataFolder;      // "Folder danych…"
+    QPushButton OpenDataFolder;  // "Otwórz folder"
+    QPushButton RestoreVersion;  // "Przywróć wcześniejszą wersję…"
 
     QLabel TourPlayer;
     QFrame Panel1;
@@ -153,6 +167,12 @@ private:
     void BuildGamesPanel();
     void BuildExtrasBox();
     void BuildClubImport();
+    void BuildDataFolder();
+    // Unsaved changes before the database is put aside: saved, dropped or kept by cancelling
+    // (false); true when there are none.
+    bool SettleChangesBefore(const QString& caption, const QString& action);
+    // The window over another database (another folder's, or a restored one).
+    void ShowDatabase(State state);
     // The box as remembered for the player of that name and directory (off when never set).
     void ShowRememberedExtras(const std::string& name, const std::string& directory);
     // Remembers the box for the player and keeps it for the generation.
@@ -199,6 +219,7 @@ private:
     State state_;
     std::function<DateTime()> today_;
     std::function<LocalTime()> now_;
+    std::unique_ptr<DatabaseLock> lock_;
     // stat.dat's bytes as the last Ctrl+S wrote them.
     std::optional<std::size_t> savedDigest_;  // of the bytes last saved with Ctrl+S
     std::unique_ptr<QShortcut> saveShortcut_;

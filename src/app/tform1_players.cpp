@@ -30,7 +30,8 @@ protected:
     }
 };
 
-const QString kSavedTitle = QStringLiteral("Rachowniki – zapisano stat.dat");
+// After the folder: "Rachowniki — FOLDER – zapisano stat.dat".
+const QString kSavedSuffix = QStringLiteral(" – zapisano stat.dat");
 
 }  // namespace
 
@@ -167,7 +168,7 @@ std::size_t TForm1::DatabaseDigest() const {
 void TForm1::SaveClick() {
     if (!SaveOrRefuse()) return;
     savedDigest_ = DatabaseDigest();
-    setWindowTitle(kSavedTitle);
+    setWindowTitle(BaseTitle() + kSavedSuffix);
 }
 
 bool TForm1::NothingToLose() const {
