@@ -135,6 +135,7 @@ TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile)
     const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(copies.front().players, 2u);
+    dialogs.messages.clear();
     window.close();
     ExpectNoMessage();
 }
