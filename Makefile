@@ -1,4 +1,5 @@
-# make run   - install what is missing, build, start the program in the current directory
+# make run   - install what is missing, build, start the program in the default data folder
+#              (rachowniki-cli where), or in RUN_DIR=FOLDER
 # make test  - install what is missing, build, run the whole test suite
 # make bench - build and run the benchmarks
 # make asan  - the test suite under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -26,9 +27,12 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET)
 
+# Never the source clone: RUN_DIR as given, else the data folder the installed program would use.
 run: build
-	@if [ -x $(BUILD)/src/app/rachowniki ]; then $(BUILD)/src/app/rachowniki; \
-	 else $(BUILD)/src/cli/rachowniki-cli check; fi
+	@dir="$(RUN_DIR)"; \
+	 if [ -z "$$dir" ]; then dir="$$($(BUILD)/src/cli/rachowniki-cli where)" && mkdir -p "$$dir"; fi; \
+	 if [ -x $(BUILD)/src/app/rachowniki ]; then $(BUILD)/src/app/rachowniki "$$dir"; \
+	 else $(BUILD)/src/cli/rachowniki-cli check --start "$$dir"; fi
 
 test: build
 	@ctest --preset $(PRESET)
