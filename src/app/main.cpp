@@ -27,20 +27,12 @@ int main(int argc, char* argv[]) {
     std::error_code ec;
     // A current directory that cannot be read holds no stat.dat; the rule goes on.
     inputs.currentDirectory = std::filesystem::current_path(ec);
-    const QStringList arguments = QApplication::arguments().mid(1);
-    if (arguments.size() == 2 && arguments[0] == QStringLiteral("--start")) {
-        inputs.argument = rach::PathFromUtf8(arguments[1].toStdString());
-    } else if (arguments.size() == 1 && !arguments[0].startsWith(QStringLiteral("--"))) {
-        inputs.argument = rach::PathFromUtf8(arguments[0].toStdString());
-    } else if (!arguments.isEmpty()) {
-        dialogs.ErrorBox(QStringLiteral("Nieznane argumenty: %1. Program uruchamia się bez "
-                                        "argumentów, z folderem danych (rachowniki FOLDER) albo "
-                                        "z --start FOLDER")
-                             .arg(arguments.join(u' ')));
+    const QString problem = rach::ReadStartArguments(QApplication::arguments().mid(1),
+                                                     inputs.currentDirectory, inputs.argument);
+    if (!problem.isEmpty()) {
+        dialogs.ErrorBox(problem);
         return 2;
     }
-    if (inputs.argument && inputs.argument->is_relative() && !inputs.currentDirectory.empty())
-        inputs.argument = inputs.currentDirectory / *inputs.argument;
     inputs.remembered = rach::RememberedStartDirectory();
     inputs.dataFolder = rach::DefaultDataFolder();
     inputs.programFolder = rach::PathFromUtf8(QCoreApplication::applicationDirPath().toStdString());

@@ -36,6 +36,23 @@ QString FolderText(const fs::path& folder) {
     return QDir::toNativeSeparators(QString::fromStdString(PathText(folder)));
 }
 
+QString ReadStartArguments(const QStringList& arguments, const fs::path& current,
+                           std::optional<fs::path>& argument) {
+    argument.reset();
+    if (arguments.size() == 2 && arguments[0] == QStringLiteral("--start")) {
+        argument = PathFromUtf8(arguments[1].toStdString());
+    } else if (arguments.size() == 1 && !arguments[0].startsWith(QStringLiteral("--"))) {
+        argument = PathFromUtf8(arguments[0].toStdString());
+    } else if (!arguments.isEmpty()) {
+        return QStringLiteral(
+                   "Nieznane argumenty: %1. Program uruchamia się bez argumentów, z "
+                   "folderem danych (rachowniki FOLDER) albo z --start FOLDER.")
+            .arg(arguments.join(u' '));
+    }
+    if (argument && argument->is_relative() && !current.empty()) argument = current / *argument;
+    return {};
+}
+
 StartRule ChooseStartDirectory(const StartInputs& inputs) {
     if (inputs.argument) return {*inputs.argument, StartSource::argument};
     if (!inputs.currentDirectory.empty() && Exists(DatabasePath(PathText(inputs.currentDirectory))))

@@ -28,6 +28,12 @@ struct StartRule {
     bool rememberedVanished = false;  // a remembered folder that is no longer there
 };
 
+// The start directory the program's arguments name (rachowniki DIR, rachowniki --start DIR; a
+// relative DIR is taken from current) into argument, nothing when none is named. The problem,
+// in Polish, when the arguments are of neither form; else an empty text.
+QString ReadStartArguments(const QStringList& arguments, const std::filesystem::path& current,
+                           std::optional<std::filesystem::path>& argument);
+
 // The argument; else the current directory when it holds a stat.dat; else the remembered folder
 // when it still exists; else the data folder.
 StartRule ChooseStartDirectory(const StartInputs& inputs);

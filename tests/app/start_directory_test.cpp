@@ -7,8 +7,10 @@
 
 #include "form_fixture.h"
 #include "model/database.h"
+#include "platform/data_folder.h"
 #include "platform/database_lock.h"
 #include "support/file_bytes.h"
+#include "support/fixtures.h"
 
 namespace rach::testing {
 namespace {
@@ -25,7 +27,9 @@ protected:
     // Settles with the inputs and checks the outcome's folder holds the lock.
     std::optional<UsableStart> Settle(const StartInputs& inputs) {
         std::optional<UsableStart> settled = SettleStartDirectory(dialogs, inputs);
-        if (settled) EXPECT_TRUE(settled->lock && settled->lock->held());
+        if (settled) {
+            EXPECT_TRUE(settled->lock && settled->lock->held());
+        }
         return settled;
     }
     QString LastBoxText() const {
@@ -164,6 +168,50 @@ TEST_F(StartDirectoryTest, AFolderThatCannotHoldTheRecordsIsRefusedBeforeTheWind
         Settle({file, withDatabase, {}, dataFolder, program});
     ASSERT_TRUE(settled);
     EXPECT_EQ(settled->directory, withoutDatabase);
+}
+
+TEST_F(StartDirectoryTest, ArgumentsNameTheFolderOrAreRefused) {
+    std::optional<fs::path> argument;
+    EXPECT_EQ(ReadStartArguments({}, start, argument), "");
+    EXPECT_FALSE(argument);
+    EXPECT_EQ(ReadStartArguments({"zapisy"}, start, argument), "");
+    EXPECT_EQ(argument, start / "zapisy");
+    EXPECT_EQ(ReadStartArguments({"--start", PathText(remembered).c_str()}, start, argument), "");
+    EXPECT_EQ(argument, remembered);
+    for (const QStringList& wrong : {QStringList{"--start"}, QStringList{"--inny", "x"},
+                                     QStringList{"a", "b"}, QStringList{"--start", "a", "b"}}) {
+        EXPECT_TRUE(ReadStartArguments(wrong, start, argument).startsWith("Nieznane argumenty"))
+            << wrong.join(' ').toStdString();
+    }
+}
+
+// The menu's entry names no folder, so a window started from it, in the home folder or in /,
+// comes to the data folder.
+TEST_F(StartDirectoryTest, TheDesktopEntryStartsInTheDataFolder) {
+    const std::string entry = ReadBytes(Fixtures("app").parent_path().parent_path().parent_path() /
+                                        "src" / "app" / "resources" / "rachowniki.desktop");
+    QStringList exec;
+    for (const QString& line : QString::fromStdString(entry).split(u'\n')) {
+        EXPECT_FALSE(line.startsWith("Path=")) << "the launcher's folder is no start directory";
+        if (line.startsWith("Exec=")) exec = line.mid(5).split(u' ', Qt::SkipEmptyParts);
+    }
+    ASSERT_FALSE(exec.isEmpty());
+    EXPECT_EQ(exec.front(), "rachowniki");
+    const fs::path home = start / "home";
+    fs::create_directories(home);
+    for (const fs::path& launchedIn : {home, fs::path("/")}) {
+        StartInputs inputs;
+        inputs.currentDirectory = launchedIn;
+        ASSERT_EQ(ReadStartArguments(exec.mid(1), launchedIn, inputs.argument), "");
+        DataFolderSources sources;
+        sources.home = home;
+        inputs.dataFolder = DataFolderFrom(sources);
+        inputs.programFolder = program;
+        dialogs.choices = {0};
+        const std::optional<UsableStart> settled = Settle(inputs);
+        ASSERT_TRUE(settled);
+        EXPECT_EQ(settled->directory, home / "Rachowniki");
+    }
 }
 
 }  // namespace
