@@ -4,7 +4,8 @@
 # make bench - build and run the benchmarks
 # make asan  - the test suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz  - every fuzz target for FUZZ_SECONDS each
-# make windows      - the Windows programs, their zip and installer in dist/, a smoke test under Wine
+# make windows      - the Windows programs, their zip and installer in dist/, a smoke test and an
+#                     install, reinstall and uninstall under Wine
 # make test-windows - the core and command-line tests cross-built for Windows, run under Wine
 # make package      - the Debian package in dist/, checked with lintian
 
@@ -58,6 +59,7 @@ windows:
 	  $(WINDOWS_BUILD)/src/app/rachowniki.exe $(WINDOWS_BUILD)/src/cli/rachowniki-cli.exe
 	@bash packaging/windows/smoke-test dist/rachowniki-$(VERSION)-windows-x86_64.zip \
 	  docs/screenshots/windows.png
+	@bash packaging/windows/install-test dist/rachowniki-$(VERSION)-setup.exe
 
 # gtest_discover_tests runs the test programs while building, so the build runs in Wine too.
 test-windows:

@@ -68,6 +68,9 @@ VIAddVersionKey /LANG=1045 "LegalCopyright" ""
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+; The data folder the program uses: the one it remembers (Qt keeps "data/folder" under
+; HKCU\Software\Rachowniki\Rachowniki), else the default, Documents\Rachowniki.
+Var DataFolder
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -132,9 +135,6 @@ LangString DESC_Desktop ${LANG_POLISH} "Skrót do programu na pulpicie."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} $(DESC_Desktop)
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
-; The data folder the program uses: the one it remembers (Qt keeps "data/folder" under
-; HKCU\Software\Rachowniki\Rachowniki), else the default, Documents\Rachowniki.
-Var DataFolder
 Function un.onInit
   SetShellVarContext current
   ReadRegStr $DataFolder HKCU "Software\${NAME}\${NAME}\data" "folder"
@@ -143,7 +143,8 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
-Section "Uninstall"
+; Hidden, so the components page offers only the settings.
+Section "-un.Program" SecUnProgram
   SetShellVarContext current
   Delete "$SMPROGRAMS\${NAME}.lnk"
   Delete "$DESKTOP\${NAME}.lnk"
