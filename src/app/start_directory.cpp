@@ -99,6 +99,11 @@ std::optional<UsableStart> SettleStartDirectory(Dialogs& dialogs, const StartInp
     bool firstUse = rule.source == StartSource::dataFolder;
     for (;;) {
         std::string problem;
+        if (firstUse && candidate.empty()) {
+            problem = "system nie podaje folderu domowego użytkownika, więc nie ma folderu "
+                      "danych; wybierz folder na zapisy";
+            firstUse = false;
+        }
         if (firstUse) {
             QString text;
             if (rule.rememberedVanished)

@@ -118,6 +118,11 @@ TEST_F(StartDirectoryTest, FirstUseNamesTheDataFolderAndMakesItOnlyWhenAccepted)
     ASSERT_TRUE(settled);
     EXPECT_EQ(settled->directory, dataFolder);
     EXPECT_TRUE(fs::is_directory(dataFolder));
+
+    // Without a home folder there is no data folder to offer: the user chooses one.
+    dialogs.choices = {1};
+    EXPECT_FALSE(Settle({{}, withoutDatabase, {}, {}, program}));
+    EXPECT_TRUE(LastBoxText().contains("folderu domowego")) << LastBoxText().toStdString();
 }
 
 TEST_F(StartDirectoryTest, AVanishedLastFolderIsNamedInTheFirstStartBox) {
