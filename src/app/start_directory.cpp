@@ -67,7 +67,7 @@ std::string StartDirectoryProblem(const fs::path& directory, const fs::path& pro
     const fs::file_status status = fs::status(directory, ec);
     if (status.type() == fs::file_type::not_found)
         return "folder nie istnieje (może był na odłączonym dysku albo został usunięty)";
-    if (ec) return ec.message();
+    if (ec) return ErrorCodeText(ec);
     if (status.type() != fs::file_type::directory) return "to nie jest folder, tylko plik";
     if (!programFolder.empty() && fs::equivalent(directory, programFolder, ec))
         return "to folder, w którym zainstalowano program, a nie folder na zapisy; jeśli są w nim "
@@ -84,9 +84,7 @@ std::string StartDirectoryProblem(const fs::path& directory, const fs::path& pro
 
 std::unique_ptr<DatabaseLock> LockStartDirectory(const fs::path& directory, std::string& problem) {
     try {
-        auto lock = std::make_unique<DatabaseLock>(DatabasePath(PathText(directory)));
-        if (lock->held()) return lock;
-        problem = "nie można w nim zapisywać";
+        return std::make_unique<DatabaseLock>(DatabasePath(PathText(directory)));
     } catch (const std::exception& error) {
         problem = error.what();
     }
@@ -100,8 +98,9 @@ std::optional<UsableStart> SettleStartDirectory(Dialogs& dialogs, const StartInp
     for (;;) {
         std::string problem;
         if (firstUse && candidate.empty()) {
-            problem = "system nie podaje folderu domowego użytkownika, więc nie ma folderu "
-                      "danych; wybierz folder na zapisy";
+            problem =
+                "system nie podaje folderu domowego użytkownika, więc nie ma folderu "
+                "danych; wybierz folder na zapisy";
             firstUse = false;
         }
         if (firstUse) {
@@ -130,7 +129,7 @@ std::optional<UsableStart> SettleStartDirectory(Dialogs& dialogs, const StartInp
             if (choice != 0) return std::nullopt;
             std::error_code ec;
             fs::create_directories(candidate, ec);
-            if (ec) problem = "nie można go utworzyć: " + ec.message();
+            if (ec) problem = "nie można go utworzyć: " + ErrorCodeText(ec);
             firstUse = false;
         }
         if (problem.empty()) problem = StartDirectoryProblem(candidate, inputs.programFolder);

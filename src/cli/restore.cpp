@@ -45,9 +45,9 @@ int RunRestore(const Context& context, const std::vector<std::string>& args) {
         const DatabaseLock lock(DatabasePath(context.startDirectory));
         const std::filesystem::path kept =
             RestoreCopy(context.startDirectory, copy, context.dates, context.now);
-        std::cout << "przywrócono " << PathText(copy);
+        std::cout << "przywrócono " << PathForMessage(copy);
         if (!kept.empty())
-            std::cout << "; poprzedni plik stat.dat zachowano jako " << PathText(kept);
+            std::cout << "; poprzedni plik stat.dat zachowano jako " << PathForMessage(kept);
         std::cout << "\n";
         return kExitOk;
     } catch (const std::exception& error) {

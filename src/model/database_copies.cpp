@@ -51,7 +51,7 @@ int Digits(std::string_view text) {
 
 [[noreturn]] void CopyFailed(const std::filesystem::path& copy, const std::string& reason) {
     throw FileError("Nie można zachować wcześniejszej wersji bazy danych w pliku " +
-                    PathText(copy) + ": " + reason +
+                    PathForMessage(copy) + ": " + reason +
                     "; zapis przerwano, plik stat.dat się nie "
                     "zmienił");
 }
@@ -164,12 +164,12 @@ std::filesystem::path KeepEarlierVersion(const std::filesystem::path& file,
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     if (status.type() == std::filesystem::file_type::not_found) return {};
-    if (ec) CopyFailed(copies / CopyName(now), ec.message());
+    if (ec) CopyFailed(copies / CopyName(now), ErrorCodeText(ec));
     // Anything but a file is no earlier version; the save itself refuses it with its reason.
     if (status.type() != std::filesystem::file_type::regular) return {};
 
     std::filesystem::create_directories(copies, ec);
-    if (ec) CopyFailed(copies / CopyName(now), ec.message());
+    if (ec) CopyFailed(copies / CopyName(now), ErrorCodeText(ec));
     if (!std::filesystem::is_directory(copies, ec))
         CopyFailed(copies / CopyName(now), "to nie jest folder");
 
@@ -252,14 +252,14 @@ std::filesystem::path RestoreCopy(const std::string& startDirectory,
     std::string error;
     switch (ReadWholeFile(copy, bytes, error)) {
         case ReadStatus::ok: break;
-        case ReadStatus::notFound: throw FileError("Nie ma pliku " + PathText(copy));
+        case ReadStatus::notFound: throw FileError("Nie ma pliku " + PathForMessage(copy));
         case ReadStatus::failed:
-            throw FileError("Nie można odczytać pliku " + PathText(copy) + ": " + error);
+            throw FileError("Nie można odczytać pliku " + PathForMessage(copy) + ": " + error);
     }
     try {
         ParseDatabase(bytes, dates);
     } catch (const DatabaseError& damage) {
-        throw DatabaseError("Kopia " + PathText(copy) +
+        throw DatabaseError("Kopia " + PathForMessage(copy) +
                                 " jest uszkodzona, więc jej nie przywrócono: " + damage.what(),
                             damage.line());
     }

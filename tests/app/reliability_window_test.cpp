@@ -27,7 +27,9 @@ TEST_F(WindowDatabaseTest, ASecondWindowIsToldWhoHoldsTheDatabaseAndDoesNotStart
     const std::string before = Read(start / "stat.dat");
     const DatabaseLock first(DatabasePath(PathText(start)));
     dialogs.choices = {1};  // "Zakończ"
-    EXPECT_EQ(RunMainWindow(dialogs, {.argument = start}), 1);
+    StartInputs inputs;
+    inputs.argument = start;
+    EXPECT_EQ(RunMainWindow(dialogs, inputs), 1);
     EXPECT_TRUE(TakeMessage().text.contains(
         QStringLiteral("używany przez inny program (proces %1)").arg(::getpid())));
     EXPECT_TRUE(dialogs.errorBoxes.empty());

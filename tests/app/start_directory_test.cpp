@@ -28,7 +28,7 @@ protected:
     std::optional<UsableStart> Settle(const StartInputs& inputs) {
         std::optional<UsableStart> settled = SettleStartDirectory(dialogs, inputs);
         if (settled) {
-            EXPECT_TRUE(settled->lock && settled->lock->held());
+            EXPECT_TRUE(settled->lock);
         }
         return settled;
     }

@@ -92,7 +92,7 @@ TEST(CopiesToRemove, ARecentCopyCountsAsItsDaysLast) {
 
 class SaveCopies : public ::testing::Test {
 protected:
-    State StateWith(int seed) {
+    State StateWith(std::uint32_t seed) {
         State state;
         state.startDirectory = scratch.text();
         state.players = rach::testing::MakePlayers(
