@@ -45,6 +45,7 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     WriteBytes(other / "stat.dat", Cp("Ewa Nowak\r\newa\r\n1 0 Turniej\r\n5.03.2024\r\n0 \r\n"));
     OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
     TForm1& window = *form;
+    window.HoldLock(std::make_unique<DatabaseLock>(DatabasePath(PathText(start))));
     window.TourReturn.click();
 
     dialogs.choices = {2};  // "Anuluj"
@@ -63,8 +64,9 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     EXPECT_EQ(window.windowTitle(), "Rachowniki — " + Folder(other));
     EXPECT_EQ(RememberedStartDirectory(), other);
     EXPECT_FALSE(fs::exists(start / "stat.dat")) << "the dropped changes were not saved";
-    // The window holds the other folder's database now.
+    // The window holds the other folder's database now, and the first one no longer.
     EXPECT_THROW(DatabaseLock(DatabasePath(PathText(other))), DatabaseInUse);
+    EXPECT_NO_THROW(DatabaseLock(DatabasePath(PathText(start))));
     window.close();
     ExpectNoMessage();
 }
