@@ -10,6 +10,7 @@
 
 #include "model/database.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
@@ -140,6 +141,35 @@ TEST_F(SaveCopies, OldCopiesGoAndOtherFilesInTheFolderStay) {
     EXPECT_TRUE(names.count("stat-2026-12-22-130000.dat"));
     EXPECT_FALSE(names.count(CopyName(At(2026, 10, 6, 12, 0, 0)))) << "the oldest are removed";
     EXPECT_TRUE(names.count(CopyName(At(2026, 10, 7, 12, 0, 0))));
+}
+
+TEST_F(SaveCopies, AFileOnAnotherFileSystemIsCopiedWhole) {
+    // stat.dat links to a file where kopie/ cannot have a second name for it.
+    const fs::path elsewhere = "/dev/shm";
+    std::error_code ec;
+    if (!fs::is_directory(elsewhere, ec)) GTEST_SKIP() << "no " << elsewhere;
+    const fs::path real = elsewhere / scratch.path().filename();
+    fs::create_directories(real);
+    WriteBytes(real / "probe", "x");
+    fs::create_hard_link(real / "probe", scratch.path() / "probe", ec);
+    if (!ec) {
+        fs::remove_all(real);
+        GTEST_SKIP() << elsewhere << " is on the same file system";
+    }
+    fs::remove(real / "probe");
+    State state = StateWith(1);
+    state.startDirectory = PathText(real);
+    SaveDatabase(state, dates, TestNow());
+    const std::string first = ReadBytes(real / "stat.dat");
+    fs::create_symlink(real / "stat.dat", Database());
+    state.startDirectory = scratch.text();
+    state.players = StateWith(2).players;
+    SaveDatabase(state, dates, TestNow());
+    const fs::path copy = Copies() / "stat-2026-12-22-120000.dat";
+    EXPECT_EQ(ReadBytes(copy), first);
+    EXPECT_EQ(fs::hard_link_count(copy), 1u);
+    EXPECT_EQ(ReadBytes(real / "stat.dat"), FormatDatabase(state.players, dates));
+    fs::remove_all(real);
 }
 
 TEST_F(SaveCopies, ACopyThatCannotBeKeptStopsTheSave) {
