@@ -174,14 +174,10 @@ void TForm1::RestoreVersionClick() {
                          caption, MessageButtons::ok);
         return;
     }
-    QStringList lines;
-    for (const DatabaseCopy& copy : copies)
-        lines.push_back(QString::fromStdString(CopyDescription(copy, dates_)));
-    const std::optional<int> index = dialogs_.ChooseFromList(
-        caption,
-        QStringLiteral("Wersje pliku stat.dat zachowane przy zapisach (najnowsza u góry):"), lines);
+    const std::optional<std::size_t> index = ChooseCopy(dialogs_, copies, dates_);
     if (!index) return;
-    const DatabaseCopy& copy = copies[static_cast<std::size_t>(*index)];
+    const DatabaseCopy& copy = copies[*index];
+    const QString description = QString::fromStdString(CopyDescription(copy, dates_));
     if (!copy.readable) {
         Refuse(QStringLiteral("Tej kopii nie można przywrócić: %1")
                    .arg(WithFullStop(QString::fromStdString(copy.problem))));
@@ -190,7 +186,7 @@ void TForm1::RestoreVersionClick() {
     QString question = QStringLiteral(
                            "Przywrócić wersję z %1? Obecny plik stat.dat zostanie zachowany jako "
                            "wcześniejsza wersja, więc i to można będzie cofnąć.")
-                           .arg(lines[*index]);
+                           .arg(description);
     if (!NothingToLose())
         question += QStringLiteral(" Niezapisane zmiany zostaną najpierw zapisane.");
     if (dialogs_.Message(question, caption, MessageButtons::yesNo, MessageAnswer::no) !=
@@ -203,11 +199,11 @@ void TForm1::RestoreVersionClick() {
         restored = LoadStartState(state_.startDirectory, dates_);
     } catch (const std::exception& error) {
         Refuse(QStringLiteral("Nie udało się przywrócić wersji z %1: %2")
-                   .arg(lines[*index], WithFullStop(QString::fromUtf8(error.what()))));
+                   .arg(description, WithFullStop(QString::fromUtf8(error.what()))));
         return;
     }
     ShowDatabase(std::move(restored));
-    dialogs_.Message(QStringLiteral("Przywrócono wersję z %1.").arg(lines[*index]), caption,
+    dialogs_.Message(QStringLiteral("Przywrócono wersję z %1.").arg(description), caption,
                      MessageButtons::ok);
 }
 

@@ -142,5 +142,36 @@ TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile)
     ExpectNoMessage();
 }
 
+TEST_F(DataFolderTest, ADamagedDatabaseAtTheStartOffersItsEarlierVersions) {
+    const std::string good = Cp("Jan\r\njan\r\n1 0 Turniej\r\n5.03.2024\r\n0 \r\n");
+    const std::string damaged = Cp("Jan\r\njan\r\n1 0 Turniej\r\nnie data\r\n0 \r\n");
+    fs::create_directories(start / "kopie");
+    WriteBytes(start / "kopie" / "stat-2026-12-20-100000.dat", good);
+    WriteBytes(start / "stat.dat", damaged);
+
+    dialogs.choices = {1};  // "Zakończ"
+    EXPECT_FALSE(LoadOrRestore(dialogs, PathText(start), dates, TestNow()));
+    EXPECT_TRUE(TakeMessage().text.contains("wierszu 4"));
+    EXPECT_EQ(dialogs.choiceBoxes.back().buttons,
+              (QStringList{"Przywróć wcześniejszą wersję…", "Zakończ"}));
+    EXPECT_EQ(ReadBytes(start / "stat.dat"), damaged);
+
+    dialogs.choices = {0};
+    dialogs.listChoices = {0};
+    const std::optional<State> state = LoadOrRestore(dialogs, PathText(start), dates, TestNow());
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->players.size(), 1u);
+    EXPECT_EQ(dialogs.lists.back(),
+              QStringList{"20.12.2026 10:00:00 – gracze: 1, turnieje: 1, partie: 0"});
+    EXPECT_EQ(ReadBytes(start / "stat.dat"), good);
+    EXPECT_EQ(ReadBytes(start / "kopie" / "stat-2026-12-22-120000.dat"), damaged)
+        << "the damaged file is kept too";
+
+    // Without copies the damage ends the start as before.
+    fs::remove_all(start / "kopie");
+    WriteBytes(start / "stat.dat", damaged);
+    EXPECT_THROW(LoadOrRestore(dialogs, PathText(start), dates, TestNow()), DatabaseError);
+}
+
 }  // namespace
 }  // namespace rach::testing
