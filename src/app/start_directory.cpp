@@ -111,6 +111,14 @@ std::optional<UsableStart> SettleStartDirectory(Dialogs& dialogs, const StartInp
                            "na odłączonym dysku).\n")
                            .arg(FolderText(*inputs.remembered));
             text += QStringLiteral("Twoje zapisy będą w folderze %1.").arg(FolderText(candidate));
+            // Earlier versions were started in the install folder and kept the records there.
+            if (!inputs.programFolder.empty() &&
+                Exists(DatabasePath(PathText(inputs.programFolder))))
+                text += QStringLiteral(
+                            "\nW folderze programu %1 jest plik stat.dat z wcześniejszej "
+                            "wersji: przenieś go (i katalogi rachowników) do tego "
+                            "folderu albo wybierz inny.")
+                            .arg(FolderText(inputs.programFolder));
             const int choice = dialogs.Choose(
                 {text,
                  kCaption,

@@ -119,6 +119,17 @@ TEST_F(StartDirectoryTest, FirstUseNamesTheDataFolderAndMakesItOnlyWhenAccepted)
     EXPECT_EQ(settled->directory, dataFolder);
     EXPECT_TRUE(fs::is_directory(dataFolder));
 
+    // Records an earlier version kept in the install folder are pointed out, not used.
+    WriteBytes(program / "stat.dat", "");
+    dialogs.choices = {2};
+    EXPECT_FALSE(Settle(inputs));
+    EXPECT_TRUE(LastBoxText().endsWith("W folderze programu " + FolderText(program) +
+                                       " jest plik stat.dat z wcześniejszej wersji: przenieś go "
+                                       "(i katalogi rachowników) do tego folderu albo wybierz "
+                                       "inny."))
+        << LastBoxText().toStdString();
+    fs::remove(program / "stat.dat");
+
     // Without a home folder there is no data folder to offer: the user chooses one.
     dialogs.choices = {1};
     EXPECT_FALSE(Settle({{}, withoutDatabase, {}, {}, program}));
