@@ -30,6 +30,25 @@ QString DialogStart(const fs::path& folder) {
     return FolderText(IsDirectory(folder) ? folder : folder.parent_path());
 }
 
+// "Twoje zapisy będą w folderze …", after a remembered folder that vanished and before an
+// earlier version's records left in the install folder.
+QString FirstStartText(const StartRule& rule, const StartInputs& inputs) {
+    QString text;
+    if (rule.rememberedVanished)
+        text = QStringLiteral(
+                   "Folderu %1, w którym ostatnio były zapisy, nie ma (może był na odłączonym "
+                   "dysku).\n")
+                   .arg(FolderText(*inputs.remembered));
+    text += QStringLiteral("Twoje zapisy będą w folderze %1.").arg(FolderText(rule.directory));
+    // Earlier versions were started in the install folder and kept the records there.
+    if (!inputs.programFolder.empty() && Exists(DatabasePath(PathText(inputs.programFolder))))
+        text += QStringLiteral(
+                    "\nW folderze programu %1 jest plik stat.dat z wcześniejszej wersji: "
+                    "przenieś go (i katalogi rachowników) do tego folderu albo wybierz inny.")
+                    .arg(FolderText(inputs.programFolder));
+    return text;
+}
+
 }  // namespace
 
 QString FolderText(const fs::path& folder) {
@@ -104,23 +123,8 @@ std::optional<UsableStart> SettleStartDirectory(Dialogs& dialogs, const StartInp
             firstUse = false;
         }
         if (firstUse) {
-            QString text;
-            if (rule.rememberedVanished)
-                text = QStringLiteral(
-                           "Folderu %1, w którym ostatnio były zapisy, nie ma (może był "
-                           "na odłączonym dysku).\n")
-                           .arg(FolderText(*inputs.remembered));
-            text += QStringLiteral("Twoje zapisy będą w folderze %1.").arg(FolderText(candidate));
-            // Earlier versions were started in the install folder and kept the records there.
-            if (!inputs.programFolder.empty() &&
-                Exists(DatabasePath(PathText(inputs.programFolder))))
-                text += QStringLiteral(
-                            "\nW folderze programu %1 jest plik stat.dat z wcześniejszej "
-                            "wersji: przenieś go (i katalogi rachowników) do tego "
-                            "folderu albo wybierz inny.")
-                            .arg(FolderText(inputs.programFolder));
             const int choice = dialogs.Choose(
-                {text,
+                {FirstStartText(rule, inputs),
                  kCaption,
                  QStringLiteral("Możesz wybrać inny folder, także taki, w którym już jest plik "
                                 "stat.dat z zapisami."),
