@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "import/club_import.h"
@@ -117,10 +118,11 @@ void ImportAll(benchmark::State& s) {
         State state;
         state.startDirectory = data.directory.text();
         LoadDatabase(state, data.dates);
-        const import::ListingSections sections =
+        import::ListingSections sections =
             import::ReadAllListing(data.listing, import::PlayerNames(state.players));
-        import::ClubImportPlan plan = import::PlanClubImport(
-            state.players, sections, import::MakeClubTour("Puchar Klubu", 40000.0), false);
+        import::ClubImportPlan plan =
+            import::PlanClubImport(state.players, std::move(sections),
+                                   import::MakeClubTour("Puchar Klubu", 40000.0), false);
         if (plan.Changing() != kSections) s.SkipWithError("not every section planned");
         import::ApplyClubImport(plan);
         SaveDatabase(state, data.dates, rach::testing::TestNow());

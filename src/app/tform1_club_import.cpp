@@ -2,6 +2,7 @@
 // player of the database whose section it holds, after a summary and a question.
 
 #include <string>
+#include <utility>
 
 #include <QFileInfo>
 
@@ -89,7 +90,7 @@ void TForm1::ClubImportClick() {
         return;
     }
     import::ClubImportPlan plan = import::PlanClubImport(
-        state_.players, sections,
+        state_.players, std::move(sections),
         import::MakeClubTour(std::move(*name), FromWidgetDate(answer->date)), false);
     if (!plan.AnySection()) {
         dialogs_.Message(QStringLiteral("W pliku nie ma partii żadnego gracza z bazy."),
