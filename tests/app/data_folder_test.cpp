@@ -67,6 +67,16 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     // The window holds the other folder's database now, and the first one no longer.
     EXPECT_THROW(DatabaseLock(DatabasePath(PathText(other))), DatabaseInUse);
     EXPECT_NO_THROW(DatabaseLock(DatabasePath(PathText(start))));
+
+    // A folder without stat.dat starts an empty database there, written at the first save.
+    const fs::path empty = start / "pusty";
+    fs::create_directories(empty);
+    dialogs.folders = {QString::fromStdString(PathText(empty))};
+    window.DataFolder.click();
+    ExpectNoMessage();
+    EXPECT_EQ(window.state().startDirectory, PathText(empty));
+    EXPECT_EQ(window.PlayerCB.count(), 0);
+    EXPECT_FALSE(fs::exists(empty / "stat.dat"));
     window.close();
     ExpectNoMessage();
 }
