@@ -4,6 +4,7 @@
 #include <new>
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -101,6 +102,9 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     GamesPanel.hide();
     MainPanel.show();
     TourPanel.hide();
+    HelpRow = std::make_unique<HelpButtons>(*this, MainPanel, dialogs_, [this] {
+        return QDir::toNativeSeparators(QString::fromStdString(state_.startDirectory));
+    });
     FitToScreen();
 }
 

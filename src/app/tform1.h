@@ -24,6 +24,7 @@
 #include "app/date_box.h"
 #include "app/dialogs.h"
 #include "app/eliding_label.h"
+#include "app/help_buttons.h"
 #include "base/date_time.h"
 #include "model/state.h"
 #include "platform/clock.h"
@@ -150,6 +151,9 @@ public:
     QListWidget GamesList;
 
     OpenFileOptions LoadDialog;
+
+    // "Pomoc" and "O programie" beside the first panel; F1 on every panel.
+    std::unique_ptr<HelpButtons> HelpRow;
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose

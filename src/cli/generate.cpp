@@ -52,6 +52,11 @@ std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs&
     return Cp1250Value(parsed, "--dir", out.directory);
 }
 
+void PrintWritten(const Player_& player) {
+    std::cout << "Rachowniki gracza " << Cp1250ToUtf8(player.name) << ": "
+              << Cp1250ToUtf8(player.directory) << "\n";
+}
+
 }  // namespace
 
 int RunGenerate(const Context& context, const std::vector<std::string>& args) {
@@ -81,6 +86,7 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
         } catch (const FileError& error) {
             return Fail(error.what());
         }
+        PrintWritten(*chosen.front());
         return kExitOk;
     }
     const std::vector<std::string> failures =
@@ -88,7 +94,10 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
                             site::SiteOptions{parsed.extras}, parsed.jobs);
     int status = kExitOk;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (failures[i].empty()) continue;
+        if (failures[i].empty()) {
+            PrintWritten(*chosen[i]);
+            continue;
+        }
         status = Fail("gracz \"" + Cp1250ToUtf8(chosen[i]->name) + "\" z katalogiem \"" +
                       Cp1250ToUtf8(chosen[i]->directory) + "\": " + failures[i]);
     }
