@@ -88,6 +88,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     BuildPlayerEditing();
     BuildExtrasBox();
     BuildClubImport();
+    BuildClubPageBox();
     BuildDataFolder();
     ConnectHandlers();
     BuildKeyboard();
@@ -296,6 +297,7 @@ void TForm1::TourBackClick() {
                    .arg(QString::fromUtf8(error.what())));
         return;
     }
+    WriteClubPageIfChosen();
     ShowSiteGenerated(player);
     state_.siteGenerated = true;
     MainPanel.show();

@@ -104,8 +104,9 @@ public:
     QPushButton Exit;
     QPushButton PlayerModify;
     QPushButton PlayerDel;
-    QCheckBox ExtrasBox;         // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
-    QPushButton ClubImport;      // "Wczytaj turniej dla wszystkich…"
+    QCheckBox ExtrasBox;     // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
+    QPushButton ClubImport;  // "Wczytaj turniej dla wszystkich…"
+    QCheckBox ClubPageBox;   // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
     QPushButton DataFolder;      // "Folder danych…"
     QPushButton OpenDataFolder;  // "Otwórz folder"
     QPushButton RestoreVersion;  // "Przywróć wcześniejszą wersję…"
@@ -171,6 +172,10 @@ private:
     void BuildGamesPanel();
     void BuildExtrasBox();
     void BuildClubImport();
+    void BuildClubPageBox();
+    // With the box on, klub/index.html for every player with tournaments; a failure is told,
+    // the player's site stays generated.
+    void WriteClubPageIfChosen();
     void BuildDataFolder();
     // Unsaved changes before the database is put aside: saved, dropped or kept by cancelling
     // (false); true when there are none.

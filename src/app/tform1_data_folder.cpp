@@ -79,7 +79,7 @@ void TForm1::BuildDataFolder() {
     RestoreVersion.setToolTip(QStringLiteral(
         "Przywraca plik stat.dat z kopii, którą program zachował przy jednym z zapisów"));
     MainPanel.resize(MainPanel.width(), MainPanel.height() + 2 * (kGap + kButtonHeight));
-    setTabOrder(&ClubImport, &DataFolder);
+    setTabOrder(&ClubPageBox, &DataFolder);
     setTabOrder(&DataFolder, &OpenDataFolder);
     setTabOrder(&OpenDataFolder, &RestoreVersion);
     connect(&DataFolder, &QPushButton::clicked, this, [this] { Run(&TForm1::DataFolderClick); });
@@ -117,6 +117,11 @@ void TForm1::ShowDatabase(State state) {
     LabelPlayerEntries();
     Directory.clear();
     ExtrasBox.setChecked(false);
+    {
+        // The folder's own choice, shown, not stored again.
+        const QSignalBlocker blocker(ClubPageBox);
+        ClubPageBox.setChecked(ClubPageChosen(state_.startDirectory));
+    }
     setWindowTitle(BaseTitle());
     GamesPanel.hide();
     TourPanel.hide();

@@ -1,6 +1,5 @@
 #include "base/text.h"
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -121,12 +120,6 @@ bool IsLetterCp1250(char c) {
     for (const auto& [upper, lower] : kUpperToLower)
         if (byte == lower) return true;
     return LowerCp1250(c) != c;
-}
-
-std::string IntToStr(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 }  // namespace rach

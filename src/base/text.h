@@ -63,7 +63,4 @@ inline constexpr const char* kOutOfMemoryText =
 bool IsLetterCp1250(char c);
 char LowerCp1250(char c);
 
-// Decimal text of a number, independent of the locale.
-std::string IntToStr(std::int64_t value);
-
 }  // namespace rach

@@ -25,6 +25,8 @@ const CommandHelp kCommands[] = {
      "rachowniki każdego gracza, który ma choć jeden turniej. Dla każdej zapisanej strony\n"
      "wypisuje \"Rachowniki gracza NAZWA: KATALOG\".\n"
      "  --extras   dodaje do stron dział \"Wykresy i bilanse\"\n"
+     "  --club     (tylko z --all) tworzy też stronę klubu, klub/index.html w katalogu\n"
+     "             startowym\n"
      "  --jobs N   ile stron tworzyć naraz (domyślnie tyle, ile procesor ma rdzeni); gracze\n"
      "             o tym samym katalogu stron są tworzeni po kolei\n"},
     {"import",
@@ -61,7 +63,7 @@ const char* const kUsage =
     "użycie:\n"
     "  rachowniki-cli check      [--start KATALOG]\n"
     "  rachowniki-cli generate   [--start KATALOG] --player NAZWA --dir KATALOG_STRONY [--extras]\n"
-    "  rachowniki-cli generate   [--start KATALOG] --all [--extras] [--jobs N]\n"
+    "  rachowniki-cli generate   [--start KATALOG] --all [--extras] [--club] [--jobs N]\n"
     "  rachowniki-cli import     [--start KATALOG] --player NAZWA --dir KATALOG_STRONY --tour N"
     " PLIK\n"
     "  rachowniki-cli import-all [--start KATALOG] --name NAZWA_TURNIEJU --date DATA [--dry-run]"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "platform/locale_formats.h"
 

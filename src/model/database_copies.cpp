@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "model/database.h"
 #include "platform/file_io.h"

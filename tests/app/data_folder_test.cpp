@@ -54,10 +54,12 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     EXPECT_TRUE(dialogs.folderDialogs.empty()) << "cancelled before the folder dialog";
     EXPECT_EQ(window.state().startDirectory, PathText(start));
 
+    StoreClubPageChoice(PathText(other), true);
     dialogs.choices = {1};  // "Nie zapisuj"
     dialogs.folders = {QString::fromStdString(PathText(other))};
     window.DataFolder.click();
     TakeMessage();
+    EXPECT_TRUE(window.ClubPageBox.isChecked()) << "the other folder's own choice";
     EXPECT_EQ(window.state().startDirectory, PathText(other));
     ASSERT_EQ(window.PlayerCB.count(), 1);
     EXPECT_EQ(window.PlayerCB.itemText(0), "Ewa Nowak");
