@@ -106,7 +106,7 @@ public:
     QPushButton PlayerDel;
     QCheckBox ExtrasBox;     // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
     QPushButton ClubImport;  // "Wczytaj turniej dla wszystkich…"
-    QCheckBox ClubPageBox;   // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
+    QCheckBox ClubPageBox;  // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
     QPushButton DataFolder;      // "Folder danych…"
     QPushButton OpenDataFolder;  // "Otwórz folder"
     QPushButton RestoreVersion;  // "Przywróć wcześniejszą wersję…"
