@@ -116,7 +116,7 @@ void WriteSyncRenameBaseline(benchmark::State& s) {
 }
 
 void Save(benchmark::State& s) {
-    for (auto _ : s) SaveDatabase(Data().state, Data().dates);
+    for (auto _ : s) SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
 }
 
 // Repetitions run interleaved at random, so each operation and its baseline share whatever load

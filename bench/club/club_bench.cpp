@@ -107,7 +107,7 @@ void LoadSaveBaseline(benchmark::State& s) {
         State state;
         state.startDirectory = data.directory.text();
         LoadDatabase(state, data.dates);
-        SaveDatabase(state, data.dates);
+        SaveDatabase(state, data.dates, rach::testing::TestNow());
     }
 }
 
@@ -125,7 +125,7 @@ void ImportAll(benchmark::State& s) {
                                    import::MakeClubTour("Puchar Klubu", 40000.0), false);
         if (plan.Changing() != kSections) s.SkipWithError("not every section planned");
         import::ApplyClubImport(plan);
-        SaveDatabase(state, data.dates);
+        SaveDatabase(state, data.dates, rach::testing::TestNow());
     }
 }
 

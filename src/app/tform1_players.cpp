@@ -30,7 +30,8 @@ protected:
     }
 };
 
-const QString kSavedTitle = QStringLiteral("Rachowniki – zapisano stat.dat");
+// After the folder: "Rachowniki — FOLDER – zapisano stat.dat".
+const QString kSavedSuffix = QStringLiteral(" – zapisano stat.dat");
 
 }  // namespace
 
@@ -150,7 +151,7 @@ void TForm1::PlayerDelClick() {
 
 bool TForm1::SaveOrRefuse() {
     try {
-        SaveDatabase(state_, dates_);
+        SaveDatabase(state_, dates_, now_());
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
                    .arg(QString::fromUtf8(error.what())));
@@ -170,7 +171,7 @@ void TForm1::SaveClick() {
     if (GamesPanel.isVisible() && !TakePlayerRank()) return;
     if (!SaveOrRefuse()) return;
     savedDigest_ = DatabaseDigest();
-    setWindowTitle(kSavedTitle);
+    setWindowTitle(BaseTitle() + kSavedSuffix);
 }
 
 bool TForm1::NothingToLose() const {

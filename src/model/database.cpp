@@ -12,6 +12,7 @@
 #include "base/number_text.h"
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "model/database_copies.h"
 #include "platform/file_date_format.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -449,10 +450,11 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     state.databaseDates = reader.dateFormat();
 }
 
-void SaveDatabase(State& state, const RegionalDates& dates) {
+void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
     AtomicFile file(path);
+    KeepEarlierVersion(file.target(), CopiesFolder(state.startDirectory), now);
     struct ToFile final : FileBuilder::Sink {
         explicit ToFile(AtomicFile& file) : file(file) {}
         void Write(std::string_view bytes) override { file.Write(bytes); }
