@@ -348,14 +348,35 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    const MessageAnswer answer = dialogs_.Message(
-        QStringLiteral("Rachowniki nie zostały jeszcze utworzone. Czy na pewno zakończyć program?"),
-        QStringLiteral("Koniec"), MessageButtons::yesNo, MessageAnswer::no);
-    if (answer == MessageAnswer::yes) {
-        event->accept();
-    } else {
-        event->ignore();
+    const QString caption = QStringLiteral("Koniec");
+    if (DatabaseWritten()) {
+        // stat.dat holds everything; only the pages are behind.
+        const MessageAnswer answer = dialogs_.Message(
+            QStringLiteral("Zmiany są zapisane w stat.dat, ale rachowniki nie zostały jeszcze "
+                           "utworzone. Czy na pewno zakończyć program?"),
+            caption, MessageButtons::yesNo, MessageAnswer::no);
+        if (answer == MessageAnswer::yes)
+            event->accept();
+        else
+            event->ignore();
+        return;
     }
+    enum { saveAndQuit, quitWithoutSaving, cancel };
+    const int choice = dialogs_.Choose(
+        {QStringLiteral("Zmiany nie zostały zapisane."),
+         caption,
+         QStringLiteral("„Zapisz i zakończ” zapisuje je w stat.dat; rachowniki utworzy dopiero "
+                        "„Generuj rachowniki”."),
+         {QStringLiteral("Zapisz i zakończ"), QStringLiteral("Zakończ bez zapisywania"),
+          QStringLiteral("Anuluj")},
+         cancel});
+    bool quit = choice == quitWithoutSaving;
+    if (choice == saveAndQuit)
+        quit = (!GamesPanel.isVisible() || TakePlayerRank()) && SaveOrRefuse();
+    if (quit)
+        event->accept();
+    else
+        event->ignore();
 }
 
 }  // namespace rach

@@ -214,6 +214,8 @@ private:
     bool NothingToLose() const;
     // The atomic save; a failure is a "Błąd" message and false.
     bool SaveOrRefuse();
+    // Whether stat.dat holds what the window shows (written by a save since the last change).
+    bool DatabaseWritten() const;
     std::size_t DatabaseDigest() const;
 
     void Run(void (TForm1::*handler)()) {
@@ -247,7 +249,8 @@ private:
     std::function<LocalTime()> now_;
     std::unique_ptr<DatabaseLock> lock_;
     // stat.dat's bytes as the last Ctrl+S wrote them.
-    std::optional<std::size_t> savedDigest_;  // of the bytes last saved with Ctrl+S
+    std::optional<std::size_t> savedDigest_;    // of the bytes last saved with Ctrl+S
+    std::optional<std::size_t> writtenDigest_;  // of the bytes last saved in any way
     std::unique_ptr<QShortcut> saveShortcut_;
     std::unique_ptr<QShortcut> returnShortcut_;
     bool extras_ = false;           // the section for the current player's site

@@ -107,6 +107,7 @@ void TForm1::ShowDatabase(State state) {
     state_ = std::move(state);
     state_.siteGenerated = true;
     savedDigest_.reset();
+    writtenDigest_.reset();
     {
         const QSignalBlocker blocker(PlayerCB);
         PlayerCB.clear();

@@ -157,7 +157,12 @@ bool TForm1::SaveOrRefuse() {
                    .arg(QString::fromUtf8(error.what())));
         return false;
     }
+    writtenDigest_ = DatabaseDigest();
     return true;
+}
+
+bool TForm1::DatabaseWritten() const {
+    return !RankBoxDiffers() && writtenDigest_ && DatabaseDigest() == *writtenDigest_;
 }
 
 std::size_t TForm1::DatabaseDigest() const {

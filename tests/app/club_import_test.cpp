@@ -75,7 +75,6 @@ TEST_F(ClubImportTest, NoChangesNothingAndYesAddsTheTournamentToEachPlayer) {
         EXPECT_EQ(changed.tours.front().games.size(), 1u);
     }
     EXPECT_EQ(after.back(), before.back()) << "no section: unchanged";
-    dialogs.answers.push_back(MessageAnswer::no);
     EXPECT_FALSE(window.close()) << "closing asks before the changes are lost";
     EXPECT_EQ(TakeMessage().caption, "Koniec");
 }

@@ -51,7 +51,7 @@ protected:
 TEST_F(DailyUseTest, QuestionsThatCanLoseWorkDefaultToNie) {
     TForm1& window = OpenGames();
     window.GamesList.setCurrentRow(0);
-    dialogs.answers = {MessageAnswer::no, MessageAnswer::no, MessageAnswer::no, MessageAnswer::no};
+    dialogs.answers = {MessageAnswer::no, MessageAnswer::no, MessageAnswer::no};
     window.GameDel.click();
     Import(ListingPath("dash_line.txt"));
     window.PlayerRank.setText("1");
@@ -62,10 +62,13 @@ TEST_F(DailyUseTest, QuestionsThatCanLoseWorkDefaultToNie) {
     ASSERT_EQ(dialogs.messages.size(), 4u);
     const char* texts[] = {"Czy na pewno usunąć grę?",
                            "Turniej ma już 1 grę. Czy na pewno zastąpić je partiami z pliku?",
-                           "Czy na pewno usunąć turniej wraz ze wszystkimi grami?",
-                           "Rachowniki nie zostały jeszcze utworzone. Czy na pewno zakończyć "
-                           "program?"};
-    for (std::size_t i = 0; i < 4; ++i) {
+                           "Czy na pewno usunąć turniej wraz ze wszystkimi grami?"};
+    // Closing offers to save; its default is Anuluj.
+    ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.choiceBoxes.front().text, "Zmiany nie zostały zapisane.");
+    EXPECT_EQ(dialogs.choiceBoxes.front().buttons.at(dialogs.choiceBoxes.front().defaultButton),
+              "Anuluj");
+    for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(dialogs.messages[i].text, QString::fromUtf8(texts[i]));
         EXPECT_EQ(dialogs.messages[i].buttons, MessageButtons::yesNo);
         EXPECT_EQ(dialogs.messages[i].defaultAnswer, MessageAnswer::no) << texts[i];
@@ -92,7 +95,6 @@ TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseDoesNotAsk) {
     window.TourName.setText("Jeszcze");
     window.TourAdd.click();
     EXPECT_EQ(window.windowTitle(), window.BaseTitle());
-    dialogs.answers.push_back(MessageAnswer::no);
     EXPECT_FALSE(window.close());
     EXPECT_EQ(TakeMessage().caption, "Koniec");
     dialogs.answers.push_back(MessageAnswer::yes);
@@ -113,7 +115,6 @@ TEST_F(DailyUseTest, AFailedSaveIsAnErrorAndClosingStillAsks) {
     EXPECT_TRUE(message.text.startsWith("Nie udało się zapisać bazy danych: "))
         << message.text.toStdString();
     EXPECT_EQ(window.windowTitle(), window.BaseTitle());
-    dialogs.answers.push_back(MessageAnswer::no);
     EXPECT_FALSE(window.close());
     TakeMessage();
 }

@@ -14,7 +14,8 @@ protected:
         return OpenPlayer("Jan Żak", "wyniki");
     }
 
-    void ExpectGenerationRefused(const char* reasonPart) {
+    // saved: stat.dat was written before the site failed.
+    void ExpectGenerationRefused(const char* reasonPart, bool saved = true) {
         TForm1& window = *form;
         window.TourBack.click();
         const ShownMessage message = TakeMessage();
@@ -24,10 +25,21 @@ protected:
             << message.text.toStdString();
         EXPECT_FALSE(window.state().siteGenerated);
         EXPECT_EQ(VisiblePanel(), &window.TourPanel);
-        // Closing still asks.
+        if (!saved) {
+            EXPECT_FALSE(window.close()) << "Anuluj, the default";
+            EXPECT_EQ(TakeMessage().text, "Zmiany nie zostały zapisane.");
+            return;
+        }
+        // Closing still asks, saying that only the site is missing: stat.dat was saved.
         dialogs.answers.push_back(MessageAnswer::no);
         EXPECT_FALSE(window.close());
-        EXPECT_EQ(TakeMessage().caption, "Koniec");
+        const ShownMessage question = TakeMessage();
+        EXPECT_EQ(question.caption, "Koniec");
+        EXPECT_TRUE(
+            question.text.startsWith("Zmiany są zapisane w stat.dat, ale rachowniki nie "
+                                     "zostały jeszcze utworzone."))
+            << question.text.toStdString();
+        EXPECT_EQ(question.defaultAnswer, MessageAnswer::no);
     }
 };
 
@@ -74,7 +86,7 @@ TEST_F(GenerationTest, AFailedSaveStopsBeforeTheSite) {
     OpenJan();
     std::filesystem::remove(start / "stat.dat");
     std::filesystem::create_directory(start / "stat.dat");
-    ExpectGenerationRefused("stat.dat");
+    ExpectGenerationRefused("stat.dat", false);
     EXPECT_FALSE(std::filesystem::exists(start / "wyniki")) << "no site without a saved database";
 }
 

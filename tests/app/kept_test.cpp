@@ -43,7 +43,6 @@ TEST_F(KeptTest, CtrlSOnTheGamePanelKeepsTheTypedRating) {
     TForm1& window = OpenGamesOfAla();
     // A box differing from what is stored is a change; a refused value stops the save.
     window.PlayerRank.setText("12x");
-    dialogs.answers.push_back(MessageAnswer::no);
     EXPECT_FALSE(window.close());
     EXPECT_EQ(TakeMessage().caption, "Koniec");
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
@@ -56,6 +55,15 @@ TEST_F(KeptTest, CtrlSOnTheGamePanelKeepsTheTypedRating) {
     ExpectNoMessage();
     EXPECT_EQ(Reread().players.front().tours.front().rank, 155);
     EXPECT_TRUE(window.close()) << "nothing left to lose";
+}
+
+TEST_F(KeptTest, ZapiszIZakonczSavesThenCloses) {
+    TForm1& window = OpenGamesOfAla();
+    window.PlayerRank.setText("155");
+    dialogs.choices.push_back(0);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(TakeMessage().text, "Zmiany nie zostały zapisane.");
+    EXPECT_EQ(Reread().players.front().tours.front().rank, 155);
 }
 
 TEST_F(KeptTest, MainPanelShowsThePlayerJustEdited) {

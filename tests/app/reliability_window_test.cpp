@@ -46,7 +46,7 @@ TEST_F(WindowDatabaseTest, ADirectoryOutsideTheStartDirectoryIsABladMessage) {
     EXPECT_TRUE(message.text.contains(QStringLiteral("„../poza”"))) << message.text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(start.parent_path() / "poza"));
     EXPECT_FALSE(window.state().siteGenerated);
-    dialogs.answers.push_back(MessageAnswer::yes);
+    dialogs.answers.push_back(MessageAnswer::yes);  // saved, only the site is missing
     window.close();
     dialogs.messages.clear();
 }
@@ -64,7 +64,7 @@ TEST_F(WindowDatabaseTest, AFileChangedMeanwhileIsKeptAndTheWorkSavedBeside) {
         << message.text.toStdString();
     EXPECT_EQ(Read(start / "stat.dat"), theirs);
     EXPECT_NE(Read(start / "stat.dat.nowy").find("Turniej A"), std::string::npos);
-    dialogs.answers.push_back(MessageAnswer::yes);
+    dialogs.choices.push_back(1);  // Zakończ bez zapisywania
     window.close();
     dialogs.messages.clear();
 }

@@ -6,8 +6,7 @@
 namespace rach::testing {
 namespace {
 
-const QString kCloseQuestion =
-    QStringLiteral("Rachowniki nie zostały jeszcze utworzone. Czy na pewno zakończyć program?");
+const QString kCloseQuestion = QStringLiteral("Zmiany nie zostały zapisane.");
 
 using PanelStateTest = FormTest;
 
@@ -53,7 +52,7 @@ TEST_F(PanelStateTest, ClosingAsksWhileTheSiteIsNotGenerated) {
         for (MessageAnswer answer : {MessageAnswer::no, MessageAnswer::yes}) {
             SCOPED_TRACE(::testing::Message()
                          << (panel == Panel::tours ? "TourPanel" : "GamesPanel")
-                         << (answer == MessageAnswer::yes ? " Yes" : " No"));
+                         << (answer == MessageAnswer::yes ? " Zakończ" : " Anuluj"));
             form.reset();
             TForm1& window = OpenPlayer("Jan", "jan");
             window.TourName.setText("Turniej");
@@ -64,12 +63,15 @@ TEST_F(PanelStateTest, ClosingAsksWhileTheSiteIsNotGenerated) {
                 window.PlayerRank.setText("77");
             }
             const QFrame* before = VisiblePanel();
-            dialogs.answers.push_back(answer);
+            if (answer == MessageAnswer::yes) dialogs.choices.push_back(1);
             const bool closed = window.close();
             const ShownMessage question = TakeMessage();
             EXPECT_EQ(question.text, kCloseQuestion);
             EXPECT_EQ(question.caption, "Koniec");
-            EXPECT_EQ(question.buttons, MessageButtons::yesNo);
+            ASSERT_FALSE(dialogs.choiceBoxes.empty());
+            EXPECT_EQ(dialogs.choiceBoxes.back().buttons,
+                      (QStringList{"Zapisz i zakończ", "Zakończ bez zapisywania", "Anuluj"}));
+            EXPECT_EQ(dialogs.choiceBoxes.back().defaultButton, 2) << "Enter and Escape: Anuluj";
             EXPECT_EQ(closed, answer == MessageAnswer::yes);
             EXPECT_EQ(window.isVisible(), answer == MessageAnswer::no);
             if (answer == MessageAnswer::no) {
@@ -118,7 +120,7 @@ TEST_F(PanelStateTest, AnErrorEscapingAHandlerGoesToTheErrorBoxAndTheProgramGoes
     window.Directory.setText("jan");
     window.MakeStats.click();
     EXPECT_TRUE(window.TourPanel.isVisible());
-    dialogs.answers.push_back(MessageAnswer::yes);
+    dialogs.choices.push_back(1);  // Zakończ bez zapisywania
     window.close();
     TakeMessage();
 }
