@@ -93,4 +93,6 @@ void DateBox::focusOutEvent(QFocusEvent* event) {
     QDateEdit::focusOutEvent(event);
 }
 
+bool DateBox::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
 }  // namespace rach

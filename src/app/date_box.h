@@ -31,6 +31,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Tab leaves the box: the picker's own Tab would walk its day, month and year first.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     std::optional<QDate> Typed(const QString& text) const;

@@ -230,6 +230,8 @@ private:
     bool TourDateRefused();
 
     bool AnyGameBoxEmpty() const;
+    // " w polu „…”." naming a game box for a refusal; empty for a box without a number.
+    QString GameBoxNamed(const QLineEdit* box) const;
     // The first game box (in the order on screen) that is empty or holds a wrong number.
     QLineEdit* FirstWrongGameBox();
     void ClearGameBoxes();
@@ -253,6 +255,7 @@ private:
     std::optional<std::size_t> writtenDigest_;  // of the bytes last saved in any way
     std::unique_ptr<QShortcut> saveShortcut_;
     std::unique_ptr<QShortcut> returnShortcut_;
+    std::unique_ptr<QShortcut> gamesReturnShortcut_;
     bool extras_ = false;           // the section for the current player's site
     bool extrasSetByUser_ = false;  // ExtrasBox clicked since it last showed a remembered choice
 

@@ -189,6 +189,18 @@ void TForm1::GamesOKClick() {
     TourPanel.show();
 }
 
+QString TForm1::GameBoxNamed(const QLineEdit* box) const {
+    const std::pair<const QLineEdit*, QString> names[] = {
+        {&Round, QStringLiteral("Runda")},
+        {&PlayerScore, QStringLiteral("Wynik: Gracz")},
+        {&OppScore, QStringLiteral("Wynik: Przeciwnik")},
+        {&Rank, QStringLiteral("Ranking")},
+    };
+    for (const auto& [named, name] : names)
+        if (named == box) return QStringLiteral(" w polu „%1”.").arg(name);
+    return QString();
+}
+
 bool TForm1::AnyGameBoxEmpty() const {
     for (const QLineEdit* box : {&Round, &PlayerScore, &OppScore, &Opponent, &Rank}) {
         if (box->text().isEmpty()) return true;
@@ -237,8 +249,10 @@ std::optional<Game_> TForm1::GameFromBoxes() {
     const std::string rank = Rank.text().toStdString();
     const auto game = ReadGame(GameFields{round, score, oppScore, *opponent, rank});
     if (const GameInputError* error = std::get_if<GameInputError>(&game)) {
-        Refuse(*error == GameInputError::emptyField ? kFillAllBoxes : kInvalidValues,
-               FirstWrongGameBox());
+        QLineEdit* wrong = FirstWrongGameBox();
+        Refuse(*error == GameInputError::emptyField ? kFillAllBoxes
+                                                    : kInvalidValues + GameBoxNamed(wrong),
+               wrong);
         return std::nullopt;
     }
     return std::get<Game_>(game);
@@ -252,6 +266,9 @@ void TForm1::GameAddClick() {
     const std::size_t position = InsertGameByRound(state_.currentTour->games, single);
     RefreshGamesList();
     SelectRowQuietly(GamesList, static_cast<int>(position));
+    // The next game usually has the same round: its opponent comes next.
+    Opponent.setFocus(Qt::OtherFocusReason);
+    Opponent.selectAll();
 }
 
 void TForm1::GameDelClick() {

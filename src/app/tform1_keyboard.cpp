@@ -28,11 +28,13 @@ void TForm1::BuildKeyboard() {
         {&PlayerDel, u's'}, {&TourAdd, u'D'},    {&TourDel, u'U'},    {&TourModify, u'M'},
         {&TourGames, u'P'}, {&TourBack, u'G'},   {&TourReturn, u'W'}, {&GameAdd, u'D'},
         {&GameDel, u'U'},   {&GameModify, u'M'}, {&GamesLoad, u'W'},  {&ClubImport, u'W'},
+        {&GamesOK, u'O'},
     };
     for (const auto& [button, letter] : keys) SetAccessKey(*button, letter);
 
     // The combo box hands an Enter its line did not take back to the line: taken here, once.
     PlayerCB.lineEdit()->installEventFilter(this);
+    PlayerCB.installEventFilter(this);
     connect(&Directory, &QLineEdit::returnPressed, this, [this] { Run(&TForm1::MakeStatsClick); });
     connect(&TourName, &QLineEdit::returnPressed, this, [this] { Run(&TForm1::TourAddClick); });
     for (QLineEdit* box : {&Round, &PlayerScore, &OppScore, &Opponent, &Rank}) {
@@ -55,6 +57,13 @@ void TForm1::BuildKeyboard() {
             return;
         }
         Run(&TForm1::TourReturnClick);
+    });
+
+    // Escape on the game panel returns as OK does, with the same check of the rating.
+    gamesReturnShortcut_ = std::make_unique<QShortcut>(QKeySequence(Qt::Key_Escape), &GamesPanel);
+    gamesReturnShortcut_->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(gamesReturnShortcut_.get(), &QShortcut::activated, this, [this] {
+        if (GamesPanel.isVisible()) Run(&TForm1::GamesOKClick);
     });
 
     for (QFrame* panel : {&MainPanel, &TourPanel, &GamesPanel}) panel->installEventFilter(this);
@@ -82,6 +91,7 @@ TForm1::~TForm1() {
     disconnect(&PlayerCB, nullptr, this, nullptr);
     // Nor may the filter look at a half-destroyed box.
     PlayerCB.lineEdit()->removeEventFilter(this);
+    PlayerCB.removeEventFilter(this);
     TourDate.removeEventFilter(this);
     for (QFrame* panel : {&MainPanel, &TourPanel, &GamesPanel}) panel->removeEventFilter(this);
 }
@@ -105,7 +115,8 @@ QWidget* TForm1::FirstBoxOf(const QWidget* panel) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         if (QWidget* box = FirstBoxOf(qobject_cast<QWidget*>(watched))) box->setFocus();
-    } else if (watched == PlayerCB.lineEdit() && event->type() == QEvent::KeyPress) {
+    } else if ((watched == PlayerCB.lineEdit() || watched == &PlayerCB) &&
+               event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Run(&TForm1::MakeStatsClick);

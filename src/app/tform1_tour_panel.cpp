@@ -126,11 +126,25 @@ void TForm1::TourAddClick() {
     std::optional<std::string> name = Typed(TourName.text(), &TourName);
     if (!name) return;
     if (TourDateRefused()) return;
+    const DateTime date = FromWidgetDate(TourDate.date());
+    for (const Tour_& tour : state_.currentPlayer->tours) {
+        if (tour.name != *name || tour.date != date) continue;
+        if (dialogs_.Message(QStringLiteral("Gracz ma już turniej „%1” z dnia %2. Czy na pewno "
+                                            "dodać drugi taki sam?")
+                                 .arg(TourName.text(), ToWidgetText(dates_.LongDate(date))),
+                             QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
+                             MessageAnswer::no) != MessageAnswer::yes)
+            return;
+        break;
+    }
     Tours single;
-    single.push_back(Tour_{std::move(*name), FromWidgetDate(TourDate.date()), 0, {}});
+    single.push_back(Tour_{std::move(*name), date, 0, {}});
     const std::size_t position = InsertTourByDate(state_.currentPlayer->tours, single);
     RefreshTourList();
     SelectRowQuietly(TourList, static_cast<int>(position));
+    // The next tournament is typed over this one's name.
+    TourName.setFocus(Qt::OtherFocusReason);
+    TourName.selectAll();
 }
 
 void TForm1::TourDelClick() {

@@ -396,3 +396,75 @@ TEST(QtTranslation, ThePolishTranslationIsLoaded) {
 
 }  // namespace
 }  // namespace rach::testing
+
+namespace rach::testing {
+namespace {
+
+class SeasonByKeyboardTest : public FormTest {
+protected:
+    TForm1& OpenActive() {
+        WriteDatabase("Jan Kowalski\njan\n1 0 Open\n5.03.2024\n0 ");
+        Open();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        return *form;
+    }
+};
+
+TEST_F(SeasonByKeyboardTest, EnterInTheNameBoxAsTheUserTypesIt) {
+    TForm1& window = OpenActive();
+    window.PlayerCB.setFocus();
+    QTest::keyClicks(&window.PlayerCB, "Ola Pies");
+    window.Directory.setText("ola");
+    QTest::keyClick(&window.PlayerCB, Qt::Key_Return);
+    EXPECT_EQ(VisiblePanel(), &window.TourPanel);
+    EXPECT_EQ(window.state().currentPlayer->name, "Ola Pies");
+}
+
+TEST_F(SeasonByKeyboardTest, TheCursorGoesWhereTheNextEntryIsTyped) {
+    TForm1& window = OpenActive();
+    OpenPlayer("Jan Kowalski", "jan");
+    window.TourName.setText("Liga");
+    window.TourAdd.click();
+    EXPECT_EQ(QApplication::focusWidget(), &window.TourName);
+    EXPECT_EQ(window.TourName.selectedText(), "Liga");
+    // The date box is one Tab stop: the next Tab reaches "Dodaj turniej".
+    window.TourDate.setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &window.TourAdd);
+
+    // Same name and date: asked first, Nie adds nothing.
+    window.TourName.setText("Open");
+    window.TourDate.setDate(QDate(2024, 3, 5));
+    dialogs.answers.push_back(MessageAnswer::no);
+    window.TourAdd.click();
+    const ShownMessage question = TakeMessage();
+    EXPECT_EQ(question.defaultAnswer, MessageAnswer::no);
+    EXPECT_TRUE(question.text.contains("„Open”")) << question.text.toStdString();
+    EXPECT_EQ(window.state().currentPlayer->tours.size(), 2u);
+
+    window.TourList.setCurrentRow(0);
+    window.TourGames.click();
+    for (auto [box, text] : {std::pair{&window.Round, "1"},
+                             {&window.PlayerScore, "300"},
+                             {&window.OppScore, "200"},
+                             {&window.Opponent, "Ewa Iks"},
+                             {&window.Rank, "100"}})
+        box->setText(text);
+    window.GameAdd.click();
+    EXPECT_EQ(QApplication::focusWidget(), &window.Opponent);
+
+    // Escape is OK: the rating is checked, then the tournaments come back.
+    window.PlayerRank.setText("x");
+    QTest::keyClick(&window.Round, Qt::Key_Escape);
+    EXPECT_EQ(TakeMessage().text, "Podano nieprawidłową wartość rankingu gracza");
+    EXPECT_EQ(VisiblePanel(), &window.GamesPanel);
+    window.PlayerRank.setText("140");
+    QTest::keyClick(&window.Round, Qt::Key_Escape);
+    EXPECT_EQ(VisiblePanel(), &window.TourPanel);
+    EXPECT_EQ(window.state().currentPlayer->tours.front().rank, 140);
+    EXPECT_EQ(window.GamesOK.text(), "&OK");
+}
+
+}  // namespace
+}  // namespace rach::testing

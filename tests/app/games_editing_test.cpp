@@ -144,20 +144,23 @@ TEST_F(GamesEditingTest, AddAndModifyRefuseMissingAndInvalidValues) {
         QString message;
     };
     const QString fill = QStringLiteral("Proszę wypełnić wszystkie pola");
-    const QString invalid = QStringLiteral("Podano nieprawidłowe wartości");
+    // The wrong box is named.
+    const auto invalid = [](const char* box) {
+        return QStringLiteral("Podano nieprawidłowe wartości w polu „%1”.").arg(box);
+    };
     const std::vector<Case> cases{
         {"", "1", "1", "X", "1", fill},
         {"1", "", "1", "X", "1", fill},
         {"1", "1", "", "X", "1", fill},
         {"1", "1", "1", "", "1", fill},
         {"1", "1", "1", "X", "", fill},
-        {"0", "1", "1", "X", "1", invalid},
-        {"1", "1", "1", "X", "0", invalid},
-        {"1", "-1", "1", "X", "1", invalid},
-        {"1", "1", "-1", "X", "1", invalid},
-        {"1.5", "1", "1", "X", "1", invalid},
-        {"1", "x", "1", "X", "1", invalid},
-        {"1", "1", "1", "X", "99999999999", invalid},
+        {"0", "1", "1", "X", "1", invalid("Runda")},
+        {"1", "1", "1", "X", "0", invalid("Ranking")},
+        {"1", "-1", "1", "X", "1", invalid("Wynik: Gracz")},
+        {"1", "1", "-1", "X", "1", invalid("Wynik: Przeciwnik")},
+        {"1.5", "1", "1", "X", "1", invalid("Runda")},
+        {"1", "x", "1", "X", "1", invalid("Wynik: Gracz")},
+        {"1", "1", "1", "X", "99999999999", invalid("Ranking")},
         {"1", "1", "1", QStringLiteral("Ли"), "1", QString()},
     };
     TForm1& window = OpenGames();
