@@ -218,3 +218,48 @@ TEST_F(KeptTest, EveryDirectoryRuleIsCheckedWhenTyped) {
 
 }  // namespace
 }  // namespace rach::testing
+
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/qt_dialogs.h"
+
+namespace rach::testing {
+namespace {
+
+// Presses key in the modal box that opens next, after check has looked at it.
+void AnswerNextBox(Qt::Key key, std::function<void(QWidget&)> check = {}) {
+    QTimer::singleShot(0, [key, check] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        if (check) check(*box);
+        QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, key);
+    });
+}
+
+TEST(QtBoxes, AnswerToTAndNAndALongListScrollsWithTheQuestionInSight) {
+    QtDialogs dialogs;
+    AnswerNextBox(Qt::Key_N);
+    EXPECT_EQ(dialogs.Message("Czy?", "Potwierdzenie", MessageButtons::yesNo, MessageAnswer::yes),
+              MessageAnswer::no);
+    AnswerNextBox(Qt::Key_T);
+    EXPECT_EQ(dialogs.Message("Czy?", "Potwierdzenie", MessageButtons::yesNo, MessageAnswer::no),
+              MessageAnswer::yes);
+
+    QString text;
+    for (int i = 0; i < 500; ++i) text += QStringLiteral("Gracz %1 (g%1): nowy turniej\n").arg(i);
+    text += QStringLiteral("\nCzy dodać turniej tym graczom (500)?");
+    AnswerNextBox(Qt::Key_T, [](QWidget& box) {
+        EXPECT_NE(box.findChild<QPlainTextEdit*>("MessageLines"), nullptr);
+        EXPECT_LE(box.sizeHint().height(), QApplication::primaryScreen()->availableSize().height());
+    });
+    EXPECT_EQ(dialogs.Message(text, "Potwierdzenie", MessageButtons::yesNo, MessageAnswer::no),
+              MessageAnswer::yes);
+    AnswerNextBox(Qt::Key_Escape);
+    EXPECT_EQ(dialogs.Message(text, "Potwierdzenie", MessageButtons::yesNo, MessageAnswer::no),
+              MessageAnswer::no);
+}
+
+}  // namespace
+}  // namespace rach::testing
