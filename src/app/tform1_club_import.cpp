@@ -119,9 +119,22 @@ void TForm1::ClubImportClick() {
             QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
             MessageAnswer::no) != MessageAnswer::yes)
         return;
+    std::size_t games = 0;
+    for (const import::PlayerImport& entry : plan.players)
+        if (entry.status == import::ClubImportStatus::add ||
+            entry.status == import::ClubImportStatus::replace)
+            games += entry.games;
+    const std::size_t changing = plan.Changing();
     import::ApplyClubImport(plan);
     // Saved with the next generation; closing before it asks.
     state_.siteGenerated = false;
+    dialogs_.Message(QStringLiteral("Turniej „%1” wczytano dla graczy: %2, partii: %3. Zmiany są "
+                                    "w pamięci: Ctrl+S zapisuje bazę, „Generuj rachowniki” "
+                                    "tworzy strony gracza.")
+                         .arg(answer->name)
+                         .arg(changing)
+                         .arg(games),
+                     QStringLiteral("Informacja"), MessageButtons::ok);
 }
 
 }  // namespace rach

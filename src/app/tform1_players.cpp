@@ -105,7 +105,25 @@ void TForm1::PlayerModifyClick() {
             return;
         }
     }
+    if (*name == player.name && *directory == player.directory) {
+        dialogs_.Message(QStringLiteral("Nic nie zmieniono: gracz %1 ma już ten katalog (%2).")
+                             .arg(ToWidgetText(player.name), ToWidgetText(player.directory)),
+                         QStringLiteral("Informacja"), MessageButtons::ok);
+        return;
+    }
     if (*directory != player.directory && DirectoryRefused(*directory, &player)) return;
+    QString changed;
+    if (*name != player.name)
+        changed += QStringLiteral("Gracz %1 nazywa się teraz %2.")
+                       .arg(ToWidgetText(player.name), ToWidgetText(*name));
+    if (*directory != player.directory) {
+        if (!changed.isEmpty()) changed += u' ';
+        changed += QStringLiteral(
+                       "Katalog na wyniki: „%2” zamiast „%1”; rachowniki powstaną "
+                       "w nim przy najbliższym generowaniu, a strony w „%1” zostają, "
+                       "jak były.")
+                       .arg(ToWidgetText(player.directory), ToWidgetText(*directory));
+    }
     MoveExtrasChoice(player.name, player.directory, *name, *directory);
     player.name = *name;
     player.directory = *directory;
@@ -118,6 +136,7 @@ void TForm1::PlayerModifyClick() {
     }
     LabelPlayerEntries();
     if (&player == state_.currentPlayer) TourPlayer.setText(ToWidgetText(player.name));
+    dialogs_.Message(changed, QStringLiteral("Informacja"), MessageButtons::ok);
 }
 
 void TForm1::PlayerDelClick() {

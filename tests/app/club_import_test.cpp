@@ -65,7 +65,12 @@ TEST_F(ClubImportTest, NoChangesNothingAndYesAddsTheTournamentToEachPlayer) {
 
     dialogs.answers.push_back(MessageAnswer::yes);
     ClubImport("Puchar");
-    TakeMessage();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages.back().caption, "Informacja") << "what was added is told";
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith(
+        "Turniej „Puchar” wczytano dla graczy: 2, partii: 2."))
+        << dialogs.messages.back().text.toStdString();
+    dialogs.messages.clear();
     const Players& after = window.state().players;
     for (const auto& [player, rank] : {std::pair{0, 145}, {1, 130}}) {
         const Player_& changed = *std::next(after.begin(), player);

@@ -192,7 +192,14 @@ TEST_F(DailyUseTest, PlayersAreRenamedMovedAndDeleted) {
     window.PlayerCB.setEditText("Jan Nowak ");
     window.Directory.setText("nowak");
     window.PlayerModify.click();
-    ExpectNoMessage();
+    const ShownMessage told = TakeMessage();
+    EXPECT_EQ(told.caption, "Informacja");
+    EXPECT_EQ(told.text,
+              "Gracz Jan Kowalski nazywa się teraz Jan Nowak . Katalog na wyniki: "
+              "„nowak” zamiast „jan2”; rachowniki powstaną w nim przy najbliższym "
+              "generowaniu, a strony w „jan2” zostają, jak były.");
+    window.PlayerModify.click();
+    EXPECT_TRUE(TakeMessage().text.startsWith("Nic nie zmieniono")) << "and says so";
     const Player_& moved = *std::next(window.state().players.begin());
     EXPECT_EQ(moved.name, "Jan Nowak ");
     EXPECT_EQ(moved.directory, "nowak");

@@ -103,7 +103,7 @@ TEST_F(ExtrasBoxTest, FollowsARenamedPlayerAndGoesWithADeletedOne) {
     form->PlayerCB.setEditText(QStringLiteral("Jan Nowak"));
     form->Directory.setText(QStringLiteral("nowe"));
     form->PlayerModify.click();
-    ExpectNoMessage();
+    EXPECT_EQ(TakeMessage().caption, "Informacja");
     EXPECT_FALSE(ExtrasChosen(Cp("Jan Żak"), "wyniki"));
     EXPECT_TRUE(ExtrasChosen("Jan Nowak", "nowe"));
     Choose(1);
