@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "floors.h"
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
 #include "site/generators.h"
@@ -82,7 +83,7 @@ Fixture& Data() {
     return fixture;
 }
 
-void WriteSameFilesBaseline(benchmark::State& s) {
+void WriteSameFilesFloor(benchmark::State& s) {
     int run = 0;
     std::size_t bytes = 0;
     for (auto _ : s) {
@@ -142,7 +143,7 @@ void SortOpponents(benchmark::State& s) {
 
 // Repetitions run interleaved at random, so the baseline and the generation share whatever
 // load the machine has; the ratio is taken between their medians.
-BENCHMARK(WriteSameFilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(WriteSameFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSiteWithExtras)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(SortOpponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
@@ -151,14 +152,12 @@ BENCHMARK(SortOpponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetiti
 }  // namespace rach::bench
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    rach::bench::InitializeInterleaved(argc, argv);
+    std::printf("site of one player: 20,000 games, 3,000 opponents, on %s\n",
+                rach::bench::FileSystemOf(rach::bench::Data().directory.path()).c_str());
     rach::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bool ok = reporter.PrintRatio("GenerateSite", "WriteSameFilesBaseline", 1.15);
+    bool ok = reporter.PrintRatio("GenerateSite", "WriteSameFilesFloor", 1.15);
     ok = reporter.PrintRatio("GenerateSiteWithExtras", "GenerateSite", 1.5) && ok;
     reporter.PrintRatio("SortOpponents", "GenerateSite", 1.0);
     benchmark::Shutdown();
