@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/busy_feedback.h"
 #include "app/tform1.h"
 #include "base/text.h"
 #include "model/database.h"
@@ -27,7 +28,10 @@ int RunMainWindow(Dialogs& dialogs, const std::string& startDirectory) {
         // the other's work.
         const DatabaseLock lock(DatabasePath(startDirectory));
         const RegionalDates dates = RegionalDates::FromEnvironment(Today());
-        TForm1 form(dialogs, dates, LoadStartState(startDirectory, dates), &Today);
+        State state;
+        RunWithFeedback(nullptr, QStringLiteral("Wczytywanie bazy danych…"),
+                        [&] { state = LoadStartState(startDirectory, dates); });
+        TForm1 form(dialogs, dates, std::move(state), &Today);
         form.show();
         return QApplication::exec();
     } catch (const std::bad_alloc&) {

@@ -80,17 +80,20 @@ void TForm1::ClubImportClick() {
     if (!name) return;
 
     import::ListingSections sections;
+    import::ClubImportPlan plan;
     try {
-        sections = import::ReadAllListing(PathFromUtf8(fileName->toStdString()),
-                                          import::PlayerNames(state_.players));
+        const DateTime date = FromWidgetDate(answer->date);
+        RunBusy(QStringLiteral("Wczytywanie listy wyników…"), [&] {
+            sections = import::ReadAllListing(PathFromUtf8(fileName->toStdString()),
+                                              import::PlayerNames(state_.players));
+            plan = import::PlanClubImport(state_.players, sections,
+                                          import::MakeClubTour(std::move(*name), date), false);
+        });
     } catch (const FileError&) {
         dialogs_.Message(QStringLiteral("Błąd otwarcia pliku."), QStringLiteral("Błąd"),
                          MessageButtons::ok);
         return;
     }
-    import::ClubImportPlan plan = import::PlanClubImport(
-        state_.players, sections,
-        import::MakeClubTour(std::move(*name), FromWidgetDate(answer->date)), false);
     if (!plan.AnySection()) {
         dialogs_.Message(QStringLiteral("W pliku nie ma partii żadnego gracza z bazy."),
                          QStringLiteral("Uwaga"), MessageButtons::ok);
@@ -109,6 +112,7 @@ void TForm1::ClubImportClick() {
             MessageAnswer::no) != MessageAnswer::yes)
         return;
     import::ApplyClubImport(plan);
+    RecordsChanged();
     // Saved with the next generation; closing before it asks.
     state_.siteGenerated = false;
 }

@@ -167,6 +167,7 @@ void TForm1::GamesOKClick() {
                &PlayerRank);
         return;
     }
+    if (state_.currentTour->rank != std::get<std::int32_t>(rank)) RecordsChanged();
     state_.currentTour->rank = std::get<std::int32_t>(rank);
     GamesPanel.hide();
     TourPanel.show();
@@ -233,6 +234,7 @@ void TForm1::GameAddClick() {
     Games single;
     single.push_back(std::move(*game));
     const std::size_t position = InsertGameByRound(state_.currentTour->games, single);
+    RecordsChanged();
     RefreshGamesList();
     SelectRowQuietly(GamesList, static_cast<int>(position));
 }
@@ -247,6 +249,7 @@ void TForm1::GameDelClick() {
     }
     Games& games = state_.currentTour->games;
     games.erase(GameAt(games, index));
+    RecordsChanged();
     RefreshGamesList();
     SelectRowQuietly(GamesList, index - 1);
     GamesListClick();
@@ -274,6 +277,7 @@ void TForm1::GameModifyClick() {
     Games single;
     single.splice(single.begin(), games, GameAt(games, index));
     single.front() = std::move(*changed);
+    RecordsChanged();
     const std::size_t position = InsertGameByRound(games, single);
     RefreshGamesList();
     SelectRowQuietly(GamesList, static_cast<int>(position));

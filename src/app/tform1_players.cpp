@@ -4,6 +4,10 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
+#include <string_view>
+#include <unordered_map>
+
+#include "app/busy_feedback.h"
 #include "app/tform1.h"
 #include "app/user_settings.h"
 #include "app/widget_text.h"
@@ -65,17 +69,21 @@ void TForm1::BuildPlayerEditing() {
 }
 
 void TForm1::LabelPlayerEntries() {
+    std::unordered_map<std::string_view, std::size_t> sameName;
+    sameName.reserve(state_.players.size());
+    for (const Player_& player : state_.players) ++sameName[player.name];
     int row = 0;
     for (const Player_& player : state_.players) {
         if (row >= PlayerCB.count()) break;
-        std::size_t sameName = 0;
-        for (const Player_& other : state_.players) sameName += other.name == player.name;
-        PlayerCB.setItemData(row,
-                             sameName > 1
-                                 ? QVariant(ToWidgetText(player.name) + QStringLiteral("  [") +
-                                            ToWidgetText(player.directory) + u']')
-                                 : QVariant(),
-                             kShownRole);
+        const bool shared = sameName[player.name] > 1;
+        // Most lines show the bare name and keep it: no change, no signal.
+        if (shared || PlayerCB.itemData(row, kShownRole).isValid())
+            PlayerCB.setItemData(row,
+                                 shared
+                                     ? QVariant(ToWidgetText(player.name) + QStringLiteral("  [") +
+                                                ToWidgetText(player.directory) + u']')
+                                     : QVariant(),
+                                 kShownRole);
         ++row;
     }
 }
@@ -105,6 +113,7 @@ void TForm1::PlayerModifyClick() {
         }
     }
     MoveExtrasChoice(player.name, player.directory, *name, *directory);
+    if (player.name != *name || player.directory != *directory) RecordsChanged();
     player.name = *name;
     player.directory = *directory;
     state_.siteGenerated = false;  // the change is not in stat.dat yet
@@ -135,6 +144,7 @@ void TForm1::PlayerDelClick() {
     }
     StoreExtrasChoice(player->name, player->directory, false);
     state_.players.erase(player);
+    RecordsChanged();
     state_.siteGenerated = false;
     {
         const QSignalBlocker blocker(PlayerCB);
@@ -147,9 +157,21 @@ void TForm1::PlayerDelClick() {
     PlayerCB.setFocus();
 }
 
+void TForm1::RunBusy(const QString& doing, const std::function<void()>& work) {
+    busy_ = true;
+    try {
+        RunWithFeedback(this, doing, work);
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+    busy_ = false;
+}
+
 bool TForm1::SaveOrRefuse() {
     try {
-        SaveDatabase(state_, dates_);
+        RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
+                [this] { SaveDatabase(state_, dates_); });
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
                    .arg(QString::fromUtf8(error.what())));
@@ -166,12 +188,14 @@ std::size_t TForm1::DatabaseDigest() const {
 
 void TForm1::SaveClick() {
     if (!SaveOrRefuse()) return;
-    savedDigest_ = DatabaseDigest();
+    savedChanges_ = changes_;
+    RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
+            [this] { savedDigest_ = DatabaseDigest(); });
     setWindowTitle(kSavedTitle);
 }
 
 bool TForm1::NothingToLose() const {
-    return state_.siteGenerated || (savedDigest_ && DatabaseDigest() == *savedDigest_);
+    return state_.siteGenerated || (savedChanges_ && *savedChanges_ == changes_);
 }
 
 void TForm1::TourReturnClick() {

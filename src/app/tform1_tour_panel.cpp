@@ -113,7 +113,8 @@ void TForm1::TourAddClick() {
     Tours single;
     single.push_back(Tour_{std::move(*name), FromWidgetDate(TourDate.date()), 0, {}});
     const std::size_t position = InsertTourByDate(state_.currentPlayer->tours, single);
-    RefreshTourList();
+    RecordsChanged();
+    InsertTourRow(position);
     SelectRowQuietly(TourList, static_cast<int>(position));
 }
 
@@ -129,7 +130,11 @@ void TForm1::TourDelClick() {
     const Tours::iterator tour = TourAt(tours, index);
     if (&*tour == state_.currentTour) state_.currentTour = nullptr;
     tours.erase(tour);
-    RefreshTourList();
+    RecordsChanged();
+    {
+        const QSignalBlocker blocker(TourList);
+        delete TourList.takeItem(index);
+    }
     SelectRowQuietly(TourList, index - 1);
     TourListClick();
     if (index == 0) {
@@ -162,10 +167,16 @@ void TForm1::TourModifyClick() {
     Tours& tours = state_.currentPlayer->tours;
     Tours single;
     single.splice(single.begin(), tours, TourAt(tours, index));
+    const DateTime date = FromWidgetDate(TourDate.date());
+    if (single.front().name != *name || single.front().date != date) RecordsChanged();
     single.front().name = std::move(*name);
-    single.front().date = FromWidgetDate(TourDate.date());
+    single.front().date = date;
     const std::size_t position = InsertTourByDate(tours, single);
-    RefreshTourList();
+    {
+        const QSignalBlocker blocker(TourList);
+        delete TourList.takeItem(index);
+    }
+    InsertTourRow(position);
     SelectRowQuietly(TourList, static_cast<int>(position));
 }
 

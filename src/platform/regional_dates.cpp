@@ -47,9 +47,8 @@ void AppendPadded(std::string& out, int number, int width) {
 // A day in a pattern with month names, in Windows-1250; nothing when the locale's names have no
 // Windows-1250 form (Arabic or Thai month names), so the caller writes the day in digits rather
 // than as question marks.
-std::optional<std::string> NamedDate(const std::string& localeName, const std::string& pattern,
-                                     DateTime value) {
-    return Utf8ToCp1250(FormatDay(localeName, pattern, value));
+std::optional<std::string> NamedDate(const DayFormatter& format, DateTime value) {
+    return Utf8ToCp1250(format.Format(value));
 }
 
 std::string IsoDate(DateTime value) {
@@ -116,6 +115,9 @@ RegionalDates::RegionalDates(std::string_view localeName, DateTime today)
         order_[2] = 2;
     }
     CompileShortPattern();
+    longFormat_ = std::make_shared<const DayFormatter>(localeName_, longPattern_);
+    if (shortFields_.empty())
+        shortFormat_ = std::make_shared<const DayFormatter>(localeName_, shortPattern_);
     storedAsIso_ = !StoredDatesReadBack();
 }
 
@@ -166,8 +168,7 @@ bool RegionalDates::StoredDatesReadBack() const {
 std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
     // Numeric short formats are written here: building a formatter for every tournament of a
     // large database would dominate the save.
-    if (shortFields_.empty())
-        return NamedDate(localeName_, shortPattern_, value).value_or(IsoDate(value));
+    if (shortFields_.empty()) return NamedDate(*shortFormat_, value).value_or(IsoDate(value));
     const CivilDate date = DecodeDate(value);
     std::string out;
     for (const DatePatternToken& field : shortFields_) {
@@ -188,7 +189,7 @@ std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
 }
 
 std::string RegionalDates::LongDate(DateTime value) const {
-    return NamedDate(localeName_, longPattern_, value).value_or(ShortDate(value));
+    return NamedDate(*longFormat_, value).value_or(ShortDate(value));
 }
 
 bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const {

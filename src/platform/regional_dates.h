@@ -2,6 +2,7 @@
 // The date formats of the user's regional settings: the short date format for stat.dat and the
 // pages, the long one for display. All texts are Windows-1250.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "base/date_time.h"
 
 namespace rach {
+
+class DayFormatter;
 
 // The conversion error of reading a date; what() is UTF-8.
 class DateConversionError : public std::runtime_error {
@@ -67,6 +70,9 @@ private:
     // write; literals as they stand.
     std::vector<DatePatternToken> shortFields_;
     bool storedAsIso_ = false;
+    // Made once and shared by the copies: a list of many tournaments writes many days.
+    std::shared_ptr<const DayFormatter> longFormat_;
+    std::shared_ptr<const DayFormatter> shortFormat_;  // only when the short format has names
 };
 
 }  // namespace rach
