@@ -76,6 +76,7 @@ void TForm1::BuildGamesPanel() {
     GameModify.setText(QStringLiteral("Modyfikuj grę"));
     GamesLoad.setText(QStringLiteral("Wczytaj z pliku"));
     GamesList.setSelectionMode(QAbstractItemView::SingleSelection);
+    GamesList.setUniformItemSizes(true);
     for (QLineEdit* number : {&PlayerRank, &Round, &PlayerScore, &OppScore, &Rank}) {
         number->setMaximumWidth(70);
     }

@@ -53,6 +53,8 @@ void TForm1::BuildTourPanel() {
     TourBack.setText(QStringLiteral("Generuj rachowniki"));
 
     TourList.setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line of one font each: the list need not measure every line of a long list.
+    TourList.setUniformItemSizes(true);
     TourDate.setCalendarPopup(true);
     TourDate.setLocale(LocaleOf(dates_.localeName()));
     TourDate.setDisplayFormat(QtDateFormat(dates_.longPattern()));

@@ -71,6 +71,8 @@ private:
     std::vector<DatePatternToken> shortFields_;
     bool storedAsIso_ = false;
     // Made once and shared by the copies: a list of many tournaments writes many days.
+    struct WrittenPattern;
+    std::shared_ptr<const WrittenPattern> longWritten_;  // null: the formatter writes each day
     std::shared_ptr<const DayFormatter> longFormat_;
     std::shared_ptr<const DayFormatter> shortFormat_;  // only when the short format has names
 };
