@@ -1,7 +1,8 @@
 // stat.dat of 1,000,000 games (2,000 players × 50 tournaments × 10 games): loading against
 // reading the file and counting its lines, saving against writing the same bytes durably in its
 // place, the whole `rachowniki-cli check` process against `wc -l`, and the memory the loaded
-// records take. `--games N` sets another size (N / 500 players) for the scaling figures.
+// records take. `--games N` sets another size (N / 500 players) for the scaling figures;
+// `--write DIR` only writes that stat.dat into DIR.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -175,6 +176,12 @@ int main(int argc, char** argv) {
         argv += 2;
     }
 
+    if (argc == 3 && std::string_view(argv[1]) == "--write") {
+        // The same stat.dat in a folder of one's own, for measuring the programs by hand.
+        const Fixture& data = Data();
+        rach::WriteWholeFile(rach::DatabasePath(argv[2]), data.bytes);
+        return 0;
+    }
     InitializeInterleaved(argc, argv);
     Fixture& data = Data();
     std::printf("stat.dat: %.1f MB, %ld games, on %s\n",
