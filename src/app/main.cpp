@@ -10,6 +10,7 @@
 #include "app/qt_dialogs.h"
 #include "app/qt_translation.h"
 #include "app/start_up.h"
+#include "platform/file_io.h"
 #include "platform/path_text.h"
 
 int main(int argc, char* argv[]) {
@@ -23,7 +24,8 @@ int main(int argc, char* argv[]) {
     std::error_code ec;
     const std::filesystem::path start = std::filesystem::current_path(ec);
     if (ec) {
-        dialogs.ErrorBox(QString::fromUtf8(ec.message()));
+        dialogs.ErrorBox(
+            QString::fromUtf8("Nie można odczytać katalogu bieżącego: " + rach::ErrorCodeText(ec)));
         return 1;
     }
     return rach::RunMainWindow(dialogs, rach::PathText(start));

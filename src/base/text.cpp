@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <charconv>
+#include <vector>
 
 namespace rach {
 
@@ -31,6 +32,39 @@ std::string QuoteForMessage(std::string_view cp1250) {
     std::string quoted = "'" + Cp1250ToUtf8(visible);
     if (cp1250.size() > shown.size()) quoted += "…";
     return quoted + "'";
+}
+
+std::string ShortForMessage(std::string_view utf8, std::size_t maxLength) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    // Cut only between characters: a UTF-8 character starts with a byte that is not 10xxxxxx.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < utf8.size(); ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(i);
+    std::string_view head = utf8, tail;
+    if (starts.size() > maxLength && maxLength >= 3) {
+        const std::size_t kept = maxLength - 1;  // the "…" counts as one
+        head = utf8.substr(0, starts[kept / 2]);
+        tail = utf8.substr(starts[starts.size() - (kept - kept / 2)]);
+    }
+    std::string shown;
+    const auto append = [&shown](std::string_view part) {
+        for (char c : part) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F) {
+                shown += "\\x";
+                shown += kHex[byte >> 4];
+                shown += kHex[byte & 0xF];
+            } else {
+                shown += c;
+            }
+        }
+    };
+    append(head);
+    if (!tail.empty()) {
+        shown += "…";
+        append(tail);
+    }
+    return shown;
 }
 
 SignedDigits ScanSignedDigits(std::string_view text) {

@@ -46,6 +46,14 @@ std::optional<std::int32_t> StrToIntStrict(std::string_view text);
 // damaged line of any length gives a short message that shows what is there.
 inline constexpr std::size_t kQuotedLength = 60;
 std::string QuoteForMessage(std::string_view cp1250);
+// A UTF-8 text of a message (a path, a name) made safe and short: control bytes, NUL among them,
+// as \xNN (nothing reaches a terminal raw, nothing cuts the message short) and, past
+// maxLength characters (std::string::npos: any length), its middle left out as "…", so both
+// ends of a path stay readable.
+std::string ShortForMessage(std::string_view utf8, std::size_t maxLength = kQuotedLength);
+// A path holds the start directory, the directory text (itself at most kQuotedLength in a
+// message) and a page's name: room for all three, and still a message of a few lines.
+inline constexpr std::size_t kPathInMessageLength = 160;
 
 // What the user is told when the memory runs out, instead of the library's own text.
 inline constexpr const char* kOutOfMemoryText =

@@ -36,7 +36,7 @@ std::string StartDirectoryProblem(const std::string& start) {
     const auto status = std::filesystem::status(rach::PathFromUtf8(start), ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return "katalog startowy " + start + " nie istnieje";
-    if (ec) return "nie można odczytać katalogu startowego " + start + ": " + ec.message();
+    if (ec) return "nie można odczytać katalogu startowego " + start + ": " + ErrorCodeText(ec);
     if (status.type() != std::filesystem::file_type::directory)
         return "katalog startowy " + start + " nie jest katalogiem";
     return {};
@@ -70,7 +70,7 @@ int Run(std::vector<std::string> args) {
     } else {
         std::error_code ec;
         const std::filesystem::path current = std::filesystem::current_path(ec);
-        if (ec) return Fail("nie można odczytać katalogu bieżącego: " + ec.message());
+        if (ec) return Fail("nie można odczytać katalogu bieżącego: " + ErrorCodeText(ec));
         start = rach::PathText(current);
     }
     const rach::DateTime today = rach::Today();
@@ -85,7 +85,8 @@ int Run(std::vector<std::string> args) {
 }  // namespace
 
 int Fail(const std::string& message) {
-    std::cerr << "rachowniki-cli: " << message << "\n";
+    // Names and paths in a message come from files: nothing of them reaches the terminal raw.
+    std::cerr << "rachowniki-cli: " << ShortForMessage(message, std::string::npos) << "\n";
     return kExitFailure;
 }
 

@@ -5,7 +5,7 @@
 namespace rach::import {
 
 std::string NoSectionMessage(std::string_view playerName) {
-    return "W pliku nie ma partii gracza " + Cp1250ToUtf8(playerName) +
+    return "W pliku nie ma partii gracza " + ShortForMessage(Cp1250ToUtf8(playerName)) +
            ". Partie turnieju pozostały bez zmian.";
 }
 

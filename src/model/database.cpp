@@ -335,7 +335,7 @@ std::string FormatDatabase(const Players& players, const RegionalDates& dates) {
 void LoadDatabase(State& state, const RegionalDates& dates) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     const auto unreadable = [&path](const std::string& reason) {
-        return DatabaseError("Nie można odczytać pliku " + PathText(path) + ": " + reason, 0);
+        return DatabaseError("Nie można odczytać pliku " + PathForMessage(path) + ": " + reason, 0);
     };
     // A file that is there but cannot be read is not an empty database: the next save would
     // overwrite it.
@@ -369,14 +369,15 @@ void SaveDatabase(State& state, const RegionalDates& dates) {
     FileBuilder builder(&sink);
     WriteFields(state.players, dates, builder);
     builder.Finish();
-    if (state.databaseStamp && StampOf(file.target()) != *state.databaseStamp) {
-        const std::filesystem::path kept = file.KeepBeside(".nowy");
-        throw FileError("Plik " + PathText(file.target()) +
-                        " zmienił się od wczytania (zmienił go inny program), więc go nie "
-                        "zastąpiono; nowe dane zapisano w pliku " +
-                        PathText(kept));
+    if (state.databaseStamp) {
+        if (const auto kept = file.CommitUnlessChanged(*state.databaseStamp, ".nowy"))
+            throw FileError("Plik " + PathForMessage(file.target()) +
+                            " zmienił się od wczytania (zmienił go inny program), więc go nie "
+                            "zastąpiono; nowe dane zapisano w pliku " +
+                            PathForMessage(*kept));
+    } else {
+        file.Commit();
     }
-    file.Commit();
     if (state.databaseStamp) state.databaseStamp = StampOf(file.target());
 }
 

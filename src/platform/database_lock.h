@@ -1,10 +1,12 @@
 #pragma once
-// One program at a time holds a database: an advisory lock on a lock file beside it, taken
-// without waiting and held while the object lives. The holder's process id is kept in the lock
-// file, so a program that finds the lock taken can say by whom. One implementation per system.
+// One program at a time holds a database: an advisory lock on a lock file beside the file that
+// stat.dat's links lead to (so every path to one stat.dat shares one lock), taken without waiting
+// and held while the object lives. The holder's process id is kept in the lock file where it may
+// be written, so a program that finds the lock taken can say by whom. The rule is here and in
+// database_lock.cpp; one file per system makes the calls.
 
+#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -23,22 +25,26 @@ private:
 
 class DatabaseLock {
 public:
-    // Takes the lock of the database file at database (the lock file is its name with
-    // ".lock"). Throws DatabaseInUse when another program holds it, FileError when the lock
-    // file cannot be made for another reason than a directory nothing may be written to (there
-    // no save can succeed, so a program may read without the lock: held() is false).
+    // Takes the lock of the database file at database. Throws DatabaseInUse when another program
+    // holds it, and FileError when no lock can be had at all (the lock file can neither be made
+    // nor opened): a program that went on without it could overwrite another's records.
     explicit DatabaseLock(const std::filesystem::path& database);
     ~DatabaseLock();
     DatabaseLock(const DatabaseLock&) = delete;
     DatabaseLock& operator=(const DatabaseLock&) = delete;
 
-    bool held() const;
     const std::filesystem::path& lockFile() const { return lockFile_; }
 
 private:
-    struct Handle;
+    enum class Attempt { locked, busy, failed };
+    // One system's open and lock of lockFile_ (made when missing; opened read-only where it
+    // exists but may not be written, which locks just as well): sets handle_ when locked,
+    // holder when another program holds it, error (an errno value) when it failed.
+    Attempt TryLock(long& holder, int& error);
+
     std::filesystem::path lockFile_;
-    std::unique_ptr<Handle> handle_;
+    std::intptr_t handle_ = -1;  // a descriptor on POSIX, a HANDLE on Windows
+    bool mayRemove_ = false;     // this program may write the lock file, so it removes it
 };
 
 }  // namespace rach

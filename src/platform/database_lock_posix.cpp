@@ -1,5 +1,6 @@
 // The database lock through flock(2) on the lock file. The lock belongs to the open file
-// description, so two holders in one process exclude each other too.
+// description, so two holders in one process exclude each other too; a descriptor opened
+// read-only locks as well as one opened for writing.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,14 +12,8 @@
 #include <string>
 
 #include "platform/database_lock.h"
-#include "platform/file_io.h"
-#include "platform/path_text.h"
 
 namespace rach {
-
-struct DatabaseLock::Handle {
-    int fd = -1;
-};
 
 namespace {
 
@@ -30,53 +25,60 @@ long HolderOf(int fd) {
     return pid;
 }
 
+// The lock file for writing, made when missing; else, where it exists but may not be written
+// (a folder shared with another user, a read-only lock file), for reading.
+int OpenLockFile(const char* path, bool& writable) {
+    writable = true;
+    int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS)) return fd;
+    const int error = errno;
+    writable = false;
+    fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) errno = error;  // nothing to open: the first reason counts
+    return fd;
+}
+
 }  // namespace
 
-DatabaseLock::DatabaseLock(const std::filesystem::path& database)
-    : lockFile_(database.string() + ".lock"), handle_(std::make_unique<Handle>()) {
+DatabaseLock::Attempt DatabaseLock::TryLock(long& holder, int& error) {
     // The holder removes the lock file when it ends; a file opened just before that removal is
     // not the lock any more, so the lock counts only once the path still names the file locked.
     for (;;) {
-        const int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        bool writable = false;
+        const int fd = OpenLockFile(lockFile_.c_str(), writable);
         if (fd < 0) {
-            const int error = errno;
-            if (error == EACCES || error == EROFS || error == EPERM) return;
-            throw FileError("Nie można utworzyć pliku " + PathText(lockFile_) + ": " +
-                            ErrnoText(error));
+            error = errno;
+            return Attempt::failed;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            const long holder = HolderOf(fd);
+            error = errno;
+            holder = HolderOf(fd);
             ::close(fd);
-            if (error != EWOULDBLOCK)
-                throw FileError("Nie można zablokować pliku " + PathText(lockFile_) + ": " +
-                                ErrnoText(error));
-            const std::string who = holder > 0
-                                        ? "inny program (proces " + std::to_string(holder) + ")"
-                                        : "inny program";
-            throw DatabaseInUse("Plik " + PathText(database) + " jest używany przez " + who +
-                                    "; zamknij tamten program i spróbuj ponownie",
-                                holder);
+            return error == EWOULDBLOCK ? Attempt::busy : Attempt::failed;
         }
         struct stat locked {};
         struct stat named {};
-        if (::fstat(fd, &locked) == 0 && ::stat(lockFile_.c_str(), &named) == 0 &&
+        if (::fstat(fd, &locked) == 0 && ::lstat(lockFile_.c_str(), &named) == 0 &&
             locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
-            handle_->fd = fd;
+            handle_ = fd;
+            mayRemove_ = writable;
             break;
         }
         ::close(fd);
     }
-    const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
-    if (::ftruncate(handle_->fd, 0) == 0) (void)!::pwrite(handle_->fd, pid.data(), pid.size(), 0);
+    if (mayRemove_) {
+        const std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
+        if (::ftruncate(static_cast<int>(handle_), 0) == 0)
+            (void)!::pwrite(static_cast<int>(handle_), pid.data(), pid.size(), 0);
+    }
+    return Attempt::locked;
 }
 
 DatabaseLock::~DatabaseLock() {
-    if (handle_->fd < 0) return;
-    ::unlink(lockFile_.c_str());
-    ::close(handle_->fd);
+    if (handle_ < 0) return;
+    // Another user's lock file, or one made read-only, is not this program's to remove.
+    if (mayRemove_) ::unlink(lockFile_.c_str());
+    ::close(static_cast<int>(handle_));
 }
-
-bool DatabaseLock::held() const { return handle_->fd >= 0; }
 
 }  // namespace rach

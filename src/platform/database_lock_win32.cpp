@@ -1,21 +1,17 @@
 // The database lock through LockFileEx on the lock file. The locked byte lies past the process
-// id written at the start, so a second program can still read who holds the lock.
+// id written at the start, so a second program can still read who holds the lock; a handle
+// opened for reading only locks as well.
 
 #include <windows.h>
 
+#include <cerrno>
 #include <charconv>
 #include <string>
 
 #include "platform/database_lock.h"
-#include "platform/file_io.h"
-#include "platform/path_text.h"
 #include "platform/system_path_win32.h"
 
 namespace rach {
-
-struct DatabaseLock::Handle {
-    HANDLE file = INVALID_HANDLE_VALUE;
-};
 
 namespace {
 
@@ -31,47 +27,69 @@ long HolderOf(HANDLE file) {
     return pid;
 }
 
+HANDLE Open(const std::wstring& path, DWORD access, DWORD disposition) {
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 }  // namespace
 
-DatabaseLock::DatabaseLock(const std::filesystem::path& database)
-    : lockFile_(database.string() + ".lock"), handle_(std::make_unique<Handle>()) {
-    const HANDLE file = CreateFileW(SystemPath(lockFile_).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+DatabaseLock::Attempt DatabaseLock::TryLock(long& holder, int& error) {
+    const std::wstring path = SystemPath(lockFile_);
+    if (path.empty()) {
+        error = EINVAL;
+        return Attempt::failed;
+    }
+    bool writable = true;
+    HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
     if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) return;
-        throw FileError("Nie można utworzyć pliku " + PathText(lockFile_) + ": " +
-                        ErrnoText(ErrnoOfSystemError(error)));
+        const DWORD first = GetLastError();
+        if (first != ERROR_ACCESS_DENIED && first != ERROR_WRITE_PROTECT) {
+            error = ErrnoOfSystemError(first);
+            return Attempt::failed;
+        }
+        // A lock file another user made, or one made read-only: locked through reading.
+        writable = false;
+        file = Open(path, GENERIC_READ, OPEN_EXISTING);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD second = GetLastError();
+            error = ErrnoOfSystemError(second == ERROR_FILE_NOT_FOUND ? first : second);
+            return Attempt::failed;
+        }
     }
     OVERLAPPED range{};
     range.Offset = kLockedOffset;
     if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range)) {
-        const long holder = HolderOf(file);
+        const DWORD failure = GetLastError();
+        holder = HolderOf(file);
         CloseHandle(file);
-        const std::string who =
-            holder > 0 ? "inny program (proces " + std::to_string(holder) + ")" : "inny program";
-        throw DatabaseInUse("Plik " + PathText(database) + " jest używany przez " + who +
-                                "; zamknij tamten program i spróbuj ponownie",
-                            holder);
+        // A file system that cannot lock at all is no holder to wait for.
+        if (failure == ERROR_NOT_SUPPORTED || failure == ERROR_INVALID_FUNCTION) {
+            error = EINVAL;
+            return Attempt::failed;
+        }
+        return Attempt::busy;
     }
-    handle_->file = file;
-    const std::string pid = std::to_string(GetCurrentProcessId()) + "\r\n";
-    OVERLAPPED start{};
-    DWORD written = 0;
-    WriteFile(file, pid.data(), static_cast<DWORD>(pid.size()), &written, &start);
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    mayRemove_ = writable;
+    if (writable) {
+        const std::string pid = std::to_string(GetCurrentProcessId()) + "\r\n";
+        OVERLAPPED start{};
+        DWORD written = 0;
+        WriteFile(file, pid.data(), static_cast<DWORD>(pid.size()), &written, &start);
+    }
+    return Attempt::locked;
 }
 
 DatabaseLock::~DatabaseLock() {
-    if (handle_->file == INVALID_HANDLE_VALUE) return;
+    if (handle_ == -1) return;
+    const auto file = reinterpret_cast<HANDLE>(handle_);
     OVERLAPPED range{};
     range.Offset = kLockedOffset;
-    UnlockFileEx(handle_->file, 0, 1, 0, &range);
-    CloseHandle(handle_->file);
+    UnlockFileEx(file, 0, 1, 0, &range);
+    CloseHandle(file);
     // Another program that has the file open keeps it; it is only a name.
-    DeleteFileW(SystemPath(lockFile_).c_str());
+    if (mayRemove_) DeleteFileW(SystemPath(lockFile_).c_str());
 }
-
-bool DatabaseLock::held() const { return handle_->file != INVALID_HANDLE_VALUE; }
 
 }  // namespace rach

@@ -3,13 +3,190 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <random>
 #include <system_error>
 
+#include "platform/file_steps.h"
 #include "platform/path_text.h"
 
 namespace rach {
 
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
+std::string ErrnoText(int error) {
+    switch (error) {
+        case ENOENT: return "nie ma takiego pliku ani katalogu";
+        case EACCES:
+        case EPERM: return "brak dostępu";
+        case ENOSPC: return "brak miejsca na dysku";
+#ifdef EDQUOT
+        case EDQUOT: return "przekroczono przydział miejsca na dysku";
+#endif
+        case EROFS: return "system plików jest tylko do odczytu";
+        case EISDIR: return "to jest katalog";
+        case ENOTDIR: return "to nie jest katalog";
+        case EMLINK: return "za dużo dowiązań";
+        case ELOOP: return "za dużo dowiązań symbolicznych po drodze";
+        case EFBIG: return "plik jest za duży";
+        case ENAMETOOLONG: return "nazwa jest za długa";
+        case EBUSY: return "zasób jest zajęty";
+        case ETXTBSY: return "plik jest używany przez inny program";
+        case EEXIST: return "plik już istnieje";
+        case ENOTEMPTY: return "katalog nie jest pusty";
+        case EIO: return "błąd odczytu lub zapisu urządzenia";
+        case ENOMEM: return "zabrakło pamięci";
+        case EMFILE:
+        case ENFILE: return "otwarto za dużo plików";
+        case EINVAL: return "nieprawidłowa nazwa";
+        case EXDEV: return "plik leży na innym dysku";
+        default: return std::generic_category().message(error);
+    }
+}
+
+std::string ErrorCodeText(const std::error_code& error) {
+    return ErrnoText(file_steps::ErrnoOf(error));
+}
+
+namespace {
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// Six letters or digits that no other save of this process or another is likely to pick.
+std::string RandomLetters() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mutex mutex;
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string letters(kTemporaryRandomLength, 'X');
+    for (char& c : letters) c = kLetters[pick(random)];
+    return letters;
+}
+
+[[noreturn]] void FailAt(const std::string& what, const std::filesystem::path& path,
+                         const std::string& reason) {
+    throw FileError(what + " " + PathForMessage(path) + ": " + reason);
+}
+
+std::filesystem::path Resolved(const std::filesystem::path& path) {
+    std::filesystem::path resolved;
+    if (const int error = file_steps::ResolveLinks(path, resolved))
+        FailAt("Nie można odczytać dowiązania", path, ErrnoText(error));
+    return resolved;
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const std::filesystem::path& target)
+    : named_(target), target_(Resolved(target)) {
+    const std::filesystem::path directory = DirectoryOf(target_);
+    const std::string name = PathText(target_.filename());
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        const std::filesystem::path candidate =
+            directory / PathFromUtf8(TemporaryName(name, RandomLetters()));
+        file_steps::OpenedFile file;
+        error = file_steps::CreateTemporary(candidate, file);
+        if (error == 0) {
+            temp_ = candidate;
+            file_ = file.handle;
+        }
+    }
+    if (error != 0)
+        FailAt("Nie można utworzyć pliku tymczasowego w katalogu", directory, ErrnoText(error));
+    // A file made read-only is the user's word that it must not change; the rename would
+    // replace it all the same. (Asked after the folder: where nothing may be written at all,
+    // that is the reason to give.)
+    if (file_steps::IsReadOnlyFile(target_)) {
+        file_steps::OpenedFile file{file_};
+        file_steps::CloseQuietly(file);
+        file_ = -1;
+        file_steps::RemoveFile(temp_);
+        file_steps::ForgetTemporary();
+        temp_.clear();
+        FailAt("Nie można zapisać pliku", named_, "plik jest tylko do odczytu");
+    }
+}
+
+AtomicFile::~AtomicFile() {
+    file_steps::OpenedFile file{file_};
+    if (file.open()) file_steps::CloseQuietly(file);
+    if (!done_ && !temp_.empty()) {
+        file_steps::RemoveFile(temp_);
+        file_steps::ForgetTemporary();
+    }
+}
+
+void AtomicFile::Fail(const std::string& what, int error) const {
+    FailAt(what, named_, ErrnoText(error));
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+    if (const int error = file_steps::WriteAll(file_steps::OpenedFile{file_}, bytes))
+        Fail("Nie można zapisać pliku", error);
+}
+
+void AtomicFile::Flush() {
+    file_steps::OpenedFile file{file_};
+    if (const int error = file_steps::CopyPermissions(file, target_))
+        Fail("Nie można ustawić uprawnień pliku", error);
+    const int error = file_steps::FlushAndClose(file);
+    file_ = -1;
+    if (error != 0) Fail("Nie można zapisać pliku", error);
+}
+
+void AtomicFile::Commit() {
+    Flush();
+    if (const int error = file_steps::RenameReplacing(temp_, target_))
+        Fail("Nie można zastąpić pliku", error);
+    done_ = true;
+    file_steps::ForgetTemporary();
+    file_steps::SyncDirectory(DirectoryOf(target_));
+}
+
+std::optional<std::filesystem::path> AtomicFile::CommitUnlessChanged(const FileStamp& expected,
+                                                                     const std::string& suffix) {
+    Flush();
+    // The flush may take seconds (a USB stick): only now is the comparison worth anything.
+    if (StampOf(target_) != expected) return KeepBeside(suffix);
+    if (const int error = file_steps::RenameReplacing(temp_, target_))
+        Fail("Nie można zastąpić pliku", error);
+    done_ = true;
+    file_steps::ForgetTemporary();
+    file_steps::SyncDirectory(DirectoryOf(target_));
+    return std::nullopt;
+}
+
+std::filesystem::path AtomicFile::KeepBeside(const std::string& suffix) {
+    if (file_ != -1) Flush();
+    const std::string base = PathText(target_) + suffix;
+    for (int n = 1;; ++n) {
+        const std::filesystem::path candidate =
+            PathFromUtf8(n == 1 ? base : base + "-" + std::to_string(n));
+        // Never over an existing file: it may be what an earlier save kept.
+        const int error = file_steps::RenameWithoutReplacing(temp_, candidate);
+        if (error == 0) {
+            done_ = true;
+            file_steps::ForgetTemporary();
+            return candidate;
+        }
+        if (error != EEXIST) FailAt("Nie można zapisać pliku", candidate, ErrnoText(error));
+    }
+}
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& target) {
+    const std::filesystem::path file = Resolved(target);
+    const std::string name = PathText(file.filename());
+    std::vector<std::filesystem::path> entries;
+    if (file_steps::ListNames(DirectoryOf(file), entries) != 0) return;  // the save says why
+    for (const std::filesystem::path& entry : entries) {
+        if (!IsTemporaryNameOf(PathText(entry), name)) continue;
+        const std::filesystem::path path = DirectoryOf(file) / entry;
+        if (file_steps::IsPlainFile(path)) file_steps::RemoveFile(path);
+    }
+}
 
 std::string TemporaryName(std::string_view fileName, std::string_view random) {
     std::string name;
@@ -41,19 +218,18 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view fileName) {
 ReadStatus OpenRegularFile(const std::filesystem::path& path, std::FILE*& file,
                            std::string& error) {
     file = nullptr;
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return ReadStatus::notFound;
-    if (ec) {
-        error = ec.message();
+    file_steps::Kind kind = file_steps::Kind::missing;
+    if (const int e = file_steps::KindOf(path, kind)) {
+        error = ErrnoText(e);
         return ReadStatus::failed;
     }
-    if (status.type() == std::filesystem::file_type::directory) {
+    if (kind == file_steps::Kind::missing) return ReadStatus::notFound;
+    if (kind == file_steps::Kind::directory) {
         error = ErrnoText(EISDIR);
         return ReadStatus::failed;
     }
     // A fifo or a device would block the reader or never end.
-    if (status.type() != std::filesystem::file_type::regular) {
+    if (kind != file_steps::Kind::regular) {
         error = kNotARegularFile;
         return ReadStatus::failed;
     }
@@ -73,9 +249,9 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes,
     if (const ReadStatus opened = OpenRegularFile(path, file, error); opened != ReadStatus::ok)
         return opened;
     // Read into a buffer of the file's size, then on in case the file grew meanwhile.
-    std::error_code ec;
-    const auto expected = std::filesystem::file_size(path, ec);
-    bytes.assign(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(expected) + 1, '\0');
+    const FileStamp stamp = StampOf(path);
+    bytes.assign(stamp.exists ? static_cast<std::size_t>(stamp.size) + 1 : std::size_t{1} << 16,
+                 '\0');
     std::size_t filled = 0;
     for (;;) {
         filled += std::fread(bytes.data() + filled, 1, bytes.size() - filled, file);

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace rach {
 
@@ -51,7 +53,7 @@ FileStamp StampOf(const std::filesystem::path& path);
 // SIGINT, SIGTERM or SIGHUP meanwhile. A target that is a symbolic link is replaced through the
 // link (the temporary file lies beside the link's target); a target that is read-only is
 // refused. The new file keeps the old one's mode and, where the system allows, its owner.
-// Every failure throws FileError.
+// Every failure throws FileError naming the target, never the temporary file.
 class AtomicFile {
 public:
     explicit AtomicFile(const std::filesystem::path& target);
@@ -65,6 +67,12 @@ public:
     void Write(std::string_view bytes);
     // Flushes the data to the disk, keeps the old file's permissions and renames over target.
     void Commit();
+    // As Commit, but only while the target is still the file of expected, compared after the
+    // flush and right before the rename, so a change made by another program during a slow flush
+    // is not overwritten. When it changed, the new file is kept beside it as KeepBeside(suffix)
+    // does, and that name is returned.
+    std::optional<std::filesystem::path> CommitUnlessChanged(const FileStamp& expected,
+                                                             const std::string& suffix);
     // Flushes the data and keeps it beside the target under a name not yet used (the target's
     // name followed by suffix, then "-2", "-3", ...), leaving the target as it is; returns that
     // name.
@@ -72,16 +80,20 @@ public:
 
 private:
     void Flush();
+    [[noreturn]] void Fail(const std::string& what, int error) const;
 
-    std::filesystem::path target_;
+    std::filesystem::path named_;   // as the caller named it, for messages
+    std::filesystem::path target_;  // where its links lead
     std::filesystem::path temp_;
-    int fd_ = -1;
-    bool committed_ = false;
+    std::intptr_t file_ = -1;
+    bool done_ = false;
 };
 
 // Removes the temporary files of AtomicFile(target) that earlier runs left behind (a process
-// killed by SIGKILL or a power cut cannot remove its own). Only the holder of the database's
-// lock may call it, as it would remove the temporary file of a save running at the same time.
+// killed by SIGKILL or a power cut cannot remove its own): only regular files beside the file
+// that target's links lead to, named exactly as TemporaryName names them. Only the holder of the
+// database's lock may call it, as it would remove the temporary file of a save running at the
+// same time.
 void RemoveLeftoverTemporaries(const std::filesystem::path& target);
 
 // Creates or truncates path and writes bytes (for generated pages). A symbolic link or anything
@@ -105,8 +117,11 @@ std::string TemporaryPattern(std::string_view fileName);
 // Whether entry (a bare name) is a temporary file of fileName, exactly of TemporaryName's form.
 bool IsTemporaryNameOf(std::string_view entry, std::string_view fileName);
 
-// The reason of a failed C library call, as text.
+// The reason of a failed system call, in Polish for every reason the program can meet (one
+// table for every system), the system's own text only for the rest.
 std::string ErrnoText(int error);
+// The same for an error code of the standard library (std::filesystem).
+std::string ErrorCodeText(const std::error_code& error);
 
 // fopen of this system (wide paths where the system needs them); null with errno set on failure.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);

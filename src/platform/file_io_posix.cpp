@@ -1,6 +1,5 @@
-// Files through the POSIX calls: mkstemp, fsync and rename make the atomic replacement;
-// O_NOFOLLOW keeps pages from following links; signal handlers remove an interrupted save's
-// temporary file.
+// The steps of files through the POSIX calls (open with O_EXCL, fsync, rename, link); O_NOFOLLOW
+// keeps pages from following links; signal handlers remove an interrupted save's temporary file.
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -8,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "platform/file_steps.h"
 #include "platform/path_text.h"
 
 namespace rach {
@@ -24,11 +23,11 @@ namespace rach {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw FileError(what + " " + PathText(path) + ": " + ErrnoText(error));
+    throw FileError(what + " " + PathForMessage(path) + ": " + ErrnoText(error));
 }
 
 // Writes every byte, going on after short writes and interruptions; 0 or the errno.
-int WriteAll(int fd, std::string_view bytes) {
+int WriteEveryByte(int fd, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -45,7 +44,7 @@ int WriteAll(int fd, std::string_view bytes) {
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path,
                        const char* reason) {
-    throw FileError(what + " " + PathText(path) + ": " + reason);
+    throw FileError(what + " " + PathForMessage(path) + ": " + reason);
 }
 
 // The temporary file of the save in progress, for the signal handler: a fixed buffer, since a
@@ -108,34 +107,6 @@ void PrepareSignals() {
     });
 }
 
-std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
-// The file that the links at path lead to (path itself when it is no link).
-std::filesystem::path FollowLinks(const std::filesystem::path& path) {
-    std::filesystem::path current = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat entry {};
-        if (::lstat(current.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return current;
-        std::error_code ec;
-        const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
-        if (ec) Fail("Nie można odczytać dowiązania", current, ec.value());
-        current = next.is_absolute() ? next : DirectoryOf(current) / next;
-    }
-    Fail("Nie można zapisać pliku", path, ELOOP);
-}
-
-// A temporary name of AtomicFile: the target's name, ".", six letters or digits (mkstemp).
-bool IsTemporaryName(const std::string& name, const std::string& target) {
-    if (name.size() != target.size() + 7 || name.compare(0, target.size(), target) != 0 ||
-        name[target.size()] != '.')
-        return false;
-    for (std::size_t i = target.size() + 1; i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-    return true;
-}
-
 }  // namespace
 
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
@@ -148,107 +119,6 @@ FileStamp StampOf(const std::filesystem::path& path) {
     return {true, static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino),
             static_cast<std::uint64_t>(file.st_size),
             static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec};
-}
-
-AtomicFile::AtomicFile(const std::filesystem::path& target) : target_(FollowLinks(target)) {
-    PrepareSignals();
-    const std::filesystem::path directory = DirectoryOf(target_);
-    std::string tempName = (directory / (target_.filename().string() + ".XXXXXX")).string();
-    {
-        // A signal that comes while the file is being created waits until it is registered.
-        const SignalsHeld held;
-        fd_ = ::mkostemp(tempName.data(), O_CLOEXEC);
-        if (fd_ >= 0) RegisterTemporary(tempName);
-    }
-    if (fd_ < 0) Fail("Nie można utworzyć pliku tymczasowego w katalogu", directory, errno);
-    temp_ = tempName;
-    // A file made read-only is the user's word that it must not change; the rename would
-    // replace it all the same.
-    struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ((old.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0)) {
-        ::close(fd_);
-        fd_ = -1;
-        ::unlink(temp_.c_str());
-        UnregisterTemporary();
-        temp_.clear();
-        Fail("Nie można zapisać pliku", target_, "plik jest tylko do odczytu");
-    }
-}
-
-AtomicFile::~AtomicFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !temp_.empty()) {
-        ::unlink(temp_.c_str());
-        UnregisterTemporary();
-    }
-}
-
-void AtomicFile::Write(std::string_view bytes) {
-    if (const int error = WriteAll(fd_, bytes)) Fail("Nie można zapisać pliku", temp_, error);
-}
-
-void AtomicFile::Flush() {
-    struct stat old {};
-    mode_t mode = 0;
-    if (::stat(target_.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-        // The owner first: a change of owner may clear the mode's set-id bits. A user who may
-        // not give files away keeps at least the group where the system allows it.
-        if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, -1, old.st_gid);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd_, mode) != 0) Fail("Nie można ustawić uprawnień pliku", temp_, errno);
-    if (::fsync(fd_) != 0) Fail("Nie można zapisać pliku", temp_, errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) Fail("Nie można zapisać pliku", temp_, errno);
-}
-
-void AtomicFile::Commit() {
-    Flush();
-    if (::rename(temp_.c_str(), target_.c_str()) != 0)
-        Fail("Nie można zastąpić pliku", target_, errno);
-    committed_ = true;
-    UnregisterTemporary();
-    // Make the rename itself durable; the new file is in place either way.
-    const int dirFd = ::open(DirectoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-}
-
-std::filesystem::path AtomicFile::KeepBeside(const std::string& suffix) {
-    Flush();
-    const std::string base = target_.string() + suffix;
-    for (int n = 1;; ++n) {
-        const std::filesystem::path candidate = n == 1 ? base : base + "-" + std::to_string(n);
-        // link() never replaces an existing file.
-        if (::link(temp_.c_str(), candidate.c_str()) == 0) {
-            ::unlink(temp_.c_str());
-            committed_ = true;
-            UnregisterTemporary();
-            return candidate;
-        }
-        if (errno != EEXIST) Fail("Nie można zapisać pliku", candidate, errno);
-    }
-}
-
-void RemoveLeftoverTemporaries(const std::filesystem::path& target) {
-    const std::filesystem::path file = FollowLinks(target);
-    const std::string name = file.filename().string();
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(DirectoryOf(file), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        if (!IsTemporaryName(it->path().filename().string(), name)) continue;
-        struct stat entry {};
-        if (::lstat(it->path().c_str(), &entry) == 0 && S_ISREG(entry.st_mode))
-            ::unlink(it->path().c_str());
-    }
 }
 
 bool IsLink(const std::filesystem::path& path) {
@@ -270,11 +140,140 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
         ::close(fd);
         Fail("Nie można utworzyć pliku", path, kNotARegularFile);
     }
-    if (const int error = WriteAll(fd, bytes)) {
+    if (const int error = WriteEveryByte(fd, bytes)) {
         ::close(fd);
         Fail("Nie można zapisać pliku", path, error);
     }
     if (::close(fd) != 0) Fail("Nie można zapisać pliku", path, errno);
 }
+
+namespace file_steps {
+
+namespace {
+
+int Fd(OpenedFile file) { return static_cast<int>(file.handle); }
+
+}  // namespace
+
+int CreateTemporary(const std::filesystem::path& path, OpenedFile& file) {
+    PrepareSignals();
+    // A signal that comes while the file is being created waits until it is registered.
+    const SignalsHeld held;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    RegisterTemporary(path.string());
+    file.handle = fd;
+    return 0;
+}
+
+void ForgetTemporary() { UnregisterTemporary(); }
+
+int WriteAll(OpenedFile file, std::string_view bytes) { return WriteEveryByte(Fd(file), bytes); }
+
+int CopyPermissions(OpenedFile file, const std::filesystem::path& model) {
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(model.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+        // The owner first: a change of owner may clear the mode's set-id bits. A user who may
+        // not give files away keeps at least the group where the system allows it.
+        if (::fchown(Fd(file), old.st_uid, old.st_gid) != 0)
+            (void)::fchown(Fd(file), static_cast<uid_t>(-1), old.st_gid);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    return ::fchmod(Fd(file), mode) == 0 ? 0 : errno;
+}
+
+int FlushAndClose(OpenedFile& file) {
+    const int fd = Fd(file);
+    file.handle = -1;
+    const int flushed = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    return flushed ? flushed : closed;
+}
+
+void CloseQuietly(OpenedFile& file) {
+    ::close(Fd(file));
+    file.handle = -1;
+}
+
+int RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // link() never replaces an existing file; the temporary name goes once the file has two.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+int RemoveFile(const std::filesystem::path& path) {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+void SyncDirectory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+int ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved) {
+    std::filesystem::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat entry {};
+        if (::lstat(current.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+            resolved = current;
+            return 0;
+        }
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+        if (ec) return ErrnoOf(ec);
+        const std::filesystem::path directory =
+            current.has_parent_path() ? current.parent_path() : std::filesystem::path(".");
+        current = next.is_absolute() ? next : directory / next;
+    }
+    return ELOOP;
+}
+
+bool IsReadOnlyFile(const std::filesystem::path& path) {
+    struct stat file {};
+    return ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+           ((file.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+}
+
+bool IsPlainFile(const std::filesystem::path& path) {
+    struct stat entry {};
+    return ::lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
+}
+
+int KindOf(const std::filesystem::path& path, Kind& kind) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) {
+        if (errno != ENOENT) return errno;
+        kind = Kind::missing;
+        return 0;
+    }
+    kind = S_ISREG(file.st_mode)   ? Kind::regular
+           : S_ISDIR(file.st_mode) ? Kind::directory
+                                   : Kind::other;
+    return 0;
+}
+
+int ListNames(const std::filesystem::path& directory, std::vector<std::filesystem::path>& names) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end;
+         it.increment(ec))
+        names.push_back(it->path().filename());
+    return ec ? ErrnoOf(ec) : 0;
+}
+
+int ErrnoOf(const std::error_code& error) { return error.value(); }
+
+}  // namespace file_steps
 
 }  // namespace rach

@@ -1,6 +1,6 @@
-// Files through the wide-character calls of Windows: paths are UTF-16, every file is opened in
-// binary mode (CR LF stays exactly as written), and the atomic replacement is a temporary file
-// beside the target, FlushFileBuffers and MoveFileExW. Pages never follow reparse points
+// The steps of files through the wide-character calls of Windows: paths are UTF-16 in the
+// "\\?\" form, every file is opened in binary mode (CR LF stays exactly as written), and a file
+// is put in place with FlushFileBuffers and MoveFileExW. Pages never follow reparse points
 // (symbolic links, junctions); a console control handler removes an interrupted save's
 // temporary file.
 
@@ -9,13 +9,12 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
-#include <random>
 
 #include "platform/file_io.h"
+#include "platform/file_steps.h"
 #include "platform/path_text.h"
 #include "platform/system_path_win32.h"
 
@@ -24,27 +23,16 @@ namespace rach {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw FileError(what + " " + PathText(path) + ": " + ErrnoText(error));
+    throw FileError(what + " " + PathForMessage(path) + ": " + ErrnoText(error));
 }
 
 std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// A name beside the target that no file has yet: the target's name, ".", six letters or digits.
-std::wstring TemporaryName(const std::filesystem::path& target) {
-    static constexpr wchar_t kLetters[] =
-        L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 random{std::random_device{}() ^ GetCurrentProcessId() ^ GetTickCount()};
-    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kLetters)) - 2);
-    std::wstring name = target.filename().wstring() + L".";
-    for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-    return name;
-}
-
 [[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path,
                        const char* reason) {
-    throw FileError(what + " " + PathText(path) + ": " + reason);
+    throw FileError(what + " " + PathForMessage(path) + ": " + reason);
 }
 
 // The temporary file of the save in progress, for the console control handler, which runs on
@@ -108,10 +96,16 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 // The file that the links at path lead to: path itself when its last part is no link, so that
 // messages name the file as the user does. The folders on the way do not matter, as the
-// temporary file lies in the same folder either way.
-std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+// temporary file lies in the same folder either way. 0 or an errno value.
+int FollowLinks(const std::filesystem::path& path, std::filesystem::path& resolved) {
+    resolved = path;
+    // Opened only when it is a link: an open handle, even a brief one, can make another
+    // program's rename over the file fail.
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return 0;
     const HANDLE file = OpenForInformation(path);
-    if (file == INVALID_HANDLE_VALUE) return path;  // nothing there yet: it is made at path
+    if (file == INVALID_HANDLE_VALUE) return 0;  // nothing there yet: it is made at path
     std::wstring final(MAX_PATH, L'\0');
     DWORD n = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
@@ -122,16 +116,15 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     }
     const DWORD error = GetLastError();
     CloseHandle(file);
-    if (n == 0 || n >= final.size())
-        Fail("Nie można odczytać dowiązania", path, ErrnoOfSystemError(error));
+    if (n == 0 || n >= final.size()) return ErrnoOfSystemError(error);
     final.resize(n);
     const std::filesystem::path target = WithoutLongPrefix(final);
     const std::wstring name = path.filename().wstring(), targetName = target.filename().wstring();
     const bool sameName =
         CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), targetName.c_str(),
                              static_cast<int>(targetName.size()), TRUE) == CSTR_EQUAL;
-    if (sameName && SameFile(DirectoryOf(path), DirectoryOf(target))) return path;
-    return target;
+    if (!sameName || !SameFile(DirectoryOf(path), DirectoryOf(target))) resolved = target;
+    return 0;
 }
 
 }  // namespace
@@ -146,104 +139,6 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
     for (const char* c = mode; *c; ++c) wideMode += static_cast<wchar_t>(*c);
     if (wideMode.find(L'b') == std::wstring::npos) wideMode += L'b';
     return _wfopen(system.c_str(), wideMode.c_str());
-}
-
-AtomicFile::AtomicFile(const std::filesystem::path& target) : target_(target) {
-    if (const std::string problem = SystemPathProblem(target); !problem.empty())
-        throw FileError("Nie można zapisać pliku " + PathText(target) + ": " + problem);
-    target_ = FollowLinks(target);
-    // A file made read-only is the user's word that it must not change.
-    const DWORD attributes = GetFileAttributesW(SystemPath(target_).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        (attributes & FILE_ATTRIBUTE_READONLY))
-        Fail("Nie można zapisać pliku", target_, "plik jest tylko do odczytu");
-    PrepareControlHandler();
-    const std::filesystem::path directory = DirectoryOf(target_);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate = directory / TemporaryName(target_);
-        const std::wstring system = SystemPath(candidate);
-        if (system.empty())
-            Fail("Nie można utworzyć pliku tymczasowego w katalogu", directory, EINVAL);
-        // Made and registered under the handler's lock, so an interruption in between cannot
-        // leave it behind. FILE_SHARE_DELETE lets the handler remove it while it is open.
-        const std::lock_guard<std::mutex> lock(g_temporaryMutex);
-        const HANDLE file =
-            CreateFileW(system.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-            if (fd_ < 0) {
-                CloseHandle(file);
-                DeleteFileW(system.c_str());
-                Fail("Nie można utworzyć pliku tymczasowego w katalogu", directory, EMFILE);
-            }
-            temp_ = candidate;
-            g_temporary = system;
-            return;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            Fail("Nie można utworzyć pliku tymczasowego w katalogu", directory,
-                 ErrnoOfSystemError(error));
-    }
-    Fail("Nie można utworzyć pliku tymczasowego w katalogu", directory, EEXIST);
-}
-
-AtomicFile::~AtomicFile() {
-    if (fd_ >= 0) _close(fd_);
-    if (!committed_ && !temp_.empty()) {
-        DeleteFileW(SystemPath(temp_).c_str());
-        UnregisterTemporary();
-    }
-}
-
-void AtomicFile::Write(std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const unsigned chunk = left > (1u << 30) ? (1u << 30) : static_cast<unsigned>(left);
-        const int n = _write(fd_, p, chunk);
-        if (n < 0) Fail("Nie można zapisać pliku", temp_, errno);
-        if (n == 0) Fail("Nie można zapisać pliku", temp_, ENOSPC);
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-}
-
-void AtomicFile::Flush() {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
-    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle))
-        Fail("Nie można zapisać pliku", temp_, ErrnoOfSystemError(GetLastError()));
-    const int fd = fd_;
-    fd_ = -1;
-    if (_close(fd) != 0) Fail("Nie można zapisać pliku", temp_, errno);
-}
-
-void AtomicFile::Commit() {
-    Flush();
-    if (!MoveFileExW(SystemPath(temp_).c_str(), SystemPath(target_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        Fail("Nie można zastąpić pliku", target_, ErrnoOfSystemError(GetLastError()));
-    committed_ = true;
-    UnregisterTemporary();
-}
-
-std::filesystem::path AtomicFile::KeepBeside(const std::string& suffix) {
-    Flush();
-    const std::string base = target_.string() + suffix;
-    for (int n = 1;; ++n) {
-        const std::filesystem::path candidate = n == 1 ? base : base + "-" + std::to_string(n);
-        // Without MOVEFILE_REPLACE_EXISTING an existing file is never replaced.
-        if (MoveFileExW(SystemPath(temp_).c_str(), SystemPath(candidate).c_str(),
-                        MOVEFILE_WRITE_THROUGH)) {
-            committed_ = true;
-            UnregisterTemporary();
-            return candidate;
-        }
-        const DWORD error = GetLastError();
-        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
-            Fail("Nie można zapisać pliku", candidate, ErrnoOfSystemError(error));
-    }
 }
 
 FileStamp StampOf(const std::filesystem::path& path) {
@@ -264,28 +159,6 @@ FileStamp StampOf(const std::filesystem::path& path) {
                 join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime))};
 }
 
-void RemoveLeftoverTemporaries(const std::filesystem::path& target) {
-    if (!SystemPathProblem(target).empty()) return;  // AtomicFile refuses it with the reason
-    const std::filesystem::path file = FollowLinks(target);
-    const std::wstring name = file.filename().wstring();
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(DirectoryOf(file), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::wstring entry = it->path().filename().wstring();
-        if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 ||
-            entry[name.size()] != L'.')
-            continue;
-        bool temporary = true;
-        for (std::size_t i = name.size() + 1; i < entry.size(); ++i)
-            temporary = temporary && entry[i] < 128 && std::isalnum(static_cast<int>(entry[i]));
-        if (!temporary) continue;
-        const DWORD attributes = GetFileAttributesW(SystemPath(it->path()).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES &&
-            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
-            DeleteFileW(SystemPath(it->path()).c_str());
-    }
-}
-
 bool IsLink(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -293,7 +166,7 @@ bool IsLink(const std::filesystem::path& path) {
 
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     if (const std::string problem = SystemPathProblem(path); !problem.empty())
-        throw FileError("Nie można utworzyć pliku " + PathText(path) + ": " + problem);
+        throw FileError("Nie można utworzyć pliku " + PathForMessage(path) + ": " + problem);
     // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, which is then refused, never its
     // target; the file is emptied only once it is known to be an ordinary file.
     const std::wstring system = SystemPath(path);
@@ -333,5 +206,163 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
     if (!CloseHandle(file))
         Fail("Nie można zapisać pliku", path, ErrnoOfSystemError(GetLastError()));
 }
+
+namespace file_steps {
+
+namespace {
+
+HANDLE Handle(OpenedFile file) { return reinterpret_cast<HANDLE>(file.handle); }
+
+int LastErrno() { return ErrnoOfSystemError(GetLastError()); }
+
+}  // namespace
+
+int CreateTemporary(const std::filesystem::path& path, OpenedFile& file) {
+    PrepareControlHandler();
+    const std::wstring system = SystemPath(path);
+    if (system.empty()) return EINVAL;
+    if (const int error = NameLengthError(system)) return error;
+    // Made and registered under the handler's lock, so an interruption in between cannot leave
+    // it behind. FILE_SHARE_DELETE lets the handler remove it while it is open.
+    const std::lock_guard<std::mutex> lock(g_temporaryMutex);
+    const HANDLE made =
+        CreateFileW(system.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (made == INVALID_HANDLE_VALUE) return LastErrno();
+    g_temporary = system;
+    file.handle = reinterpret_cast<std::intptr_t>(made);
+    return 0;
+}
+
+void ForgetTemporary() { UnregisterTemporary(); }
+
+int WriteAll(OpenedFile file, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!WriteFile(Handle(file), p, chunk, &written, nullptr)) return LastErrno();
+        if (written == 0) return ENOSPC;
+        p += written;
+        left -= written;
+    }
+    return 0;
+}
+
+// Windows keeps no mode to copy; the new file takes the folder's permissions as the old did.
+int CopyPermissions(OpenedFile, const std::filesystem::path&) { return 0; }
+
+int FlushAndClose(OpenedFile& file) {
+    const HANDLE handle = Handle(file);
+    file.handle = -1;
+    const int flushed = FlushFileBuffers(handle) ? 0 : LastErrno();
+    const int closed = CloseHandle(handle) ? 0 : LastErrno();
+    return flushed ? flushed : closed;
+}
+
+void CloseQuietly(OpenedFile& file) {
+    CloseHandle(Handle(file));
+    file.handle = -1;
+}
+
+int RenameReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::wstring source = SystemPath(from), target = SystemPath(to);
+    // A program that has the old file open for a moment (a virus scanner, an indexer, another
+    // program reading it) makes the replacement fail with a denial that passes: try again for
+    // about a second before calling it a failure.
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(source.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        const DWORD error = GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 20)
+            return ErrnoOfSystemError(error);
+        Sleep(50);
+    }
+}
+
+int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (const int error = NameLengthError(SystemPath(to))) return error;
+    // Without MOVEFILE_REPLACE_EXISTING an existing file is never replaced.
+    return MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : LastErrno();
+}
+
+int RemoveFile(const std::filesystem::path& path) {
+    return DeleteFileW(SystemPath(path).c_str()) ? 0 : LastErrno();
+}
+
+// MOVEFILE_WRITE_THROUGH has made the rename durable.
+void SyncDirectory(const std::filesystem::path&) {}
+
+int ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved) {
+    if (!SystemPathProblem(path).empty()) return EINVAL;
+    return FollowLinks(path, resolved);
+}
+
+bool IsReadOnlyFile(const std::filesystem::path& path) {
+    // A file made read-only is the user's word that it must not change.
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool IsPlainFile(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+int KindOf(const std::filesystem::path& path, Kind& kind) {
+    const std::wstring system = SystemPath(path);
+    if (system.empty()) return EINVAL;
+    const HANDLE file = OpenForInformation(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            kind = Kind::missing;
+            return 0;
+        }
+        return ErrnoOfSystemError(error);
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    if (!known) {
+        kind = Kind::other;  // a device such as a console or a pipe
+        return 0;
+    }
+    kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::directory
+           : type == FILE_TYPE_DISK                           ? Kind::regular
+                                                              : Kind::other;
+    return 0;
+}
+
+int ListNames(const std::filesystem::path& directory, std::vector<std::filesystem::path>& names) {
+    const std::wstring system = SystemPath(directory);
+    if (system.empty()) return EINVAL;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((system + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return LastErrno();
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.emplace_back(name);
+    } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
+    FindClose(search);
+    return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOfSystemError(error);
+}
+
+int ErrnoOf(const std::error_code& error) {
+    // The standard library reports Windows' own codes in the system category.
+    if (error.category() == std::system_category())
+        return ErrnoOfSystemError(static_cast<unsigned long>(error.value()));
+    return error.value();
+}
+
+}  // namespace file_steps
 
 }  // namespace rach

@@ -1,5 +1,7 @@
 #include "platform/path_text.h"
 
+#include "base/text.h"
+
 namespace rach {
 
 std::string DirectoryTextProblem(std::string_view cp1250) {
@@ -22,6 +24,10 @@ std::string DirectoryTextProblem(std::string_view cp1250) {
 std::string PathText(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+std::string PathForMessage(const std::filesystem::path& path) {
+    return ShortForMessage(PathText(path), kPathInMessageLength);
 }
 
 }  // namespace rach

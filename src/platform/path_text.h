@@ -10,6 +10,9 @@ namespace rach {
 
 // The path as UTF-8 text, for messages.
 std::string PathText(const std::filesystem::path& path);
+// The path for a message: UTF-8, at most kPathInMessageLength characters, control bytes
+// visible (ShortForMessage).
+std::string PathForMessage(const std::filesystem::path& path);
 // A path from UTF-8 text (an argument, a widget's text).
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 

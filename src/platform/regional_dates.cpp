@@ -339,7 +339,7 @@ bool RegionalDates::ReadDate(std::string_view cp1250Text, char separator, const 
 DateTime RegionalDates::StrToDateTime(std::string_view cp1250Text) const {
     DateTime value = 0.0;
     if (!TryStrToDateTime(cp1250Text, value))
-        throw DateConversionError("'" + Cp1250ToUtf8(cp1250Text) +
+        throw DateConversionError("'" + ShortForMessage(Cp1250ToUtf8(cp1250Text)) +
                                   "' is not a valid date and time");
     return value;
 }

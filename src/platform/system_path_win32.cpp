@@ -27,12 +27,16 @@ bool IsReserved(wchar_t c) {
            c == L'*';
 }
 
-constexpr std::size_t kOldLimit = 248;  // CreateDirectoryW's limit without the prefix
-
 }  // namespace
 
 std::string SystemPathProblem(const std::filesystem::path& path) {
-    const std::filesystem::path relative = path.relative_path();
+    // The long form's own "\\?\" (or "\\?\UNC\") is no part of a name.
+    std::wstring_view text = path.native();
+    if (text.starts_with(LR"(\\?\UNC\)"))
+        text.remove_prefix(8);
+    else if (text.starts_with(LR"(\\?\)"))
+        text.remove_prefix(4);
+    const std::filesystem::path relative = std::filesystem::path(text).relative_path();
     for (const std::filesystem::path& element : relative) {
         const std::wstring part = element.native();
         if (part == L"." || part == L"..") continue;
@@ -48,18 +52,38 @@ std::string SystemPathProblem(const std::filesystem::path& path) {
 }
 
 std::wstring SystemPath(const std::filesystem::path& path) {
-    if (!SystemPathProblem(path).empty()) return {};
-    std::wstring text = path.native();
+    if (path.empty() || !SystemPathProblem(path).empty()) return {};
+    const std::wstring& text = path.native();
     if (text.starts_with(LR"(\\?\)")) return text;
-    if (text.size() < kOldLimit) return text;
-    std::error_code ec;
-    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    if (ec) return text;
-    // The prefix turns off Windows' own clean-up of the path, so "." and ".." go here.
-    text = absolute.lexically_normal().make_preferred().native();
-    if (text.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + text.substr(2);
-    return LR"(\\?\)" + text;
+    // Every call takes the long form, so no path fails at the old limit of 260 characters on a
+    // Windows without long paths enabled. The prefix turns off Windows' own clean-up of the path,
+    // so GetFullPathNameW does it first: absolute, "." and ".." resolved, "\" between the parts,
+    // shares kept as shares.
+    DWORD size = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return {};
+    std::wstring full(size, L'\0');
+    size = GetFullPathNameW(text.c_str(), size, full.data(), nullptr);
+    if (size == 0 || size >= full.size()) return {};
+    full.resize(size);
+    if (full.starts_with(LR"(\\?\)")) return full;
+    if (full.starts_with(LR"(\\.\)")) return {};  // a device namespace path names no file
+    if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
+    return LR"(\\?\)" + full;
 }
+
+int NameLengthError(const std::wstring& systemPath) {
+    // 255 UTF-16 units per name on every Windows file system; past it some systems answer "not
+    // found", which would mislead.
+    std::size_t length = 0;
+    for (const wchar_t c : systemPath) {
+        length = (c == L'\\') ? 0 : length + 1;
+        if (length > 255) return ENAMETOOLONG;
+    }
+    return 0;
+}
+
+// ERROR_DISK_QUOTA_EXCEEDED, which not every SDK's headers name.
+constexpr unsigned long kDiskQuotaExceeded = 1295;
 
 int ErrnoOfSystemError(unsigned long error) {
     switch (error) {
@@ -68,9 +92,17 @@ int ErrnoOfSystemError(unsigned long error) {
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_NETPATH: return ENOENT;
         case ERROR_ACCESS_DENIED:
+        case ERROR_CURRENT_DIRECTORY: return EACCES;
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-        case ERROR_CURRENT_DIRECTORY: return EACCES;
+        case ERROR_USER_MAPPED_FILE: return ETXTBSY;  // in use by another program
+        case ERROR_BUSY:
+        case ERROR_PATH_BUSY: return EBUSY;
+        case kDiskQuotaExceeded: return ENOSPC;
+        case ERROR_FILE_TOO_LARGE: return EFBIG;
+        case ERROR_TOO_MANY_LINKS: return EMLINK;
+        case ERROR_CANT_RESOLVE_FILENAME: return ELOOP;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return EEXIST;
         case ERROR_DISK_FULL:

@@ -1,6 +1,7 @@
 #include "site/site_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -13,7 +14,7 @@ namespace rach::site {
 namespace {
 
 [[noreturn]] void RefuseDirectory(const std::string& directory, const std::string& reason) {
-    throw FileError("Katalog na wyniki „" + Cp1250ToUtf8(directory) +
+    throw FileError("Katalog na wyniki „" + ShortForMessage(Cp1250ToUtf8(directory)) +
                     "” nie może być użyty, bo strony trafiłyby poza katalog startowy: " + reason);
 }
 
@@ -52,10 +53,11 @@ void SiteWriter::CreateDirectory(std::string_view suffix) const {
         throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " + kSymbolicLink);
     std::error_code ec;
     std::filesystem::create_directory(path, ec);  // one level: the parent must exist
-    if (ec) throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " + ec.message());
+    if (ec)
+        throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " + ErrorCodeText(ec));
     if (!std::filesystem::is_directory(path, ec))
         throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " +
-                        std::make_error_code(std::errc::not_a_directory).message());
+                        ErrnoText(ENOTDIR));
 }
 
 void SiteWriter::WritePage(std::string_view suffix, std::string_view text) const {

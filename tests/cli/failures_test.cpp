@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/text.h"
 #include "model/database.h"
 #include "platform/database_lock.h"
 #include "platform/path_text.h"
@@ -170,6 +172,49 @@ TEST_F(CliFailures, TwoImportsAtOnceAreBothAppliedOrOneIsRefusedNeverLost) {
         }
     }
     std::cout << refused << " of 20 imports were refused as the database was in use\n";
+}
+
+TEST_F(CliFailures, StartDirectoriesLinkedToOneFileShareItsLockAndLoseNoImport) {
+    // b/stat.dat leads to a/stat.dat: two loops import into the one file through both paths.
+    const fs::path a = dir_.path() / "a", b = dir_.path() / "b";
+    fs::create_directory(a);
+    fs::create_directory(b);
+    fs::rename(dir_.path() / "stat.dat", a / "stat.dat");
+    fs::create_symlink("../a/stat.dat", b / "stat.dat");
+    constexpr int kRounds = 12;
+    std::vector<std::string> applied[2];
+    std::thread loops[2];
+    for (int side = 0; side < 2; ++side)
+        loops[side] = std::thread([&, side] {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string name =
+                    "Pętla " + std::to_string(side) + "-" + std::to_string(round);
+                const CliRun run = Cli({"import-all", "--start", (side ? b : a).string(), "--name",
+                                        name, "--date", "10.03.2024", kListing});
+                if (run.status == 0)
+                    applied[side].push_back(name);
+                else
+                    EXPECT_NE(run.err.find("jest używany"), std::string::npos) << run.err;
+            }
+        });
+    for (std::thread& loop : loops) loop.join();
+
+    std::set<std::string> expected(applied[0].begin(), applied[0].end()), found;
+    expected.insert(applied[1].begin(), applied[1].end());
+    const auto cp1250 = [](const std::string& utf8) { return *Utf8ToCp1250(utf8); };
+    for (const Player_& player :
+         ParseDatabase(ReadBytes(a / "stat.dat"), testing::TestDates("pl_PL")))
+        for (const Tour_& tour : player.tours)
+            if (tour.name.starts_with(cp1250("Pętla "))) found.insert(Cp1250ToUtf8(tour.name));
+    EXPECT_EQ(found, expected) << "an import reported as saved is missing from the file";
+    EXPECT_FALSE(expected.empty());
+    for (const fs::path& side : {a, b})
+        for (const auto& entry : fs::directory_iterator(side))
+            EXPECT_TRUE(entry.path().filename() == "stat.dat" ||
+                        entry.path().filename() == "stat.dat.lock")
+                << entry.path();
+    std::cout << expected.size() << " of " << 2 * kRounds
+              << " imports through two paths were applied, the others refused; none lost\n";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using fault::ChildResult;
 using fault::RunInChild;
+using fault::RunUnprivileged;
 using rach::testing::MakePlayers;
 using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
@@ -119,7 +120,7 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
             << "round " << round;
     }
     for (const std::string& name : OtherFiles(directory))
-        EXPECT_EQ(name.rfind("stat.dat.", 0), 0u) << "unexpected file " << name;
+        EXPECT_TRUE(IsTemporaryNameOf(name, "stat.dat")) << "unexpected file " << name;
     std::cout << "save of " << newBytes.size() << " bytes took "
               << std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count()
               << " us; killed " << kRounds << " times: " << keptOld << " kept the old file, "
@@ -188,13 +189,6 @@ TEST(DatabaseThatIsADirectory, IsRefusedOnLoadAndOnSaveWithTheReason) {
 
 // Runs body as an unprivileged user when the tests run as root, who may read and write
 // anything.
-ChildResult RunUnprivileged(const std::function<int(std::string&)>& body) {
-    return RunInChild([&](std::string& report) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
-        return body(report);
-    });
-}
-
 TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
     ScratchDirectory directory;
     State saved = StateIn(

@@ -1,6 +1,7 @@
 // A save keeps stat.dat the user's file: a file another program changed is kept and the new
 // records written beside it, a link is saved through with its mode, a read-only file is refused,
-// and temporary files that interrupted saves left are removed.
+// and temporary files that interrupted saves left are removed beside the file saved, not the
+// link.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -124,16 +125,24 @@ TEST_F(SavedDatabase, AReadOnlyFileIsRefused) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(SavedDatabase, TemporaryFilesOfEarlierSavesAreRemoved) {
-    for (const char* name : {"stat.dat.Ab12Cd", "stat.dat.000000", "stat.dat.nowy", "stat.dat.lock",
-                             "stat.dat.Ab12Cde", "inny.dat.Ab12Cd"})
-        Write(dir_ / name, "x");
+TEST_F(SavedDatabase, LeftoversAreRemovedOnlyBesideTheFileActuallySaved) {
+    // stat.dat is a link into another folder: the leftovers of its saves lie beside the target.
+    fs::create_directory(dir_ / "real");
+    Write(dir_ / "real/stat.dat", kFile);
+    fs::create_symlink("real/stat.dat", File());
+    for (const fs::path& folder : {dir_, dir_ / "real"})
+        for (const char* name : {".stat.dat.rachowniki-tmp-Ab12Cd", "stat.dat.backup"})
+            Write(folder / name, "x");
     EXPECT_EQ(SaveFailure(), "");
-    std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(dir_))
-        left.insert(entry.path().filename().string());
-    EXPECT_EQ(left, (std::set<std::string>{"stat.dat", "stat.dat.nowy", "stat.dat.lock",
-                                           "stat.dat.Ab12Cde", "inny.dat.Ab12Cd"}));
+    const auto names = [](const fs::path& folder) {
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            left.insert(entry.path().filename().string());
+        return left;
+    };
+    EXPECT_EQ(names(dir_ / "real"), (std::set<std::string>{"stat.dat", "stat.dat.backup"}));
+    EXPECT_EQ(names(dir_), (std::set<std::string>{"stat.dat", "real", "stat.dat.backup",
+                                                  ".stat.dat.rachowniki-tmp-Ab12Cd"}));
 }
 
 }  // namespace

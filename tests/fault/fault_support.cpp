@@ -101,4 +101,11 @@ ChildResult RunInChild(const std::function<int(std::string& report)>& body,
     return result;
 }
 
+ChildResult RunUnprivileged(const std::function<int(std::string& report)>& body) {
+    return RunInChild([&](std::string& report) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 3;
+        return body(report);
+    });
+}
+
 }  // namespace rach::fault

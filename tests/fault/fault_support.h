@@ -33,4 +33,7 @@ ChildResult RunInChild(const std::function<int(std::string& report)>& body);
 ChildResult RunInChild(const std::function<int(std::string& report)>& body,
                        const std::function<void(pid_t)>& onStarted);
 
+// RunInChild as the user nobody when the tests run as root, so that permissions count.
+ChildResult RunUnprivileged(const std::function<int(std::string& report)>& body);
+
 }  // namespace rach::fault

@@ -78,7 +78,7 @@ TEST_F(LockTest, ASecondHolderIsToldWhoHoldsTheDatabase) {
     const fs::path database = dir_ / "stat.dat";
     {
         const DatabaseLock first(database);
-        EXPECT_TRUE(first.held());
+        EXPECT_TRUE(fs::exists(first.lockFile()));
         try {
             const DatabaseLock second(database);
             ADD_FAILURE() << "two holders at once";
@@ -93,7 +93,7 @@ TEST_F(LockTest, ASecondHolderIsToldWhoHoldsTheDatabase) {
     // Released with its holder, and no lock file is left behind.
     EXPECT_TRUE(fs::is_empty(dir_));
     const DatabaseLock again(database);
-    EXPECT_TRUE(again.held());
+    EXPECT_EQ(again.lockFile(), fs::path(database.string() + ".lock"));
 }
 
 }  // namespace
