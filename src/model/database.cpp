@@ -41,7 +41,7 @@ public:
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
                     Game_& game = tour.games.emplace_back();
-                    Text(game.opponent);
+                    Name(game.opponent);
                     game.round = Int();
                     game.opponentRank = Int();
                     game.score = Int();
@@ -61,6 +61,19 @@ private:
         // buffer, a larger heap block for most names.
         field = std::string(in_.ReadLineView());
         if (in_.eof()) Damaged(kCut, line);
+    }
+
+    // One text for each distinct opponent of the file, shared by all games that name them.
+    void Name(SharedText& field) {
+        const std::size_t line = in_.lineNumber();
+        const std::string_view text = in_.ReadLineView();
+        if (in_.eof()) Damaged(kCut, line);
+        if (const auto known = names_.find(text); known != names_.end()) {
+            field = known->second;
+            return;
+        }
+        field = SharedText(text);
+        names_.emplace(field.str(), field);  // the key views the shared text itself
     }
 
     std::int32_t Int() {
@@ -108,6 +121,7 @@ private:
 
     TextStream& in_;
     const RegionalDates& dates_;
+    std::unordered_map<std::string_view, SharedText> names_;
 };
 
 constexpr char kDigitPairs[] =
