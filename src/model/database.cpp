@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "model/overlapped_writer.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
@@ -375,14 +376,17 @@ void SaveDatabase(State& state, const RegionalDates& dates) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
     AtomicFile file(path);
+    // The records are formatted while the piece before is written.
     struct ToFile final : FileBuilder::Sink {
-        explicit ToFile(AtomicFile& file) : file(file) {}
-        void Write(std::string_view bytes) override { file.Write(bytes); }
-        AtomicFile& file;
+        explicit ToFile(AtomicFile& file)
+            : writer([&file](std::string_view piece) { file.Write(piece); }) {}
+        void Write(std::string_view bytes) override { writer.Write(bytes); }
+        OverlappedWriter writer;
     } sink(file);
     FileBuilder builder(&sink);
     WriteFields(state.players, dates, builder);
     builder.Finish();
+    sink.writer.Finish();
     if (state.databaseStamp) {
         if (const auto kept = file.CommitUnlessChanged(*state.databaseStamp, ".nowy"))
             throw FileError("Plik " + PathForMessage(file.target()) +
