@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "model/name_table.h"
 #include "model/overlapped_writer.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -69,12 +70,7 @@ private:
         const std::size_t line = in_.lineNumber();
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
-        if (const auto known = names_.find(text); known != names_.end()) {
-            field = known->second;
-            return;
-        }
-        field = SharedText(text);
-        names_.emplace(field.str(), field);  // the key views the shared text itself
+        field = names_.Intern(text);
     }
 
     std::int32_t Int() {
@@ -122,7 +118,7 @@ private:
 
     TextStream& in_;
     const RegionalDates& dates_;
-    std::unordered_map<std::string_view, SharedText> names_;
+    NameTable names_;
 };
 
 constexpr char kDigitPairs[] =

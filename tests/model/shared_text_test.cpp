@@ -79,5 +79,25 @@ TEST(SharedText, GamesOfALoadedFileShareEachOpponentsText) {
     EXPECT_EQ(first.opponent, "Anna Nowak-Kowalska");
 }
 
+// Enough names for the table of one load to grow several times.
+TEST(SharedText, EachOfThousandsOfNamesKeepsItsOwnText) {
+    Players players(1);
+    players.front().name = "Jan";
+    players.front().directory = "jan";
+    Tour_& tour = players.front().tours.emplace_back();
+    tour.name = "Open";
+    tour.date = EncodeDate(2024, 3, 5).value();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 3000; ++i)
+            tour.games.push_back(Game_{.opponent = "Gracz numer " + std::to_string(i), .round = i});
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
+    const Players loaded = ParseDatabase(FormatDatabase(players, dates), dates);
+    ASSERT_EQ(loaded, players);
+    const Games& games = loaded.front().tours.front().games;
+    auto second = std::next(games.begin(), 3000);
+    for (auto first = games.begin(); second != games.end(); ++first, ++second)
+        ASSERT_TRUE(first->opponent.SharesWith(second->opponent)) << first->opponent;
+}
+
 }  // namespace
 }  // namespace rach
