@@ -15,54 +15,53 @@ std::string_view TrimView(std::string_view text) {
 
 std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
-std::string QuoteForMessage(std::string_view cp1250) {
+namespace {
+
+// The bytes with each control byte (ASCII and DEL) written as \xNN; other bytes, UTF-8 or
+// Windows-1250 letters among them, as they are.
+void AppendVisible(std::string& out, std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::string_view shown = cp1250.substr(0, kQuotedLength);
-    std::string visible;
-    for (char c : shown) {
+    for (char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {
-            visible += "\\x";
-            visible += kHex[byte >> 4];
-            visible += kHex[byte & 0xF];
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
         } else {
-            visible += c;
+            out += c;
         }
     }
+}
+
+}  // namespace
+
+std::string QuoteForMessage(std::string_view cp1250) {
+    const std::string_view shown = cp1250.substr(0, kQuotedLength);
+    std::string visible;
+    AppendVisible(visible, shown);
     std::string quoted = "'" + Cp1250ToUtf8(visible);
     if (cp1250.size() > shown.size()) quoted += "…";
     return quoted + "'";
 }
 
 std::string ShortForMessage(std::string_view utf8, std::size_t maxLength) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    // Cut only between characters: a UTF-8 character starts with a byte that is not 10xxxxxx.
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < utf8.size(); ++i)
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(i);
     std::string_view head = utf8, tail;
-    if (starts.size() > maxLength && maxLength >= 3) {
-        const std::size_t kept = maxLength - 1;  // the "…" counts as one
-        head = utf8.substr(0, starts[kept / 2]);
-        tail = utf8.substr(starts[starts.size() - (kept - kept / 2)]);
+    if (utf8.size() > maxLength && maxLength >= 3) {
+        // Cut only between characters: a UTF-8 character starts with a byte not 10xxxxxx.
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < utf8.size(); ++i)
+            if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) starts.push_back(i);
+        if (starts.size() > maxLength) {
+            const std::size_t kept = maxLength - 1;  // the "…" counts as one
+            head = utf8.substr(0, starts[kept / 2]);
+            tail = utf8.substr(starts[starts.size() - (kept - kept / 2)]);
+        }
     }
     std::string shown;
-    const auto append = [&shown](std::string_view part) {
-        for (char c : part) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) {
-                shown += "\\x";
-                shown += kHex[byte >> 4];
-                shown += kHex[byte & 0xF];
-            } else {
-                shown += c;
-            }
-        }
-    };
-    append(head);
+    AppendVisible(shown, head);
     if (!tail.empty()) {
         shown += "…";
-        append(tail);
+        AppendVisible(shown, tail);
     }
     return shown;
 }
