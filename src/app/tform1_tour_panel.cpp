@@ -1,5 +1,7 @@
 // TourPanel: the tournaments of the chosen player.
 
+#include <memory>
+
 #include "app/tform1.h"
 #include "app/widget_text.h"
 #include "editing/tour_list.h"
@@ -135,7 +137,7 @@ void TForm1::TourDelClick() {
     RecordsChanged();
     {
         const QSignalBlocker blocker(TourList);
-        delete TourList.takeItem(index);
+        const std::unique_ptr<QListWidgetItem> removed(TourList.takeItem(index));
     }
     SelectRowQuietly(TourList, index - 1);
     TourListClick();
@@ -176,7 +178,7 @@ void TForm1::TourModifyClick() {
     const std::size_t position = InsertTourByDate(tours, single);
     {
         const QSignalBlocker blocker(TourList);
-        delete TourList.takeItem(index);
+        const std::unique_ptr<QListWidgetItem> removed(TourList.takeItem(index));
     }
     InsertTourRow(position);
     SelectRowQuietly(TourList, static_cast<int>(position));

@@ -79,6 +79,8 @@ public:
     }
 
 private:
+    // The count lives in the block beside the text, not in a std::shared_ptr: that would be two
+    // pointers in every game instead of one.
     struct Block {
         std::atomic<std::size_t> holders{1};
         std::string text;
