@@ -31,10 +31,12 @@ public:
         for (std::size_t i = 0; i < pos_; ++i) lines += bytes_[i] == '\n';
         return lines;
     }
-    bool OnlyBlanksLeft() const {
-        for (std::size_t i = pos_; i < bytes_.size(); ++i)
-            if (static_cast<unsigned char>(bytes_[i]) > 32) return false;
-        return true;
+    // getc past white space: the byte it stops at, or -1 at the end (which sets eof).
+    int SkipBlanks() {
+        while (pos_ < bytes_.size() && rach::IsBlank(bytes_[pos_])) ++pos_;
+        if (pos_ < bytes_.size()) return static_cast<unsigned char>(bytes_[pos_]);
+        eof_ = true;
+        return -1;
     }
     std::string ReadLine() {
         const std::size_t end = bytes_.find('\n', pos_);
@@ -120,8 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 2: {
-                const bool expected = reference.OnlyBlanksLeft();
-                FUZZ_CHECK(held.OnlyBlanksLeft() == expected && read.OnlyBlanksLeft() == expected);
+                const int expected = reference.SkipBlanks();
+                FUZZ_CHECK(held.SkipWhile(rach::IsBlank) == expected &&
+                           read.SkipWhile(rach::IsBlank) == expected);
                 break;
             }
             default: {

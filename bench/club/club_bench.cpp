@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "floors.h"
@@ -89,10 +90,10 @@ Fixture& Data() {
 }
 
 bool ImportListing(State& state, const std::string& listing) {
-    const import::ListingSections sections =
+    import::ListingSections sections =
         import::ReadAllListing(listing, import::PlayerNames(state.players));
     import::ClubImportPlan plan = import::PlanClubImport(
-        state.players, sections, import::MakeClubTour("Puchar Klubu", 40000.0), false);
+        state.players, std::move(sections), import::MakeClubTour("Puchar Klubu", 40000.0), false);
     if (plan.Changing() != kSections) return false;
     import::ApplyClubImport(plan);
     return true;

@@ -14,6 +14,7 @@
 
 #include "base/date_time.h"
 #include "floors.h"
+#include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
 #include "site/generators.h"
@@ -93,19 +94,64 @@ void WriteSameFilesFloor(benchmark::State& s) {
         s.ResumeTiming();
         bytes = 0;
         for (const auto& [path, text] : Data().files) {
-            std::FILE* file = std::fopen((root / path).c_str(), "wb");
+            // Beside the page, then in its place: the steps that keep a page whole.
+            const fs::path temporary =
+                root / path.parent_path() / TemporaryName(path.filename().string(), "bench0");
+            std::FILE* file = std::fopen(temporary.c_str(), "wbx");
             if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
                 s.SkipWithError("baseline write failed");
                 if (file) std::fclose(file);
                 return;
             }
-            std::fclose(file);
+            if (std::fclose(file) != 0 || std::rename(temporary.c_str(), (root / path).c_str())) {
+                s.SkipWithError("baseline rename failed");
+                return;
+            }
             bytes += text.size();
         }
     }
     Data().FreshRoot(run + 1);
     s.counters["files"] = static_cast<double>(Data().files.size());
     s.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// The site generated once, outside the timing, into a root of its own.
+const std::string& UnchangedRoot() {
+    static const std::string name = [] {
+        Player_ player = Data().player;
+        player.directory = "unchanged";
+        site::GenerateSite(Data().directory.text(), player, Data().dates, Data().today);
+        return player.directory;
+    }();
+    return name;
+}
+
+void ReadAndCompareBaseline(benchmark::State& s) {
+    const fs::path root = Data().directory.path() / UnchangedRoot();
+    std::string buffer;
+    for (auto _ : s) {
+        for (const auto& [path, text] : Data().files) {
+            std::FILE* file = std::fopen((root / path).c_str(), "rb");
+            buffer.resize(text.size() + 1);
+            const std::size_t got = file ? std::fread(buffer.data(), 1, buffer.size(), file) : 0;
+            if (file) std::fclose(file);
+            if (got != text.size() || buffer.compare(0, got, text) != 0) {
+                s.SkipWithError("baseline page differs");
+                return;
+            }
+        }
+    }
+    s.counters["files"] = static_cast<double>(Data().files.size());
+}
+
+void RegenerateUnchangedSite(benchmark::State& s) {
+    Player_ player = Data().player;
+    player.directory = UnchangedRoot();
+    site::PageCounts pages;
+    for (auto _ : s)
+        pages = site::GenerateSite(Data().directory.text(), player, Data().dates, Data().today);
+    if (pages.written != 0) s.SkipWithError("a page of the unchanged site was written");
+    s.counters["kept"] = static_cast<double>(pages.kept);
 }
 
 void Generate(benchmark::State& s, const site::SiteOptions& options) {
@@ -147,6 +193,8 @@ BENCHMARK(WriteSameFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Re
 BENCHMARK(GenerateSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSiteWithExtras)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(SortOpponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(ReadAndCompareBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(RegenerateUnchangedSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 }  // namespace
 }  // namespace rach::bench
@@ -160,6 +208,8 @@ int main(int argc, char** argv) {
     bool ok = reporter.PrintRatio("GenerateSite", "WriteSameFilesFloor", 1.15);
     ok = reporter.PrintRatio("GenerateSiteWithExtras", "GenerateSite", 1.5) && ok;
     reporter.PrintRatio("SortOpponents", "GenerateSite", 1.0);
+    ok = reporter.PrintRatio("RegenerateUnchangedSite", "ReadAndCompareBaseline", 3.0) && ok;
+    reporter.PrintRatio("RegenerateUnchangedSite", "GenerateSite", 1.0);
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

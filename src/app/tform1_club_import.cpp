@@ -2,6 +2,7 @@
 // player of the database whose section it holds, after a summary and a question.
 
 #include <string>
+#include <utility>
 
 #include <QFileInfo>
 
@@ -79,14 +80,13 @@ void TForm1::ClubImportClick() {
     std::optional<std::string> name = Typed(answer->name);
     if (!name) return;
 
-    import::ListingSections sections;
     import::ClubImportPlan plan;
     try {
         const DateTime date = FromWidgetDate(answer->date);
         RunBusy(QStringLiteral("Wczytywanie listy wyników…"), [&] {
-            sections = import::ReadAllListing(PathFromUtf8(fileName->toStdString()),
-                                              import::PlayerNames(state_.players));
-            plan = import::PlanClubImport(state_.players, sections,
+            import::ListingSections sections = import::ReadAllListing(
+                PathFromUtf8(fileName->toStdString()), import::PlayerNames(state_.players));
+            plan = import::PlanClubImport(state_.players, std::move(sections),
                                           import::MakeClubTour(std::move(*name), date), false);
         });
     } catch (const FileError&) {

@@ -36,17 +36,6 @@ int TextStream::Peek() {
     return static_cast<unsigned char>(buffer_[pos_]);
 }
 
-bool TextStream::OnlyBlanksLeft() {
-    std::size_t p = pos_;
-    for (;;) {
-        for (; p < buffer_.size(); ++p)
-            if (!IsSpaceOrControl(buffer_[p])) return false;
-        const std::size_t offset = p - pos_;
-        if (!Refill()) return true;
-        p = pos_ + offset;
-    }
-}
-
 std::string_view TextStream::ReadLineView() {
     std::size_t searched = pos_;
     for (;;) {

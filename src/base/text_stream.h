@@ -24,8 +24,27 @@ public:
     bool readError() const { return readError_; }
     // 1 + the number of line feeds before the read position.
     std::size_t lineNumber() const { return linesBefore_ + 1; }
-    // Whether every byte left has a value of 32 or less; consumes nothing.
-    bool OnlyBlanksLeft();
+    // The byte at the read position, -1 at the end; consumes nothing.
+    int Peek();
+    // Consumes the bytes for which keep(byte) holds, counting line feeds, up to the first other
+    // byte (returned, not consumed) or the end (-1; eof() is then set). A run of any length is
+    // passed a chunk at a time, never held whole.
+    template <typename Keep>
+    int SkipWhile(Keep keep) {
+        for (;;) {
+            const char* const data = buffer_.data();
+            const std::size_t size = buffer_.size();
+            std::size_t p = pos_;
+            for (; p < size && keep(data[p]); ++p)
+                if (data[p] == '\n') ++linesBefore_;
+            pos_ = p;
+            if (p < size) return static_cast<unsigned char>(data[p]);
+            if (!Refill()) {
+                eof_ = true;
+                return -1;
+            }
+        }
+    }
 
     // The bytes up to the next line feed (consumed, dropped) or to the end, trimmed of bytes of
     // value 32 or less at both ends. The view lasts until the next read.
@@ -66,9 +85,6 @@ private:
     IntResult ReadIntSlow(std::int32_t& value);
     // Appends the next chunk of the source after dropping what has been read; false at its end.
     bool Refill();
-    // The byte at the read position, refilling as needed; -1 at the end.
-    int Peek();
-
     std::string buffer_;
     std::size_t pos_ = 0;
     bool eof_ = false;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -93,8 +94,9 @@ int RunImportAll(const Context& context, const std::vector<std::string>& args) {
     } catch (const FileError& error) {
         return Fail(error.what());
     }
-    import::ClubImportPlan plan = import::PlanClubImport(
-        state.players, sections, import::MakeClubTour(parsed.name, parsed.date), parsed.replace);
+    import::ClubImportPlan plan =
+        import::PlanClubImport(state.players, std::move(sections),
+                               import::MakeClubTour(parsed.name, parsed.date), parsed.replace);
     if (!plan.AnySection()) return Fail(parsed.listing + ": " + import::NoClubSectionMessage());
     PrintPlan(plan);
     if (const std::size_t unreadable = plan.Unreadable(); unreadable > 0)

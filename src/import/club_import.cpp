@@ -46,17 +46,17 @@ NameFilter PlayerNames(const Players& players) {
     return [names](std::string_view name) { return names->count(name) > 0; };
 }
 
-ClubImportPlan PlanClubImport(Players& players, const ListingSections& sections, ClubTour tour,
+ClubImportPlan PlanClubImport(Players& players, ListingSections sections, ClubTour tour,
                               bool replace) {
-    ClubImportPlan plan{std::move(tour), {}};
+    ClubImportPlan plan{std::move(tour), std::move(sections), {}};
     for (Player_& player : players) {
-        const auto found = sections.find(player.name);
-        if (found == sections.end()) continue;
+        const ListingSections::Section* section = plan.sections.Find(player.name);
+        if (!section) continue;
         PlayerImport entry;
         entry.player = &player;
-        entry.section = found->second;
-        entry.games = entry.section.games.size();
-        entry.skippedLines = entry.section.skippedLines;
+        entry.section = section;
+        entry.games = plan.sections.GameCount(*section);
+        entry.skippedLines = plan.sections.SkippedLines(*section);
         if (FindTour(player, plan.tour))
             entry.status = replace ? ClubImportStatus::replace : ClubImportStatus::exists;
         // As with one player's import: a tournament without games would hide that none of its
@@ -70,16 +70,20 @@ ClubImportPlan PlanClubImport(Players& players, const ListingSections& sections,
 
 void ApplyClubImport(ClubImportPlan& plan) {
     for (PlayerImport& entry : plan.players) {
-        const std::optional<std::int32_t> rating = ListingRating(entry.section);
+        if (entry.status != ClubImportStatus::add && entry.status != ClubImportStatus::replace)
+            continue;
+        // Each player takes a copy: the games become that player's own.
+        ListingSection section = plan.sections.Copy(*entry.section);
+        const std::optional<std::int32_t> rating = ListingRating(section);
         if (entry.status == ClubImportStatus::add) {
             Tours single;
             single.push_back(Tour_{plan.tour.name, plan.tour.date, rating.value_or(0), {}});
-            ApplySection(single.front(), std::move(entry.section));
+            ApplySection(single.front(), std::move(section));
             InsertTourByDate(entry.player->tours, single);
-        } else if (entry.status == ClubImportStatus::replace) {
+        } else {
             Tour_& tour = *FindTour(*entry.player, plan.tour);
             if (rating) tour.rank = *rating;
-            ApplySection(tour, std::move(entry.section));
+            ApplySection(tour, std::move(section));
         }
     }
 }

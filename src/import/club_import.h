@@ -30,13 +30,15 @@ enum class ClubImportStatus {
 struct PlayerImport {
     Player_* player = nullptr;
     ClubImportStatus status = ClubImportStatus::add;
-    ListingSection section;  // its games go to the player when applied
-    std::size_t games = 0;   // of the section, kept for the summary after the games moved
+    // Its games go to the player when applied; players of one name share it.
+    const ListingSections::Section* section = nullptr;
+    std::size_t games = 0;
     std::size_t skippedLines = 0;
 };
 
 struct ClubImportPlan {
     ClubTour tour;
+    ListingSections sections;           // each section once, however many players take it
     std::vector<PlayerImport> players;  // the players with a section, in database order
 
     bool AnySection() const { return !players.empty(); }
@@ -54,7 +56,7 @@ NameFilter PlayerNames(const Players& players);
 // Each player whose name has a section (players of one name each get it, one per directory).
 // A player with a tournament of that name on that day already is left alone, unless replace:
 // then that tournament takes the section's games and rating.
-ClubImportPlan PlanClubImport(Players& players, const ListingSections& sections, ClubTour tour,
+ClubImportPlan PlanClubImport(Players& players, ListingSections sections, ClubTour tour,
                               bool replace);
 
 // Changes the players as planned (the plan must be Applicable): a new tournament with the

@@ -1,5 +1,6 @@
 #include "import/listing_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -42,17 +43,30 @@ private:
     std::size_t next_ = 0;
 };
 
-// Takes one line after a section's separator (cut at a NUL); false when it ends the section.
+// What one line after a section's separator (cut at a NUL) is to the section.
+enum class SectionLine { end, bye, game, skipped };
+
+SectionLine ReadSectionLine(Layout layout, std::string_view line, std::optional<Game_>& game) {
+    if (EndsSectionBeforeBye(layout, line)) return SectionLine::end;
+    if (IsBye(layout, line)) return SectionLine::bye;
+    if (EndsSectionAfterBye(layout, line)) return SectionLine::end;
+    game = ReadGame(layout, line);
+    return game ? SectionLine::game : SectionLine::skipped;
+}
+
+// Takes one line after a section's separator; false when it ends the section.
 // A last line without a line feed never gets here: it is not imported.
 bool TakeSectionLine(Layout layout, std::string_view line, std::size_t lineNumber,
                      ListingSection& section) {
-    if (EndsSectionBeforeBye(layout, line)) return false;
-    if (IsBye(layout, line)) return true;
-    if (EndsSectionAfterBye(layout, line)) return false;
-    if (auto game = ReadGame(layout, line))
-        section.games.push_back(std::move(*game));
-    else if (++section.skippedLines <= kSkippedLinesNamed)
-        section.skippedLineNumbers.push_back(lineNumber);
+    std::optional<Game_> game;
+    switch (ReadSectionLine(layout, line, game)) {
+        case SectionLine::end: return false;
+        case SectionLine::bye: break;
+        case SectionLine::game: section.games.push_back(std::move(*game)); break;
+        case SectionLine::skipped:
+            if (++section.skippedLines <= kSkippedLinesNamed)
+                section.skippedLineNumbers.push_back(lineNumber);
+    }
     return true;
 }
 
@@ -67,11 +81,9 @@ void ReadSectionGames(TextStream& stream, std::size_t& lineNumber, Layout layout
     }
 }
 
-// A section whose game lines are still being read.
-struct OpenSection {
-    Layout layout;
-    ListingSection* section;
-};
+constexpr Layout kLayouts[] = {Layout::dashLine, Layout::columnRule};
+
+std::size_t LayoutIndex(Layout layout) { return layout == Layout::dashLine ? 0 : 1; }
 
 ListingSection ReadSection(TextStream& stream, std::string_view playerName) {
     ListingSection section;
@@ -93,35 +105,96 @@ ListingSection ReadSection(TextStream& stream, std::string_view playerName) {
     return section;
 }
 
-ListingSections ReadSections(TextStream& stream, const NameFilter& wanted) {
+}  // namespace
+
+ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) {
+    TextStream stream(ListingToCp1250(std::move(bytes)));
+    return ReadSection(stream, playerName);
+}
+
+const ListingSections::Section* ListingSections::Find(std::string_view name) const {
+    const auto found = names_.find(name);
+    return found == names_.end() ? nullptr : &found->second;
+}
+
+ListingSection ListingSections::Copy(const Section& section) const {
+    const LayoutLines& lines = lines_[section.layout];
+    ListingSection copy;
+    copy.found = true;
+    copy.rank = section.rank;
+    copy.games.assign(lines.games.begin() + static_cast<std::ptrdiff_t>(section.firstGame),
+                      lines.games.begin() + static_cast<std::ptrdiff_t>(section.endGame));
+    copy.skippedLines = SkippedLines(section);
+    const auto firstSkipped =
+        lines.skippedLineNumbers.begin() + static_cast<std::ptrdiff_t>(section.firstSkipped);
+    copy.skippedLineNumbers.assign(
+        firstSkipped, firstSkipped + static_cast<std::ptrdiff_t>(
+                                         std::min(copy.skippedLines, kSkippedLinesNamed)));
+    return copy;
+}
+
+std::size_t ListingSections::GamesHeld() const {
+    return lines_[0].games.size() + lines_[1].games.size();
+}
+
+ListingSections ReadAllListingBytes(std::string bytes, const NameFilter& wanted) {
+    TextStream stream(ListingToCp1250(std::move(bytes)));
+    return ReadAllListingStream(stream, wanted);
+}
+
+ListingSections ReadAllListingStream(TextStream& stream, const NameFilter& wanted) {
     ListingSections sections;
     RecentLines recent;
     // Each name's search for its section reads every line as a possible header until it finds
     // it, game lines of other sections included; so the header scan goes on over every line
     // while the sections found are read, and sections may overlap as they would one by one.
-    std::vector<OpenSection> open;
+    std::array<std::vector<ListingSections::Section*>, 2> open;  // by layout
+    const auto close = [&sections](std::vector<ListingSections::Section*>& reading,
+                                   std::size_t layout) {
+        for (ListingSections::Section* section : reading) {
+            section->endGame = sections.lines_[layout].games.size();
+            section->endSkipped = sections.lines_[layout].skippedLineNumbers.size();
+        }
+        reading.clear();
+    };
     std::size_t lineNumber = 0;
     while (!stream.eof()) {
         const std::string_view line = stream.ReadLineView();
         ++lineNumber;
-        if (stream.eof()) open.clear();  // a last line without a line feed is no game line
-        std::erase_if(open, [&](const OpenSection& reading) {
-            return !TakeSectionLine(reading.layout, TextBeforeNul(line), lineNumber,
-                                    *reading.section);
-        });
+        for (const Layout layout : kLayouts) {
+            const std::size_t index = LayoutIndex(layout);
+            if (open[index].empty()) continue;
+            // A last line without a line feed is no game line.
+            std::optional<Game_> game;
+            const SectionLine kind = stream.eof()
+                                         ? SectionLine::end
+                                         : ReadSectionLine(layout, TextBeforeNul(line), game);
+            ListingSections::LayoutLines& taken = sections.lines_[index];
+            if (kind == SectionLine::end) close(open[index], index);
+            if (kind == SectionLine::game) taken.games.push_back(std::move(*game));
+            if (kind == SectionLine::skipped) taken.skippedLineNumbers.push_back(lineNumber);
+        }
         const std::optional<Layout> layout = SeparatorLayout(line);
         std::optional<Header> header;
         if (layout) header = ReadHeader(*layout, TextBeforeNul(recent.Oldest()));
         recent.Push(line);
         if (!header || (wanted && !wanted(header->name))) continue;
-        const auto [entry, first] = sections.try_emplace(std::move(header->name));
+        const auto [entry, first] = sections.names_.try_emplace(std::move(header->name));
         if (!first) continue;  // only the first section of a name counts
-        entry->second.found = true;
-        entry->second.rank = header->rank;
-        open.push_back({*layout, &entry->second});
+        const std::size_t index = LayoutIndex(*layout);
+        ListingSections::Section& section = entry->second;
+        section.rank = header->rank;
+        section.layout = index;
+        section.firstGame = section.endGame = sections.lines_[index].games.size();
+        section.firstSkipped = section.endSkipped =
+            sections.lines_[index].skippedLineNumbers.size();
+        open[index].push_back(&section);
     }
+    for (std::size_t index = 0; index < open.size(); ++index) close(open[index], index);
     return sections;
 }
+
+namespace {
 
 std::string ReadListingFile(const std::filesystem::path& listing) {
     std::string bytes;
@@ -134,7 +207,6 @@ std::string ReadListingFile(const std::filesystem::path& listing) {
     }
     return bytes;
 }
-
 
 [[noreturn]] void CannotRead(const std::filesystem::path& listing, int error) {
     throw FileError("Nie można odczytać pliku " + PathText(listing) + ": " +
@@ -176,24 +248,14 @@ auto ReadListingStream(const std::filesystem::path& listing, Read read) {
 
 }  // namespace
 
-ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) {
-    TextStream stream(ListingToCp1250(std::move(bytes)));
-    return ReadSection(stream, playerName);
-}
-
-ListingSections ReadAllListingBytes(std::string bytes, const NameFilter& wanted) {
-    TextStream stream(ListingToCp1250(std::move(bytes)));
-    return ReadSections(stream, wanted);
-}
-
 ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName) {
     return ReadListingStream(listing,
                              [&](TextStream& stream) { return ReadSection(stream, playerName); });
 }
 
 ListingSections ReadAllListing(const std::filesystem::path& listing, const NameFilter& wanted) {
-    return ReadListingStream(listing,
-                             [&](TextStream& stream) { return ReadSections(stream, wanted); });
+    return ReadListingStream(
+        listing, [&](TextStream& stream) { return ReadAllListingStream(stream, wanted); });
 }
 
 std::optional<std::int32_t> ListingRating(const ListingSection& section) {

@@ -2,6 +2,7 @@
 // Reads one player's games from a tournament listing (a plain text file of results, one section
 // per player). The core of the game import; no user interface here.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,10 @@
 #include <vector>
 
 #include "model/records.h"
+
+namespace rach {
+class TextStream;
+}
 
 namespace rach::import {
 
@@ -34,14 +39,61 @@ ListingSection ReadListing(const std::filesystem::path& listing, std::string_vie
 // The bytes may be Windows-1250 or UTF-8 (see ListingToCp1250).
 ListingSection ReadListingBytes(std::string bytes, std::string_view playerName);
 
-// The first section of every name the listing's headers give, keyed by that name: for each
-// name exactly what ReadListing finds for it, from one reading of the file. Only the names
-// wanted are read (all without a filter): sections may overlap, so a file made for it could
-// otherwise hold far more games in its sections than it has lines.
-using ListingSections = std::map<std::string, ListingSection, std::less<>>;
+// The first section of every name the listing's headers give, from one reading of the file:
+// for each name exactly what ReadListing finds for it. Sections may overlap (a section's game
+// lines may hold the next one's header), and the sections open at a line all take it alike when
+// they have one layout; so each line's game is kept once for each layout, and a section is a
+// run of those. What is held grows with the listing's lines, not with its sections times them.
+class ListingSections {
+public:
+    struct Section {
+        std::int32_t rank = 0;  // from its header (rounded)
+        std::size_t layout = 0;
+        std::size_t firstGame = 0, endGame = 0;        // in its layout's games
+        std::size_t firstSkipped = 0, endSkipped = 0;  // in its layout's skipped lines
+    };
+    using Names = std::map<std::string, Section, std::less<>>;
+
+    ListingSections() = default;
+    // Sections refer into the held lines: moved, never copied.
+    ListingSections(ListingSections&&) = default;
+    ListingSections& operator=(ListingSections&&) = default;
+    ListingSections(const ListingSections&) = delete;
+    ListingSections& operator=(const ListingSections&) = delete;
+
+    const Section* Find(std::string_view name) const;
+    std::size_t size() const { return names_.size(); }
+    Names::const_iterator begin() const { return names_.begin(); }
+    Names::const_iterator end() const { return names_.end(); }
+
+    std::size_t GameCount(const Section& section) const {
+        return section.endGame - section.firstGame;
+    }
+    std::size_t SkippedLines(const Section& section) const {
+        return section.endSkipped - section.firstSkipped;
+    }
+    // The section as ReadListing gives it, its games copied.
+    ListingSection Copy(const Section& section) const;
+    // The games held for all the sections together.
+    std::size_t GamesHeld() const;
+
+private:
+    friend ListingSections ReadAllListingStream(
+        TextStream& cp1250, const std::function<bool(std::string_view)>& wanted);
+    // The lines taken by the sections of one layout.
+    struct LayoutLines {
+        std::vector<Game_> games;
+        std::vector<std::size_t> skippedLineNumbers;
+    };
+
+    Names names_;
+    std::array<LayoutLines, 2> lines_;
+};
 using NameFilter = std::function<bool(std::string_view name)>;
 ListingSections ReadAllListing(const std::filesystem::path& listing, const NameFilter& wanted = {});
 ListingSections ReadAllListingBytes(std::string bytes, const NameFilter& wanted = {});
+// The same from a stream of the listing's lines, already in Windows-1250.
+ListingSections ReadAllListingStream(TextStream& cp1250, const NameFilter& wanted = {});
 
 // The rating a tournament takes from the section: the header's, when the section was found and
 // the rating box of the game panel accepts it (an integer of 0 or more); otherwise nothing, and

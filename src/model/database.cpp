@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "base/text.h"
 #include "base/text_stream.h"
 #include "model/name_table.h"
 #include "model/overlapped_writer.h"
+#include "platform/file_date_format.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
@@ -24,22 +26,23 @@ constexpr const char* kFileName = "stat.dat";
 
 class Reader {
 public:
-    Reader(TextStream& in, const RegionalDates& dates) : in_(in), dates_(dates) {}
+    Reader(TextStream& in, const RegionalDates& dates)
+        : in_(in), dates_(dates), dateFormat_(dates) {}
 
     Players Read() {
         Players players;
-        while (!in_.eof()) {
-            // Blank bytes after the last complete record are the end of the file.
-            if (in_.OnlyBlanksLeft()) break;
+        if (in_.Peek() < 0) return players;  // an empty file is an empty database
+        while (const std::optional<std::size_t> emptyLines = SkipToRecord(players.empty())) {
             Player_& player = players.emplace_back();
-            Text(player.name);
-            Text(player.directory);
+            // The lines passed were the name's and then the directory's, empty once trimmed.
+            if (*emptyLines == 0) Text(player.name);
+            if (*emptyLines <= 1) Text(player.directory);
             const std::int32_t tourCount = Count("ujemna liczba turniejów");
             for (std::int32_t t = 0; t < tourCount; ++t) {
                 Tour_& tour = player.tours.emplace_back();
                 const std::int32_t gameCount = Count("ujemna liczba partii");
                 Text(tour.name);
-                tour.date = Date();
+                Date(tour.date);
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
                     Game_& game = tour.games.emplace_back();
@@ -51,10 +54,72 @@ public:
                 }
             }
         }
+        const FileDateFormat::Result dates = dateFormat_.Finish();
+        if (!dates.undecided.empty()) {
+            std::string names;
+            for (const std::string& name : dates.undecided)
+                names += (names.empty() ? "" : " i ") + name;
+            throw DatabaseError(
+                "Plik " + std::string(kFileName) + ": daty od wiersza " + LineText(firstDateLine_) +
+                    " można odczytać w formatach " + names +
+                    ", a format daty ustawień regionalnych (" + dates_.shortPattern() +
+                    ") nie wskazuje żadnego z nich; uruchom program w ustawieniach regionalnych, "
+                    "w których dzień i miesiąc stoją w kolejności dat tego pliku",
+                firstDateLine_);
+        }
+        dateFormatFound_ = dates.format;
         return players;
     }
 
+    // The format the file's dates were read in (after Read).
+    const StoredDateFormat& dateFormat() const { return dateFormatFound_; }
+
 private:
+    // Passes the bytes of 32 or less before a record, which trimming its first text fields
+    // would drop; returns how many line feeds were among them, or nothing at the end of the
+    // file. White space after the last record ends the file; any other byte there (NUL, as in
+    // a file of zeros, or another control byte) could not begin a record, so it is damage, as is
+    // a file that holds no record at all. Passed without being held, however long.
+    static constexpr char kDosEndOfFile = '\x1A';
+
+    std::optional<std::size_t> SkipToRecord(bool firstRecord) {
+        const std::size_t startLine = in_.lineNumber();
+        std::size_t controlLine = 0;  // the first line with a control byte that is no white space
+        int controlByte = 0;
+        std::size_t countLine = 0;  // ... such a byte where the count is read ("%d" stops there)
+        for (;;) {
+            const int next = in_.SkipWhile(IsBlank);
+            if (next > 32) break;
+            if (next < 0) {
+                if (controlLine) Damaged(ByteText(controlByte) + kNoRecordStart, controlLine);
+                if (firstRecord) Damaged(kNoRecord, startLine);
+                return std::nullopt;
+            }
+            const std::size_t line = in_.lineNumber();
+            if (next == kDosEndOfFile && !controlLine) {
+                // Old DOS editors end a text file with Ctrl+Z: the end, as it was for them.
+                in_.SkipWhile([](char c) { return c == kDosEndOfFile; });
+                if (in_.SkipWhile(IsBlank) < 0) {
+                    if (firstRecord) Damaged(kNoRecord, startLine);
+                    return std::nullopt;
+                }
+            }
+            if (!controlLine) {
+                controlLine = line;
+                controlByte = next;
+            }
+            if (!countLine && line >= startLine + 2) countLine = line;
+            in_.SkipWhile([](char c) { return IsSpaceOrControl(c) && !IsBlank(c); });
+        }
+        if (countLine) Damaged("oczekiwano liczby", countLine);
+        return in_.lineNumber() - startLine;
+    }
+
+    static std::string ByteText(int byte) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        return std::string("bajt 0x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+
     // The writer ends every text field with a line end and every number with a blank, so a
     // field that runs into the end of the file is a cut file, not a shorter database.
     void Text(std::string& field) {
@@ -90,12 +155,23 @@ private:
         return count;
     }
 
-    DateTime Date() {
+    // day stays where it is: the format found at the end may read its line otherwise.
+    void Date(DateTime& day) {
         const std::size_t line = in_.lineNumber();
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
-        DateTime value = 0.0;
-        if (dates_.TryStoredDate(text, value)) return value;
+        if (!firstDateLine_) firstDateLine_ = line;
+        switch (dateFormat_.Read(text, &day)) {
+            case FileDateFormat::Line::read: return;
+            case FileDateFormat::Line::otherFormat:
+                throw DatabaseError("Plik " + std::string(kFileName) + ": data " +
+                                        QuoteForMessage(text) + " w wierszu " + LineText(line) +
+                                        " ma inny format niż daty wcześniejszych wierszy (" +
+                                        dateFormat_.FormatsSoFar() +
+                                        "); popraw ją w pliku na ten sam format",
+                                    line);
+            case FileDateFormat::Line::notADate: break;
+        }
         // Most often a file from other regional settings, so the file is not called damaged.
         throw DatabaseError("Plik " + std::string(kFileName) + ": data " + QuoteForMessage(text) +
                                 " w wierszu " + LineText(line) +
@@ -115,10 +191,15 @@ private:
     }
 
     static constexpr const char* kCut = "plik urywa się w środku wiersza";
+    static constexpr const char* kNoRecordStart = " tam, gdzie powinien zaczynać się zapis gracza";
+    static constexpr const char* kNoRecord = "plik nie jest pusty, ale nie zawiera żadnego gracza";
 
     TextStream& in_;
     const RegionalDates& dates_;
     NameTable names_;
+    FileDateFormat dateFormat_;
+    std::size_t firstDateLine_ = 0;
+    StoredDateFormat dateFormatFound_;
 };
 
 constexpr char kDigitPairs[] =
@@ -306,7 +387,8 @@ private:
     std::size_t used_ = 0;
 };
 
-void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder& out) {
+void WriteFields(const Players& players, const RegionalDates& dates,
+                 const StoredDateFormat& dateFormat, FileBuilder& out) {
     // Tournaments of many players share their dates: each is formatted once.
     std::unordered_map<DateTime, std::string> dateTexts;
     for (const Player_& player : players) {
@@ -316,7 +398,7 @@ void WriteFields(const Players& players, const RegionalDates& dates, FileBuilder
         out.Numbers(player.tours.size());
         for (const Tour_& tour : player.tours) {
             auto [entry, isNew] = dateTexts.try_emplace(tour.date);
-            if (isNew) entry->second = dates.StoredDate(tour.date);
+            if (isNew) entry->second = dates.StoredDate(tour.date, dateFormat);
             out.Numbers(tour.games.size());
             out.Text(tour.name);
             out.Text(entry->second);
@@ -332,14 +414,18 @@ std::filesystem::path DatabasePath(const std::string& startDirectory) {
     return PathFromUtf8(startDirectory) / kFileName;
 }
 
-Players ParseDatabase(std::string bytes, const RegionalDates& dates) {
+Players ParseDatabase(std::string bytes, const RegionalDates& dates, StoredDateFormat* dateFormat) {
     TextStream in(std::move(bytes));
-    return Reader(in, dates).Read();
+    Reader reader(in, dates);
+    Players players = reader.Read();
+    if (dateFormat) *dateFormat = reader.dateFormat();
+    return players;
 }
 
-std::string FormatDatabase(const Players& players, const RegionalDates& dates) {
+std::string FormatDatabase(const Players& players, const RegionalDates& dates,
+                           const StoredDateFormat& dateFormat) {
     FileBuilder builder;
-    WriteFields(players, dates, builder);
+    WriteFields(players, dates, dateFormat, builder);
     return builder.Finish();
 }
 
@@ -356,16 +442,21 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     std::FILE* opened = nullptr;
     std::string error;
     switch (OpenRegularFile(path, opened, error)) {
-        case ReadStatus::notFound: state.databaseStamp = FileStamp{}; return;
+        case ReadStatus::notFound:
+            state.databaseStamp = FileStamp{};
+            state.databaseDates.reset();
+            return;
         case ReadStatus::failed: throw unreadable(error);
         case ReadStatus::ok: break;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
     TextStream in(file.get());
-    Players loaded = Reader(in, dates).Read();
+    Reader reader(in, dates);
+    Players loaded = reader.Read();
     if (in.readError()) throw unreadable(ErrnoText(EIO));
     state.players.splice(state.players.end(), loaded);
     state.databaseStamp = stamp;
+    state.databaseDates = reader.dateFormat();
 }
 
 void SaveDatabase(State& state, const RegionalDates& dates) {
@@ -380,7 +471,7 @@ void SaveDatabase(State& state, const RegionalDates& dates) {
         OverlappedWriter writer;
     } sink(file);
     FileBuilder builder(&sink);
-    WriteFields(state.players, dates, builder);
+    WriteFields(state.players, dates, state.databaseDates, builder);
     builder.Finish();
     sink.writer.Finish();
     if (state.databaseStamp) {

@@ -8,10 +8,9 @@
 
 #include "model/records.h"
 #include "model/state.h"
+#include "platform/regional_dates.h"
 
 namespace rach {
-
-class RegionalDates;
 
 // A damaged file; what() is UTF-8 and names the line.
 class DatabaseError : public std::runtime_error {
@@ -26,15 +25,19 @@ private:
 
 std::filesystem::path DatabasePath(const std::string& startDirectory);
 
-// The players of a file's bytes. Throws DatabaseError for a number that cannot be read or is
-// outside 32 bits, and for a date line that is not a date.
-Players ParseDatabase(std::string bytes, const RegionalDates& dates);
-// The bytes of the file for these players (players without tournaments are left out).
-std::string FormatDatabase(const Players& players, const RegionalDates& dates);
+// The players of a file's bytes, and the format its dates are in (FileDateFormat). Throws
+// DatabaseError for a number that cannot be read or is outside 32 bits, for a date line that is
+// not a date, and for dates in no one format.
+Players ParseDatabase(std::string bytes, const RegionalDates& dates,
+                      StoredDateFormat* dateFormat = nullptr);
+// The bytes of the file for these players (players without tournaments are left out), its
+// dates in dateFormat.
+std::string FormatDatabase(const Players& players, const RegionalDates& dates,
+                           const StoredDateFormat& dateFormat = std::nullopt);
 
 // Fills state.players from startDirectory's stat.dat; a missing file is an empty database.
-// Remembers the file's stamp. Throws DatabaseError (damaged or unreadable file), leaving
-// state.players as it was.
+// Remembers the file's stamp and its date format, in which the saves write the dates. Throws
+// DatabaseError (damaged or unreadable file), leaving state.players as it was.
 void LoadDatabase(State& state, const RegionalDates& dates);
 // Replaces startDirectory's stat.dat atomically (through a symbolic link, keeping mode and
 // owner), first removing temporary files that interrupted saves left; the caller holds the

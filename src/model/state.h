@@ -7,6 +7,7 @@
 
 #include "model/records.h"
 #include "platform/file_io.h"
+#include "platform/regional_dates.h"
 
 namespace rach {
 
@@ -19,6 +20,9 @@ struct State {
     // stat.dat as LoadDatabase found it (and as the last save left it); a save refuses to
     // replace a file that changed since. Nothing: the records were not read from the file.
     std::optional<FileStamp> databaseStamp;
+    // The format of stat.dat's dates as LoadDatabase found it, kept by every save; nothing: the
+    // current short format (a new file among them).
+    StoredDateFormat databaseDates;
 };
 
 }  // namespace rach

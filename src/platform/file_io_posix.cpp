@@ -168,6 +168,8 @@ int CreateTemporary(const std::filesystem::path& path, OpenedFile& file) {
 
 void ForgetTemporary() { UnregisterTemporary(); }
 
+void PrepareForWriting() { PrepareSignals(); }
+
 int WriteAll(OpenedFile file, std::string_view bytes) { return WriteEveryByte(Fd(file), bytes); }
 
 int CopyPermissions(OpenedFile file, const std::filesystem::path& model) {

@@ -236,6 +236,9 @@ int CreateTemporary(const std::filesystem::path& path, OpenedFile& file) {
 
 void ForgetTemporary() { UnregisterTemporary(); }
 
+// Windows ends no program for a file's size.
+void PrepareForWriting() {}
+
 int WriteAll(OpenedFile file, std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();

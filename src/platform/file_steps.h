@@ -26,6 +26,10 @@ int CreateTemporary(const std::filesystem::path& path, OpenedFile& file);
 // The temporary file is gone or in its place: an interruption no longer removes it.
 void ForgetTemporary();
 
+// Readies the process for writing files, once: a write past the file-size limit then fails with
+// its reason (EFBIG) instead of ending the program.
+void PrepareForWriting();
+
 int WriteAll(OpenedFile file, std::string_view bytes);
 // Gives the file the mode and, where the system allows, the owner of model (when model exists;
 // else the mode a new file would get).

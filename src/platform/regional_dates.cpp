@@ -195,6 +195,8 @@ RegionalDates::RegionalDates(std::string_view localeName, DateTime today)
     if (shortFields_.empty())
         shortFormat_ = std::make_shared<const DayFormatter>(localeName_, shortPattern_);
     storedAsIso_ = !StoredDatesReadBack();
+    const std::optional<DateNumbers> stored = ScanDate(StoredDate(EncodeDate(2024, 3, 5).value()));
+    storesYearFirst_ = stored && stored->yearFirst;
 }
 
 void RegionalDates::CompileShortPattern() {
@@ -229,6 +231,30 @@ std::string RegionalDates::ShortDate(DateTime value) const { return NumericDate(
 std::string RegionalDates::StoredDate(DateTime value) const {
     if (!storedAsIso_) return NumericDate(value, true);
     return IsoDate(value);
+}
+
+std::string RegionalDates::StoredDate(DateTime value, const StoredDateFormat& format) const {
+    if (!format) return StoredDate(value);
+    const CivilDate date = DecodeDate(value);
+    std::string out;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i > 0) out += format->separator;
+        switch (format->order[i]) {
+            case 0: AppendPadded(out, date.day, format->dayDigits); break;
+            case 1: AppendPadded(out, date.month, format->monthDigits); break;
+            default: AppendPadded(out, date.year, 4);
+        }
+    }
+    return out;
+}
+
+std::string LayoutName(const FieldOrder& order, char separator) {
+    std::string name;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i > 0) name += separator;
+        name += order[i] == 0 ? 'd' : order[i] == 1 ? 'M' : 'y';
+    }
+    return name;
 }
 
 bool RegionalDates::StoredDatesReadBack() const {
@@ -275,64 +301,79 @@ bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& valu
 }
 
 bool RegionalDates::TryStoredDate(std::string_view cp1250Text, DateTime& value) const {
-    static constexpr int kDayMonthYear[3] = {0, 1, 2};
-    return ReadDate(cp1250Text, separator_, order_, value) ||
-           ReadDate(cp1250Text, '.', kDayMonthYear, value);
+    static constexpr FieldOrder kDayMonthYear = {0, 1, 2};
+    const std::optional<DateNumbers> numbers = ScanDate(cp1250Text);
+    return numbers && (DayOf(*numbers, separator_, order_, value) ||
+                       DayOf(*numbers, '.', kDayMonthYear, value));
 }
 
-bool RegionalDates::ReadDate(std::string_view cp1250Text, char separator, const int (&order)[3],
+bool RegionalDates::ReadDate(std::string_view cp1250Text, char separator, const FieldOrder& order,
                              DateTime& value) const {
-    Cursor in{TrimView(cp1250Text)};
-    int numbers[3] = {0, 0, 0};
-    int digits[3] = {0, 0, 0};
-    int year = 0, month = 0, day = 0, yearDigits = 0;
+    const std::optional<DateNumbers> numbers = ScanDate(cp1250Text);
+    return numbers && DayOf(*numbers, separator, order, value);
+}
 
-    digits[0] = in.number(numbers[0]);
-    if (digits[0] == 0) return false;
-    if (digits[0] == 4) {
+std::optional<DateNumbers> RegionalDates::ScanDate(std::string_view cp1250Text) {
+    Cursor in{TrimView(cp1250Text)};
+    DateNumbers out;
+    out.digits[0] = in.number(out.values[0]);
+    if (out.digits[0] == 0) return std::nullopt;
+    if (out.digits[0] == 4) {
         // The year-first form: year, month, day with "-", "." or "/".
-        const char sep = in.peek();
-        if (sep != '-' && sep != '.' && sep != '/') return false;
-        in.accept(sep);
-        if (!in.number(month, 2)) return false;
-        if (!in.accept(sep)) return false;
-        if (!in.number(day, 2)) return false;
-        year = numbers[0];
+        out.yearFirst = true;
+        out.separator = in.peek();
+        if (out.separator != '-' && out.separator != '.' && out.separator != '/')
+            return std::nullopt;
+        in.accept(out.separator);
+        if (!(out.digits[1] = in.number(out.values[1], 2))) return std::nullopt;
+        if (!in.accept(out.separator)) return std::nullopt;
+        if (!(out.digits[2] = in.number(out.values[2], 2))) return std::nullopt;
+    } else {
+        out.separator = in.peek();
+        for (int i = 1; i < 3; ++i) {
+            if (!in.accept(out.separator)) return std::nullopt;
+            if (!(out.digits[i] = in.number(out.values[i]))) return std::nullopt;
+        }
+    }
+    if (!in.atEnd()) {
+        if (in.peek() != ' ') return std::nullopt;
+        in.skipBlanks();
+        int hour = 0, minute = 0, second = 0;
+        if (!in.number(hour, 2) || !in.accept(':') || in.number(minute, 2) != 2)
+            return std::nullopt;
+        if (in.accept(':') && in.number(second, 2) != 2) return std::nullopt;
+        if (!in.atEnd()) return std::nullopt;
+        const auto time = EncodeTime(hour, minute, second);
+        if (!time) return std::nullopt;
+        out.fraction = *time;
+    }
+    return out;
+}
+
+bool RegionalDates::DayOf(const DateNumbers& numbers, char separator, const FieldOrder& order,
+                          DateTime& value) const {
+    int year = 0, month = 0, day = 0, yearDigits = 0;
+    if (numbers.yearFirst) {
+        year = numbers.values[0];
+        month = numbers.values[1];
+        day = numbers.values[2];
         yearDigits = 4;
     } else {
-        for (int i = 1; i < 3; ++i) {
-            if (!in.accept(separator)) return false;
-            digits[i] = in.number(numbers[i]);
-            if (digits[i] == 0) return false;
-        }
+        if (numbers.separator != separator) return false;
         for (int i = 0; i < 3; ++i) {
             if (order[i] == 0)
-                day = numbers[i];
+                day = numbers.values[i];
             else if (order[i] == 1)
-                month = numbers[i];
+                month = numbers.values[i];
             else {
-                year = numbers[i];
-                yearDigits = digits[i];
+                year = numbers.values[i];
+                yearDigits = numbers.digits[i];
             }
         }
     }
-    year = ExpandYear(year, yearDigits);
-    const auto date = EncodeDate(year, month, day);
+    const auto date = EncodeDate(ExpandYear(year, yearDigits), month, day);
     if (!date) return false;
-
-    double fraction = 0.0;
-    if (!in.atEnd()) {
-        if (in.peek() != ' ') return false;
-        in.skipBlanks();
-        int hour = 0, minute = 0, second = 0;
-        if (!in.number(hour, 2) || !in.accept(':') || in.number(minute, 2) != 2) return false;
-        if (in.accept(':') && in.number(second, 2) != 2) return false;
-        if (!in.atEnd()) return false;
-        const auto time = EncodeTime(hour, minute, second);
-        if (!time) return false;
-        fraction = *time;
-    }
-    value = *date + fraction;
+    value = *date + numbers.fraction;
     return true;
 }
 

@@ -2,7 +2,9 @@
 // The date formats of the user's regional settings: the short date format for stat.dat and the
 // pages, the long one for display. All texts are Windows-1250.
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +22,34 @@ class DateConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The positions of day (0), month (1) and year (2) in a numeric date, first field first.
+using FieldOrder = std::array<int, 3>;
+
+// A numeric date text as it stands, before an order gives its numbers their meaning.
+struct DateNumbers {
+    bool yearFirst = false;  // four digits first: year, month, day in any order's reading
+    char separator = '\0';   // between the fields, the same both times
+    int values[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    double fraction = 0.0;  // the time of day after the date
+};
+
+// A numeric layout of stat.dat's dates other than the current short format: the order of the
+// fields, their separator and the least digits of day and month; the year is written in full.
+struct DateLayout {
+    FieldOrder order = {0, 1, 2};
+    char separator = '.';
+    int dayDigits = 1;
+    int monthDigits = 2;
+    friend bool operator==(const DateLayout&, const DateLayout&) = default;
+};
+// The format of one stat.dat's dates; nothing: the current short format (a new file, or one
+// that format reads).
+using StoredDateFormat = std::optional<DateLayout>;
+
+// "d.M.y", "M/d/y": the order and separator, for messages.
+std::string LayoutName(const FieldOrder& order, char separator);
 
 class RegionalDates {
 public:
@@ -41,6 +71,10 @@ public:
     // least), since a two-digit year would read back in another century. Where even that does
     // not read back (blanks or marks between the fields, other digits), year-month-day.
     std::string StoredDate(DateTime value) const;
+    // The day as a stat.dat of that format keeps it.
+    std::string StoredDate(DateTime value, const StoredDateFormat& format) const;
+    // Whether StoredDate writes the year first (then every year-first date is in its format).
+    bool StoresYearFirst() const { return storesYearFirst_; }
     // The day in the long format (the display pattern "dddddd").
     std::string LongDate(DateTime value) const;
     // Reads a date (and an optional time of day) in the order of the short format, or a
@@ -52,12 +86,21 @@ public:
     // (The year-first form is part of TryStrToDateTime.)
     bool TryStoredDate(std::string_view cp1250Text, DateTime& value) const;
 
+    // The reading in two steps, for trying one text in several orders: the numbers of a date
+    // (and an optional time of day), then their day in an order with a separator (a year-first
+    // text reads in every order).
+    static std::optional<DateNumbers> ScanDate(std::string_view cp1250Text);
+    bool DayOf(const DateNumbers& numbers, char separator, const FieldOrder& order,
+               DateTime& value) const;
+    char separator() const { return separator_; }
+    const FieldOrder& order() const { return order_; }
+
 private:
     void CompileShortPattern();
     std::string NumericDate(DateTime value, bool fullYear) const;
     bool StoredDatesReadBack() const;
     int ExpandYear(int year, int digits) const;
-    bool ReadDate(std::string_view cp1250Text, char separator, const int (&order)[3],
+    bool ReadDate(std::string_view cp1250Text, char separator, const FieldOrder& order,
                   DateTime& value) const;
 
     std::string localeName_;
@@ -65,11 +108,12 @@ private:
     std::string longPattern_;
     int currentYear_ = 0;
     char separator_ = '.';
-    int order_[3] = {0, 1, 2};  // positions of day (0), month (1), year (2) in the short format
+    FieldOrder order_ = {0, 1, 2};  // of the short format
     // Empty: the short format is not purely numeric. Fields are 'd', 'M', 'y' with the width to
     // write; literals as they stand.
     std::vector<DatePatternToken> shortFields_;
     bool storedAsIso_ = false;
+    bool storesYearFirst_ = false;
     // Made once and shared by the copies: a list of many tournaments writes many days.
     struct WrittenPattern;
     std::shared_ptr<const WrittenPattern> longWritten_;  // null: the formatter writes each day

@@ -32,7 +32,13 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
 
 // Runs the three in order, then the section when the options ask for it; throws FileError (what()
 // UTF-8, names the path and reason) on the first failure. Nothing is written outside the site root.
-void GenerateSite(const std::string& startDirectory, const Player_& player,
-                  const RegionalDates& dates, DateTime today, const SiteOptions& options = {});
+// Returns how many pages were written and how many were there already as they are.
+// The same into a writer of the player's site root, whose counts then tell the pages so far also
+// after a failure.
+void GenerateSite(const SiteWriter& writer, const Player_& player, const RegionalDates& dates,
+                  DateTime today, const SiteOptions& options = {});
+PageCounts GenerateSite(const std::string& startDirectory, const Player_& player,
+                        const RegionalDates& dates, DateTime today,
+                        const SiteOptions& options = {});
 
 }  // namespace rach::site

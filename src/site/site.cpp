@@ -2,13 +2,19 @@
 
 namespace rach::site {
 
-void GenerateSite(const std::string& startDirectory, const Player_& player,
-                  const RegionalDates& dates, DateTime today, const SiteOptions& options) {
-    const SiteWriter writer(startDirectory, player.directory);
+void GenerateSite(const SiteWriter& writer, const Player_& player, const RegionalDates& dates,
+                  DateTime today, const SiteOptions& options) {
     GenerateFrames(writer, player, dates, today, options);
     GeneratePlayersPages(writer, player, dates);
     GenerateStatsPages(writer, player, dates);
     if (options.extras) GenerateExtrasPages(writer, player, dates);
+}
+
+PageCounts GenerateSite(const std::string& startDirectory, const Player_& player,
+                        const RegionalDates& dates, DateTime today, const SiteOptions& options) {
+    const SiteWriter writer(startDirectory, player.directory);
+    GenerateSite(writer, player, dates, today, options);
+    return writer.counts();
 }
 
 }  // namespace rach::site

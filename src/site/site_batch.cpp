@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 #include "base/text.h"
@@ -121,19 +122,24 @@ std::vector<std::vector<std::size_t>> SiteRootGroups(const std::vector<const Pla
 std::vector<std::string> GenerateSites(const std::string& startDirectory,
                                        const std::vector<const Player_*>& players,
                                        const RegionalDates& dates, DateTime today,
-                                       const SiteOptions& options, std::size_t jobs) {
+                                       const SiteOptions& options, std::size_t jobs,
+                                       std::vector<PageCounts>* pages) {
     const std::vector<std::vector<std::size_t>> groups = SiteRootGroups(players);
     std::vector<std::string> failures(players.size());
+    if (pages) pages->assign(players.size(), PageCounts{});
     std::atomic<std::size_t> nextGroup{0};
     const auto work = [&] {
         for (std::size_t group; (group = nextGroup.fetch_add(1)) < groups.size();) {
             for (const std::size_t i : groups[group]) {
+                std::optional<SiteWriter> writer;
                 try {
-                    GenerateSite(startDirectory, *players[i], dates, today, options);
+                    writer.emplace(startDirectory, players[i]->directory);
+                    GenerateSite(*writer, *players[i], dates, today, options);
                 } catch (...) {
                     failures[i] = FailureText(std::current_exception());
                     if (failures[i].empty()) failures[i] = "nieznany błąd";
                 }
+                if (pages && writer) (*pages)[i] = writer->counts();
             }
         }
     };

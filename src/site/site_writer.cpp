@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
+#include <map>
+#include <optional>
+#include <utility>
 
 #include "base/text.h"
+#include "platform/directory_handle.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 
@@ -18,26 +21,73 @@ namespace {
                     "” nie może być użyty, bo strony trafiłyby poza katalog startowy: " + reason);
 }
 
-}  // namespace
+[[noreturn]] void Fail(const char* what, const std::filesystem::path& path,
+                       const std::string& reason) {
+    throw FileError(std::string(what) + " " + PathForMessage(path) + ": " + reason);
+}
 
-SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& directory)
-    : root_(PathFromUtf8(startDirectory + "/" + DirectoryTextAsPath(directory))),
-      rootText_(PathText(root_)) {
-    if (const std::string problem = DirectoryTextProblem(directory); !problem.empty())
-        RefuseDirectory(directory, problem);
-    // An existing part of the way that is a link could lead anywhere.
-    std::string walked = startDirectory;
-    const std::string relative = DirectoryTextAsPath(directory);
-    for (std::size_t begin = 0; begin < relative.size();) {
-        std::size_t end = relative.find('/', begin);
-        if (end == std::string::npos) end = relative.size();
-        walked += "/" + relative.substr(begin, end - begin);
-        if (IsLink(PathFromUtf8(walked)))
-            RefuseDirectory(directory,
-                            PathText(PathFromUtf8(walked)) + " jest dowiązaniem symbolicznym");
+// The folders of a directory text, "\" and "/" both separating them.
+std::vector<std::string> FolderNames(std::string_view directory) {
+    std::vector<std::string> names;
+    for (std::size_t begin = 0; begin <= directory.size();) {
+        std::size_t end = directory.find_first_of("/\\", begin);
+        if (end == std::string_view::npos) end = directory.size();
+        const std::string_view part = directory.substr(begin, end - begin);
+        if (!part.empty() && part != ".") names.push_back(Cp1250ToUtf8(part));
         begin = end + 1;
     }
+    return names;
 }
+
+// The page whose temporary file entry is, when entry has exactly that form.
+std::optional<std::string_view> PageOfTemporary(std::string_view entry) {
+    const std::size_t tail = kTemporaryMarker.size() + kTemporaryRandomLength;
+    if (entry.size() <= 1 + tail) return std::nullopt;
+    const std::string_view page = entry.substr(1, entry.size() - 1 - tail);
+    if (!IsTemporaryNameOf(entry, page)) return std::nullopt;
+    return page;
+}
+
+// suffix split at its last "/": the folder's suffix and the name in it.
+std::pair<std::string_view, std::string_view> SplitSuffix(std::string_view suffix) {
+    const std::size_t slash = suffix.rfind('/');
+    if (slash == std::string_view::npos) return {std::string_view(), suffix};
+    return {suffix.substr(0, slash), suffix.substr(slash + 1)};
+}
+
+}  // namespace
+
+struct SiteWriter::Folder {
+    DirectoryHandle handle;
+    // Temporary files that a generation killed midway left, by the page they were to replace;
+    // each goes when its page is written.
+    std::map<std::string, std::vector<std::string>, std::less<>> leftovers;
+};
+
+struct SiteWriter::OpenFolders {
+    // The start directory and the folders down to the root's parent, held while pages are
+    // written (on Windows that keeps them from being renamed).
+    std::vector<DirectoryHandle> way;
+    std::map<std::string, Folder, std::less<>> bySuffix;
+    PageCounts counts;
+};
+
+SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& directory)
+    : startDirectory_(startDirectory),
+      directory_(directory),
+      rootParts_(FolderNames(directory)),
+      root_(PathFromUtf8(startDirectory + "/" + DirectoryTextAsPath(directory))),
+      rootText_(PathText(root_)),
+      open_(std::make_unique<OpenFolders>()) {
+    if (const std::string problem = DirectoryTextProblem(directory); !problem.empty())
+        RefuseDirectory(directory, problem);
+}
+
+SiteWriter::~SiteWriter() = default;
+SiteWriter::SiteWriter(SiteWriter&&) noexcept = default;
+SiteWriter& SiteWriter::operator=(SiteWriter&&) noexcept = default;
+
+PageCounts SiteWriter::counts() const { return open_->counts; }
 
 std::filesystem::path SiteWriter::Resolve(std::string_view suffix) const {
     if (suffix.empty()) return root_;
@@ -47,25 +97,89 @@ std::filesystem::path SiteWriter::Resolve(std::string_view suffix) const {
     return PathFromUtf8(text);
 }
 
-void SiteWriter::CreateDirectory(std::string_view suffix) const {
-    const std::filesystem::path path = Resolve(suffix);
-    if (IsLink(path))
-        throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " + kSymbolicLink);
-    std::error_code ec;
-    std::filesystem::create_directory(path, ec);  // one level: the parent must exist
-    if (ec)
-        throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " + ErrorCodeText(ec));
-    if (!std::filesystem::is_directory(path, ec))
-        throw FileError("Nie można utworzyć katalogu " + PathText(path) + ": " +
-                        ErrnoText(ENOTDIR));
+SiteWriter::Folder SiteWriter::OpenRoot(bool create) const {
+    const char* what = create ? "Nie można utworzyć katalogu" : "Nie można otworzyć katalogu";
+    const std::filesystem::path start = PathFromUtf8(startDirectory_);
+    DirectoryHandle current;
+    if (const int error = DirectoryHandle::Open(start, current); error != 0)
+        Fail("Nie można otworzyć katalogu", start, ErrnoText(error));
+    for (std::size_t i = 0; i < rootParts_.size(); ++i) {
+        const std::string& name = rootParts_[i];
+        DirectoryHandle next;
+        const bool last = i + 1 == rootParts_.size();
+        const int error =
+            last && create ? current.CreateFolder(name, next) : current.OpenFolder(name, next);
+        // A link on the way could lead anywhere.
+        if (error == ELOOP)
+            RefuseDirectory(directory_, PathForMessage(current.path() / PathFromUtf8(name)) +
+                                            " jest dowiązaniem symbolicznym");
+        if (error != 0) Fail(what, root_, current.ReasonOf(name, error));
+        open_->way.push_back(std::move(current));
+        current = std::move(next);
+    }
+    Folder root;
+    root.handle = std::move(current);
+    return root;
 }
+
+SiteWriter::Folder& SiteWriter::FolderAt(std::string_view suffix, bool create) const {
+    if (const auto found = open_->bySuffix.find(suffix); found != open_->bySuffix.end())
+        return found->second;
+    Folder folder;
+    if (suffix.empty()) {
+        folder = OpenRoot(create);
+    } else {
+        const auto [parentSuffix, name] = SplitSuffix(suffix);
+        const DirectoryHandle& parent = FolderAt(parentSuffix, false).handle;
+        const int error = create ? parent.CreateFolder(name, folder.handle)
+                                 : parent.OpenFolder(name, folder.handle);
+        if (error != 0)
+            Fail(create ? "Nie można utworzyć katalogu" : "Nie można otworzyć katalogu",
+                 Resolve(suffix), parent.ReasonOf(name, error));
+    }
+    for (std::string& entry : folder.handle.Names())
+        if (const auto page = PageOfTemporary(entry))
+            folder.leftovers[std::string(*page)].push_back(std::move(entry));
+    return open_->bySuffix.emplace(std::string(suffix), std::move(folder)).first->second;
+}
+
+void SiteWriter::CreateDirectory(std::string_view suffix) const { FolderAt(suffix, true); }
 
 void SiteWriter::WritePage(std::string_view suffix, std::string_view text) const {
     WriteCrLfPage(suffix, CrLfText(text));
 }
 
 void SiteWriter::WriteCrLfPage(std::string_view suffix, std::string_view bytes) const {
-    WriteWholeFile(Resolve(suffix), bytes);
+    const auto [folderSuffix, name] = SplitSuffix(suffix);
+    Folder& folder = FolderAt(folderSuffix, false);
+    if (const auto leftovers = folder.leftovers.find(name); leftovers != folder.leftovers.end()) {
+        for (const std::string& temporary : leftovers->second) folder.handle.RemoveFile(temporary);
+        folder.leftovers.erase(leftovers);
+    }
+    if (folder.handle.ReplaceFile(name, bytes))
+        ++open_->counts.written;
+    else
+        ++open_->counts.kept;
+}
+
+void SiteWriter::RemovePages(std::string_view folder,
+                             const std::vector<std::string_view>& files) const {
+    const auto [parentSuffix, name] = SplitSuffix(folder);
+    const Folder& parent = FolderAt(parentSuffix, false);
+    DirectoryHandle opened;
+    const DirectoryHandle* pages = &opened;
+    if (const auto found = open_->bySuffix.find(folder); found != open_->bySuffix.end()) {
+        pages = &found->second.handle;
+    } else if (const int error = parent.handle.OpenFolder(name, opened); error != 0) {
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP) return;
+        Fail("Nie można otworzyć katalogu", Resolve(folder), parent.handle.ReasonOf(name, error));
+    }
+    for (const std::string_view file : files) pages->RemoveFile(file);
+    if (!pages->Names().empty()) return;
+    // A folder held open cannot be removed on Windows.
+    opened = DirectoryHandle();
+    open_->bySuffix.erase(std::string(folder));
+    parent.handle.RemoveEmptyFolder(name);
 }
 
 std::string CrLfText(std::string_view text) {

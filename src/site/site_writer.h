@@ -1,38 +1,82 @@
 #pragma once
 // The one writer of a site: puts the rendered pages of one site root on disk.
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rach::site {
 
 // text with each "\n" made CR LF, as WritePage writes it.
 std::string CrLfText(std::string_view text);
 
+// How many pages a writer put on disk and how many it found there already, byte for byte.
+struct PageCounts {
+    std::size_t written = 0;
+    std::size_t kept = 0;
+    PageCounts& operator+=(const PageCounts& other) {
+        written += other.written;
+        kept += other.kept;
+        return *this;
+    }
+    bool operator==(const PageCounts&) const = default;
+};
+
 // Page texts use "\n"; the files get CR LF. Every failure throws FileError naming the path and
 // the reason, so nothing is reported as written that was not.
+//
+// The site root is reached from the start directory one folder at a time and each folder of the
+// site is opened once, never through a symbolic link; pages go into the folder opened, so no
+// link put on the way meanwhile leads a page elsewhere. Each page is written to a temporary file
+// beside it and renamed over the old one: a page is always the old or the new one whole. A page
+// whose bytes are there already is left alone, its time of change too, so that a copy of the site
+// on a server needs only the pages that changed.
 class SiteWriter {
 public:
     // The site root: startDirectory, a separator, then the directory text as typed (a
     // backslash in it separates directories too). A directory text that could lead outside
-    // startDirectory (absolute, a drive, a ".." part, an existing part that is a symbolic link)
-    // is refused with a FileError naming it.
+    // startDirectory (absolute, a drive, a ".." part) is refused with a FileError naming it; so
+    // is one with a part that is a symbolic link, when its folders are first opened. Nothing is
+    // opened before the first folder or page is asked for.
     SiteWriter(const std::string& startDirectory, const std::string& directory);
+    ~SiteWriter();
+    SiteWriter(SiteWriter&&) noexcept;
+    SiteWriter& operator=(SiteWriter&&) noexcept;
 
     const std::filesystem::path& root() const { return root_; }
     // suffix is relative to the root with "/" separators, "" for the root itself. An existing
     // directory is used as found; a symbolic link is refused, not followed (nor is one in a
-    // page's place).
+    // page's place). The folders above the root must exist.
     void CreateDirectory(std::string_view suffix) const;
     void WritePage(std::string_view suffix, std::string_view text) const;
     // A page whose text has CR LF line ends already (built with CrLfText's ends), as it is.
     void WriteCrLfPage(std::string_view suffix, std::string_view bytes) const;
+    // Removes those of the named files in the folder (relative to the root) that are regular
+    // files, then the folder when that leaves it empty. A folder or file that is a symbolic link
+    // is left alone, as is anything else in the folder; a missing folder is nothing to do.
+    void RemovePages(std::string_view folder, const std::vector<std::string_view>& files) const;
+
+    // The pages of this writer so far.
+    PageCounts counts() const;
 
 private:
+    struct Folder;
+    struct OpenFolders;
+    // The folder of the site at suffix, opened (made first when create is set) on first use.
+    // Writing changes the disk, not what the writer is, so this is const.
+    Folder& FolderAt(std::string_view suffix, bool create) const;
+    Folder OpenRoot(bool create) const;
     std::filesystem::path Resolve(std::string_view suffix) const;
+
+    std::string startDirectory_;
+    std::string directory_;
+    std::vector<std::string> rootParts_;  // UTF-8, one name each, "." and empty parts left out
     std::filesystem::path root_;
     std::string rootText_;  // UTF-8, made once: every page's path starts with it
+    std::unique_ptr<OpenFolders> open_;
 };
 
 }  // namespace rach::site

@@ -9,8 +9,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -282,6 +284,70 @@ TEST(ListingThatIsAFifo, IsRefusedInsteadOfWaitingForAWriter) {
     ASSERT_TRUE(result.exited) << "the import hung on a fifo (signal " << result.signal << ")";
     EXPECT_EQ(result.exitCode, 0) << "a fifo was read as a listing";
     EXPECT_NE(result.report.find(listing.string()), std::string::npos) << result.report;
+}
+
+// The address space the process holds now, from /proc/self/status.
+rlim_t AddressSpace() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// A file of zeros (what a disk can leave after a crash, here a sparse file) and a long tail are
+// read through without being held: each load runs in a child that may take only a little more
+// address space than it has, far less than the tail.
+TEST(DatabaseOfZeros, IsDamageAndALongTailIsPassedWithoutBeingHeld) {
+    ScratchDirectory directory;
+    const fs::path file = DatabasePath(directory.text());
+    State saved = StateIn(
+        directory, MakePlayers({.players = 2, .toursPerPlayer = 2, .gamesPerTour = 3, .seed = 7}));
+    const std::string records = FormatDatabase(saved.players, Dates());
+    const Players expected = ParseDatabase(records, Dates());
+    const auto lines = static_cast<std::size_t>(std::count(records.begin(), records.end(), '\n'));
+    constexpr off_t kTail = off_t{256} << 20;
+    const struct {
+        std::string head;
+        bool zeros;  // a hole of kTail bytes, else kTail / 4 bytes of blanks and line ends
+        std::string damage;
+    } cases[] = {
+        {"", true, "w wierszu 1: bajt 0x00"},
+        {records, true, "w wierszu " + std::to_string(lines + 1) + ": bajt 0x00"},
+        {records, false, ""},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(file, c.head);
+        if (c.zeros) {
+            ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(c.head.size()) + kTail), 0);
+        } else {
+            std::ofstream out(file, std::ios::binary | std::ios::app);
+            const std::string blanks = std::string(1 << 20, ' ').replace(0, 2, "\r\n");
+            for (off_t written = 0; written < kTail / 4; written += 1 << 20) out << blanks;
+        }
+        const ChildResult result = RunInChild([&](std::string& report) {
+            const rlim_t room = AddressSpace() + (rlim_t{48} << 20);
+            const rlimit limit{room, room};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+            State state = StateIn(directory, {});
+            try {
+                LoadDatabase(state, Dates());
+            } catch (const DatabaseError& error) {
+                report = error.what();
+                return 0;
+            } catch (const std::bad_alloc&) {
+                report = "out of memory";
+                return 1;
+            }
+            report = state.players == expected ? "" : "other records";
+            return 0;
+        });
+        ASSERT_TRUE(result.exited) << "signal " << result.signal;
+        EXPECT_EQ(result.exitCode, 0) << result.report;
+        if (c.damage.empty())
+            EXPECT_EQ(result.report, "");
+        else
+            EXPECT_NE(result.report.find(c.damage), std::string::npos) << result.report;
+    }
 }
 
 // A large stat.dat is read from the disk in pieces; whichever byte of a record a piece ends on

@@ -105,7 +105,9 @@ TEST(ListingEncoding, AListingFileReadsAsItsBytes) {
         EXPECT_EQ(read.games, whole.games);
         EXPECT_EQ(read.skippedLineNumbers, whole.skippedLineNumbers);
         const ListingSections all = ReadAllListing(path);
-        EXPECT_EQ(all.at(player).games, whole.games);
+        const ListingSections::Section* section = all.Find(player);
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(all.Copy(*section).games, whole.games);
     }
 }
 

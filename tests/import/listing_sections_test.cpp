@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "import/club_import.h"
 #include "import/listing_reader.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
@@ -38,12 +39,13 @@ TEST(ListingSections, EachNameGetsWhatItsOwnSearchFinds) {
         const ListingSections sections = ReadAllListingBytes(bytes);
         EXPECT_GE(sections.size(), 2u);
         for (const auto& [name, section] : sections)
-            ExpectSameSection(section, ReadListingBytes(bytes, name), name);
+            ExpectSameSection(sections.Copy(section), ReadListingBytes(bytes, name), name);
     }
     const ListingSections both = ReadAllListingBytes(overlapping);
     ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(both.at("Adam Zet").games.size(), 2u);
-    EXPECT_EQ(both.at("Ewa Iks").games.size(), 1u);
+    EXPECT_EQ(both.GameCount(*both.Find("Adam Zet")), 2u);
+    EXPECT_EQ(both.GameCount(*both.Find("Ewa Iks")), 1u);
+    EXPECT_EQ(both.GamesHeld(), 2u) << "the game both sections read is held once";
 }
 
 TEST(ListingSections, OnlyTheWantedNamesAreRead) {
@@ -51,7 +53,42 @@ TEST(ListingSections, OnlyTheWantedNamesAreRead) {
     const ListingSections sections =
         ReadAllListingBytes(bytes, [](std::string_view name) { return name == "Adam Zet"; });
     ASSERT_EQ(sections.size(), 1u);
-    ExpectSameSection(sections.at("Adam Zet"), ReadListingBytes(bytes, "Adam Zet"), "Adam Zet");
+    ExpectSameSection(sections.Copy(*sections.Find("Adam Zet")),
+                      ReadListingBytes(bytes, "Adam Zet"), "Adam Zet");
+}
+
+// Forty section headers in a row, each section reading on over the next ones and the same 300
+// game lines; forty-one players, two of them of one name. Each player's section has every
+// game, yet the plan holds each line's game once.
+TEST(ClubImportPlan, HoldsEachLineOnceHoweverManySectionsAndPlayersTakeIt) {
+    constexpr std::size_t kSections = 40;
+    constexpr std::size_t kGames = 300;
+    const std::string dashes(62, '-');
+    std::string listing;
+    Players players;
+    for (std::size_t i = 0; i < kSections; ++i) {
+        const std::string name = "Gracz " + std::string{static_cast<char>('A' + i / 26),
+                                                        static_cast<char>('a' + i % 26)};
+        listing += std::to_string(i + 1) + " " + name +
+                   " 120 and a long tail\nRn St Pl Przeciwnik Rank\n" +
+                   "Rn St Pl Przeciwnik Rank\n" + dashes + "\n";
+        players.push_back(Player_{name, "katalog", {}});
+    }
+    players.push_back(Player_{players.front().name, "drugi", {}});
+    for (std::size_t round = 1; round <= kGames; ++round)
+        listing += std::to_string(round) + " 5 2 Ewa Iks 130 W 350:290\n";
+
+    const ClubImportPlan plan =
+        PlanClubImport(players, ReadAllListingBytes(listing, PlayerNames(players)),
+                       MakeClubTour("Puchar", 45000.0), false);
+    ASSERT_EQ(plan.players.size(), kSections + 1);
+    for (const PlayerImport& entry : plan.players) EXPECT_EQ(entry.games, kGames);
+    EXPECT_EQ(plan.players.front().section, plan.players.back().section);
+    EXPECT_EQ(plan.sections.size(), kSections);
+    EXPECT_EQ(plan.sections.GamesHeld(), kGames);
+    const ListingSection last = plan.sections.Copy(*plan.players[kSections - 1].section);
+    EXPECT_EQ(last.games.size(), kGames);
+    EXPECT_EQ(last.skippedLines, 0u);
 }
 
 }  // namespace

@@ -69,6 +69,15 @@ TEST(DatabaseIntegrity, CutAndDamagedFilesStopTheLoadNamingTheLine) {
         {kFile.substr(0, kFile.find("1 Turniej C")), 11, "oczekiwano liczby, a plik"},
         {"Ewa\r\newa\r\n-1 Jan\r\njan\r\n1 0 T\r\n5.03.2024\r\n0 ", 3, "ujemna liczba turniejów"},
         {"Ewa\r\newa\r\n1 -1 T\r\n5.03.2024\r\n0 ", 3, "ujemna liczba partii"},
+        // Bytes that no record can begin with: zeros, a control byte after the last record.
+        {std::string(4096, '\0'), 1, "bajt 0x00 tam, gdzie powinien zaczynać się zapis gracza"},
+        {kFile + "\r\n" + std::string(100, '\0') + "\r\n", 15, "bajt 0x00"},
+        {kFile + "\r\n\r\n\t\x1a\x02\r\n", 16, "bajt 0x1A"},  // more than DOS's end mark
+        {" \r\n\t\r\n", 1, "nie zawiera żadnego gracza"},
+        // An empty name and directory, then a control byte where the count is read.
+        {"\r\n\r\n\x01"
+         "1 0 T\r\n5.03.2024\r\n0 ",
+         3, "oczekiwano liczby"},
     };
     for (const auto& c : cases) {
         const std::string damage = Damage(c.bytes);
@@ -78,8 +87,26 @@ TEST(DatabaseIntegrity, CutAndDamagedFilesStopTheLoadNamingTheLine) {
             << damage;
         EXPECT_NE(damage.find(c.reason), std::string::npos) << damage;
     }
-    // Line ends and blanks after the last record are no damage.
+    // Line ends and blanks after the last record are no damage, nor is the Ctrl+Z with which
+    // old DOS editors end a file.
     EXPECT_EQ(ParseDatabase(kFile + "\r\n \t\r\n", Polish()), ParseDatabase(kFile, Polish()));
+    EXPECT_EQ(ParseDatabase(kFile + "\r\n\x1a", Polish()), ParseDatabase(kFile, Polish()));
+}
+
+TEST(DatabaseIntegrity, RecordsThatBeginWithControlBytesOrEmptyFieldsStillRead) {
+    // Names and directories are written as typed, whatever bytes they begin with; reading
+    // trims them.
+    Players typed = ParseDatabase(kFile, Polish());
+    typed.front().name = std::string("\0\x01\tEwa Iks", 10);
+    typed.back().name = std::string(1, '\0');
+    typed.back().directory = "\x1b";
+    Players expected = ParseDatabase(kFile, Polish());
+    expected.back().name.clear();
+    expected.back().directory.clear();
+    EXPECT_EQ(ParseDatabase(FormatDatabase(typed, Polish()), Polish()), expected);
+    EXPECT_EQ(ParseDatabase(std::string("\0\x1b ", 3) + kFile, Polish()),
+              ParseDatabase(kFile, Polish()));
+    EXPECT_TRUE(ParseDatabase("", Polish()).empty());
 }
 
 TEST(DatabaseIntegrity, ADamagedDateLineIsQuotedShortWithItsLineNumber) {
@@ -100,12 +127,13 @@ TEST(DatabaseIntegrity, AFileFromOtherRegionalSettingsStillReads) {
     iso.replace(iso.find("5.03.2024"), 9, "2024-03-05");
     EXPECT_EQ(ParseDatabase(iso, testing::TestDates("en_US")), polish);
 
-    // A date in none of the forms is a date that does not match, not a damaged file.
-    const std::string american = FormatDatabase(polish, testing::TestDates("en_US"));
-    ASSERT_NE(american.find("3/5/2024"), std::string::npos);
-    const std::string damage = Damage(american);
-    EXPECT_NE(damage.find("data '3/5/2024' w wierszu 4 nie pasuje do formatu daty ustawień "
-                          "regionalnych (d.MM.y)"),
+    // A date in another format than the lines before, or in none, does not match; the file is
+    // not called damaged.
+    std::string mixed = kFile;
+    mixed.replace(mixed.find("6.03.2024"), 9, "3/6/2024");
+    const std::string damage = Damage(mixed);
+    EXPECT_NE(damage.find("data '3/6/2024' w wierszu 8 ma inny format niż daty wcześniejszych "
+                          "wierszy (d.MM.y, d.M.y)"),
               std::string::npos)
         << damage;
     EXPECT_EQ(damage.find("uszkodzony"), std::string::npos) << damage;

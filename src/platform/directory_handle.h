@@ -1,0 +1,112 @@
+#pragma once
+// Folders held open while files are written into them. A folder below a held one is opened
+// through it, one level at a time and never through a symbolic link (on Windows any reparse
+// point), and files are created, replaced and removed in the held folder itself: a folder on
+// the way that is swapped for a link meanwhile cannot lead a write anywhere else. (POSIX: each
+// folder is a descriptor, its files are reached with openat, renameat and unlinkat. Windows:
+// each folder is a handle that lets no one rename or remove it while it is held, opened without
+// following reparse points.)
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rach {
+
+// The reason given for a file that has other names too (hard links): replacing it would part it
+// from them, and writing into it would change a file outside the folder.
+inline constexpr const char* kHardLinked =
+    "plik ma też inne nazwy (dowiązania twarde), więc program go nie zastępuje; usuń go, a "
+    "program utworzy go od nowa";
+
+class DirectoryHandle {
+public:
+    DirectoryHandle() = default;
+    ~DirectoryHandle();
+    DirectoryHandle(DirectoryHandle&& other) noexcept;
+    DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
+    DirectoryHandle(const DirectoryHandle&) = delete;
+    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+
+    // The folder at path, through links (the start directory is where the user put it). 0 or
+    // the reason, an errno value.
+    static int Open(const std::filesystem::path& path, DirectoryHandle& folder);
+
+    // The folder name (one part, UTF-8) inside this one. 0 or the reason: ELOOP when name is a
+    // symbolic link or another reparse point, which is never followed; ENOTDIR when it is
+    // something else.
+    int OpenFolder(std::string_view name, DirectoryHandle& folder) const;
+    // As OpenFolder, after making the folder when nothing is at name; EEXIST when something
+    // other than a folder (nor a link) is there.
+    int CreateFolder(std::string_view name, DirectoryHandle& folder) const;
+    // The reason of an error of OpenFolder or CreateFolder at name, as text for messages.
+    std::string ReasonOf(std::string_view name, int error) const;
+
+    // Puts bytes in the file name of this folder whole: written to a temporary file beside it
+    // and renamed over it, so the file is always the complete old or the complete new one, and
+    // a failure removes the temporary file. A regular file that holds bytes already is left as
+    // it is (its time of change too); returns whether the file was written. A link, a folder or
+    // another kind of entry at name is refused, and so is a file to be changed that has other
+    // hard links or is read-only. Every failure throws FileError naming the file.
+    bool ReplaceFile(std::string_view name, std::string_view bytes) const;
+
+    // The names of the entries of this folder ("." and ".." left out); empty when they cannot
+    // be listed.
+    std::vector<std::string> Names() const;
+    // Removes the regular file name of this folder; anything else there stays. Whether there was
+    // one; a file that cannot be removed throws FileError naming it.
+    bool RemoveFile(std::string_view name) const;
+    // Removes the folder name of this folder when it is empty (a link there is not a folder);
+    // whether it went. A folder that is empty but cannot be removed throws FileError naming it.
+    bool RemoveEmptyFolder(std::string_view name) const;
+
+    // The folder's path, for messages (and on Windows for the calls, with the folders on the
+    // way held).
+    const std::filesystem::path& path() const { return path_; }
+    bool is_open() const { return native_ != kClosed; }
+
+private:
+    static constexpr std::intptr_t kClosed = -1;  // also Windows' INVALID_HANDLE_VALUE
+
+    // What lies at a name of the folder, its links not followed.
+    enum class EntryKind { none, file, folder, link, other };
+    struct Entry {
+        EntryKind kind = EntryKind::none;
+        std::uint64_t size = 0;
+        std::uint64_t links = 0;
+        std::uint32_t permissions = 0;  // POSIX mode bits; 0 where the system has none
+        bool writable = true;
+    };
+
+    std::filesystem::path PathOf(std::string_view name) const;
+    // Takes over an open folder of the system.
+    void Adopt(std::intptr_t native, std::filesystem::path path);
+
+    // The calls of each system (directory_handle_posix.cpp, directory_handle_win32.cpp); errors
+    // are errno values.
+    // Why the system cannot take path as a name of its own; empty when it can.
+    static std::string NameProblem(const std::filesystem::path& path);
+    int MakeFolder(std::string_view name) const;
+    int OpenFolderNoFollow(std::string_view name, DirectoryHandle& folder) const;
+    // ENOENT when nothing is at name.
+    int EntryOf(std::string_view name, Entry& entry) const;
+    // Whether the regular file name holds exactly bytes (false also when it cannot be read).
+    bool Holds(std::string_view name, std::string_view bytes) const;
+    // Creates name where nothing is (never through a link), writes bytes and closes it; the
+    // file gets old's permissions when old is a file. created tells whether the file was made,
+    // so that a failure after that can remove it.
+    int WriteNewFile(std::string_view name, std::string_view bytes, const Entry& old,
+                     bool& created) const;
+    int Rename(std::string_view from, std::string_view to) const;
+    int Remove(std::string_view name) const;
+    int RemoveFolderEntry(std::string_view name) const;
+    int List(std::vector<std::string>& names) const;
+    void Close();
+
+    std::intptr_t native_ = kClosed;
+    std::filesystem::path path_;
+};
+
+}  // namespace rach

@@ -1,0 +1,162 @@
+#include "platform/file_date_format.h"
+
+namespace rach {
+
+namespace {
+
+constexpr FieldOrder kDayMonthYear = {0, 1, 2};
+constexpr FieldOrder kYearMonthDay = {2, 1, 0};
+
+// The digits a field shows: 1 without a leading zero, 2 with one, 0 when it cannot tell.
+int DigitsShown(int value, int digits) {
+    if (digits == 1) return 1;
+    if (digits == 2 && value < 10) return 2;
+    return 0;
+}
+
+void Remember(int& digits, int shown) {
+    if (digits == 0) digits = shown;
+}
+
+}  // namespace
+
+FileDateFormat::FileDateFormat(const RegionalDates& dates)
+    : dates_(dates),
+      candidates_{Candidate{dates.order(), dates.separator()},
+                  Candidate{kDayMonthYear, '.'},
+                  Candidate{{1, 0, 2}, '/'},
+                  Candidate{kDayMonthYear, '/'},
+                  Candidate{kYearMonthDay, '/'},
+                  Candidate{{1, 0, 2}, '-'},
+                  Candidate{kDayMonthYear, '-'},
+                  Candidate{kYearMonthDay, '-'}} {}
+
+bool FileDateFormat::ReadsAsToday(const DateNumbers& numbers, DateTime& value) const {
+    return dates_.DayOf(numbers, dates_.separator(), dates_.order(), value) ||
+           dates_.DayOf(numbers, '.', kDayMonthYear, value);
+}
+
+FileDateFormat::Line FileDateFormat::Read(std::string_view cp1250Text, DateTime* day) {
+    const std::optional<DateNumbers> numbers = RegionalDates::ScanDate(cp1250Text);
+    if (!numbers) return Line::notADate;
+    std::array<DateTime, kCandidates + 1> values{};
+    std::array<bool, kCandidates + 1> reads{};
+    bool anyAlive = false;
+    for (std::size_t i = 0; i < kCandidates; ++i) {
+        const Candidate& c = candidates_[i];
+        reads[i] = c.alive && dates_.DayOf(*numbers, c.separator, c.order, values[i]);
+        anyAlive = anyAlive || reads[i];
+    }
+    reads[kAsToday] = asToday_ && ReadsAsToday(*numbers, values[kAsToday]);
+    if (!anyAlive && !reads[kAsToday]) {
+        // Nothing read so far is changed, so FormatsSoFar still names the formats before it.
+        DateTime ignored = 0.0;
+        if (ReadsAsToday(*numbers, ignored)) return Line::otherFormat;
+        for (const Candidate& c : candidates_)
+            if (dates_.DayOf(*numbers, c.separator, c.order, ignored)) return Line::otherFormat;
+        return Line::notADate;
+    }
+
+    ++lines_;
+    allYearFirst_ = allYearFirst_ && numbers->yearFirst;
+    for (std::size_t i = 0; i < kCandidates; ++i) {
+        Candidate& c = candidates_[i];
+        c.alive = reads[i];
+        if (!c.alive || numbers->yearFirst) continue;
+        for (std::size_t field = 0; field < 3; ++field) {
+            const int shown = DigitsShown(numbers->values[field], numbers->digits[field]);
+            if (c.order[field] == 0) Remember(c.dayDigits, shown);
+            if (c.order[field] == 1) Remember(c.monthDigits, shown);
+        }
+    }
+    asToday_ = reads[kAsToday];
+    if (numbers->yearFirst) {
+        if (lines_ == 1) yearFirstSeparator_ = numbers->separator;
+        Remember(yearFirstMonthDigits_, DigitsShown(numbers->values[1], numbers->digits[1]));
+        Remember(yearFirstDayDigits_, DigitsShown(numbers->values[2], numbers->digits[2]));
+    }
+
+    const std::size_t preferred = Preferred();
+    *day = values[preferred];
+    for (std::size_t i = 0; i <= kCandidates; ++i) {
+        if (reads[i] && values[i] != *day) {
+            undecided_.push_back({day, values});
+            break;
+        }
+    }
+    return Line::read;
+}
+
+std::size_t FileDateFormat::Preferred() const {
+    for (std::size_t i = 0; i < 2; ++i)
+        if (candidates_[i].alive) return i;
+    std::size_t other = kAsToday;
+    for (std::size_t i = 2; i < kCandidates; ++i) {
+        if (!candidates_[i].alive) continue;
+        if (candidates_[i].order == dates_.order()) return i;
+        if (other == kAsToday) other = i;
+    }
+    return other;
+}
+
+std::string FileDateFormat::FormatsSoFar() const {
+    std::string names;
+    const auto add = [&names](const std::string& name) {
+        if (names.find(name) != std::string::npos) return;
+        names += names.empty() ? "" : ", ";
+        names += name;
+    };
+    if (candidates_[0].alive) add(dates_.shortPattern());
+    for (std::size_t i = 1; i < kCandidates; ++i)
+        if (candidates_[i].alive) add(LayoutName(candidates_[i].order, candidates_[i].separator));
+    if (names.empty() && asToday_) {
+        add(dates_.shortPattern());
+        add(LayoutName(kDayMonthYear, '.'));
+    }
+    return names;
+}
+
+FileDateFormat::Result FileDateFormat::Finish() {
+    Result result;
+    if (lines_ == 0) return result;
+    if (allYearFirst_) {
+        // Every format read these lines alike; only the one the file shows is kept.
+        if (!dates_.StoresYearFirst())
+            result.format = DateLayout{kYearMonthDay, yearFirstSeparator_,
+                                       yearFirstDayDigits_ ? yearFirstDayDigits_ : 2,
+                                       yearFirstMonthDigits_ ? yearFirstMonthDigits_ : 2};
+        return result;
+    }
+    std::size_t chosen = kAsToday;
+    if (candidates_[0].alive) {
+        chosen = 0;
+    } else if (candidates_[1].alive) {
+        chosen = 1;
+    } else {
+        std::size_t alive = 0, inCurrentOrder = 0;
+        for (std::size_t i = 2; i < kCandidates; ++i) {
+            if (!candidates_[i].alive) continue;
+            ++alive;
+            if (candidates_[i].order == dates_.order()) ++inCurrentOrder;
+        }
+        if (alive > 1 && inCurrentOrder != 1) {
+            for (std::size_t i = 2; i < kCandidates; ++i)
+                if (candidates_[i].alive)
+                    result.undecided.push_back(
+                        LayoutName(candidates_[i].order, candidates_[i].separator));
+            return result;
+        }
+        if (alive > 0) chosen = Preferred();
+    }
+    if (chosen != 0 && chosen != kAsToday) {
+        const Candidate& c = candidates_[chosen];
+        // Digits no line showed: those of the d.MM.y of the files made under Polish settings.
+        result.format = DateLayout{c.order, c.separator, c.dayDigits ? c.dayDigits : 1,
+                                   c.monthDigits ? c.monthDigits : (chosen == 1 ? 2 : 1)};
+    }
+    for (const Undecided& line : undecided_) *line.day = line.values[chosen];
+    undecided_.clear();
+    return result;
+}
+
+}  // namespace rach

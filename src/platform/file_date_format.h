@@ -1,0 +1,74 @@
+#pragma once
+// The date format of one stat.dat, found from its date lines, so that a file written under other
+// regional settings is read in its own format and written back in it.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/date_time.h"
+#include "platform/regional_dates.h"
+
+namespace rach {
+
+// The format is the first of these in which every date line reads: the current short format;
+// year-month-day, when every line is year first; d.M.y with "."; one of M/d/y, d/M/y, y/M/d with
+// "/" or "-" (of two or more, the one in the current format's order, else none). Failing all,
+// each line as TryStoredDate reads it, kept in the current format (a file that mixes them).
+// Lines come one at a time: each day is written at once in the format most likely so far, and
+// Finish rewrites the days of the lines that the format found reads otherwise.
+class FileDateFormat {
+public:
+    explicit FileDateFormat(const RegionalDates& dates);
+
+    enum class Line {
+        read,
+        notADate,     // no format reads it
+        otherFormat,  // it reads, but not in any format that read the lines before it
+    };
+    // day must stay where it is until Finish.
+    Line Read(std::string_view cp1250Text, DateTime* day);
+    // The formats that read every line so far, for a message about the next line.
+    std::string FormatsSoFar() const;
+
+    struct Result {
+        StoredDateFormat format;
+        // Two or more formats read every line and none is in the current order: their names.
+        std::vector<std::string> undecided;
+    };
+    Result Finish();
+
+private:
+    static constexpr std::size_t kCandidates = 8;  // current, d.M.y, three orders with "/", "-"
+    static constexpr std::size_t kAsToday = kCandidates;
+
+    struct Candidate {
+        FieldOrder order;
+        char separator;
+        int dayDigits = 0;  // 1 or 2 as the lines show them; 0 while none shows it
+        int monthDigits = 0;
+        bool alive = true;
+    };
+    // A line whose day differs between the formats still possible.
+    struct Undecided {
+        DateTime* day;
+        std::array<DateTime, kCandidates + 1> values;  // by candidate, then as read today
+    };
+
+    bool ReadsAsToday(const DateNumbers& numbers, DateTime& value) const;
+    std::size_t Preferred() const;  // the candidate whose day a line gets now
+
+    const RegionalDates& dates_;
+    std::array<Candidate, kCandidates> candidates_;
+    bool asToday_ = true;  // every line reads as TryStoredDate reads it
+    bool allYearFirst_ = true;
+    std::size_t lines_ = 0;
+    char yearFirstSeparator_ = '-';
+    int yearFirstDayDigits_ = 0;
+    int yearFirstMonthDigits_ = 0;
+    std::vector<Undecided> undecided_;
+};
+
+}  // namespace rach
