@@ -5,15 +5,19 @@
 # make fuzz  - every fuzz target for FUZZ_SECONDS each
 # make windows      - the Windows programs, their zip and installer in dist/, a smoke test under Wine
 # make test-windows - the core and command-line tests cross-built for Windows, run under Wine
-# make package      - the Debian package in dist/, checked with lintian
+# make screenshots  - the screenshots of docs/screenshots/ taken again (Linux and Windows)
+# make package      - the Debian package in dist/, checked with lintian and appstreamcli
 
 PRESET ?= release
 FUZZ_SECONDS ?= 60
 BUILD := build/$(PRESET)
 VERSION := $(shell grep -m1 -o 'Rachowniki VERSION [0-9.]*' CMakeLists.txt | cut -d' ' -f3)
 WINDOWS_BUILD := build/windows
+# Where make windows puts the smoke test's screenshot (make screenshots: into docs/).
+WINDOWS_SHOT ?= $(WINDOWS_BUILD)/windows.png
 
-.PHONY: all deps configure build run test bench asan fuzz clean windows test-windows package
+.PHONY: all deps configure build run test bench asan fuzz clean windows test-windows package \
+	screenshots
 
 all: build
 
@@ -49,11 +53,17 @@ windows:
 	@bash scripts/build-windows-deps qt
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows
-	@bash packaging/windows/package --version $(VERSION) --readme README.md \
-	  --icon $(WINDOWS_BUILD)/src/app/rachowniki.ico \
+	@bash packaging/windows/package --version $(VERSION) --license LICENSE \
+	  --guide $(WINDOWS_BUILD)/docs/podrecznik --icon $(WINDOWS_BUILD)/src/app/rachowniki.ico \
 	  $(WINDOWS_BUILD)/src/app/rachowniki.exe $(WINDOWS_BUILD)/src/cli/rachowniki-cli.exe
 	@bash packaging/windows/smoke-test dist/rachowniki-$(VERSION)-windows-x86_64.zip \
-	  docs/screenshots/windows.png
+	  $(WINDOWS_SHOT)
+
+# The README's and the guide's screenshots, taken again into docs/screenshots/.
+screenshots: build
+	@bash docs/screenshots/make-screenshots $(BUILD)
+	@bash docs/screenshots/make-extras-screenshot $(BUILD)
+	@$(MAKE) --no-print-directory windows WINDOWS_SHOT=docs/screenshots/windows.png
 
 # gtest_discover_tests runs the test programs while building, so the build runs in Wine too.
 test-windows:
@@ -62,10 +72,13 @@ test-windows:
 	@cmake --preset windows-test >/dev/null
 	@bash scripts/with-wine sh -c 'cmake --build --preset windows-test && ctest --preset windows-test'
 
+# The package's AppStream entry must validate, and lintian must find no error and no warning.
 package: build
 	@bash scripts/install-package-deps
+	@appstreamcli validate --no-net --pedantic $(BUILD)/packaging/*.metainfo.xml
 	@cd $(BUILD) && cpack -G DEB
-	@lintian --fail-on error dist/rachowniki_$(VERSION)_*.deb
+	@lintian --fail-on error,warning --info dist/rachowniki_$(VERSION)_*.deb
+	@ls -l dist/rachowniki_$(VERSION)_*.deb | awk '{printf "package: %s (%d kB)\n", $$NF, $$5 / 1024}'
 
 clean:
 	rm -rf build

@@ -30,8 +30,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # Not "games": that section requires the programs in /usr/games.
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Dependencies from the libraries the programs link (dpkg-shlibdeps, from dpkg-dev).
+# Dependencies from the libraries the programs link (dpkg-shlibdeps, from dpkg-dev), and Qt's
+# Polish messages, without which the file dialog speaks English ("Look in", "Cancel").
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Debian's policy: /usr/share/doc/<package>/copyright and a compressed changelog.
@@ -44,5 +46,19 @@ file(WRITE "${CMAKE_BINARY_DIR}/packaging/changelog"
 execute_process(COMMAND gzip -9nf "${CMAKE_BINARY_DIR}/packaging/changelog" COMMAND_ERROR_IS_FATAL ANY)
 install(FILES "${CMAKE_BINARY_DIR}/packaging/changelog.gz" DESTINATION "${_doc}")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/copyright" DESTINATION "${_doc}")
+
+# The user guide (docs/) registered with doc-base.
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/rachowniki.doc-base"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc-base" RENAME rachowniki)
+
+# The AppStream entry software centres show; make package validates it with appstreamcli.
+set(RACHOWNIKI_APPSTREAM_ID "io.github.rachowniki.rachowniki")
+set(RACHOWNIKI_HOMEPAGE "https://rachowniki.github.io/" CACHE STRING
+    "The project's web site, ending in /; its screenshots/ holds docs/screenshots")
+string(TIMESTAMP RACHOWNIKI_RELEASE_DATE "%Y-%m-%d" UTC)
+set(RACHOWNIKI_METAINFO "${CMAKE_BINARY_DIR}/packaging/${RACHOWNIKI_APPSTREAM_ID}.metainfo.xml")
+configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/rachowniki.metainfo.xml.in"
+               "${RACHOWNIKI_METAINFO}" @ONLY)
+install(FILES "${RACHOWNIKI_METAINFO}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 include(CPack)

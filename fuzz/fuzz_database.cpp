@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "database_equivalence.h"
 #include "fuzz_common.h"

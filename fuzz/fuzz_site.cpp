@@ -1,6 +1,7 @@
 // The site generator on arbitrary records (any texts, dates the program can hold, any 32-bit
-// numbers, walkovers and ties included). Generation into a writable directory must succeed,
-// and every file it writes must lie inside the site root.
+// numbers, walkovers and ties included), with or without "Wykresy i bilanse" and the club page.
+// Generation into a writable directory must succeed, and every file it writes must lie inside
+// the site root or klub/.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -67,19 +68,23 @@ Player_ MakePlayer(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
     const RegionalDates& dates = fuzz::DatesFor(in.ConsumeIntegral<std::uint8_t>());
+    const bool extras = in.ConsumeBool();
+    const bool club = in.ConsumeBool();
     const Player_ player = MakePlayer(in);
     const fs::path& start = StartDirectory();
     std::error_code ec;
     fs::remove_all(start / "site" / "players", ec);
 
     try {
-        site::GenerateSite(start.string(), player, dates, EncodeDate(2024, 3, 5).value());
+        site::GenerateSite(start.string(), player, dates, EncodeDate(2024, 3, 5).value(),
+                           site::SiteOptions{extras});
+        if (club) site::GenerateClubPage(start.string(), {&player}, dates);
     } catch (const FileError& error) {
         std::fprintf(stderr, "%s\n", error.what());
         FUZZ_CHECK(!"generation into a writable directory failed");
     }
     for (const auto& entry : fs::directory_iterator(start))
-        FUZZ_CHECK(entry.path().filename() == "site");
+        FUZZ_CHECK(entry.path().filename() == "site" || entry.path().filename() == "klub");
     for (const auto& entry : fs::recursive_directory_iterator(start / "site")) {
         const fs::path relative = fs::relative(entry.path(), start / "site");
         FUZZ_CHECK(!relative.empty() && *relative.begin() != "..");

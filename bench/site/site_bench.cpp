@@ -1,7 +1,7 @@
 // The site of one player with 20,000 games against 3,000 opponents: generating it against a
 // baseline that writes the same files with the same bytes, plus the ordering of the opponents
 // alone, to show it does not dominate; and the same site with "Wykresy i bilanse" against it
-// without.
+// without. Also the club page of a database of 2,000 players who meet one another.
 
 #include <benchmark/benchmark.h>
 
@@ -277,6 +277,23 @@ void SortOpponents(benchmark::State& s) {
     s.counters["opponents"] = static_cast<double>(met.size());
 }
 
+constexpr int kClubPlayers = 2000;
+constexpr double kClubPageSeconds = 1.0;
+
+void WriteClubPage(benchmark::State& s) {
+    static const Players players = MakePlayers({.players = kClubPlayers,
+                                                .toursPerPlayer = 10,
+                                                .gamesPerTour = 10,
+                                                .opponentPool = kClubPlayers,
+                                                .seed = 5});
+    std::vector<const Player_*> members;
+    for (const Player_& player : players) members.push_back(&player);
+    for (auto _ : s) site::GenerateClubPage(Data().directory.text(), members, Data().dates);
+    s.counters["players"] = static_cast<double>(members.size());
+    s.counters["bytes"] =
+        static_cast<double>(fs::file_size(Data().directory.path() / "klub" / "index.html"));
+}
+
 // Repetitions run interleaved at random, so the baseline and the generation share whatever
 // load the machine has; the ratio is taken between their medians.
 BENCHMARK(WriteSameFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
@@ -295,6 +312,7 @@ BENCHMARK(RegenerateAfterOneTournament)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(9);
+BENCHMARK(WriteClubPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
 }  // namespace rach::bench
@@ -312,6 +330,11 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("RegenerateUnchangedSite", "GenerateSite", 1.0);
     ok = reporter.PrintRatio("RegenerateAfterOneTournament", "WriteChangedPagesFloor", 1.3) && ok;
     reporter.PrintRatio("RegenerateAfterOneTournament", "GenerateSite", 1.0);
+    const double club = reporter.Seconds("WriteClubPage");
+    std::printf("median WriteClubPage %9.2f ms for %d players (target <= %.0f ms) %s\n", club * 1e3,
+                rach::bench::kClubPlayers, rach::bench::kClubPageSeconds * 1e3,
+                club > 0 && club <= rach::bench::kClubPageSeconds ? "ok" : "OVER");
+    ok = club > 0 && club <= rach::bench::kClubPageSeconds && ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -7,7 +7,8 @@
 ;
 ;
 ; Silent install: setup.exe /S, with /DESKTOP also the desktop shortcut; uninstall.exe /S.
-; STAGE holds exactly what is installed (the programs, Qt's DLLs, plugins, translations, README).
+; STAGE holds exactly what is installed (the programs, Qt's DLLs, plugins, translations, the
+; guide, the licences).
 ; The uninstaller removes the files of that list only, never the folder's other contents.
 
 ; A 64-bit installer for the 64-bit program; it also runs under a 64-bit-only Wine.
@@ -34,9 +35,11 @@ Target amd64-unicode
 !endif
 
 !define NAME "Rachowniki"
+!define PUBLISHER "Rachowniki developers"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Rachowniki"
 
-Name "${NAME}"
+; The title bar and the pages name the version too.
+Name "${NAME} ${VERSION}"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\${NAME}"
@@ -48,7 +51,8 @@ VIAddVersionKey /LANG=1045 "ProductName" "${NAME}"
 VIAddVersionKey /LANG=1045 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1045 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1045 "FileDescription" "Instalator programu ${NAME}"
-VIAddVersionKey /LANG=1045 "LegalCopyright" ""
+VIAddVersionKey /LANG=1045 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1045 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, licencja MIT"
 
 !ifdef ICON
   !define MUI_ICON "${ICON}"
@@ -58,6 +62,9 @@ VIAddVersionKey /LANG=1045 "LegalCopyright" ""
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
 
 !insertmacro MUI_PAGE_WELCOME
+; The programs' licence; Qt's and the others are listed in licenses\README.txt.
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Rachowniki są udostępniane na licencji MIT. Kliknij przycisk 'Zgadzam się', aby kontynuować. Licencje bibliotek Qt (LGPL 3) i pozostałych części są w podfolderze licenses folderu programu."
+!insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -75,10 +82,13 @@ Section "!${NAME}" SecMain
   SetShellVarContext current
   SetOutPath "$INSTDIR"
   File /r "${STAGE}/*"
+  ; Earlier versions shipped the developers' README; the guide (podrecznik\) replaces it.
+  Delete "$INSTDIR\README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${EXE}"
 
-  WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "${NAME}"
+  WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "${NAME} ${VERSION}"
+  WriteRegStr HKCU "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\${EXE}"
   WriteRegStr HKCU "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
@@ -86,6 +96,10 @@ Section "!${NAME}" SecMain
   WriteRegStr HKCU "${UNINST_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKCU "${UNINST_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINST_KEY}" "NoRepair" 1
+  ; In kB, as "Programs and Features" shows it.
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD HKCU "${UNINST_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
 Section /o "Skrót na pulpicie" SecDesktop

@@ -1,25 +1,20 @@
 #pragma once
 // The date picker: it shows the long format and has the calendar, and it also takes a date
-// typed in the short format or as day, month (number or name) and year.
+// typed in any form ReadTypedDate reads.
 
 #include <optional>
 
 #include <QDateEdit>
 
+#include "editing/typed_date.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
 
-// A date typed by the user: the short format of dates (5.03.2024, 5.03.24), or three parts
-// (day, month as a number or a name, year) separated by blanks or marks, in the order of the
-// short format. Nothing when it is none of these.
-std::optional<QDate> ReadTypedDate(const QString& text, const RegionalDates& dates,
-                                   const QLocale& locale);
-
 class DateBox : public QDateEdit {
 public:
     // The formats typed dates are read in; without them the box reads only its display format.
-    void SetRegionalDates(const RegionalDates* dates) { dates_ = dates; }
+    void SetRegionalDates(const RegionalDates* dates);
     // What was typed becomes the date, and the box shows it in the long format.
     void FinishTyping();
 
@@ -37,6 +32,7 @@ private:
     std::optional<QDate> Typed(const QString& text) const;
 
     const RegionalDates* dates_ = nullptr;
+    MonthNames months_;
     bool typing_ = false;  // the first typed character replaces the date shown
 };
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -83,6 +84,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     BuildPlayerEditing();
     BuildExtrasBox();
     BuildClubImport();
+    BuildClubPageBox();
     ConnectHandlers();
     BuildKeyboard();
     FitLook();
@@ -99,6 +101,9 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     GamesPanel.hide();
     MainPanel.show();
     TourPanel.hide();
+    HelpRow = std::make_unique<HelpButtons>(*this, MainPanel, dialogs_, [this] {
+        return QDir::toNativeSeparators(QString::fromStdString(state_.startDirectory));
+    });
     FitToScreen();
 }
 
@@ -303,6 +308,7 @@ void TForm1::TourBackClick() {
                    .arg(QString::fromUtf8(error.what())));
         return;
     }
+    WriteClubPageIfChosen();
     ShowSiteGenerated(player);
     state_.siteGenerated = true;
     MainPanel.show();

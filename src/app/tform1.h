@@ -25,6 +25,7 @@
 #include "app/date_box.h"
 #include "app/dialogs.h"
 #include "app/eliding_label.h"
+#include "app/help_buttons.h"
 #include "base/date_time.h"
 #include "model/state.h"
 #include "platform/regional_dates.h"
@@ -94,6 +95,7 @@ public:
     QPushButton PlayerDel;
     QCheckBox ExtrasBox;     // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
     QPushButton ClubImport;  // "Wczytaj turniej dla wszystkich…"
+    QCheckBox ClubPageBox;   // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
 
     QLabel TourPlayer;
     QFrame Panel1;
@@ -137,6 +139,9 @@ public:
 
     OpenFileOptions LoadDialog;
 
+    // "Pomoc" and "O programie" beside the first panel; F1 on every panel.
+    std::unique_ptr<HelpButtons> HelpRow;
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void resizeEvent(QResizeEvent* event) override;
@@ -153,6 +158,10 @@ private:
     void BuildGamesPanel();
     void BuildExtrasBox();
     void BuildClubImport();
+    void BuildClubPageBox();
+    // With the box on, klub/index.html for every player with tournaments; a failure is told,
+    // the player's site stays generated.
+    void WriteClubPageIfChosen();
     // The box as remembered for the player of that name and directory (off when never set).
     void ShowRememberedExtras(const std::string& name, const std::string& directory);
     // Remembers the box for the player and keeps it for the generation.

@@ -6,6 +6,7 @@
 
 #include "app/tform1.h"
 #include "app/user_settings.h"
+#include "base/number_text.h"
 #include "base/text.h"
 #include "import/import_messages.h"
 #include "import/listing_reader.h"

@@ -4,6 +4,7 @@
 
 #include "app/tform1.h"
 #include "app/widget_text.h"
+#include "base/number_text.h"
 #include "base/text.h"
 #include "editing/game_input.h"
 #include "editing/game_list.h"

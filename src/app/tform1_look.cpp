@@ -44,6 +44,7 @@ void TForm1::FitLook() {
     QList<QAbstractButton*> buttons;
     for (QPushButton* button : findChildren<QPushButton*>()) buttons.push_back(button);
     buttons.push_back(&ExtrasBox);
+    buttons.push_back(&ClubPageBox);
     for (QAbstractButton* button : buttons) {
         button->setStyle(focusFrame);
         // The outline of the focused button is drawn in the highlight colour: dark, as the frame.

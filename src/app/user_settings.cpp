@@ -32,6 +32,30 @@ void RememberImportFolder(const QString& folder) {
     UserSettings().setValue(kImportFolderKey, folder);
 }
 
+namespace {
+
+// The start directory's path text (UTF-8) in hex, as the players' keys keep their bytes.
+QString ClubPageKey(const std::string& startDirectory) {
+    return QStringLiteral("club/") +
+           QString::fromLatin1(QByteArray::fromStdString(startDirectory).toHex());
+}
+
+}  // namespace
+
+bool ClubPageChosen(const std::string& startDirectory) {
+    return UserSettings().value(ClubPageKey(startDirectory), false).toBool();
+}
+
+QString StoreClubPageChoice(const std::string& startDirectory, bool on) {
+    QSettings settings = UserSettings();
+    if (on)
+        settings.setValue(ClubPageKey(startDirectory), true);
+    else
+        settings.remove(ClubPageKey(startDirectory));
+    settings.sync();
+    return settings.status() == QSettings::NoError ? QString() : settings.fileName();
+}
+
 bool ExtrasChosen(const std::string& name, const std::string& directory) {
     return UserSettings().value(ExtrasKey(name, directory), false).toBool();
 }

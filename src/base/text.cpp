@@ -1,6 +1,6 @@
 #include "base/text.h"
 
-#include <charconv>
+#include <utility>
 #include <vector>
 
 namespace rach {
@@ -94,10 +94,32 @@ std::optional<std::int32_t> StrToIntStrict(std::string_view text) {
     return scan.value;
 }
 
-std::string IntToStr(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+namespace {
+
+// The upper-case letters above ASCII whose lower case is not 0x20 further on.
+constexpr std::pair<unsigned char, unsigned char> kUpperToLower[] = {
+    {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E}, {0x8F, 0x9F},
+    {0xA3, 0xB3}, {0xA5, 0xB9}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xBC, 0xBE},
+};
+
+}  // namespace
+
+char LowerCp1250(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+        return static_cast<char>(byte + 0x20);
+    for (const auto& [upper, lower] : kUpperToLower)
+        if (byte == upper) return static_cast<char>(lower);
+    return c;
+}
+
+bool IsLetterCp1250(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || byte == 0xDF) return true;  // ß has no upper case
+    if (byte >= 0xE0 && byte != 0xF7 && byte != 0xFF) return true;
+    for (const auto& [upper, lower] : kUpperToLower)
+        if (byte == lower) return true;
+    return LowerCp1250(c) != c;
 }
 
 }  // namespace rach

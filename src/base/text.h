@@ -59,7 +59,8 @@ inline constexpr std::size_t kPathInMessageLength = 160;
 inline constexpr const char* kOutOfMemoryText =
     "Zabrakło pamięci operacyjnej; działania nie dokończono";
 
-// Decimal text of a number, independent of the locale.
-std::string IntToStr(std::int64_t value);
+// Letters of Windows-1250 and their lower case, whatever the C locale says.
+bool IsLetterCp1250(char c);
+char LowerCp1250(char c);
 
 }  // namespace rach

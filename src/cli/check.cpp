@@ -18,8 +18,8 @@ int RunCheck(const Context& context, const std::vector<std::string>& args) {
         tours += player.tours.size();
         for (const Tour_& tour : player.tours) games += tour.games.size();
     }
-    std::cout << "players " << state.players.size() << ", tournaments " << tours << ", games "
-              << games << "\n";
+    std::cout << "gracze: " << state.players.size() << ", turnieje: " << tours
+              << ", partie: " << games << "\n";
     std::cout.flush();
     const bool written = static_cast<bool>(std::cout);
     lock.reset();

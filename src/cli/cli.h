@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/date_time.h"
@@ -23,6 +24,13 @@ struct Context {
     RegionalDates dates;
     DateTime today;
 };
+
+// The usage of every command.
+extern const char* const kUsage;
+bool IsCommand(std::string_view name);
+// help [COMMAND]: the usage, or what one command does, on standard output.
+int RunHelp(const std::vector<std::string>& args);
+int PrintVersion();
 
 // Prints "rachowniki-cli: " + message on standard error and returns kExitFailure.
 int Fail(const std::string& message);

@@ -1,6 +1,7 @@
 // rachowniki-cli generate: the site of one player, or of every player with tournaments, as the
 // window's generation writes it, without rewriting stat.dat; --extras adds "Wykresy i bilanse".
-// --all generates on --jobs threads (as many as the machine has cores unless given).
+// --all generates on --jobs threads (as many as the machine has cores unless given); --club
+// (with --all) also writes klub/index.html under the start directory.
 
 #include <algorithm>
 #include <iostream>
@@ -24,6 +25,7 @@ namespace {
 struct GenerateArgs {
     bool all = false;
     bool extras = false;
+    bool club = false;
     std::size_t jobs = 1;
     std::string player;     // Windows-1250
     std::string directory;  // Windows-1250
@@ -32,10 +34,12 @@ struct GenerateArgs {
 // Empty problem: the arguments are sound.
 std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs& out) {
     Arguments parsed;
-    const ArgumentRules rules{{"--player", "--dir", "--jobs"}, {"--all", "--extras"}, 0};
+    const ArgumentRules rules{{"--player", "--dir", "--jobs"}, {"--all", "--extras", "--club"}, 0};
     if (std::string problem = ParseArguments(args, rules, parsed); !problem.empty()) return problem;
     out.all = parsed.Has("--all");
     out.extras = parsed.Has("--extras");
+    out.club = parsed.Has("--club");
+    if (out.club && !out.all) return "--club tylko z --all";
     if (out.all && (parsed.Has("--player") || parsed.Has("--dir")))
         return "--all wyklucza --player i --dir";
     if (!out.all && (!parsed.Has("--player") || !parsed.Has("--dir")))
@@ -50,6 +54,11 @@ std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs&
     if (std::string problem = Cp1250Value(parsed, "--player", out.player); !problem.empty())
         return problem;
     return Cp1250Value(parsed, "--dir", out.directory);
+}
+
+void PrintWritten(const Player_& player) {
+    std::cout << "Rachowniki gracza " << Cp1250ToUtf8(player.name) << ": "
+              << Cp1250ToUtf8(player.directory) << "\n";
 }
 
 }  // namespace
@@ -81,6 +90,7 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
         } catch (const FileError& error) {
             return Fail(error.what());
         }
+        PrintWritten(*chosen.front());
         return kExitOk;
     }
     const std::vector<std::string> failures =
@@ -88,9 +98,20 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
                             site::SiteOptions{parsed.extras}, parsed.jobs);
     int status = kExitOk;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (failures[i].empty()) continue;
+        if (failures[i].empty()) {
+            PrintWritten(*chosen[i]);
+            continue;
+        }
         status = Fail("gracz \"" + Cp1250ToUtf8(chosen[i]->name) + "\" z katalogiem \"" +
                       Cp1250ToUtf8(chosen[i]->directory) + "\": " + failures[i]);
+    }
+    if (parsed.club) {
+        try {
+            site::GenerateClubPage(context.startDirectory, chosen, context.dates);
+            std::cout << "Strona klubu: klub/index.html\n";
+        } catch (const FileError& error) {
+            status = Fail(error.what());
+        }
     }
     return status;
 }

@@ -93,7 +93,7 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
     } catch (const FileError& error) {
         return Fail(error.what());
     }
-    std::cout << "games " << games << ", skipped lines " << skipped << "\n";
+    std::cout << "partie: " << games << ", pominięte wiersze: " << skipped << "\n";
     if (!skippedMessage.empty()) std::cerr << "rachowniki-cli: " << skippedMessage << "\n";
     return kExitOk;
 }

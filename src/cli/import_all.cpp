@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
+#include "editing/typed_date.h"
 #include "import/club_import.h"
 #include "import/import_messages.h"
 #include "import/listing_reader.h"
@@ -29,6 +31,13 @@ struct ImportAllArguments {
     std::string listing;
 };
 
+// The day as year-month-day, an example of the form every setting reads.
+std::string IsoDate(DateTime value) {
+    const CivilDate date = DecodeDate(value);
+    const auto two = [](int n) { return (n < 10 ? "0" : "") + IntToStr(n); };
+    return IntToStr(date.year) + "-" + two(date.month) + "-" + two(date.day);
+}
+
 std::string ReadImportAllArguments(const std::vector<std::string>& args, const Context& context,
                                    ImportAllArguments& out) {
     Arguments parsed;
@@ -44,9 +53,16 @@ std::string ReadImportAllArguments(const std::vector<std::string>& args, const C
         return problem;
     const std::string& date = *parsed.Value("--date");
     const std::optional<std::string> dateText = Utf8ToCp1250(date);
-    if (!dateText || !context.dates.TryStoredDate(*dateText, out.date))
-        return "--date: to nie jest data w formacie " + context.dates.shortPattern() +
-               " ani rok-miesiąc-dzień: " + date;
+    const std::optional<DateTime> day =
+        dateText
+            ? ReadTypedDate(*dateText, context.dates, MonthNames::Of(context.dates.localeName()))
+            : std::nullopt;
+    if (!day)
+        return "--date: nie można odczytać daty \"" + date + "\"; wpisz ją na przykład tak: " +
+               Cp1250ToUtf8(context.dates.ShortDate(context.today)) + ", " +
+               Cp1250ToUtf8(context.dates.LongDate(context.today)) + " albo " +
+               IsoDate(context.today);
+    out.date = *day;
     out.dryRun = parsed.Has("--dry-run");
     out.replace = parsed.Has("--replace");
     out.listing = parsed.plain.front();
@@ -55,10 +71,11 @@ std::string ReadImportAllArguments(const std::vector<std::string>& args, const C
 
 const char* StatusText(import::ClubImportStatus status) {
     switch (status) {
-        case import::ClubImportStatus::add: return "added";
-        case import::ClubImportStatus::replace: return "replaced";
-        case import::ClubImportStatus::exists: return "already there, left alone";
-        case import::ClubImportStatus::unreadable: return "no game line readable";
+        case import::ClubImportStatus::add: return "dodano";
+        case import::ClubImportStatus::replace: return "zastąpiono";
+        case import::ClubImportStatus::exists: return "już jest, bez zmian";
+        case import::ClubImportStatus::unreadable:
+            return "żadnego wiersza partii nie można odczytać";
     }
     return "";
 }
@@ -69,12 +86,13 @@ void PrintPlan(const import::ClubImportPlan& plan) {
     for (const import::PlayerImport& entry : plan.players) {
         std::cout << Cp1250ToUtf8(entry.player->name) << ", "
                   << Cp1250ToUtf8(entry.player->directory) << ": " << StatusText(entry.status)
-                  << ", games " << entry.games << ", skipped lines " << entry.skippedLines << "\n";
+                  << "; partie " << entry.games << ", pominięte wiersze " << entry.skippedLines
+                  << "\n";
         games += entry.games;
         skipped += entry.skippedLines;
     }
-    std::cout << "total: players " << plan.players.size() << ", changed " << plan.Changing()
-              << ", games " << games << ", skipped lines " << skipped << "\n";
+    std::cout << "razem: gracze " << plan.players.size() << ", do zmiany " << plan.Changing()
+              << "; partie " << games << ", pominięte wiersze " << skipped << "\n";
 }
 
 }  // namespace

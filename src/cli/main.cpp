@@ -20,16 +20,6 @@ namespace rach::cli {
 
 namespace {
 
-const char* const kUsage =
-    "użycie:\n"
-    "  rachowniki-cli check    [--start DIR]\n"
-    "  rachowniki-cli generate [--start DIR] --player NAME --dir DIRECTORY [--extras]\n"
-    "  rachowniki-cli generate [--start DIR] --all [--extras] [--jobs N]\n"
-    "  rachowniki-cli import   [--start DIR] --player NAME --dir DIRECTORY --tour N LISTING\n"
-    "  rachowniki-cli import-all [--start DIR] --name TEXT --date DATE [--dry-run] [--replace]"
-    " LISTING\n"
-    "stan wyjścia: 0 powodzenie, 1 błąd (komunikat w jednym wierszu), 2 złe argumenty\n";
-
 // The start directory named by --start, as it must be: an existing directory.
 std::string StartDirectoryProblem(const std::string& start) {
     std::error_code ec;
@@ -46,9 +36,13 @@ int Run(std::vector<std::string> args) {
     if (args.empty()) return Usage("brak polecenia");
     const std::string command = args.front();
     args.erase(args.begin());
-    if (command != "check" && command != "generate" && command != "import" &&
-        command != "import-all")
-        return Usage("nieznane polecenie: " + command);
+    if (command == "--help" || command == "-h" || command == "help") return RunHelp(args);
+    if (command == "--version")
+        return args.empty() ? PrintVersion() : Usage("nadmiarowy argument: " + args.front());
+    if (!IsCommand(command)) return Usage("nieznane polecenie: " + command);
+    // Help asked for after a command is that command's help.
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h") return RunHelp({command});
 
     std::string start;
     bool startGiven = false;

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <iterator>
 
+#include "base/number_text.h"
 #include "base/text.h"
 
 namespace rach {

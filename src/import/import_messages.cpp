@@ -1,5 +1,6 @@
 #include "import/import_messages.h"
 
+#include "base/number_text.h"
 #include "base/text.h"
 
 namespace rach::import {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "base/text_stream.h"
 #include "editing/game_input.h"

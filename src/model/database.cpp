@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "base/text_stream.h"
 #include "model/name_table.h"

@@ -2,6 +2,7 @@
 // The generators of one player's statistics site and the entry point that runs them in order.
 
 #include <string>
+#include <vector>
 
 #include "base/date_time.h"
 #include "model/records.h"
@@ -30,8 +31,18 @@ void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
 void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
                          const RegionalDates& dates);
 
-// Runs the three in order, then the section when the options ask for it; throws FileError (what()
-// UTF-8, names the path and reason) on the first failure. Nothing is written outside the site root.
+// klub/index.html with its stylesheet and script under the start directory, for the members
+// given (the players with tournaments); throws FileError when they cannot be written or when a
+// member's own site is in klub/.
+void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
+                      const RegionalDates& dates);
+
+// Removes what GenerateExtrasPages wrote, so a site generated without the section has none.
+void RemoveExtrasPages(const SiteWriter& writer);
+
+// Runs the three in order, then the section when the options ask for it (else removes an
+// earlier one); throws FileError (what() UTF-8, names the path and reason) on the first failure.
+// Nothing is written outside the site root.
 // Returns how many pages were written and how many were there already as they are.
 // The same into a writer of the player's site root, whose counts then tell the pages so far also
 // after a failure.

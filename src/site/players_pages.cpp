@@ -120,13 +120,13 @@ public:
 
 private:
     void Count(const Game_& game) {
-        if (game.score > game.opponentScore) {
-            halfPoints_ += 2;
-        } else if (game.score < game.opponentScore) {
-            opponentHalfPoints_ += 2;
-        } else {
-            ++halfPoints_;
-            ++opponentHalfPoints_;
+        switch (OutcomeOf(game)) {
+            case Outcome::win: halfPoints_ += 2; break;
+            case Outcome::loss: opponentHalfPoints_ += 2; break;
+            case Outcome::draw:
+                ++halfPoints_;
+                ++opponentHalfPoints_;
+                break;
         }
         smallPoints_ += game.score;
         opponentSmallPoints_ += game.opponentScore;

@@ -61,8 +61,8 @@ std::int64_t RecordKeyOf(RecordKey key, const Game_& game) {
 bool IsAdmitted(Admission admission, const Game_& game) {
     switch (admission) {
         case Admission::all: return true;
-        case Admission::wins: return game.score > game.opponentScore;
-        case Admission::losses: return game.opponentScore > game.score;
+        case Admission::wins: return OutcomeOf(game) == Outcome::win;
+        case Admission::losses: return OutcomeOf(game) == Outcome::loss;
     }
     return false;
 }

@@ -7,7 +7,10 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
     GenerateFrames(writer, player, dates, today, options);
     GeneratePlayersPages(writer, player, dates);
     GenerateStatsPages(writer, player, dates);
-    if (options.extras) GenerateExtrasPages(writer, player, dates);
+    if (options.extras)
+        GenerateExtrasPages(writer, player, dates);
+    else
+        RemoveExtrasPages(writer);
 }
 
 PageCounts GenerateSite(const std::string& startDirectory, const Player_& player,

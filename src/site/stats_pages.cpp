@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "site/generators.h"
 #include "site/html.h"

@@ -1,10 +1,11 @@
 #include "site/tour_summary.h"
 
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
+#include "base/number_text.h"
 #include "base/text.h"
+#include "model/walkover.h"
 #include "site/html.h"
 
 namespace rach::site {
@@ -60,8 +61,9 @@ std::string HeaderRow() {
 
 void TourTally::Add(const Game_& game) {
     // Without branches: wins and losses come at random in a long record.
-    const bool win = game.score > game.opponentScore;
-    const bool loss = game.score < game.opponentScore;
+    const Outcome outcome = OutcomeOf(game);
+    const bool win = outcome == Outcome::win;
+    const bool loss = outcome == Outcome::loss;
     wins += win;
     losses += loss;
     draws += !win && !loss;
@@ -87,14 +89,6 @@ TourTally TallyOf(const Tour_& tour) {
 std::optional<double> TourRanking(const TourTally& tally) {
     if (tally.games() == 0) return std::nullopt;
     return static_cast<double>(tally.rankingSum) / static_cast<double>(tally.games());
-}
-
-std::string FixedTwoDecimals(double value) {
-    // Enough for any double in fixed notation.
-    char buffer[400];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    return std::string(buffer, result.ptr);
 }
 
 std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {

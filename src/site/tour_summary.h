@@ -34,7 +34,4 @@ std::optional<double> TourRanking(const TourTally& tally);
 
 std::string TourSummaryPage(const Player_& player, const RegionalDates& dates);
 
-// Fixed point with two decimals and "." in every locale, as "%.2f" prints in the C locale.
-std::string FixedTwoDecimals(double value);
-
 }  // namespace rach::site

@@ -447,28 +447,6 @@ TEST_F(DailyUseTest, ButtonsThatNeedASelectionWaitForOne) {
 }
 
 TEST_F(DailyUseTest, DatesCanBeTyped) {
-    struct Case {
-        const char* typed;
-        QDate expected;  // invalid: not a date
-    };
-    const std::vector<Case> cases{
-        {"18.05.2024", QDate(2024, 5, 18)},
-        {"18.5.24", QDate(2024, 5, 18)},
-        {"18 5 2024", QDate(2024, 5, 18)},
-        {"18 maja 2024", QDate(2024, 5, 18)},
-        {"18 Maj 2024", QDate(2024, 5, 18)},
-        {"3 paź 2023", QDate(2023, 10, 3)},
-        {"2024-05-18", QDate(2024, 5, 18)},
-        {"18 xyz 2024", QDate()},
-        {"31.02.2024", QDate()},
-        {"18 5", QDate()},
-    };
-    const QLocale polish(QLocale::Polish, QLocale::Poland);
-    for (const Case& c : cases) {
-        const std::optional<QDate> read = ReadTypedDate(QString::fromUtf8(c.typed), dates, polish);
-        EXPECT_EQ(read.value_or(QDate()), c.expected) << c.typed;
-    }
-
     TForm1& window = OpenJan();
     window.TourName.setText("Wpisany");
     window.TourDate.setFocus();

@@ -148,8 +148,9 @@ TEST_F(WindowTest, MainPanelKeepsItsCentreInProportionAndTheOthersFill) {
         const QPointF centre = QRectF(window.MainPanel.geometry()).center();
         EXPECT_NEAR(centre.x() / size.width(), 0.5, 0.01) << size.width();
         EXPECT_NEAR(centre.y() / size.height(), 0.45, 0.01) << size.height();
-        EXPECT_EQ(window.MainPanel.size(), QSize(228, 232))
-            << "with the row of player buttons, the row of ExtrasBox and ClubImport";
+        EXPECT_EQ(window.MainPanel.size(), QSize(228, 254))
+            << "with the row of player buttons, the rows of ExtrasBox, ClubImport and "
+               "ClubPageBox";
         EXPECT_EQ(window.TourPanel.geometry(), QRect(QPoint(0, 0), size));
         EXPECT_EQ(window.GamesPanel.geometry(), QRect(QPoint(0, 0), size));
     }

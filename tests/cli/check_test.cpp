@@ -47,14 +47,14 @@ TEST_F(CliCheck, CountsWhatTheProgramWrote) {
 
     const CliRun result = Check();
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "players 2, tournaments 3, games 3\n");
+    EXPECT_EQ(result.out, "gracze: 2, turnieje: 3, partie: 3\n");
     EXPECT_EQ(result.err, "");
 }
 
 TEST_F(CliCheck, ReportsAnEmptyStartAndADamagedFile) {
     CliRun result = Check();
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "players 0, tournaments 0, games 0\n");
+    EXPECT_EQ(result.out, "gracze: 0, turnieje: 0, partie: 0\n");
     EXPECT_EQ(result.err, "");
 
     rach::testing::WriteBytes(dir_.path() / "stat.dat", "Ewa\r\newa\r\n1 0 T\r\n99.99.2024\r\n0 ");

@@ -1,5 +1,5 @@
 // rachowniki-cli generate --extras: "Wykresy i bilanse" beside the classic site, for one player
-// or for all.
+// or for all, gone again when generated without it; --club: the club page.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,24 @@ TEST_F(GenerateExtras, AllPlayersGetItTooAndWithoutTheSwitchNobody) {
     const CliRun run = Generate({"--extras", "--all"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_regular_file(Site() / "extras" / "rywale.html"));
+    ASSERT_EQ(Generate({"--all"}).status, 0);
+    EXPECT_FALSE(fs::exists(Site() / "extras"));
+}
+
+TEST_F(GenerateExtras, ClubWritesTheClubPageUnderTheStartDirectoryOnlyWithAll) {
+    const CliRun run = Generate({"--all", "--club"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Rachowniki gracza Łucja Ćwik: strona\nStrona klubu: klub/index.html\n");
+    const std::string page = ReadBytes(start_.path() / "klub" / "index.html");
+    EXPECT_NE(page.find("<a href=\"../strona/index.html\">Łucja Ćwik</a>"), std::string::npos)
+        << page;
+    EXPECT_TRUE(fs::is_regular_file(start_.path() / "klub" / "style.css"));
+    EXPECT_FALSE(fs::exists(Site() / "extras"));
+
+    const CliRun alone = Generate({"--player", "Łucja Ćwik", "--dir", "strona", "--club"});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.err.find("--club tylko z --all"), std::string::npos) << alone.err;
+    EXPECT_NE(alone.err.find("--all [--extras] [--club]"), std::string::npos) << alone.err;
 }
 
 TEST_F(GenerateExtras, ARepeatedSwitchIsWrongAndTheUsageShowsIt) {

@@ -83,12 +83,19 @@ TEST_F(GenerateJobs, ParallelSitesAreTheSitesOfGeneratingOneByOne) {
         ASSERT_EQ(run.status, 0) << run.err;
     }
     const auto expected = Tree(oneByOne);
+    std::string written;  // one line per site, in database order
+    for (const Player_& player : players) {
+        if (player.tours.empty()) continue;
+        written += "Rachowniki gracza " + Cp1250ToUtf8(player.name) + ": " +
+                   Cp1250ToUtf8(player.directory) + "\n";
+    }
     for (const Args& args : {Args{"--all", "--jobs", "8"}, Args{"--all", "--jobs", "1"},
                              Args{"--all"}, Args{"--jobs", "3", "--all", "--extras"}}) {
         const fs::path start = Start(("all" + std::to_string(args.size())).c_str(), players);
         const CliRun run = Generate(start, args);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out + run.err, "");
+        EXPECT_EQ(run.out, written);
+        EXPECT_EQ(run.err, "");
         if (args.back() == "--extras") continue;  // the other site; it only has to be written
         EXPECT_TRUE(Tree(start) == expected) << ::testing::PrintToString(args);
     }

@@ -52,6 +52,7 @@ TEST_F(GenerateCommand, WritesThePagesOfThePlayerWithoutTouchingTheDatabase) {
     const CliRun run = Generate({"--player", "Józef Ślązak-Źrebiec", "--dir", "strona"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Rachowniki gracza Józef Ślązak-Źrebiec: strona\n");
     EXPECT_EQ(ReadBytes(start / "stat.dat"), before);
     EXPECT_EQ(fs::last_write_time(start / "stat.dat"), time);
 

@@ -100,11 +100,11 @@ TEST_F(ImportAllCli, EveryPlayerWithASectionGetsTheTournamentPlacedByDate) {
     const CliRun run = ImportAll({"--name", "Puchar", "--date", "10.03.2024", listing().string()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
-              "Adam Zet, adam: added, games 2, skipped lines 1\n"
-              "Ewa Iks, ewa: added, games 1, skipped lines 0\n"
-              "Jan Kowalski, jan: already there, left alone, games 1, skipped lines 0\n"
-              "Jan Kowalski, jan2: added, games 1, skipped lines 0\n"
-              "total: players 4, changed 3, games 5, skipped lines 1\n");
+              "Adam Zet, adam: dodano; partie 2, pominięte wiersze 1\n"
+              "Ewa Iks, ewa: dodano; partie 1, pominięte wiersze 0\n"
+              "Jan Kowalski, jan: już jest, bez zmian; partie 1, pominięte wiersze 0\n"
+              "Jan Kowalski, jan2: dodano; partie 1, pominięte wiersze 0\n"
+              "razem: gracze 4, do zmiany 3; partie 5, pominięte wiersze 1\n");
 
     Players expected = ClubPlayers();
     const Tour_ adam = Tour("Puchar", Day(2024, 3, 10), 120,
@@ -140,9 +140,10 @@ TEST_F(ImportAllCli, EveryPlayerWithASectionGetsTheTournamentPlacedByDate) {
 
 TEST_F(ImportAllCli, ReplaceGivesTheExistingTournamentTheGamesAndTheRating) {
     const CliRun run =
-        ImportAll({"--replace", "--name", "Puchar", "--date", "2024-03-10", listing().string()});
+        ImportAll({"--replace", "--name", "Puchar", "--date", "10 marca 24", listing().string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Jan Kowalski, jan: replaced, games 1"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Jan Kowalski, jan: zastąpiono; partie 1"), std::string::npos)
+        << run.out;
     const Players saved = Saved();
     const Player_& jan = Nth(saved, 2);
     ASSERT_EQ(jan.tours.size(), 1u);

@@ -29,11 +29,13 @@ protected:
         arguments.insert(arguments.end(), args.begin(), args.end());
         const rach::testing::CliRun run = rach::testing::RunCli(arguments, rach::testing::kPolish);
         errors_ = run.err;
+        output_ = run.out;
         return run.status;
     }
 
     rach::testing::ScratchDirectory start_{"import"};
     std::string errors_;
+    std::string output_;
 };
 
 TEST_F(ImportCli, ReplacesTheGamesOfTheTournamentAndSetsItsRating) {
@@ -41,6 +43,7 @@ TEST_F(ImportCli, ReplacesTheGamesOfTheTournamentAndSetsItsRating) {
     // takes the listing's games and rating.
     ASSERT_EQ(Import({"--player", "Jan Kowalski", "--dir", "jan", "--tour", "2", kListing}), 0)
         << errors_;
+    EXPECT_EQ(output_, "partie: 4, pominięte wiersze: 3\n");
     EXPECT_EQ(ReadBytes(start_.path() / "stat.dat"), ReadBytes(kFixtures / "expected/stat.dat"));
 }
 

@@ -1,10 +1,11 @@
-// The section as a browser shows it: headless Chromium opens it from the menu, the Polish
-// letters arrive as characters, the charts are laid out, and clicking a heading sorts a table.
+// The section and the club page as a browser shows them: headless Chromium opens the section
+// from the menu, the Polish letters arrive as characters, every page fits a phone's 390 px and
+// the frame set's right frame at 1,366 px, chart text stays at least 12 px with no label over
+// another, the menu keeps one height, headings sort from the keyboard, a tap on a point shows
+// its value, the rivals' filter works and a phone folds the secondary columns away.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "base/date_time.h"
 #include "extras_fixture.h"
+#include "site/extras/extras_html.h"
 #include "site/generators.h"
 #include "support/chromium.h"
 #include "support/scratch_directory.h"
@@ -25,43 +27,67 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadBytes;
 
+// A phone's 390 px, or the right frame of the site's frame set at 1,366 px.
+enum class View { phone, frameSet };
+
 class ExtrasInBrowser : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         scratch_ = std::make_unique<rach::testing::ScratchDirectory>("extras-browser");
         work_ = scratch_->path();
         const RegionalDates dates = rach::testing::TestDates("pl_PL");
-        GenerateSite(work_.string(), testing::FixturePlayer(dates), dates,
-                     EncodeDate(2024, 10, 15).value(), SiteOptions{true});
+        player_ = testing::FixturePlayer(dates);
+        GenerateSite(work_.string(), player_, dates, EncodeDate(2024, 10, 15).value(),
+                     SiteOptions{true});
+        GenerateClubPage(work_.string(), {&player_}, dates);
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
     static fs::path Site() { return work_ / "strona"; }
 
     // The DOM after loading (scripts run), as UTF-8.
-    static std::string DumpDom(const fs::path& page) {
-        const rach::testing::DomDump result =
-            rach::testing::DumpDom(page, work_, "--window-size=1024,768");
+    static std::string DumpDom(const fs::path& page, const std::string& flags) {
+        const rach::testing::DomDump result = rach::testing::DumpDom(page, work_, flags);
         if (!result.problem.empty()) ADD_FAILURE() << result.problem;
         return result.dom;
     }
 
-    // A copy of the page beside it with a script run after the page's own, which writes what
-    // it finds into <pre id="probe">; the probe's text.
-    static std::string Probe(const std::string& page, const std::string& script) {
-        std::string bytes = ReadBytes(Site() / "extras" / page);
+    // A copy of the page (path relative to the start directory) beside it with a script run
+    // after the page's own, which collects its findings in `out`; the findings, one a line.
+    static std::string Probe(const std::string& page, const std::string& script, View view) {
+        const fs::path original = work_ / page;
+        std::string bytes = ReadBytes(original);
         const std::size_t end = bytes.rfind("</body>");
         if (end == std::string::npos) {
             ADD_FAILURE() << page << " has no </body>";
             return "";
         }
-        bytes.insert(end, "<pre id=\"probe\"></pre><script>\n(function () { var out = [];\n" +
-                              script +
-                              "\ndocument.getElementById('probe').textContent = "
-                              "out.join('\\n'); })();\n</script>\n");
-        const fs::path probe = Site() / "extras" / ("probe-" + page);
+        bytes.insert(end, "<script>\n(function () { var out = [];\n" + script +
+                              "\ntop.postMessage(out.join('\\n'), '*');\n})();\n</script>\n");
+        const fs::path probe = original.parent_path() / ("probe-" + original.filename().string());
         std::ofstream(probe, std::ios::binary) << bytes;
-        const std::string dom = DumpDom(probe);
+        // The page in a frame of the view's width (a headless window is never narrower than
+        // 500 px); the frame's findings come to the top page as a message.
+        const fs::path shown = Site() / "probe-view.html";
+        std::ofstream view_(shown, std::ios::binary);
+        view_ << "<html><head><script>addEventListener('message', function (e) {\n"
+                 "var pre = document.createElement('pre'); pre.id = 'probe';\n"
+                 "pre.textContent = e.data; document.documentElement.appendChild(pre); });\n"
+                 "</script></head>\n";
+        const std::string source = fs::relative(probe, Site()).generic_string();
+        if (view == View::phone)
+            view_
+                << "<body style=\"margin: 0\"><iframe src=\"" << source
+                << "\" style=\"width: 390px; height: 844px; border: 0\"></iframe></body></html>\n";
+        else  // the site's frame set, with the probe in the right frame
+            view_ << "<frameset rows=\"15%,*\"><frame src=\"frames/top.html\">\n"
+                     "<frameset cols=\"20%,*\"><frame src=\"frames/leftindex.html\">\n<frame src=\""
+                  << source << "\"></frameset></frameset></html>\n";
+        view_.close();
+        const std::string flags =
+            std::string(view == View::phone ? "--window-size=500,900" : "--window-size=1366,768") +
+            " --virtual-time-budget=3000";
+        const std::string dom = DumpDom(shown, flags);
         static const std::regex pre("<pre id=\"probe\">([^<]*)</pre>");
         std::smatch m;
         if (!std::regex_search(dom, m, pre)) {
@@ -77,11 +103,12 @@ protected:
 
     static inline std::unique_ptr<rach::testing::ScratchDirectory> scratch_;
     static inline fs::path work_;
+    static inline Player_ player_;
 };
 
 TEST_F(ExtrasInBrowser, OpensFromTheMenuAndLeadsToEveryPage) {
     const fs::path menu = Site() / "frames" / "leftindex.html";
-    const std::string dom = DumpDom(menu);
+    const std::string dom = DumpDom(menu, "--window-size=1024,768");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
         dom, m, std::regex(R"re(<a href="([^"]*)" target="right">Wykresy i bilanse</a>)re")))
@@ -89,7 +116,7 @@ TEST_F(ExtrasInBrowser, OpensFromTheMenuAndLeadsToEveryPage) {
     const fs::path index = menu.parent_path() / std::string(m[1]);
     ASSERT_TRUE(fs::is_regular_file(index)) << index;
 
-    const std::string section = DumpDom(index);
+    const std::string section = DumpDom(index, "--window-size=1024,768");
     EXPECT_TRUE(Holds(section, "<title>Rachowniki - Łucja Ćwik - Wykresy i bilanse</title>"))
         << section;
     const std::regex anchor(R"re(<li><a href="([^"]*)">([^<]*)</a>)re");
@@ -105,50 +132,143 @@ TEST_F(ExtrasInBrowser, OpensFromTheMenuAndLeadsToEveryPage) {
 }
 
 TEST_F(ExtrasInBrowser, PolishLettersAndEscapedNamesArriveAsText) {
-    const std::string rivals = DumpDom(Site() / "extras" / "rywale.html");
+    const std::string rivals = DumpDom(Site() / "extras" / "rywale.html", {});
     EXPECT_TRUE(Holds(rivals, ">Anna Źdźbło</a>")) << rivals;
     EXPECT_TRUE(Holds(rivals, ">Ewa Mróz</a>")) << rivals;
     EXPECT_TRUE(Holds(rivals, ">Bąk &amp; &lt;Syn&gt;</a>")) << rivals;
-    EXPECT_TRUE(Holds(rivals, ">najwyższa porażka</th>")) << rivals;
+    EXPECT_TRUE(Holds(rivals, ">najwyższa porażka</button></th>")) << rivals;
     EXPECT_FALSE(Holds(rivals, "<syn>")) << rivals;
-    const std::string streaks = DumpDom(Site() / "extras" / "serie.html");
+    const std::string streaks = DumpDom(Site() / "extras" / "serie.html", {});
     EXPECT_TRUE(Holds(streaks, ">Liga &lt;Łódź&gt; &amp; Co</td>")) << streaks;
     EXPECT_TRUE(Holds(streaks, ">Puchar Śląska</td>")) << streaks;
+    // The rivals of the last games link to their pages.
+    EXPECT_TRUE(Holds(streaks, "<a href=\"../players/AnnaZdzblo.html\">Anna Źdźbło</a>"))
+        << streaks;
 }
 
-TEST_F(ExtrasInBrowser, ChartsAreLaidOutWithTheirPointsAndBars) {
-    const std::string script =
-        "document.querySelectorAll('svg.chart').forEach(function (svg) {\n"
-        "  var box = svg.getBoundingClientRect(), drawn = 0;\n"
-        "  svg.querySelectorAll('circle, rect').forEach(function (e) {\n"
-        "    var r = e.getBoundingClientRect(); if (r.width > 0) drawn++; });\n"
-        "  var line = svg.querySelector('polyline');\n"
-        "  out.push(svg.id + ' ' + (box.width > 300 && box.height > 100) + ' ' + drawn + ' ' +\n"
-        "           getComputedStyle(svg.querySelector('circle.s1, rect.s1')).fill + ' ' +\n"
-        "           (line ? getComputedStyle(line).fill : '-'));\n"
-        "});";
-    // Six points and two legend marks, the lines between the points left unfilled; the
-    // histogram's bars of non-zero width and its legend.
-    EXPECT_EQ(Probe("ranking.html", script), "ranking-chart true 8 rgb(26, 110, 26) none");
-    EXPECT_EQ(Probe("punkty.html", script), "points-chart true 34 rgb(26, 110, 26) -");
+// The page's width, the chart text's smallest size, labels over one another, the menu's height.
+constexpr std::string_view kLayoutScript =
+    "var root = document.documentElement;\n"
+    "out.push('view ' + innerWidth);\n"
+    "out.push('fits ' + (root.scrollWidth <= root.clientWidth));\n"
+    "var smallest = 1000, texts = 0, overlaps = 0;\n"
+    "document.querySelectorAll('svg.chart').forEach(function (svg) {\n"
+    "  var box = svg.getBoundingClientRect(); if (box.width === 0) return;\n"
+    "  var scale = box.width / svg.viewBox.baseVal.width, boxes = [];\n"
+    "  svg.querySelectorAll('text').forEach(function (t) {\n"
+    "    texts++;\n"
+    "    smallest = Math.min(smallest, parseFloat(getComputedStyle(t).fontSize) * scale);\n"
+    "    var r = t.getBoundingClientRect();\n"
+    "    boxes.forEach(function (o) {\n"
+    "      if (r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom)\n"
+    "        overlaps++; });\n"
+    "    boxes.push(r);\n"
+    "  });\n"
+    "});\n"
+    "out.push('charts ' + (texts > 0) + ' ' + (texts === 0 || smallest >= 12) + ' ' + overlaps);\n"
+    "var nav = document.querySelector('nav');\n"
+    "out.push('menu ' + (nav ? Math.round(nav.getBoundingClientRect().height) : 0));\n";
+
+TEST_F(ExtrasInBrowser, EveryPageFitsAPhoneAndTheFrameSetWithReadableCharts) {
+    std::vector<std::string> pages = {"extras/index.html"};
+    for (const ExtrasPageName& name : kExtrasPages)
+        pages.push_back("extras/" + std::string(name.file));
+    for (const View view : {View::phone, View::frameSet}) {
+        std::string menu;
+        for (const std::string& page : pages) {
+            SCOPED_TRACE(page + (view == View::phone ? " at 390 px" : " in the frame set"));
+            const std::string probe = Probe("strona/" + page, std::string(kLayoutScript), view);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(
+                probe, m,
+                std::regex("view ([0-9]+)\nfits (true|false)\ncharts (true|false) (true|false) "
+                           "([0-9]+)\nmenu ([0-9]+)")))
+                << probe;
+            if (view == View::phone) {
+                EXPECT_EQ(m[1], "390");
+            } else {
+                EXPECT_GT(std::stoi(m[1]), 1000) << "the right frame of 1,366 px";
+            }
+            EXPECT_EQ(m[2], "true") << "wider than the viewport";
+            const bool charted = page == "extras/ranking.html" || page == "extras/punkty.html";
+            EXPECT_EQ(m[3], charted ? "true" : "false");
+            EXPECT_EQ(m[4], "true") << "chart text below 12 px";
+            EXPECT_EQ(m[5], "0") << "chart labels over one another";
+            if (menu.empty()) menu = m[6];
+            EXPECT_EQ(m[6], menu) << "the menu's height changes";
+            EXPECT_NE(m[6], "0");
+        }
+    }
+    const std::string club = Probe("klub/index.html", std::string(kLayoutScript), View::phone);
+    EXPECT_EQ(club.substr(0, 19), "view 390\nfits true\n") << club;
 }
 
-TEST_F(ExtrasInBrowser, ClickingAHeadingSortsTheTableAndAgainReverses) {
+TEST_F(ExtrasInBrowser, HeadingsAreButtonsThatSortFromTheKeyboardAndAgainReverse) {
     const std::string script =
         "var table = document.getElementById('rivals');\n"
         "var names = function () { return Array.prototype.map.call(table.tBodies[0].rows,\n"
         "  function (r) { return r.cells[0].textContent; }).join('|'); };\n"
         "out.push(names());\n"
-        "var heads = table.tHead.rows[0].cells;\n"
-        "heads[7].click(); out.push(names());\n"   // stracone, ascending
-        "heads[7].click(); out.push(names());\n"   // descending
-        "heads[0].click(); out.push(names());\n";  // names in the site's order
-    const std::string probe = Probe("rywale.html", script);
-    EXPECT_EQ(probe,
+        "var heads = table.tHead.rows[0].cells, button = heads[9].querySelector('button');\n"
+        // A button of its own type: in the tab order, Enter and Space press it.
+        "out.push(button.tagName === 'BUTTON' && button.type === 'button' && button.tabIndex === "
+        "0);\n"
+        "button.click(); out.push(names() + ' ' + heads[9].getAttribute('aria-sort'));\n"
+        "button.click(); out.push(names() + ' ' + heads[9].getAttribute('aria-sort'));\n"
+        "heads[0].querySelector('button').click();\n"  // names in the site's order
+        "out.push(names() + ' ' + heads[9].getAttribute('aria-sort'));\n";
+    EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone),
               "Anna Źdźbło|Jan Kot|Ewa Mróz|Bąk &amp; &lt;Syn&gt;\n"
-              "Jan Kot|Ewa Mróz|Bąk &amp; &lt;Syn&gt;|Anna Źdźbło\n"
-              "Anna Źdźbło|Bąk &amp; &lt;Syn&gt;|Ewa Mróz|Jan Kot\n"
-              "Jan Kot|Ewa Mróz|Anna Źdźbło|Bąk &amp; &lt;Syn&gt;");
+              "true\n"
+              "Jan Kot|Ewa Mróz|Bąk &amp; &lt;Syn&gt;|Anna Źdźbło ascending\n"
+              "Anna Źdźbło|Bąk &amp; &lt;Syn&gt;|Ewa Mróz|Jan Kot descending\n"
+              "Jan Kot|Ewa Mróz|Anna Źdźbło|Bąk &amp; &lt;Syn&gt; null");
+}
+
+TEST_F(ExtrasInBrowser, TheFilterNarrowsTheRivalsByNameAndGames) {
+    const std::string script =
+        "var visible = function () { return Array.prototype.filter.call(\n"
+        "  document.getElementById('rivals').tBodies[0].rows, function (r) {\n"
+        "    return !r.hidden && r.getBoundingClientRect().height > 0; }).map(function (r) {\n"
+        "    return r.cells[0].textContent; }).join('|'); };\n"
+        "var name = document.getElementById('rival-name'), least = "
+        "document.getElementById('rival-games');\n"
+        "out.push(!document.getElementById('rival-filter').hidden);\n"
+        "out.push(visible());\n"
+        "name.value = 'AN'; name.dispatchEvent(new Event('input', {bubbles: true}));\n"
+        "out.push(visible() + ' ' + document.getElementById('rival-count').textContent);\n"
+        "name.value = ''; least.value = '2';\n"
+        "least.dispatchEvent(new Event('input', {bubbles: true}));\n"
+        "out.push(visible());\n";
+    EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone),
+              "true\n"
+              "Anna Źdźbło|Jan Kot|Ewa Mróz|Bąk &amp; &lt;Syn&gt;\n"
+              "Anna Źdźbło|Jan Kot widocznych: 2 z 4\n"
+              "Anna Źdźbło");
+}
+
+TEST_F(ExtrasInBrowser, OnAPhoneTheSecondaryColumnsFoldUntilAskedFor) {
+    const std::string script =
+        "var shown = function (id) { return Array.prototype.filter.call(\n"
+        "  document.querySelectorAll('#' + id + ' thead th'), function (th) {\n"
+        "    return th.getBoundingClientRect().width > 0; }).length; };\n"
+        "out.push(shown('rivals'));\n"
+        "document.getElementById('all-rivals').click();\n"
+        "out.push(shown('rivals'));\n";
+    EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), "8\n16");
+    EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::frameSet), "16\n16");
+}
+
+TEST_F(ExtrasInBrowser, ATapOnAPointShowsItsValueUnderTheChart) {
+    const std::string script =
+        "var shown = Array.prototype.filter.call(document.querySelectorAll('svg.chart'),\n"
+        "  function (s) { return s.getBoundingClientRect().width > 0; });\n"
+        "out.push(shown.length + ' ' + shown[0].id);\n"
+        "var point = shown[0].querySelector('circle.s1');\n"
+        "point.dispatchEvent(new MouseEvent('click', {bubbles: true}));\n"
+        "out.push(document.querySelector('.readout').textContent);\n";
+    EXPECT_EQ(Probe("strona/extras/ranking.html", script, View::phone),
+              "1 ranking-narrow-chart\nPuchar Śląska, 30.12.2023: 130");
 }
 
 }  // namespace

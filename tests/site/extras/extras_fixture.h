@@ -1,7 +1,8 @@
 #pragma once
-// The section's small fixture (golden/stat.dat): a draw, walkovers won and lost, two
-// tournaments on one date with their games out of round order, a year boundary, opponents and
-// a tournament without ratings, a tournament without games. Also file helpers.
+// The section's small fixture (golden/stat.dat): tournaments out of date order in the file, a
+// draw, walkovers won and lost, two tournaments on one date with their games out of round order,
+// a year boundary, opponents and a tournament without ratings, a tournament without games. Also
+// file helpers.
 
 #include <filesystem>
 #include <set>

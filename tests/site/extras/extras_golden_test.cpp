@@ -1,5 +1,6 @@
-// The section's pages byte for byte, and the classic site around it: unchanged with the option
-// off, one menu line more with it on.
+// The section's pages byte for byte (of a file out of date order), and the classic site around
+// it: unchanged with the option off, one menu line more with it on; the section's pages gone
+// again when generated without it; empty tables that say so.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 
 #include "base/date_time.h"
 #include "extras_fixture.h"
-#include "site/extras.h"
+#include "site/extras/extras.h"
 #include "site/generators.h"
 #include "support/fixtures.h"
 #include "support/test_dates.h"
@@ -86,40 +87,77 @@ TEST(ExtrasOption, OffLeavesTheClassicSiteAsItWasOnAddsOnlyTheMenuLink) {
         for (auto it = onSite.begin(); it != onSite.end();)
             it = it->first.rfind("extras/", 0) == 0 ? onSite.erase(it) : std::next(it);
         EXPECT_EQ(onSite, plainSite) << fixture.statDat;
-        EXPECT_EQ(FilesUnder(on / fixture.directory / "extras").size(), 8u);
+        EXPECT_EQ(FilesUnder(on / fixture.directory / "extras").size(), 9u);
     }
 }
 
-TEST(ExtrasPages, PlayerWithoutGamesGetsEveryPageWithEmptyTables) {
+TEST(ExtrasPages, PlayerWithoutGamesGetsEveryPageAndEmptyTablesSaySo) {
     const RegionalDates dates = rach::testing::TestDates("pl_PL");
     for (const bool withTour : {false, true}) {
         Player_ player{"Nowy Gracz", "nowy", {}};
         if (withTour) player.tours.push_back(Tour_{"Bez partii", kToday, 0, {}});
         const fs::path start = FreshDirectory("empty");
         GenerateSite(start.string(), player, dates, kToday, SiteOptions{true});
-        for (const char* page :
-             {"ranking.html", "rywale.html", "serie.html", "wg-rankingu.html", "punkty.html"}) {
-            const std::string bytes = ReadBytes(start / "nowy" / "extras" / page);
+        const fs::path extras = start / "nowy" / "extras";
+        for (const char* page : {"ranking.html", "rywale.html", "serie.html", "wg-rankingu.html",
+                                 "punkty.html", "sezony.html", "index.html"}) {
+            const std::string bytes = ReadBytes(extras / page);
             EXPECT_NE(bytes.find("<title>Rachowniki - Nowy Gracz - "), std::string::npos);
             EXPECT_EQ(bytes.find("<svg"), std::string::npos) << page;
-            // Rows hold counts only where there are bands; otherwise the bodies are empty.
-            if (std::string(page) == "serie.html") {
-                EXPECT_NE(bytes.find("<table id=\"recent\">\r\n<thead>"), std::string::npos);
-                EXPECT_NE(bytes.find("</thead>\r\n<tbody>\r\n</tbody>"), std::string::npos);
-                EXPECT_NE(bytes.find("<td class=\"t\">wygrane</td><td>0</td>"), std::string::npos);
-            } else if (std::string(page) != "wg-rankingu.html") {
-                EXPECT_EQ(bytes.find("<tr><td"), std::string::npos) << page;
-            } else {
-                EXPECT_NE(bytes.find("bez rankingu (0 u zawodnika lub rywala) 0, walkowery 0"),
-                          std::string::npos);
-            }
+            EXPECT_EQ(bytes.find("<tbody>\r\n</tbody>"), std::string::npos)
+                << page << ": an empty table";
         }
-        const std::string seasons = ReadBytes(start / "nowy" / "extras" / "sezony.html");
-        EXPECT_EQ(seasons.find("<tbody>\r\n<tr>") == std::string::npos, !withTour) << seasons;
-        EXPECT_NE(seasons.find("<tfoot><tr><td>razem</td><td>" + std::string(withTour ? "1" : "0") +
-                               "</td><td>0</td>"),
+        for (const char* page : {"rywale.html", "serie.html", "wg-rankingu.html", "punkty.html"})
+            EXPECT_NE(ReadBytes(extras / page).find("<p class=\"empty\">Brak partii.</p>"),
+                      std::string::npos)
+                << page;
+        EXPECT_NE(ReadBytes(extras / "ranking.html")
+                      .find("<p class=\"empty\">Brak turniejów z rankingiem lub partiami.</p>"),
                   std::string::npos);
+        // The runs stay: all of length 0.
+        EXPECT_NE(ReadBytes(extras / "serie.html").find("<td class=\"t\">wygrane</td><td>0</td>"),
+                  std::string::npos);
+        const std::string seasons = ReadBytes(extras / "sezony.html");
+        EXPECT_EQ(seasons.find("Brak partii.") == std::string::npos, withTour) << seasons;
+        if (withTour) {
+            EXPECT_NE(seasons.find("<tfoot><tr><td>razem</td><td>0</td>"), std::string::npos);
+        }
     }
+}
+
+TEST(ExtrasOption, GeneratingWithoutTheSectionRemovesOnlyItsOwnFiles) {
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
+    const Player_ player = FixturePlayer(dates);
+    const fs::path start = FreshDirectory("removal");
+    const fs::path extras = start / "strona" / "extras";
+    GenerateSite(start.string(), player, dates, kToday, SiteOptions{true});
+    rach::testing::WriteBytes(extras / "notatki.html", "moje\r\n");
+    fs::create_directory(extras / "zdjęcia");
+    GenerateSite(start.string(), player, dates, kToday, SiteOptions{false});
+    EXPECT_EQ(FilesUnder(extras), (std::set<std::string>{"notatki.html"}));
+    EXPECT_TRUE(fs::is_directory(extras / "zdjęcia"));
+
+    fs::remove(extras / "notatki.html");
+    fs::remove(extras / "zdjęcia");
+    GenerateSite(start.string(), player, dates, kToday, SiteOptions{true});
+    GenerateSite(start.string(), player, dates, kToday, SiteOptions{false});
+    EXPECT_FALSE(fs::exists(extras));
+    EXPECT_TRUE(fs::is_regular_file(start / "strona" / "index.html"));
+}
+
+TEST(ExtrasOption, AnExtrasLinkIsNeitherFollowedNorRemoved) {
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
+    const Player_ player = FixturePlayer(dates);
+    const fs::path start = FreshDirectory("link");
+    const fs::path elsewhere = FreshDirectory("elsewhere");
+    rach::testing::WriteBytes(elsewhere / "index.html", "cudzy\r\n");
+    GenerateSite(start.string(), player, dates, kToday, SiteOptions{false});
+    std::error_code ec;
+    fs::create_directory_symlink(elsewhere, start / "strona" / "extras", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    GenerateSite(start.string(), player, dates, kToday, SiteOptions{false});
+    EXPECT_TRUE(fs::is_symlink(start / "strona" / "extras"));
+    EXPECT_EQ(ReadBytes(elsewhere / "index.html"), "cudzy\r\n");
 }
 
 }  // namespace

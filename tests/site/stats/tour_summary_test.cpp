@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
 #include "platform/regional_dates.h"
 #include "site/tour_summary.h"
 #include "support/test_dates.h"

@@ -4,9 +4,9 @@
 #include <array>
 #include <limits>
 
-#include "model/walkover.h"
-#include "site/extras.h"
-#include "site/extras_html.h"
+#include "base/number_text.h"
+#include "site/extras/extras.h"
+#include "site/extras/extras_html.h"
 
 namespace rach::site {
 
@@ -40,21 +40,21 @@ struct Counts {
 
 }  // namespace
 
-std::string RatingBandsPage(const Player_& player) {
+std::string RatingBandsPage(const SectionData& data) {
     std::array<Counts, kBands.size()> counts{};
     std::int64_t unrated = 0, walkovers = 0;
-    for (const Tour_& tour : player.tours) {
-        for (const Game_& game : tour.games) {
+    for (const Tour_* tour : data.tours) {
+        for (const Game_& game : tour->games) {
             if (IsWalkover(game)) {
                 ++walkovers;
                 continue;
             }
-            if (tour.rank == 0 || game.opponentRank == 0) {
+            if (!IsRated(tour->rank) || !IsRated(game.opponentRank)) {
                 ++unrated;
                 continue;
             }
             const std::int64_t difference =
-                std::int64_t{game.opponentRank} - std::int64_t{tour.rank};
+                std::int64_t{game.opponentRank} - std::int64_t{tour->rank};
             std::size_t band = 0;
             while (difference > kBands[band].high) ++band;
             Counts& c = counts[band];
@@ -68,20 +68,27 @@ std::string RatingBandsPage(const Player_& player) {
 
     std::string body =
         "<p class=\"note\">Różnica: ranking rywala minus ranking zawodnika w tym turnieju; "
-        "przedziały co 10 do 25 punktów rankingu. Procent: wygrana 1, remis 1/2.</p>\n";
-    body += "<p id=\"left-out\">Pominięte partie: bez rankingu (0 u zawodnika lub rywala) " +
-            Num(unrated) + ", walkowery " + Num(walkovers) + ".</p>\n";
-    body += "<div class=\"wide\"><table class=\"sortable\">\n";
-    body += HeaderRow({"różnica rankingów", "partie", "wygrane", "remisy", "przegrane", "%"});
-    body += "<tbody>\n";
+        "przedziały co 10 do 25 punktów rankingu. Procent: wygrana 1, remis 1/2. Liczy się tylko "
+        "ranking większy od 0.</p>\n";
+    body +=
+        "<p id=\"left-out\">Pominięte partie: bez rankingu (0 lub mniej u zawodnika lub "
+        "rywala) " +
+        IntToStr(unrated) + ", walkowery " + IntToStr(walkovers) + ".</p>\n";
+    std::string rows;
+    std::int64_t counted = 0;
     for (std::size_t i = 0; i < kBands.size(); ++i) {
         const Counts& c = counts[i];
-        body += "<tr>" + Cell(EscapeUtf8(kBands[i].label), Num(static_cast<std::int64_t>(i)));
-        body += NumCell(c.games()) + NumCell(c.wins) + NumCell(c.draws) + NumCell(c.losses);
-        body += Cell(PerCentText(c.wins, c.draws, c.games())) + "</tr>\n";
+        counted += c.games();
+        rows += "<tr>" + Cell(EscapeUtf8(kBands[i].label), IntToStr(static_cast<std::int64_t>(i)));
+        rows += NumCell(c.games()) + NumCell(c.wins) + NumCell(c.draws) + NumCell(c.losses);
+        rows += Cell(PerCentText(c.wins, c.draws, c.games())) + "</tr>\n";
     }
-    body += "</tbody></table></div>\n";
-    return ExtrasPage(player, "wg-rankingu.html", "Według rankingu rywala", body);
+    if (counted == 0) rows.clear();
+    body += Table(
+        {.id = "bands",
+         .head = HeaderRow({"różnica rankingów", "partie", "wygrane", "remisy", "przegrane", "%"}),
+         .rows = rows});
+    return ExtrasPage(*data.player, "wg-rankingu.html", "Według rankingu rywala", body);
 }
 
 }  // namespace rach::site

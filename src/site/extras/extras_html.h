@@ -1,17 +1,17 @@
 #pragma once
-// What the pages of "Wykresy i bilanse" share: UTF-8 HTML5 (unlike the classic pages), the
-// skeleton with the section's menu, the stylesheet, the sorting script, text and number
-// forms, and the scales of the charts.
+// What the pages of "Wykresy i bilanse" and the club page share: UTF-8 HTML5 (unlike the
+// classic pages), the skeleton with the menu, the stylesheet, the script (sorting, the tap
+// readout of the charts, the rivals' filter) and the text forms.
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/date_time.h"
 #include "model/records.h"
+#include "model/walkover.h"
 #include "platform/regional_dates.h"
 
 namespace rach::site {
@@ -31,42 +31,49 @@ std::string DataText(std::string_view cp1250);
 std::string DateText(const RegionalDates& dates, DateTime date);
 
 // A page of the section: head, the section's menu (current marks the page's own file), the
-// body, the sorting script.
+// body, the script.
 std::string ExtrasPage(const Player_& player, std::string_view current, std::string_view title,
                        std::string_view body);
-// extras/style.css.
+// A page outside a player's site (the club page): the same head, stylesheet and scripts, no
+// menu.
+std::string StandalonePage(std::string_view title, std::string_view body);
+// style.css and skrypt.js of the section and of the club page.
 std::string ExtrasStyleSheet();
+std::string ExtrasScript();
 
-// Number forms: independent of the locale, two decimals with ".".
-std::string Num(std::int64_t value);
-std::string Fixed2(double value);
 // Points (2 a win, 1 a draw) of games, in per cent with two decimals; empty without games.
 std::string PerCentText(std::int64_t wins, std::int64_t draws, std::int64_t games);
 // sum / count with two decimals; empty when count is 0.
 std::string AverageText(std::int64_t sum, std::int64_t count);
+// A change with its sign: "+5", "−3", "0".
+std::string SignedText(std::int64_t change);
 
 // A cell of a sortable table: its text and, when the text does not sort by itself, the key
 // the script sorts by (a number).
 std::string Cell(std::string_view html);
 std::string Cell(std::string_view html, std::string_view sortKey);
 std::string NumCell(std::int64_t value);
-// A header row of a sortable table; its cells sort the body when clicked.
+std::string TextCell(std::string_view html);  // left-aligned
+// The key of an empty cell: below every value.
+inline constexpr std::string_view kNoValueKey = "-1e300";
+// A header row; the script makes each heading of a sortable table a button that sorts it.
 std::string HeaderRow(const std::vector<std::string_view>& headings);
-
-// A linear map of data values onto a span of the picture.
-struct Scale {
-    double from = 0;  // data
-    double to = 1;
-    double start = 0;  // picture
-    double end = 1;
-    double operator()(double value) const {
-        return start + (value - from) * (end - start) / (to - from);
-    }
+// A table in its own horizontal scroller, its first column kept in view.
+struct TableParts {
+    std::string_view id = {};
+    bool sortable = true;
+    // On a narrow screen only the first columns show until "wszystkie kolumny" is ticked
+    // (which ones: the stylesheet, by the table's id).
+    bool folded = false;
+    std::string_view head = {};  // HeaderRow
+    std::string_view rows = {};  // none: `empty` stands instead of the table
+    std::string_view foot = {};
+    std::string_view empty = "Brak partii.";
 };
+std::string Table(const TableParts& parts);
 
-// Round tick values covering [low, high]: a step of 1, 2 or 5 times a power of ten giving at
-// most about `wanted` ticks, and no less than minStep; the first tick is at or below low, the
-// last at or above high.
-std::vector<double> NiceTicks(double low, double high, int wanted, double minStep = 0);
+// The result letters of the pages, with the word for those who cannot see the colour.
+std::string_view OutcomeLetter(Outcome outcome);  // "W", "R", "P"
+std::string_view OutcomeWord(Outcome outcome);    // "wygrana", "remis", "przegrana"
 
 }  // namespace rach::site

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/walkover.h"
-#include "site/extras.h"
-#include "site/extras_html.h"
+#include "base/number_text.h"
+#include "site/extras/extras.h"
+#include "site/extras/extras_chart.h"
+#include "site/extras/extras_html.h"
 
 namespace rach::site {
 
 namespace {
-
-constexpr double kLeft = 50;
-constexpr double kRight = 740;
-constexpr double kTop = 30;
-constexpr double kBottom = 280;
 
 // Floor division: a negative score falls into the bin below zero.
 std::int64_t BinOf(std::int64_t value, std::int64_t width) {
@@ -22,32 +18,31 @@ std::int64_t BinOf(std::int64_t value, std::int64_t width) {
     return (value % width != 0 && value < 0) ? q - 1 : q;
 }
 
-std::string BinLabel(const PointBins& bins, std::size_t i) {
-    const std::int64_t low = bins.low + static_cast<std::int64_t>(i) * bins.width;
-    return Num(low) + "–" + Num(low + bins.width - 1);
+std::int64_t BinLow(const PointBins& bins, std::size_t i) {
+    return bins.low + static_cast<std::int64_t>(i) * bins.width;
 }
 
-std::string Histogram(const PointBins& bins) {
+std::string BinLabel(const PointBins& bins, std::size_t i) {
+    return IntToStr(BinLow(bins, i)) + "–" + IntToStr(BinLow(bins, i) + bins.width - 1);
+}
+
+std::string Histogram(const PointBins& bins, const ChartFrame& f) {
     std::int64_t most = 0;
     for (std::size_t i = 0; i < bins.player.size(); ++i)
         most = std::max({most, bins.player[i], bins.opponents[i]});
-    const std::vector<double> ticks = NiceTicks(0, static_cast<double>(most), 5, 1);
-    const Scale y{0, ticks.back(), kBottom, kTop};
-    const double slot = (kRight - kLeft) / static_cast<double>(bins.player.size());
+    const std::vector<double> ticks = NiceTicks(0, static_cast<double>(most), f.wantedTicks);
+    const Scale y{0, ticks.back(), f.bottom, f.top};
+    const double slot = (f.right - f.left) / static_cast<double>(bins.player.size());
     const double bar = slot * 0.4;
 
-    std::string svg =
-        "<svg class=\"chart\" id=\"points-chart\" viewBox=\"0 0 760 340\" role=\"img\" "
-        "xmlns=\"http://www.w3.org/2000/svg\"><title>Rozkład punktów</title>\n";
+    Svg svg(f, std::string("points-") + std::string(f.variant), "Rozkład punktów");
     for (double tick : ticks) {
-        const std::string at = Fixed2(y(tick));
-        svg += "<line class=\"grid\" x1=\"50.00\" y1=\"" + at + "\" x2=\"740.00\" y2=\"" + at +
-               "\"/>\n<text x=\"44.00\" y=\"" + Fixed2(y(tick) + 4) + "\" text-anchor=\"end\">" +
-               Num(static_cast<std::int64_t>(std::llround(tick))) + "</text>\n";
+        svg.Line("grid", f.left, y(tick), f.right, y(tick));
+        svg.Text(f.left - 6, y(tick) + f.font / 3, "end", IntToStr(std::llround(tick)));
     }
-    const std::size_t every = bins.player.size() / 12 + 1;
+    LabelRow labels(f.font / 2);
     for (std::size_t i = 0; i < bins.player.size(); ++i) {
-        const double x = kLeft + slot * static_cast<double>(i);
+        const double x = f.left + slot * static_cast<double>(i);
         const std::string label = BinLabel(bins, i);
         const struct {
             const char* cls;
@@ -56,32 +51,26 @@ std::string Histogram(const PointBins& bins) {
             const char* who;
         } bars[] = {{"s1", bins.player[i], x + slot * 0.1, "zawodnik"},
                     {"s2", bins.opponents[i], x + slot * 0.5, "rywale"}};
+        std::string text;
         for (const auto& b : bars) {
             const double top = y(static_cast<double>(b.count));
-            svg += "<rect class=\"";
-            svg += b.cls;
-            svg += "\" x=\"" + Fixed2(b.at) + "\" y=\"" + Fixed2(top) + "\" width=\"" +
-                   Fixed2(bar) + "\" height=\"" + Fixed2(kBottom - top) + "\"><title>";
-            svg += b.who;
-            svg += ", " + label + ": " + Num(b.count) + "</title></rect>\n";
+            text += "<rect class=\"";
+            text += b.cls;
+            text += "\" x=\"" + FixedTwoDecimals(b.at) + "\" y=\"" + FixedTwoDecimals(top) +
+                    "\" width=\"" + FixedTwoDecimals(bar) + "\" height=\"" +
+                    FixedTwoDecimals(f.bottom - top) + "\"><title>";
+            text += b.who;
+            text += ", " + label + ": " + IntToStr(b.count) + "</title></rect>\n";
         }
-        if (i % every == 0)
-            svg += "<text x=\"" + Fixed2(x + slot / 2) + "\" y=\"296.00\" text-anchor=\"middle\">" +
-                   Num(bins.low + static_cast<std::int64_t>(i) * bins.width) + "</text>\n";
+        svg.Raw(text);
+        const std::string start = IntToStr(BinLow(bins, i));
+        const double middle = x + slot / 2, half = LabelWidth(start.size(), f.font) / 2;
+        if (middle + half <= f.width && labels.Take(middle - half, middle + half))
+            svg.Text(middle, f.bottom + f.font + 4, "middle", start);
     }
-    svg +=
-        "<line class=\"axis\" x1=\"50.00\" y1=\"280.00\" x2=\"740.00\" y2=\"280.00\"/>\n"
-        "<line class=\"axis\" x1=\"50.00\" y1=\"30.00\" x2=\"50.00\" y2=\"280.00\"/>\n"
-        "<text x=\"395.00\" y=\"328.00\" text-anchor=\"middle\">małe punkty (początek "
-        "przedziału)</text>\n"
-        "<text transform=\"rotate(-90)\" x=\"-155.00\" y=\"14\" "
-        "text-anchor=\"middle\">partie</text>\n"
-        "<rect class=\"s1\" x=\"70\" y=\"8\" width=\"12\" height=\"12\"/>"
-        "<text x=\"88.00\" y=\"18.00\" text-anchor=\"start\">zawodnik</text>\n"
-        "<rect class=\"s2\" x=\"180\" y=\"8\" width=\"12\" height=\"12\"/>"
-        "<text x=\"198.00\" y=\"18.00\" text-anchor=\"start\">rywale</text>\n"
-        "</svg>\n";
-    return svg;
+    svg.Line("axis", f.left, f.bottom, f.right, f.bottom);
+    svg.Line("axis", f.left, f.top, f.left, f.bottom);
+    return svg.Finish();
 }
 
 }  // namespace
@@ -130,27 +119,28 @@ PointBins PointBinsOf(const Player_& player) {
     return bins;
 }
 
-std::string PointsPage(const Player_& player) {
-    const PointBins bins = PointBinsOf(player);
+std::string PointsPage(const SectionData& data) {
+    const PointBins bins = PointBinsOf(*data.player);
     std::string body =
         "<p class=\"note\">Małe punkty zawodnika i rywali w każdej partii, bez "
         "walkowerów.";
     if (bins.width > 0)
-        body += " Przedziały po " + Num(bins.width) + " punktów, od " + Num(bins.low) + ".";
+        body += " Przedziały po " + IntToStr(bins.width) + " punktów, od " + IntToStr(bins.low) +
+                "; pod wykresem początki przedziałów.";
     body += "</p>\n";
-    if (bins.player.empty())
-        body += "<p>Brak partii.</p>\n";
-    else
-        body += Histogram(bins);
-    body += "<div class=\"wide\"><table class=\"sortable\">\n";
-    body += HeaderRow({"małe punkty", "zawodnik (partie)", "rywale (partie)"});
-    body += "<tbody>\n";
+    std::string rows;
     for (std::size_t i = 0; i < bins.player.size(); ++i)
-        body += "<tr>" +
-                Cell(BinLabel(bins, i), Num(bins.low + static_cast<std::int64_t>(i) * bins.width)) +
+        rows += "<tr>" + Cell(BinLabel(bins, i), IntToStr(BinLow(bins, i))) +
                 NumCell(bins.player[i]) + NumCell(bins.opponents[i]) + "</tr>\n";
-    body += "</tbody></table></div>\n";
-    return ExtrasPage(player, "punkty.html", "Rozkład punktów", body);
+    if (!bins.player.empty())
+        body += ChartBox(
+            "<span class=\"item\"><i class=\"key b1\"></i>zawodnik</span><span "
+            "class=\"item\"><i class=\"key b2\"></i>rywale</span>",
+            Histogram(bins, kWideChart), Histogram(bins, kNarrowChart));
+    body += Table({.id = "points",
+                   .head = HeaderRow({"małe punkty", "zawodnik (partie)", "rywale (partie)"}),
+                   .rows = rows});
+    return ExtrasPage(*data.player, "punkty.html", "Rozkład punktów", body);
 }
 
 }  // namespace rach::site

@@ -1,0 +1,58 @@
+// The check box "Strona klubu" on MainPanel, under "Wczytaj turniej dla wszystkich…":
+// remembered per start directory in the user's settings (app/user_settings.h), off until the
+// user sets it; with it on, each generation also writes klub/index.html under the start
+// directory for every player of the database with tournaments.
+
+#include <vector>
+
+#include "app/tform1.h"
+#include "app/user_settings.h"
+#include "platform/file_io.h"
+#include "site/generators.h"
+
+namespace rach {
+
+namespace {
+
+constexpr int kGap = 4;
+constexpr int kBoxHeight = 18;
+
+}  // namespace
+
+void TForm1::BuildClubPageBox() {
+    const QRect below = ClubImport.geometry();
+    ClubPageBox.setParent(&MainPanel);
+    ClubPageBox.setObjectName(QStringLiteral("ClubPageBox"));
+    // Alt+K: a letter no other caption of MainPanel takes.
+    ClubPageBox.setText(QStringLiteral("Strona &klubu"));
+    ClubPageBox.setToolTip(QStringLiteral(
+        "Przy każdym tworzeniu rachowników tworzy też klub/index.html w katalogu startowym: "
+        "wszyscy gracze bazy i ich partie między sobą"));
+    ClubPageBox.setGeometry(below.x(), below.bottom() + 1 + kGap, below.width(), kBoxHeight);
+    MainPanel.resize(MainPanel.width(), MainPanel.height() + kGap + kBoxHeight);
+    setTabOrder(&ClubImport, &ClubPageBox);
+    ClubPageBox.setChecked(ClubPageChosen(state_.startDirectory));
+    connect(&ClubPageBox, &QCheckBox::toggled, this, [this](bool on) {
+        const QString unwritten = StoreClubPageChoice(state_.startDirectory, on);
+        if (!unwritten.isEmpty())
+            Refuse(QStringLiteral("Nie udało się zapamiętać ustawienia „Strona klubu” w %1; "
+                                  "strona klubu będzie tworzona zgodnie z polem wyboru.")
+                       .arg(unwritten));
+    });
+}
+
+void TForm1::WriteClubPageIfChosen() {
+    if (!ClubPageBox.isChecked()) return;
+    std::vector<const Player_*> members;
+    for (const Player_& player : state_.players)
+        if (!player.tours.empty()) members.push_back(&player);
+    try {
+        site::GenerateClubPage(state_.startDirectory, members, dates_);
+    } catch (const FileError& error) {
+        Refuse(QStringLiteral("Rachowniki gracza zostały utworzone, ale strony klubu nie udało "
+                              "się utworzyć: %1")
+                   .arg(QString::fromUtf8(error.what())));
+    }
+}
+
+}  // namespace rach

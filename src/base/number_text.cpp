@@ -1,0 +1,21 @@
+#include "base/number_text.h"
+
+#include <charconv>
+
+namespace rach {
+
+std::string IntToStr(std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FixedTwoDecimals(double value) {
+    // Enough for any double in fixed notation.
+    char buffer[400];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace rach

@@ -1,0 +1,100 @@
+// rachowniki-cli --help, help COMMAND and --version.
+
+#include <iostream>
+#include <string_view>
+
+#include "base/version.h"
+#include "cli/cli.h"
+
+namespace rach::cli {
+
+namespace {
+
+struct CommandHelp {
+    std::string_view name;
+    std::string_view text;  // what the command does, after the usage
+};
+
+const CommandHelp kCommands[] = {
+    {"check",
+     "Odczytuje stat.dat z katalogu startowego, sprawdza, czy jest cały i nieuszkodzony, i\n"
+     "wypisuje, ile zawiera: \"gracze: P, turnieje: T, partie: G\". Niczego nie zapisuje.\n"},
+    {"generate",
+     "Tworzy rachowniki (stronę ze statystykami) gracza o tej nazwie i tym katalogu, tak jak\n"
+     "przycisk \"Generuj rachowniki\" w oknie, ale bez zapisywania stat.dat. Z --all tworzy\n"
+     "rachowniki każdego gracza, który ma choć jeden turniej. Dla każdej zapisanej strony\n"
+     "wypisuje \"Rachowniki gracza NAZWA: KATALOG\".\n"
+     "  --extras   dodaje do stron dział \"Wykresy i bilanse\"\n"
+     "  --club     (tylko z --all) tworzy też stronę klubu, klub/index.html w katalogu\n"
+     "             startowym\n"
+     "  --jobs N   ile stron tworzyć naraz (domyślnie tyle, ile procesor ma rdzeni); gracze\n"
+     "             o tym samym katalogu stron są tworzeni po kolei\n"},
+    {"import",
+     "Zastępuje partie N-tego turnieju gracza (1 = pierwszy na liście) partiami z części\n"
+     "PLIKU (wydruku turnieju) o tym graczu, bierze z niej ranking turnieju i zapisuje\n"
+     "stat.dat. Wypisuje \"partie: G, pominięte wiersze: S\".\n"},
+    {"import-all",
+     "Dodaje turniej NAZWA_TURNIEJU z dnia DATA każdemu graczowi bazy, o którym PLIK (wydruk\n"
+     "turnieju) ma część, z jego partiami i rankingiem, i zapisuje stat.dat raz, na końcu.\n"
+     "Dla każdego gracza wypisuje wiersz\n"
+     "  NAZWA, KATALOG: dodano; partie G, pominięte wiersze S\n"
+     "(albo \"zastąpiono\", albo \"już jest, bez zmian\"), a na końcu wiersz \"razem: ...\".\n"
+     "DATA jak w oknie: 1.05.2026, 1.05.26, 1 maja 2026 albo 2026-05-01.\n"
+     "  --replace  gracz, który ma już turniej tej nazwy z tego dnia, dostaje nowe partie\n"
+     "             (bez tej opcji jego turniej zostaje bez zmian)\n"
+     "  --dry-run  tylko pokazuje, co by się stało; niczego nie zapisuje\n"},
+};
+
+const char* const kVersionText = "rachowniki-cli (Rachowniki) ";
+
+}  // namespace
+
+const char* const kUsage =
+    "użycie:\n"
+    "  rachowniki-cli check      [--start KATALOG]\n"
+    "  rachowniki-cli generate   [--start KATALOG] --player NAZWA --dir KATALOG_STRONY [--extras]\n"
+    "  rachowniki-cli generate   [--start KATALOG] --all [--extras] [--club] [--jobs N]\n"
+    "  rachowniki-cli import     [--start KATALOG] --player NAZWA --dir KATALOG_STRONY --tour N"
+    " PLIK\n"
+    "  rachowniki-cli import-all [--start KATALOG] --name NAZWA_TURNIEJU --date DATA [--dry-run]"
+    " [--replace] PLIK\n"
+    "  rachowniki-cli help [POLECENIE]   opis polecenia\n"
+    "  rachowniki-cli --version          wersja programu\n"
+    "KATALOG: katalog startowy, w którym leży stat.dat (domyślnie katalog bieżący).\n"
+    "stan wyjścia: 0 powodzenie, 1 błąd (komunikat w jednym wierszu), 2 złe argumenty\n";
+
+bool IsCommand(std::string_view name) {
+    for (const CommandHelp& command : kCommands)
+        if (command.name == name) return true;
+    return false;
+}
+
+int RunHelp(const std::vector<std::string>& args) {
+    if (args.empty()) {
+        std::cout << kUsage
+                  << "Więcej o poleceniu: rachowniki-cli help POLECENIE; podręcznik: man"
+                     " rachowniki-cli.\n";
+        return kExitOk;
+    }
+    if (args.size() > 1) return Usage("nadmiarowy argument: " + args[1]);
+    for (const CommandHelp& command : kCommands) {
+        if (command.name != args.front()) continue;
+        std::cout << "użycie:\n";
+        // The command's own lines of the usage.
+        const std::string_view usage = kUsage;
+        const std::string prefix = "  rachowniki-cli " + std::string(command.name) + " ";
+        for (std::size_t at = usage.find(prefix); at != std::string_view::npos;
+             at = usage.find(prefix, at + 1))
+            std::cout << usage.substr(at, usage.find('\n', at) + 1 - at);
+        std::cout << command.text;
+        return kExitOk;
+    }
+    return Usage("nieznane polecenie: " + args.front());
+}
+
+int PrintVersion() {
+    std::cout << kVersionText << ProgramVersion() << "\n";
+    return kExitOk;
+}
+
+}  // namespace rach::cli

@@ -1,0 +1,80 @@
+// The check box "Strona klubu": off at first, remembered per start directory, and the club page
+// that the generation writes with it.
+
+#include "app/user_settings.h"
+#include "form_fixture.h"
+#include "support/file_bytes.h"
+
+namespace rach::testing {
+namespace {
+
+class ClubPageBoxTest : public FormTest {
+protected:
+    void SetUp() override {
+        WriteDatabase(
+            "Jan Żak\nwyniki\n1 1 Open\n5.03.2024\n132 Ola Łoś\n1 100 350 290 "
+            "Ola Łoś\nola\n1 1 Open\n5.03.2024\n120 Jan Żak\n1 132 290 350 ");
+    }
+
+    void Generate() {
+        form->PlayerCB.setCurrentIndex(0);
+        emit form->PlayerCB.activated(0);
+        form->MakeStats.click();
+        ASSERT_EQ(VisiblePanel(), &form->TourPanel);
+        form->TourBack.click();
+    }
+
+    std::filesystem::path ClubPage() const { return start / "klub" / "index.html"; }
+};
+
+TEST_F(ClubPageBoxTest, OffAtFirstAndNoClubPageIsWritten) {
+    Open();
+    EXPECT_EQ(QString(form->ClubPageBox.text()).remove(u'&'), "Strona klubu");
+    EXPECT_EQ(form->ClubPageBox.parentWidget(), &form->MainPanel);
+    EXPECT_GT(form->ClubPageBox.y(), form->ClubImport.y());
+    EXPECT_FALSE(form->ClubPageBox.isChecked());
+    Generate();
+    EXPECT_EQ(TakeMessage().caption, "Informacja");
+    EXPECT_FALSE(std::filesystem::exists(start / "klub"));
+}
+
+TEST_F(ClubPageBoxTest, OnTheGenerationWritesTheClubPageAndTheChoiceStaysWithTheStartDirectory) {
+    Open();
+    form->ClubPageBox.setChecked(true);
+    Generate();
+    EXPECT_EQ(TakeMessage().caption, "Informacja");
+    ASSERT_TRUE(std::filesystem::is_regular_file(ClubPage()));
+    const std::string page = ReadBytes(ClubPage());
+    EXPECT_NE(page.find("<a href=\"../wyniki/index.html\">Jan Żak</a>"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"../ola/index.html\">Ola Łoś</a>"), std::string::npos);
+
+    form.reset();
+    Open();
+    EXPECT_TRUE(form->ClubPageBox.isChecked());
+    EXPECT_FALSE(ClubPageChosen(PathText(start / "inny")));
+    form->ClubPageBox.setChecked(false);
+    form.reset();
+    Open();
+    EXPECT_FALSE(form->ClubPageBox.isChecked());
+}
+
+TEST_F(ClubPageBoxTest, AClubPageThatCannotBeWrittenIsToldAndTheSiteStaysGenerated) {
+    Open();
+    form->ClubPageBox.setChecked(true);
+    WriteBytes(start / "klub", "not a folder");
+    Generate();
+    // The failure first, then the site's own "Informacja".
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    const ShownMessage refused = dialogs.messages.front();
+    EXPECT_EQ(refused.caption, "Błąd");
+    EXPECT_EQ(dialogs.messages.back().caption, "Informacja");
+    dialogs.messages.clear();
+    EXPECT_TRUE(
+        refused.text.startsWith("Rachowniki gracza zostały utworzone, ale strony klubu "
+                                "nie udało się utworzyć: "))
+        << refused.text.toStdString();
+    EXPECT_TRUE(std::filesystem::is_regular_file(start / "wyniki" / "index.html"));
+}
+
+}  // namespace
+}  // namespace rach::testing
