@@ -1,9 +1,11 @@
-# make run   - install what is missing, build, start the program in the current directory
+# make run   - install what is missing, build, start the program in the default data folder
+#              (rachowniki-cli where), or in RUN_DIR=FOLDER
 # make test  - install what is missing, build, run the whole test suite
 # make bench - build and run the benchmarks
 # make asan  - the test suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # make fuzz  - every fuzz target for FUZZ_SECONDS each
-# make windows      - the Windows programs, their zip and installer in dist/, a smoke test under Wine
+# make windows      - the Windows programs, their zip and installer in dist/, a smoke test and an
+#                     install, reinstall and uninstall under Wine
 # make test-windows - the core and command-line tests cross-built for Windows, run under Wine
 # make screenshots  - the screenshots of docs/screenshots/ taken again (Linux and Windows)
 # make package      - the Debian package in dist/, checked with lintian and appstreamcli
@@ -30,9 +32,12 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET)
 
+# Never the source clone: RUN_DIR as given, else the data folder the installed program would use.
 run: build
-	@if [ -x $(BUILD)/src/app/rachowniki ]; then $(BUILD)/src/app/rachowniki; \
-	 else $(BUILD)/src/cli/rachowniki-cli check; fi
+	@dir="$(RUN_DIR)"; \
+	 if [ -z "$$dir" ]; then dir="$$($(BUILD)/src/cli/rachowniki-cli where)" && mkdir -p "$$dir"; fi; \
+	 if [ -x $(BUILD)/src/app/rachowniki ]; then $(BUILD)/src/app/rachowniki "$$dir"; \
+	 else $(BUILD)/src/cli/rachowniki-cli check --start "$$dir"; fi
 
 test: build
 	@ctest --preset $(PRESET)
@@ -58,6 +63,7 @@ windows:
 	  $(WINDOWS_BUILD)/src/app/rachowniki.exe $(WINDOWS_BUILD)/src/cli/rachowniki-cli.exe
 	@bash packaging/windows/smoke-test dist/rachowniki-$(VERSION)-windows-x86_64.zip \
 	  $(WINDOWS_SHOT)
+	@bash packaging/windows/install-test dist/rachowniki-$(VERSION)-setup.exe
 
 # The README's and the guide's screenshots, taken again into docs/screenshots/.
 screenshots: build

@@ -87,7 +87,7 @@ void WriteSyncRenameFloor(benchmark::State& s) {
 }
 
 void Save(benchmark::State& s) {
-    for (auto _ : s) SaveDatabase(Data().state, Data().dates);
+    for (auto _ : s) SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
 }
 
 // Whole processes: start, read, (for check) build and release the records, exit.

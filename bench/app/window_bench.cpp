@@ -40,6 +40,13 @@ public:
     void OpenInBrowser(const QString&) override {}
     std::optional<QString> OpenFile(const OpenFileOptions&) override { return std::nullopt; }
     std::optional<TourAnswer> AskTour(const TourQuestion&) override { return std::nullopt; }
+    std::optional<QString> ChooseFolder(const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    void OpenFolder(const QString&) override {}
+    std::optional<int> ChooseFromList(const QString&, const QString&, const QStringList&) override {
+        return std::nullopt;
+    }
     void ErrorBox(const QString& text) override {
         std::fprintf(stderr, "error box: %s\n", text.toUtf8().constData());
     }
@@ -69,8 +76,9 @@ struct Fixture {
     }
 
     std::unique_ptr<TForm1> NewWindow() const {
-        auto window = std::make_unique<TForm1>(dialogs_(), dates, state,
-                                               [] { return rach::testing::TestToday(); });
+        auto window = std::make_unique<TForm1>(
+            dialogs_(), dates, state, [] { return rach::testing::TestToday(); },
+            [] { return rach::testing::TestNow(); });
         window->show();
         return window;
     }

@@ -140,7 +140,7 @@ void ImportAll(benchmark::State& s) {
         state.startDirectory = data.directory.text();
         LoadDatabase(state, data.dates);
         if (!ImportListing(state, data.listing)) s.SkipWithError("not every section planned");
-        SaveDatabase(state, data.dates);
+        SaveDatabase(state, data.dates, rach::testing::TestNow());
     }
 }
 

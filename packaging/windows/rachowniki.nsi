@@ -10,6 +10,11 @@
 ; STAGE holds exactly what is installed (the programs, Qt's DLLs, plugins, translations, the
 ; guide, the licences).
 ; The uninstaller removes the files of that list only, never the folder's other contents.
+; The install folder is never the program's working folder: the shortcuts have no "Start in"
+; and the finish page starts the program from the user's profile, so the program settles its
+; data folder itself (Documents\Rachowniki, or the folder last used). The uninstaller keeps the
+; data folder, names it on its last page, and removes the settings under HKCU only when
+; "Usuń także ustawienia" is ticked.
 
 ; A 64-bit installer for the 64-bit program; it also runs under a 64-bit-only Wine.
 Target amd64-unicode
@@ -59,7 +64,8 @@ VIAddVersionKey /LANG=1045 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, li
   !define MUI_UNICON "${ICON}"
 !endif
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION RunProgram
 
 !insertmacro MUI_PAGE_WELCOME
 ; The programs' licence; Qt's and the others are listed in licenses\README.txt.
@@ -69,8 +75,15 @@ VIAddVersionKey /LANG=1045 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, li
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+; The data folder the program uses: the one it remembers (Qt keeps "data/folder" under
+; HKCU\Software\Rachowniki\Rachowniki), else the default, Documents\Rachowniki.
+Var DataFolder
 !insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
+!define MUI_FINISHPAGE_TITLE "Odinstalowano program ${NAME}"
+!define MUI_FINISHPAGE_TEXT "Twoje zapisy nie zostały usunięte: plik stat.dat, rachowniki i kopie są nadal w folderze$\r$\n$\r$\n$DataFolder$\r$\n$\r$\nPo ponownej instalacji program znów ich użyje."
+!insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "Polish"
 
 ; The uninstaller's list is made from STAGE when the installer is built, deepest folders last.
@@ -85,6 +98,7 @@ Section "!${NAME}" SecMain
   ; Earlier versions shipped the developers' README; the guide (podrecznik\) replaces it.
   Delete "$INSTDIR\README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  Call NoStartIn
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${EXE}"
 
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "${NAME} ${VERSION}"
@@ -104,8 +118,20 @@ SectionEnd
 
 Section /o "Skrót na pulpicie" SecDesktop
   SetShellVarContext current
+  Call NoStartIn
   CreateShortcut "$DESKTOP\${NAME}.lnk" "$INSTDIR\${EXE}"
 SectionEnd
+
+; A shortcut's "Start in" is the output folder when it is made: none at all, so the program
+; settles its data folder itself and never writes among its own files.
+Function NoStartIn
+  StrCpy $OUTDIR ""
+FunctionEnd
+
+Function RunProgram
+  SetOutPath "$PROFILE"
+  Exec '"$INSTDIR\${EXE}"'
+FunctionEnd
 
 Function .onInit
   ${GetParameters} $0
@@ -123,7 +149,16 @@ LangString DESC_Desktop ${LANG_POLISH} "Skrót do programu na pulpicie."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} $(DESC_Desktop)
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
-Section "Uninstall"
+Function un.onInit
+  SetShellVarContext current
+  ReadRegStr $DataFolder HKCU "Software\${NAME}\${NAME}\data" "folder"
+  ${If} $DataFolder == ""
+    StrCpy $DataFolder "$DOCUMENTS\${NAME}"
+  ${EndIf}
+FunctionEnd
+
+; Hidden, so the components page offers only the settings.
+Section "-un.Program" SecUnProgram
   SetShellVarContext current
   Delete "$SMPROGRAMS\${NAME}.lnk"
   Delete "$DESKTOP\${NAME}.lnk"
@@ -131,6 +166,20 @@ Section "Uninstall"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINST_KEY}"
+  DetailPrint "Zapisy zostały w folderze $DataFolder"
+  ${If} ${FileExists} "$INSTDIR\stat.dat"
+    DetailPrint "Zapisy z wcześniejszej wersji zostały w folderze $INSTDIR"
+  ${EndIf}
 SectionEnd
+
+; Off unless ticked: the settings are the data folder, the import folder and the site options.
+Section /o "un.Usuń także ustawienia" SecUnSettings
+  DeleteRegKey HKCU "Software\${NAME}"
+SectionEnd
+
+LangString DESC_UnSettings ${LANG_POLISH} "Usuwa zapamiętane ustawienia programu (folder danych, ostatni folder list wyników, wybór „Wykresy i bilanse”). Zapisy w folderze danych zostają w każdym razie."
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecUnSettings} $(DESC_UnSettings)
+!insertmacro MUI_UNFUNCTION_DESCRIPTION_END
 
 !delfile "${UNINST_LIST}"

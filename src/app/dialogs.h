@@ -66,6 +66,13 @@ public:
     virtual std::optional<TourAnswer> AskTour(const TourQuestion& question) = 0;
     // An error nobody handled: the application title as caption, the error icon, one OK button.
     virtual void ErrorBox(const QString& text) = 0;
+    // The chosen folder (it exists), or nothing when the user cancelled.
+    virtual std::optional<QString> ChooseFolder(const QString& title, const QString& directory) = 0;
+    // Shows a folder in the user's file manager.
+    virtual void OpenFolder(const QString& folder) = 0;
+    // The index of the line chosen from items, or nothing when the user cancelled.
+    virtual std::optional<int> ChooseFromList(const QString& title, const QString& label,
+                                              const QStringList& items) = 0;
 };
 
 // The error text with a full stop added when its last character comes after '.' in character

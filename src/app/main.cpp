@@ -1,5 +1,5 @@
-// Start-up: the application object, its title, the one window and the message loop. The
-// directory the program is started from is the start directory.
+// Start-up: the application object, its title, the start directory, the one window and the
+// message loop.
 
 #include <filesystem>
 #include <system_error>
@@ -10,7 +10,8 @@
 #include "app/qt_dialogs.h"
 #include "app/qt_translation.h"
 #include "app/start_up.h"
-#include "platform/file_io.h"
+#include "app/user_settings.h"
+#include "platform/data_folder.h"
 #include "platform/path_text.h"
 
 int main(int argc, char* argv[]) {
@@ -21,12 +22,19 @@ int main(int argc, char* argv[]) {
     // The file dialog and Qt's standard buttons speak Polish too.
     const std::unique_ptr<QTranslator> polish = rach::InstallQtPolish();
     rach::QtDialogs dialogs;
+
+    rach::StartInputs inputs;
     std::error_code ec;
-    const std::filesystem::path start = std::filesystem::current_path(ec);
-    if (ec) {
-        dialogs.ErrorBox(
-            QString::fromUtf8("Nie można odczytać katalogu bieżącego: " + rach::ErrorCodeText(ec)));
-        return 1;
+    // A current directory that cannot be read holds no stat.dat; the rule goes on.
+    inputs.currentDirectory = std::filesystem::current_path(ec);
+    const QString problem = rach::ReadStartArguments(QApplication::arguments().mid(1),
+                                                     inputs.currentDirectory, inputs.argument);
+    if (!problem.isEmpty()) {
+        dialogs.ErrorBox(problem);
+        return 2;
     }
-    return rach::RunMainWindow(dialogs, rach::PathText(start));
+    inputs.remembered = rach::RememberedStartDirectory();
+    inputs.dataFolder = rach::DefaultDataFolder();
+    inputs.programFolder = rach::PathFromUtf8(QCoreApplication::applicationDirPath().toStdString());
+    return rach::RunMainWindow(dialogs, inputs);
 }

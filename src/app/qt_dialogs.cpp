@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -89,6 +90,37 @@ std::optional<TourAnswer> QtDialogs::AskTour(const TourQuestion& question) {
     TourDialog dialog(question, Owner());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.answer();
+}
+
+std::optional<QString> QtDialogs::ChooseFolder(const QString& title, const QString& directory) {
+    QFileDialog dialog(Owner(), title, directory);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+void QtDialogs::OpenFolder(const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+std::optional<int> QtDialogs::ChooseFromList(const QString& title, const QString& label,
+                                             const QStringList& items) {
+    QInputDialog dialog(Owner());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    // A list shows many copies at once; a drop-down would show one.
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Anuluj"));
+    dialog.resize(520, 360);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const int index = static_cast<int>(items.indexOf(dialog.textValue()));
+    return index < 0 ? std::nullopt : std::optional<int>(index);
 }
 
 void QtDialogs::ErrorBox(const QString& text) {

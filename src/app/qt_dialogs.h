@@ -17,6 +17,10 @@ public:
     std::optional<QString> OpenFile(const OpenFileOptions& options) override;
     std::optional<TourAnswer> AskTour(const TourQuestion& question) override;
     void ErrorBox(const QString& text) override;
+    std::optional<QString> ChooseFolder(const QString& title, const QString& directory) override;
+    void OpenFolder(const QString& folder) override;
+    std::optional<int> ChooseFromList(const QString& title, const QString& label,
+                                      const QStringList& items) override;
 };
 
 }  // namespace rach

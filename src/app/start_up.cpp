@@ -7,10 +7,13 @@
 
 #include "app/busy_feedback.h"
 #include "app/tform1.h"
+#include "app/user_settings.h"
 #include "base/text.h"
 #include "model/database.h"
+#include "model/database_copies.h"
 #include "platform/clock.h"
 #include "platform/database_lock.h"
+#include "platform/path_text.h"
 
 namespace rach {
 
@@ -21,17 +24,60 @@ State LoadStartState(const std::string& startDirectory, const RegionalDates& dat
     return state;
 }
 
-int RunMainWindow(Dialogs& dialogs, const std::string& startDirectory) {
+std::optional<std::size_t> ChooseCopy(Dialogs& dialogs, const std::vector<DatabaseCopy>& copies,
+                                      const RegionalDates& dates) {
+    QStringList lines;
+    for (const DatabaseCopy& copy : copies)
+        lines.push_back(QString::fromStdString(CopyDescription(copy, dates)));
+    const std::optional<int> index = dialogs.ChooseFromList(
+        QStringLiteral("Przywróć wcześniejszą wersję"),
+        QStringLiteral("Wersje pliku stat.dat zachowane przy zapisach (najnowsza u góry):"), lines);
+    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= copies.size())
+        return std::nullopt;
+    return static_cast<std::size_t>(*index);
+}
+
+std::optional<State> LoadOrRestore(Dialogs& dialogs, const std::string& startDirectory,
+                                   const RegionalDates& dates, const LocalTime& now) {
+    for (;;) {
+        try {
+            State state;
+            RunWithFeedback(nullptr, QStringLiteral("Wczytywanie bazy danych…"),
+                            [&] { state = LoadStartState(startDirectory, dates); });
+            return state;
+        } catch (const DatabaseError& damage) {
+            std::vector<DatabaseCopy> copies = ListCopies(startDirectory, dates);
+            std::erase_if(copies, [](const DatabaseCopy& copy) { return !copy.readable; });
+            if (copies.empty()) throw;
+            const int choice = dialogs.Choose(
+                {WithFullStop(QString::fromUtf8(damage.what())),
+                 QStringLiteral("Rachowniki"),
+                 QStringLiteral("W folderze kopie są wcześniejsze wersje tego pliku. Przywróć "
+                                "jedną z nich (uszkodzony plik zostanie zachowany jako kopia) "
+                                "albo zakończ program i popraw plik."),
+                 {QStringLiteral("Przywróć wcześniejszą wersję…"), QStringLiteral("Zakończ")},
+                 1});
+            if (choice != 0) return std::nullopt;
+            const std::optional<std::size_t> index = ChooseCopy(dialogs, copies, dates);
+            if (!index) continue;
+            RestoreCopy(startDirectory, copies[*index].path, dates, now);
+        }
+    }
+}
+
+int RunMainWindow(Dialogs& dialogs, const StartInputs& inputs) {
     try {
-        // Held from before the load until the window closes: a second window in the same start
-        // directory is told who holds the database and does not start, so neither overwrites
-        // the other's work.
-        const DatabaseLock lock(DatabasePath(startDirectory));
+        std::optional<UsableStart> start = SettleStartDirectory(dialogs, inputs);
+        if (!start) return 1;
         const RegionalDates dates = RegionalDates::FromEnvironment(Today());
-        State state;
-        RunWithFeedback(nullptr, QStringLiteral("Wczytywanie bazy danych…"),
-                        [&] { state = LoadStartState(startDirectory, dates); });
-        TForm1 form(dialogs, dates, std::move(state), &Today);
+        // The lock, held from before the load until the window closes or another folder is
+        // chosen, keeps a second window in the same folder from overwriting this one's work.
+        std::optional<State> state =
+            LoadOrRestore(dialogs, PathText(start->directory), dates, Now());
+        if (!state) return 1;
+        RememberStartDirectory(start->directory);
+        TForm1 form(dialogs, dates, std::move(*state), &Today, &Now);
+        form.HoldLock(std::move(start->lock));
         form.show();
         return QApplication::exec();
     } catch (const std::bad_alloc&) {

@@ -75,8 +75,12 @@ void SelectRowQuietly(QListWidget& list, int row) {
 }
 
 TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
-               std::function<DateTime()> today)
-    : dialogs_(dialogs), dates_(dates), state_(std::move(state)), today_(std::move(today)) {
+               std::function<DateTime()> today, std::function<LocalTime()> now)
+    : dialogs_(dialogs),
+      dates_(dates),
+      state_(std::move(state)),
+      today_(std::move(today)),
+      now_(std::move(now)) {
     BuildWindow();
     BuildMainPanel();
     BuildTourPanel();
@@ -85,6 +89,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     BuildExtrasBox();
     BuildClubImport();
     BuildClubPageBox();
+    BuildDataFolder();
     ConnectHandlers();
     BuildKeyboard();
     FitLook();
@@ -108,7 +113,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
 }
 
 void TForm1::BuildWindow() {
-    setWindowTitle(QStringLiteral("Rachowniki"));
+    setWindowTitle(BaseTitle());
     setObjectName(QStringLiteral("Form1"));
     setFont(WindowFont());
     Paint(*this, QPalette::Window, kNavy);
@@ -196,8 +201,7 @@ void TForm1::RunGuarded(const std::function<void()>& handler) {
     }
     UpdateSelectionButtons();
     // "Saved" holds only while the database is what was saved.
-    if (windowTitle() != QStringLiteral("Rachowniki") && !NothingToLose())
-        setWindowTitle(QStringLiteral("Rachowniki"));
+    if (windowTitle() != BaseTitle() && !NothingToLose()) setWindowTitle(BaseTitle());
 }
 
 void TForm1::Refuse(const QString& text, QWidget* box) {

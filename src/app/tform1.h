@@ -28,6 +28,8 @@
 #include "app/help_buttons.h"
 #include "base/date_time.h"
 #include "model/state.h"
+#include "platform/clock.h"
+#include "platform/database_lock.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -37,9 +39,9 @@ class TForm1 : public QWidget {
 
 public:
     // Builds the window over a loaded state (its players, its start directory); today gives the
-    // date of the day whenever the window needs it.
+    // date of the day whenever the window needs it, now the moment of a save (its copy's name).
     TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
-           std::function<DateTime()> today);
+           std::function<DateTime()> today, std::function<LocalTime()> now);
     ~TForm1() override;
 
     State& state() { return state_; }
@@ -79,6 +81,16 @@ public:
     // One listing's tournament for every player whose section it holds (tform1_club_import.cpp).
     void ClubImportClick();
 
+    // The data folder (tform1_data_folder.cpp): the window holds its database's lock from the
+    // start; "Folder danych…" moves to another folder, "Otwórz folder" shows it in the file
+    // manager, "Przywróć wcześniejszą wersję…" puts a copy from kopie/ back.
+    void HoldLock(std::unique_ptr<DatabaseLock> lock);
+    void DataFolderClick();
+    void OpenDataFolderClick();
+    void RestoreVersionClick();
+    // "Rachowniki — FOLDER", the folder shortened in the middle when long.
+    QString BaseTitle() const;
+
     // Members in parent-before-child order: they are destroyed children first.
     QFrame MainPanel;
     QFrame TourPanel;
@@ -95,7 +107,10 @@ public:
     QPushButton PlayerDel;
     QCheckBox ExtrasBox;     // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
     QPushButton ClubImport;  // "Wczytaj turniej dla wszystkich…"
-    QCheckBox ClubPageBox;   // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
+    QCheckBox ClubPageBox;  // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
+    QPushButton DataFolder;      // "Folder danych…"
+    QPushButton OpenDataFolder;  // "Otwórz folder"
+    QPushButton RestoreVersion;  // "Przywróć wcześniejszą wersję…"
 
     QLabel TourPlayer;
     QFrame Panel1;
@@ -162,6 +177,12 @@ private:
     // With the box on, klub/index.html for every player with tournaments; a failure is told,
     // the player's site stays generated.
     void WriteClubPageIfChosen();
+    void BuildDataFolder();
+    // Unsaved changes before the database is put aside: saved, dropped or kept by cancelling
+    // (false); true when there are none.
+    bool SettleChangesBefore(const QString& caption, const QString& action);
+    // The window over another database (another folder's, or a restored one).
+    void ShowDatabase(State state);
     // The box as remembered for the player of that name and directory (off when never set).
     void ShowRememberedExtras(const std::string& name, const std::string& directory);
     // Remembers the box for the player and keeps it for the generation.
@@ -213,6 +234,8 @@ private:
     RegionalDates dates_;
     State state_;
     std::function<DateTime()> today_;
+    std::function<LocalTime()> now_;
+    std::unique_ptr<DatabaseLock> lock_;
     // Steps that changed the records since the start, and their count at the last Ctrl+S.
     std::uint64_t changes_ = 0;
     std::optional<std::uint64_t> savedChanges_;

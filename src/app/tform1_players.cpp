@@ -34,7 +34,8 @@ protected:
     }
 };
 
-const QString kSavedTitle = QStringLiteral("Rachowniki – zapisano stat.dat");
+// After the folder: "Rachowniki — FOLDER – zapisano stat.dat".
+const QString kSavedSuffix = QStringLiteral(" – zapisano stat.dat");
 
 }  // namespace
 
@@ -170,8 +171,9 @@ void TForm1::RunBusy(const QString& doing, const std::function<void()>& work) {
 
 bool TForm1::SaveOrRefuse() {
     try {
+        const LocalTime now = now_();
         RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
-                [this] { SaveDatabase(state_, dates_); });
+                [&] { SaveDatabase(state_, dates_, now); });
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
                    .arg(QString::fromUtf8(error.what())));
@@ -191,7 +193,7 @@ void TForm1::SaveClick() {
     savedChanges_ = changes_;
     RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
             [this] { savedDigest_ = DatabaseDigest(); });
-    setWindowTitle(kSavedTitle);
+    setWindowTitle(BaseTitle() + kSavedSuffix);
 }
 
 bool TForm1::NothingToLose() const {

@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QSettings>
 
+#include "platform/path_text.h"
+
 namespace rach {
 
 namespace {
 
 const QString kImportFolderKey = QStringLiteral("import/folder");
+const QString kStartDirectoryKey = QStringLiteral("data/folder");
 
 QSettings UserSettings() {
     return QSettings(QStringLiteral("Rachowniki"), QStringLiteral("Rachowniki"));
@@ -30,6 +33,16 @@ QString ImportFolder(const QString& fallback) {
 
 void RememberImportFolder(const QString& folder) {
     UserSettings().setValue(kImportFolderKey, folder);
+}
+
+std::optional<std::filesystem::path> RememberedStartDirectory() {
+    const QString folder = UserSettings().value(kStartDirectoryKey).toString();
+    if (folder.isEmpty()) return std::nullopt;
+    return PathFromUtf8(folder.toStdString());
+}
+
+void RememberStartDirectory(const std::filesystem::path& directory) {
+    UserSettings().setValue(kStartDirectoryKey, QString::fromStdString(PathText(directory)));
 }
 
 namespace {

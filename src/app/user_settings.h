@@ -1,6 +1,8 @@
 #pragma once
 // What the window remembers between runs, in the user's settings ("Rachowniki"/"Rachowniki").
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <QString>
@@ -10,6 +12,10 @@ namespace rach {
 // The folder of the last listing read; fallback when there is none yet.
 QString ImportFolder(const QString& fallback);
 void RememberImportFolder(const QString& folder);
+
+// The start directory the window last used; nothing before the first use.
+std::optional<std::filesystem::path> RememberedStartDirectory();
+void RememberStartDirectory(const std::filesystem::path& directory);
 
 // Whether the site of the player of that name and directory (Windows-1250) gets "Wykresy i
 // bilanse"; off for a player never set.

@@ -10,6 +10,7 @@
 
 #include "base/date_time.h"
 #include "model/state.h"
+#include "platform/clock.h"
 #include "platform/database_lock.h"
 #include "platform/regional_dates.h"
 
@@ -23,6 +24,7 @@ struct Context {
     std::string startDirectory;  // UTF-8
     RegionalDates dates;
     DateTime today;
+    LocalTime now;  // of the saves' copies
 };
 
 // The usage of every command.
@@ -46,5 +48,8 @@ int RunCheck(const Context& context, const std::vector<std::string>& args);
 int RunGenerate(const Context& context, const std::vector<std::string>& args);
 int RunImport(const Context& context, const std::vector<std::string>& args);
 int RunImportAll(const Context& context, const std::vector<std::string>& args);
+int RunRestore(const Context& context, const std::vector<std::string>& args);
+// Needs no start directory.
+int RunWhere(const std::vector<std::string>& args);
 
 }  // namespace rach::cli

@@ -56,9 +56,17 @@ std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs&
     return Cp1250Value(parsed, "--dir", out.directory);
 }
 
+// Names come from stat.dat: nothing of them reaches the terminal raw.
 void PrintWritten(const Player_& player) {
-    std::cout << "Rachowniki gracza " << Cp1250ToUtf8(player.name) << ": "
-              << Cp1250ToUtf8(player.directory) << "\n";
+    std::cout << "Rachowniki gracza "
+              << ShortForMessage(Cp1250ToUtf8(player.name), std::string::npos) << ": "
+              << ShortForMessage(Cp1250ToUtf8(player.directory), std::string::npos) << "\n";
+}
+
+// Pages whose bytes did not change are not written again, so a copy of the site on a server
+// needs only the ones written.
+void PrintPages(const site::PageCounts& pages) {
+    std::cout << "strony: zapisane " << pages.written << ", bez zmian " << pages.kept << "\n";
 }
 
 }  // namespace
@@ -84,19 +92,24 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     }
 
     if (!parsed.all) {
+        site::PageCounts pages;
         try {
-            site::GenerateSite(context.startDirectory, *chosen.front(), context.dates,
-                               context.today, site::SiteOptions{parsed.extras});
+            pages = site::GenerateSite(context.startDirectory, *chosen.front(), context.dates,
+                                       context.today, site::SiteOptions{parsed.extras});
         } catch (const FileError& error) {
             return Fail(error.what());
         }
         PrintWritten(*chosen.front());
+        PrintPages(pages);
         return kExitOk;
     }
+    std::vector<site::PageCounts> pagesOfEach;
     const std::vector<std::string> failures =
         site::GenerateSites(context.startDirectory, chosen, context.dates, context.today,
-                            site::SiteOptions{parsed.extras}, parsed.jobs);
+                            site::SiteOptions{parsed.extras}, parsed.jobs, &pagesOfEach);
     int status = kExitOk;
+    site::PageCounts pages;
+    for (const site::PageCounts& each : pagesOfEach) pages += each;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         if (failures[i].empty()) {
             PrintWritten(*chosen[i]);
@@ -105,6 +118,7 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
         status = Fail("gracz \"" + Cp1250ToUtf8(chosen[i]->name) + "\" z katalogiem \"" +
                       Cp1250ToUtf8(chosen[i]->directory) + "\": " + failures[i]);
     }
+    PrintPages(pages);
     if (parsed.club) {
         try {
             site::GenerateClubPage(context.startDirectory, chosen, context.dates);

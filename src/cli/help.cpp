@@ -23,7 +23,8 @@ const CommandHelp kCommands[] = {
      "Tworzy rachowniki (stronę ze statystykami) gracza o tej nazwie i tym katalogu, tak jak\n"
      "przycisk \"Generuj rachowniki\" w oknie, ale bez zapisywania stat.dat. Z --all tworzy\n"
      "rachowniki każdego gracza, który ma choć jeden turniej. Dla każdej zapisanej strony\n"
-     "wypisuje \"Rachowniki gracza NAZWA: KATALOG\".\n"
+     "wypisuje \"Rachowniki gracza NAZWA: KATALOG\", a na końcu \"strony: zapisane W, bez\n"
+     "zmian K\": plików, których treść się nie zmieniła, nie zapisuje ponownie.\n"
      "  --extras   dodaje do stron dział \"Wykresy i bilanse\"\n"
      "  --club     (tylko z --all) tworzy też stronę klubu, klub/index.html w katalogu\n"
      "             startowym\n"
@@ -43,6 +44,16 @@ const CommandHelp kCommands[] = {
      "  --replace  gracz, który ma już turniej tej nazwy z tego dnia, dostaje nowe partie\n"
      "             (bez tej opcji jego turniej zostaje bez zmian)\n"
      "  --dry-run  tylko pokazuje, co by się stało; niczego nie zapisuje\n"},
+    {"restore",
+     "Każdy zapis najpierw zachowuje zastępowany stat.dat w folderze kopie katalogu startowego\n"
+     "(kopie/stat-RRRR-MM-DD-GGMMSS.dat: 20 ostatnich i ostatni z każdego z 30 dni).\n"
+     "Z --list wypisuje te kopie, najnowszą pierwszą: nazwę, czas i to, co zawierają.\n"
+     "Z nazwą KOPII z listy (albo ścieżką pliku) wstawia ją w miejsce stat.dat; bieżący plik\n"
+     "najpierw zachowuje jako kopię, więc i to można cofnąć. Uszkodzonej kopii nie przywraca.\n"},
+    {"where",
+     "Wypisuje folder danych, którego używa okno, gdy nie wybrano innego: Dokumenty\\Rachowniki\n"
+     "w Windows, Rachowniki w folderze dokumentów albo ~/Rachowniki w Linuksie. Niczego nie\n"
+     "tworzy; polecenia wiersza poleceń nadal pracują w katalogu bieżącym (--start KATALOG).\n"},
 };
 
 const char* const kVersionText = "rachowniki-cli (Rachowniki) ";
@@ -58,6 +69,9 @@ const char* const kUsage =
     " PLIK\n"
     "  rachowniki-cli import-all [--start KATALOG] --name NAZWA_TURNIEJU --date DATA [--dry-run]"
     " [--replace] PLIK\n"
+    "  rachowniki-cli restore    [--start KATALOG] --list\n"
+    "  rachowniki-cli restore    [--start KATALOG] KOPIA\n"
+    "  rachowniki-cli where      folder danych okna\n"
     "  rachowniki-cli help [POLECENIE]   opis polecenia\n"
     "  rachowniki-cli --version          wersja programu\n"
     "KATALOG: katalog startowy, w którym leży stat.dat (domyślnie katalog bieżący).\n"

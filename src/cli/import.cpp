@@ -89,7 +89,7 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
         tour.rank = *rating;
     import::ApplySection(tour, std::move(section));
     try {
-        SaveDatabase(state, context.dates);
+        SaveDatabase(state, context.dates, context.now);
     } catch (const FileError& error) {
         return Fail(error.what());
     }

@@ -122,7 +122,7 @@ int RunImportAll(const Context& context, const std::vector<std::string>& args) {
     if (parsed.dryRun || plan.Changing() == 0) return kExitOk;
     import::ApplyClubImport(plan);
     try {
-        SaveDatabase(state, context.dates);
+        SaveDatabase(state, context.dates, context.now);
     } catch (const FileError& error) {
         return Fail(error.what());
     }

@@ -39,6 +39,7 @@ int Run(std::vector<std::string> args) {
     if (command == "--help" || command == "-h" || command == "help") return RunHelp(args);
     if (command == "--version")
         return args.empty() ? PrintVersion() : Usage("nadmiarowy argument: " + args.front());
+    if (command == "where") return RunWhere(args);
     if (!IsCommand(command)) return Usage("nieznane polecenie: " + command);
     // Help asked for after a command is that command's help.
     for (const std::string& arg : args)
@@ -68,11 +69,12 @@ int Run(std::vector<std::string> args) {
         start = rach::PathText(current);
     }
     const rach::DateTime today = rach::Today();
-    const Context context{start, rach::RegionalDates::FromEnvironment(today), today};
+    const Context context{start, rach::RegionalDates::FromEnvironment(today), today, rach::Now()};
 
     if (command == "check") return RunCheck(context, args);
     if (command == "generate") return RunGenerate(context, args);
     if (command == "import") return RunImport(context, args);
+    if (command == "restore") return RunRestore(context, args);
     return RunImportAll(context, args);
 }
 

@@ -12,6 +12,7 @@
 #include "base/number_text.h"
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "model/database_copies.h"
 #include "model/name_table.h"
 #include "model/overlapped_writer.h"
 #include "platform/file_date_format.h"
@@ -460,10 +461,11 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     state.databaseDates = reader.dateFormat();
 }
 
-void SaveDatabase(State& state, const RegionalDates& dates) {
+void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
     AtomicFile file(path);
+    KeepEarlierVersion(file.target(), CopiesFolder(state.startDirectory), now);
     // The records are formatted while the piece before is written.
     struct ToFile final : FileBuilder::Sink {
         explicit ToFile(AtomicFile& file)

@@ -8,6 +8,7 @@
 
 #include "model/records.h"
 #include "model/state.h"
+#include "platform/clock.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -40,10 +41,11 @@ std::string FormatDatabase(const Players& players, const RegionalDates& dates,
 // DatabaseError (damaged or unreadable file), leaving state.players as it was.
 void LoadDatabase(State& state, const RegionalDates& dates);
 // Replaces startDirectory's stat.dat atomically (through a symbolic link, keeping mode and
-// owner), first removing temporary files that interrupted saves left; the caller holds the
+// owner), first removing temporary files that interrupted saves left and keeping the file it
+// replaces in kopie/ as of now (a copy that cannot be kept stops the save); the caller holds the
 // database's lock. When the file is not the one the state was read from (another program
 // changed it), it is left as it is and the new records are kept beside it: FileError names that
 // file. Throws FileError with the reason on every failure (a read-only file among them).
-void SaveDatabase(State& state, const RegionalDates& dates);
+void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now);
 
 }  // namespace rach

@@ -8,4 +8,15 @@ namespace rach {
 // Today's local date, without a time of day.
 DateTime Today();
 
+// A moment of the local wall clock, to the second.
+struct LocalTime {
+    CivilDate date;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    friend bool operator==(const LocalTime&, const LocalTime&) = default;
+};
+
+LocalTime Now();
+
 }  // namespace rach

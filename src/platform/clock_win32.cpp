@@ -10,4 +10,10 @@ DateTime Today() {
     return EncodeDate(local.wYear, local.wMonth, local.wDay).value_or(0.0);
 }
 
+LocalTime Now() {
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    return {{local.wYear, local.wMonth, local.wDay}, local.wHour, local.wMinute, local.wSecond};
+}
+
 }  // namespace rach

@@ -84,7 +84,8 @@ TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseDoesNotAsk) {
     window.TourAdd.click();
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     ExpectNoMessage();
-    EXPECT_NE(window.windowTitle(), "Rachowniki") << "says it was saved";
+    EXPECT_EQ(window.windowTitle(), window.BaseTitle() + " – zapisano stat.dat")
+        << "says it was saved";
     const State reread = LoadStartState(PathText(start), dates);
     ASSERT_EQ(reread.players.size(), 1u);
     EXPECT_EQ(reread.players.front().tours.size(), 2u);
@@ -92,7 +93,7 @@ TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseDoesNotAsk) {
     // A change since the save asks again; undoing it does not.
     window.TourName.setText("Jeszcze");
     window.TourAdd.click();
-    EXPECT_EQ(window.windowTitle(), "Rachowniki");
+    EXPECT_EQ(window.windowTitle(), window.BaseTitle());
     dialogs.answers.push_back(MessageAnswer::no);
     EXPECT_FALSE(window.close());
     EXPECT_EQ(TakeMessage().caption, "Koniec");
@@ -107,7 +108,7 @@ TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseDoesNotAsk) {
 // them as they were keeps it.
 TEST_F(DailyUseTest, EveryStepThatChangesTheRecordsEndsTheSavedState) {
     TForm1& window = OpenJan();
-    const auto saved = [&] { return window.windowTitle() != "Rachowniki"; };
+    const auto saved = [&] { return window.windowTitle() != window.BaseTitle(); };
     struct Step {
         const char* name;
         std::function<void()> run;
@@ -234,7 +235,7 @@ TEST_F(DailyUseTest, AFailedSaveIsAnErrorAndClosingStillAsks) {
     EXPECT_EQ(message.caption, "Błąd");
     EXPECT_TRUE(message.text.startsWith("Nie udało się zapisać bazy danych: "))
         << message.text.toStdString();
-    EXPECT_EQ(window.windowTitle(), "Rachowniki");
+    EXPECT_EQ(window.windowTitle(), window.BaseTitle());
     dialogs.answers.push_back(MessageAnswer::no);
     EXPECT_FALSE(window.close());
     TakeMessage();

@@ -52,6 +52,11 @@ int ScriptedDialogs::Choose(const ChoiceBox& box) {
     choiceBoxes.push_back(box);
     // Seen as a message too, for the tests that only read what was said.
     messages.push_back({box.text, box.caption, MessageButtons::ok, MessageAnswer::ok});
+    // A box that keeps coming back would never end the test.
+    if (choiceBoxes.size() > 100) {
+        ADD_FAILURE() << "the same boxes again and again: " << box.text.toStdString();
+        return -1;
+    }
     // Unscripted: Enter presses the default button.
     if (choices.empty()) return box.defaultButton;
     const int choice = choices.front();
@@ -62,6 +67,31 @@ int ScriptedDialogs::Choose(const ChoiceBox& box) {
 void ScriptedDialogs::OpenInBrowser(const QString& file) { browsed.push_back(file); }
 
 void ScriptedDialogs::ErrorBox(const QString& text) { errorBoxes.push_back(text); }
+
+std::optional<QString> ScriptedDialogs::ChooseFolder(const QString& title, const QString&) {
+    folderDialogs.push_back(title);
+    if (folders.empty()) {
+        ADD_FAILURE() << "unexpected folder dialog";
+        return std::nullopt;
+    }
+    const std::optional<QString> folder = folders.front();
+    folders.pop_front();
+    return folder;
+}
+
+void ScriptedDialogs::OpenFolder(const QString& folder) { openedFolders.push_back(folder); }
+
+std::optional<int> ScriptedDialogs::ChooseFromList(const QString&, const QString&,
+                                                   const QStringList& items) {
+    lists.push_back(items);
+    if (listChoices.empty()) {
+        ADD_FAILURE() << "unexpected list";
+        return std::nullopt;
+    }
+    const std::optional<int> choice = listChoices.front();
+    listChoices.pop_front();
+    return choice;
+}
 
 FormTest::FormTest() {
     // Each test starts with settings of its own, so a choice one test remembers is not found
@@ -101,7 +131,7 @@ void FormTest::WriteDatabase(const std::string& utf8Lines) {
 
 TForm1& FormTest::Open() {
     form = std::make_unique<TForm1>(dialogs, dates, LoadStartState(PathText(start), dates),
-                                    &TestToday);
+                                    &TestToday, &TestNow);
     form->show();
     return *form;
 }

@@ -42,6 +42,10 @@ public:
     std::optional<QString> OpenFile(const OpenFileOptions& options) override;
     std::optional<TourAnswer> AskTour(const TourQuestion& question) override;
     void ErrorBox(const QString& text) override;
+    std::optional<QString> ChooseFolder(const QString& title, const QString& directory) override;
+    void OpenFolder(const QString& folder) override;
+    std::optional<int> ChooseFromList(const QString& title, const QString& label,
+                                      const QStringList& items) override;
 
     // Answers of the Yes/No questions, in order; a question without one fails the test.
     std::deque<MessageAnswer> answers;
@@ -60,6 +64,14 @@ public:
     std::vector<QString> browsed;
     std::vector<OpenFileOptions> openDialogs;
     std::vector<QString> errorBoxes;
+
+    // Folders the folder dialog returns, in order (nothing: cancelled); the titles it showed.
+    std::deque<std::optional<QString>> folders;
+    std::vector<QString> folderDialogs;
+    std::vector<QString> openedFolders;
+    // Lines chosen from lists, in order (nothing: cancelled); the items each list showed.
+    std::deque<std::optional<int>> listChoices;
+    std::vector<QStringList> lists;
 };
 
 class FormTest : public ::testing::Test {

@@ -127,7 +127,9 @@ TEST_F(MainPanelTest, ADamagedDatabaseEndsTheStartWithTheErrorBox) {
     WriteDatabase(damaged);
     EXPECT_THROW(LoadStartState(PathText(start), dates), DatabaseError);
 
-    EXPECT_EQ(RunMainWindow(dialogs, PathText(start)), 1);
+    StartInputs inputs;
+    inputs.argument = start;
+    EXPECT_EQ(RunMainWindow(dialogs, inputs), 1);
     ASSERT_EQ(dialogs.errorBoxes.size(), 1u);
     EXPECT_TRUE(dialogs.errorBoxes.front().contains("wierszu 4"))
         << dialogs.errorBoxes.front().toStdString();

@@ -26,12 +26,13 @@ TEST_F(WindowDatabaseTest, ASecondWindowIsToldWhoHoldsTheDatabaseAndDoesNotStart
     WriteDatabase("Jan\njan\n1 0 Turniej A\n5.03.2024\n0 ");
     const std::string before = Read(start / "stat.dat");
     const DatabaseLock first(DatabasePath(PathText(start)));
-    EXPECT_EQ(RunMainWindow(dialogs, PathText(start)), 1);
-    ASSERT_EQ(dialogs.errorBoxes.size(), 1u);
-    EXPECT_TRUE(dialogs.errorBoxes.front().contains(
-        QStringLiteral("używany przez inny program (proces %1)").arg(::getpid())))
-        << dialogs.errorBoxes.front().toStdString();
-    ExpectNoMessage();
+    dialogs.choices = {1};  // "Zakończ"
+    StartInputs inputs;
+    inputs.argument = start;
+    EXPECT_EQ(RunMainWindow(dialogs, inputs), 1);
+    EXPECT_TRUE(TakeMessage().text.contains(
+        QStringLiteral("używany przez inny program (proces %1)").arg(::getpid())));
+    EXPECT_TRUE(dialogs.errorBoxes.empty());
     EXPECT_EQ(Read(start / "stat.dat"), before);
 }
 

@@ -1,5 +1,6 @@
 // Which panel shows, and what moves between them; closing.
 
+#include "app/start_directory.h"
 #include "form_fixture.h"
 
 namespace rach::testing {
@@ -13,7 +14,7 @@ using PanelStateTest = FormTest;
 TEST_F(PanelStateTest, StartsOnMainPanelWithTheDatabaseLoaded) {
     WriteDatabase("Ewa Iks\newa\n1 0 Turniej A\n5.03.2024\n0 Jan Zed\njan\n0 ");
     TForm1& window = Open();
-    EXPECT_EQ(window.windowTitle(), "Rachowniki");
+    EXPECT_EQ(window.windowTitle(), "Rachowniki — " + FolderText(start));
     EXPECT_EQ(VisiblePanel(), &window.MainPanel);
     EXPECT_TRUE(window.state().siteGenerated);
     EXPECT_EQ(window.state().startDirectory, PathText(start));
@@ -106,7 +107,8 @@ public:
 };
 
 TEST_F(PanelStateTest, AnErrorEscapingAHandlerGoesToTheErrorBoxAndTheProgramGoesOn) {
-    GuardedForm window(dialogs, dates, LoadStartState(PathText(start), dates), &TestToday);
+    GuardedForm window(dialogs, dates, LoadStartState(PathText(start), dates), &TestToday,
+                       &TestNow);
     window.show();
     window.RunGuarded([] { throw std::runtime_error("Coś poszło nie tak"); });
     ASSERT_EQ(dialogs.errorBoxes.size(), 1u);

@@ -81,7 +81,8 @@ TEST_F(WindowTest, EveryControlHasItsNameKindAndCaption) {
             EXPECT_EQ(QString(button->text()).remove(u'&'), caption) << "an access key aside";
         }
     }
-    EXPECT_EQ(window.windowTitle(), "Rachowniki");
+    EXPECT_EQ(window.windowTitle(), window.BaseTitle());
+    EXPECT_TRUE(window.windowTitle().startsWith("Rachowniki — "));
     EXPECT_EQ(window.Label9.font().pixelSize(), 19);
     EXPECT_EQ(window.TourPlayer.font().pixelSize(), 19);
     EXPECT_EQ(window.GamesTour.font().pixelSize(), 19);
@@ -148,9 +149,9 @@ TEST_F(WindowTest, MainPanelKeepsItsCentreInProportionAndTheOthersFill) {
         const QPointF centre = QRectF(window.MainPanel.geometry()).center();
         EXPECT_NEAR(centre.x() / size.width(), 0.5, 0.01) << size.width();
         EXPECT_NEAR(centre.y() / size.height(), 0.45, 0.01) << size.height();
-        EXPECT_EQ(window.MainPanel.size(), QSize(228, 254))
+        EXPECT_EQ(window.MainPanel.size(), QSize(228, 314))
             << "with the row of player buttons, the rows of ExtrasBox, ClubImport and "
-               "ClubPageBox";
+               "ClubPageBox and the two rows of the data folder";
         EXPECT_EQ(window.TourPanel.geometry(), QRect(QPoint(0, 0), size));
         EXPECT_EQ(window.GamesPanel.geometry(), QRect(QPoint(0, 0), size));
     }

@@ -43,7 +43,7 @@ TEST_F(CliCheck, CountsWhatTheProgramWrote) {
         day,
         1,
         {Game_{.opponent = "Ewa", .round = 1, .opponentRank = 1, .score = 2, .opponentScore = 3}}});
-    SaveDatabase(state, rach::testing::TestDates("pl_PL"));
+    SaveDatabase(state, rach::testing::TestDates("pl_PL"), rach::testing::TestNow());
 
     const CliRun result = Check();
     EXPECT_EQ(result.status, 0);

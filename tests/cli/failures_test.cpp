@@ -14,6 +14,7 @@
 
 #include "base/text.h"
 #include "model/database.h"
+#include "model/database_copies.h"
 #include "platform/database_lock.h"
 #include "platform/path_text.h"
 #include "support/cli_run.h"
@@ -208,10 +209,12 @@ TEST_F(CliFailures, StartDirectoriesLinkedToOneFileShareItsLockAndLoseNoImport) 
             if (tour.name.starts_with(cp1250("Pętla "))) found.insert(Cp1250ToUtf8(tour.name));
     EXPECT_EQ(found, expected) << "an import reported as saved is missing from the file";
     EXPECT_FALSE(expected.empty());
+    // Beside the file only its lock, and the earlier versions in each start directory's kopie/.
     for (const fs::path& side : {a, b})
         for (const auto& entry : fs::directory_iterator(side))
             EXPECT_TRUE(entry.path().filename() == "stat.dat" ||
-                        entry.path().filename() == "stat.dat.lock")
+                        entry.path().filename() == "stat.dat.lock" ||
+                        entry.path().filename() == kCopiesFolderName)
                 << entry.path();
     std::cout << expected.size() << " of " << 2 * kRounds
               << " imports through two paths were applied, the others refused; none lost\n";

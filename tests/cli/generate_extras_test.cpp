@@ -60,7 +60,9 @@ TEST_F(GenerateExtras, AllPlayersGetItTooAndWithoutTheSwitchNobody) {
 TEST_F(GenerateExtras, ClubWritesTheClubPageUnderTheStartDirectoryOnlyWithAll) {
     const CliRun run = Generate({"--all", "--club"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Rachowniki gracza Łucja Ćwik: strona\nStrona klubu: klub/index.html\n");
+    EXPECT_TRUE(run.out.starts_with("Rachowniki gracza Łucja Ćwik: strona\nstrony: zapisane "))
+        << run.out;
+    EXPECT_TRUE(run.out.ends_with(", bez zmian 0\nStrona klubu: klub/index.html\n")) << run.out;
     const std::string page = ReadBytes(start_.path() / "klub" / "index.html");
     EXPECT_NE(page.find("<a href=\"../strona/index.html\">Łucja Ćwik</a>"), std::string::npos)
         << page;

@@ -94,7 +94,8 @@ TEST_F(GenerateJobs, ParallelSitesAreTheSitesOfGeneratingOneByOne) {
         const fs::path start = Start(("all" + std::to_string(args.size())).c_str(), players);
         const CliRun run = Generate(start, args);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out, written);
+        ASSERT_TRUE(run.out.starts_with(written)) << run.out;
+        EXPECT_TRUE(run.out.substr(written.size()).starts_with("strony: zapisane ")) << run.out;
         EXPECT_EQ(run.err, "");
         if (args.back() == "--extras") continue;  // the other site; it only has to be written
         EXPECT_TRUE(Tree(start) == expected) << ::testing::PrintToString(args);

@@ -52,8 +52,21 @@ TEST_F(GenerateCommand, WritesThePagesOfThePlayerWithoutTouchingTheDatabase) {
     const CliRun run = Generate({"--player", "Józef Ślązak-Źrebiec", "--dir", "strona"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "Rachowniki gracza Józef Ślązak-Źrebiec: strona\n");
+    std::size_t pages = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(start / "strona"))
+        pages += entry.is_regular_file();
+    EXPECT_EQ(run.out, "Rachowniki gracza Józef Ślązak-Źrebiec: strona\nstrony: zapisane " +
+                           std::to_string(pages) + ", bez zmian 0\n");
     EXPECT_EQ(ReadBytes(start / "stat.dat"), before);
+    // Again on the same day: every page is as it was, so none is written.
+    const auto pageTime = fs::last_write_time(start / "strona" / "index.html");
+    const CliRun again = Generate({"--player", "Józef Ślązak-Źrebiec", "--dir", "strona"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out,
+              "Rachowniki gracza Józef Ślązak-Źrebiec: strona\nstrony: zapisane 0, "
+              "bez zmian " +
+                  std::to_string(pages) + "\n");
+    EXPECT_EQ(fs::last_write_time(start / "strona" / "index.html"), pageTime);
     EXPECT_EQ(fs::last_write_time(start / "stat.dat"), time);
 
     const fs::path expected = kGolden / "expected";

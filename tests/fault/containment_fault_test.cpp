@@ -14,6 +14,7 @@
 
 #include "fault_support.h"
 #include "model/database.h"
+#include "model/database_copies.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
@@ -39,10 +40,17 @@ const RegionalDates& Dates() {
 
 DateTime Today() { return EncodeDate(2024, 3, 5).value(); }
 
+// The entries of directory; kopie/ stands for itself only while it holds nothing but copies.
 std::set<std::string> Names(const fs::path& directory) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        if (entry.path().filename() == kCopiesFolderName) {
+            for (const auto& copy : fs::directory_iterator(entry.path()))
+                if (!CopyTime(copy.path().filename().string())) names.insert(copy.path().string());
+            continue;
+        }
         names.insert(entry.path().filename().string());
+    }
     return names;
 }
 
@@ -57,7 +65,7 @@ TEST(SaveAtTheFileSizeLimit, FailsWithItsReasonInsteadOfBeingKilled) {
         const rlimit limit{4096, 4096};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
         try {
-            SaveDatabase(state, Dates());
+            SaveDatabase(state, Dates(), rach::testing::TestNow());
         } catch (const FileError& error) {
             report = error.what();
             return 0;
@@ -76,7 +84,7 @@ TEST(SaveEndedBySignal, LeavesNoTemporaryFile) {
     oldState.startDirectory = directory.text();
     oldState.players =
         MakePlayers({.players = 3, .toursPerPlayer = 2, .gamesPerTour = 2, .seed = 22});
-    SaveDatabase(oldState, Dates());
+    SaveDatabase(oldState, Dates(), rach::testing::TestNow());
     const std::string oldBytes = ReadBytes(DatabasePath(directory.text()));
     State newState = oldState;
     newState.players =
@@ -84,7 +92,7 @@ TEST(SaveEndedBySignal, LeavesNoTemporaryFile) {
     const std::string newBytes = FormatDatabase(newState.players, Dates());
 
     const auto saveForEver = [&](std::string&) {
-        for (;;) SaveDatabase(newState, Dates());
+        for (;;) SaveDatabase(newState, Dates(), rach::testing::TestNow());
         return 0;
     };
     for (const int signal : {SIGTERM, SIGINT, SIGTERM, SIGINT, SIGTERM, SIGTERM}) {

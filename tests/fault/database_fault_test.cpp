@@ -19,6 +19,7 @@
 #include "fault_support.h"
 #include "import/listing_reader.h"
 #include "model/database.h"
+#include "model/database_copies.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "support/file_bytes.h"
@@ -50,11 +51,12 @@ State StateIn(const ScratchDirectory& directory, Players players) {
     return state;
 }
 
-// The database files other than stat.dat itself (temporary files of a save).
+// The database files other than stat.dat itself and its earlier versions (temporary files of
+// a save).
 std::vector<std::string> OtherFiles(const ScratchDirectory& directory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory.path()))
-        if (entry.path().filename() != "stat.dat")
+        if (entry.path().filename() != "stat.dat" && entry.path().filename() != kCopiesFolderName)
             names.push_back(entry.path().filename().string());
     return names;
 }
@@ -80,7 +82,7 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
 
     const auto saveNew = [&](std::string& report) {
         try {
-            SaveDatabase(newState, Dates());
+            SaveDatabase(newState, Dates(), rach::testing::TestNow());
         } catch (const FileError& error) {
             report = error.what();
             return 1;
@@ -89,7 +91,7 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
     };
 
     // How long a whole save takes in a child, to spread the kills over it.
-    SaveDatabase(oldState, Dates());
+    SaveDatabase(oldState, Dates(), rach::testing::TestNow());
     const auto start = std::chrono::steady_clock::now();
     const ChildResult measured = RunInChild(saveNew);
     const auto saveTime = std::chrono::steady_clock::now() - start;
@@ -100,7 +102,7 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
     int keptOld = 0;
     int gotNew = 0;
     for (int round = 0; round < kRounds; ++round) {
-        if (ReadBytes(file) != oldBytes) SaveDatabase(oldState, Dates());
+        if (ReadBytes(file) != oldBytes) SaveDatabase(oldState, Dates(), rach::testing::TestNow());
         const auto delay = saveTime * 11 / 10 * round / (kRounds - 1);
         RunInChild(saveNew, [&](pid_t child) {
             SleepFor(std::chrono::duration_cast<std::chrono::nanoseconds>(delay));
@@ -136,7 +138,7 @@ TEST(SaveOnFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
     State newState =
         StateIn(directory,
                 MakePlayers({.players = 30, .toursPerPlayer = 10, .gamesPerTour = 10, .seed = 4}));
-    SaveDatabase(oldState, Dates());
+    SaveDatabase(oldState, Dates(), rach::testing::TestNow());
     const fs::path file = DatabasePath(directory.text());
     const std::string oldBytes = ReadBytes(file);
 
@@ -146,7 +148,7 @@ TEST(SaveOnFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
         const rlimit limit{4096, 4096};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
         try {
-            SaveDatabase(newState, Dates());
+            SaveDatabase(newState, Dates(), rach::testing::TestNow());
         } catch (const FileError& error) {
             report = error.what();
             return 0;
@@ -180,7 +182,7 @@ TEST(DatabaseThatIsADirectory, IsRefusedOnLoadAndOnSaveWithTheReason) {
     EXPECT_EQ(state.players, before);
 
     try {
-        SaveDatabase(state, Dates());
+        SaveDatabase(state, Dates(), rach::testing::TestNow());
         FAIL() << "a save over a directory reported success";
     } catch (const FileError& error) {
         EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
@@ -195,7 +197,7 @@ TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
     ScratchDirectory directory;
     State saved = StateIn(
         directory, MakePlayers({.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 6}));
-    SaveDatabase(saved, Dates());
+    SaveDatabase(saved, Dates(), rach::testing::TestNow());
     const fs::path file = DatabasePath(directory.text());
     fs::permissions(file, fs::perms::none);
     fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::others_exec);
@@ -221,7 +223,7 @@ TEST(DatabaseInADirectoryThatCannotBeWritten, FailsTheSaveWithTheReasonAndKeepsT
     ScratchDirectory directory;
     State saved = StateIn(
         directory, MakePlayers({.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 7}));
-    SaveDatabase(saved, Dates());
+    SaveDatabase(saved, Dates(), rach::testing::TestNow());
     const fs::path file = DatabasePath(directory.text());
     const std::string oldBytes = ReadBytes(file);
     State changed = StateIn(
@@ -231,7 +233,7 @@ TEST(DatabaseInADirectoryThatCannotBeWritten, FailsTheSaveWithTheReasonAndKeepsT
 
     const ChildResult result = RunUnprivileged([&](std::string& report) {
         try {
-            SaveDatabase(changed, Dates());
+            SaveDatabase(changed, Dates(), rach::testing::TestNow());
         } catch (const FileError& error) {
             report = error.what();
             return 0;

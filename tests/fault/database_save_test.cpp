@@ -59,7 +59,7 @@ protected:
     }
     std::string SaveFailure() {
         try {
-            SaveDatabase(state_, Polish());
+            SaveDatabase(state_, Polish(), rach::testing::TestNow());
         } catch (const FileError& error) {
             return error.what();
         }
@@ -141,8 +141,9 @@ TEST_F(SavedDatabase, LeftoversAreRemovedOnlyBesideTheFileActuallySaved) {
         return left;
     };
     EXPECT_EQ(names(dir_ / "real"), (std::set<std::string>{"stat.dat", "stat.dat.backup"}));
+    // The earlier version is kept in the start directory's kopie/, where the user looks.
     EXPECT_EQ(names(dir_), (std::set<std::string>{"stat.dat", "real", "stat.dat.backup",
-                                                  ".stat.dat.rachowniki-tmp-Ab12Cd"}));
+                                                  ".stat.dat.rachowniki-tmp-Ab12Cd", "kopie"}));
 }
 
 }  // namespace

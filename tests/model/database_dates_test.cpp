@@ -35,7 +35,7 @@ Players LoadAndSave(const ScratchDirectory& directory, const char* locale) {
     State state;
     state.startDirectory = directory.text();
     LoadDatabase(state, TestDates(locale));
-    SaveDatabase(state, TestDates(locale));
+    SaveDatabase(state, TestDates(locale), rach::testing::TestNow());
     return state.players;
 }
 
@@ -67,7 +67,7 @@ TEST(DatabaseDates, ANewFileTakesTheCurrentFormatAndYearFirstStaysYearFirst) {
     state.startDirectory = directory.text();
     LoadDatabase(state, TestDates("en_US"));
     state.players = players;
-    SaveDatabase(state, TestDates("en_US"));
+    SaveDatabase(state, TestDates("en_US"), rach::testing::TestNow());
     EXPECT_EQ(ReadBytes(DatabasePath(directory.text())),
               FormatDatabase(players, TestDates("en_US")));
 

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 
+#include "model/database_copies.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "support/file_bytes.h"
@@ -27,9 +29,13 @@ using rach::testing::WriteBytes;
 DateTime Day(int y, int m, int d) { return EncodeDate(y, m, d).value(); }
 
 // The entries of a directory: after a save, stat.dat alone.
+// The entries beside stat.dat, its earlier versions in kopie/ left out.
 std::size_t EntryCount(const fs::path& directory) {
     return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator(directory), fs::directory_iterator()));
+        std::count_if(fs::directory_iterator(directory), fs::directory_iterator(),
+                      [](const fs::directory_entry& entry) {
+                          return entry.path().filename() != kCopiesFolderName;
+                      }));
 }
 
 Game_ G(int round, std::string opponent, int opponentRank, int score, int opponentScore) {
@@ -81,7 +87,7 @@ TEST(Database, WritesTheExampleByteForByteAndReadsItBack) {
     state.startDirectory = dir.text();
     state.players = ExamplePlayers();
     state.players.push_back(Player_{"Bez Turniejów", "nic", {}});  // left out of the file
-    SaveDatabase(state, Polish());
+    SaveDatabase(state, Polish(), rach::testing::TestNow());
     EXPECT_EQ(ReadBytes(dir.path() / "stat.dat"), kExampleFile);
 
     State loaded;
@@ -217,7 +223,7 @@ TEST(Database, SaveThatFailsPartWayLeavesTheOldFileUnchanged) {
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
-            SaveDatabase(state, Polish());
+            SaveDatabase(state, Polish(), rach::testing::TestNow());
         } catch (const FileError& error) {
             const bool namesFile = std::string(error.what()).find("stat.dat") != std::string::npos;
             _exit(namesFile ? 10 : 11);
@@ -233,7 +239,7 @@ TEST(Database, SaveThatFailsPartWayLeavesTheOldFileUnchanged) {
     EXPECT_EQ(EntryCount(dir.path()), 1u) << "the temporary file was left behind";
 
     // Without the limit the same save replaces the file.
-    SaveDatabase(state, Polish());
+    SaveDatabase(state, Polish(), rach::testing::TestNow());
     EXPECT_EQ(ReadBytes(dir.path() / "stat.dat"), FormatDatabase(state.players, Polish()));
     EXPECT_EQ(EntryCount(dir.path()), 1u);
 }
@@ -243,7 +249,7 @@ TEST(Database, SaveIntoAMissingDirectoryFailsWithTheReason) {
     state.startDirectory = "/nonexistent-rachowniki-dir";
     state.players = ExamplePlayers();
     try {
-        SaveDatabase(state, Polish());
+        SaveDatabase(state, Polish(), rach::testing::TestNow());
         ADD_FAILURE() << "saved into a missing directory";
     } catch (const FileError& error) {
         EXPECT_NE(std::string(error.what()).find("nonexistent-rachowniki-dir"), std::string::npos)
@@ -265,7 +271,7 @@ TEST(Database, ReadsALargeFileAcrossChunks) {
     State state;
     state.startDirectory = dir.text();
     state.players = players;
-    SaveDatabase(state, Polish());
+    SaveDatabase(state, Polish(), rach::testing::TestNow());
     State loaded;
     loaded.startDirectory = dir.text();
     LoadDatabase(loaded, Polish());

@@ -4,6 +4,8 @@ namespace rach::testing {
 
 DateTime TestToday() { return *EncodeDate(2026, 12, 22); }
 
+LocalTime TestNow() { return {{2026, 12, 22}, 12, 0, 0}; }
+
 RegionalDates TestDates(std::string_view locale) { return RegionalDates(locale, TestToday()); }
 
 }  // namespace rach::testing

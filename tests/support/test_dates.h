@@ -5,12 +5,15 @@
 #include <string_view>
 
 #include "base/date_time.h"
+#include "platform/clock.h"
 #include "platform/regional_dates.h"
 
 namespace rach::testing {
 
 // 22 December 2026.
 DateTime TestToday();
+// 22 December 2026, 12:00:00: the moment of the saves (and of their copies) in the tests.
+LocalTime TestNow();
 
 // The formats of a locale as the programs make them, with TestToday as today.
 RegionalDates TestDates(std::string_view locale = "pl_PL");

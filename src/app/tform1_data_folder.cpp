@@ -1,0 +1,223 @@
+// The data folder on MainPanel: "Folder danych…" (another folder's stat.dat, or an empty one
+// there), "Otwórz folder" (the file manager) and "Przywróć wcześniejszą wersję…" (a copy that
+// a save kept in kopie/). The window's title names the folder.
+
+#include <QCoreApplication>
+#include <QSignalBlocker>
+
+#include "app/start_directory.h"
+#include "app/start_up.h"
+#include "app/tform1.h"
+#include "app/user_settings.h"
+#include "app/widget_text.h"
+#include "model/database.h"
+#include "model/database_copies.h"
+#include "platform/file_io.h"
+#include "platform/path_text.h"
+
+namespace rach {
+
+namespace {
+
+constexpr int kButtonHeight = 26;
+constexpr int kGap = 4;
+// Beyond this many characters the folder in the title loses its middle.
+constexpr qsizetype kTitleFolderLength = 70;
+constexpr qsizetype kTitleFolderHead = 28;
+
+QString ShortenedInTheMiddle(const QString& text) {
+    if (text.size() <= kTitleFolderLength) return text;
+    const qsizetype tail = kTitleFolderLength - kTitleFolderHead - 1;
+    return text.left(kTitleFolderHead) + QChar(0x2026) + text.right(tail);
+}
+
+}  // namespace
+
+QString TForm1::BaseTitle() const {
+    if (state_.startDirectory.empty()) return QStringLiteral("Rachowniki");
+    return QStringLiteral("Rachowniki — ") +
+           ShortenedInTheMiddle(FolderText(PathFromUtf8(state_.startDirectory)));
+}
+
+void TForm1::HoldLock(std::unique_ptr<DatabaseLock> lock) { lock_ = std::move(lock); }
+
+void TForm1::BuildDataFolder() {
+    int bottom = 0;
+    for (const QWidget* child : MainPanel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    const int top = bottom + kGap;
+    struct Placed {
+        QPushButton& button;
+        const char* name;
+        QString text;
+        QChar key;
+        QRect geometry;
+    };
+    for (const Placed& p : {Placed{DataFolder,
+                                   "DataFolder",
+                                   QStringLiteral("Folder danych…"),
+                                   u'F',
+                                   {8, top, 106, kButtonHeight}},
+                            Placed{OpenDataFolder,
+                                   "OpenDataFolder",
+                                   QStringLiteral("Otwórz folder"),
+                                   u'O',
+                                   {118, top, 102, kButtonHeight}},
+                            Placed{RestoreVersion,
+                                   "RestoreVersion",
+                                   QStringLiteral("Przywróć wcześniejszą wersję…"),
+                                   u'P',
+                                   {8, top + kButtonHeight + kGap, 212, kButtonHeight}}}) {
+        p.button.setParent(&MainPanel);
+        p.button.setObjectName(QString::fromLatin1(p.name));
+        p.button.setText(p.text);
+        p.button.setGeometry(p.geometry);
+        SetAccessKey(p.button, p.key);
+    }
+    DataFolder.setToolTip(QStringLiteral("Przechodzi do innego folderu z plikiem stat.dat"));
+    OpenDataFolder.setToolTip(QStringLiteral("Pokazuje folder danych w menedżerze plików"));
+    RestoreVersion.setToolTip(QStringLiteral(
+        "Przywraca plik stat.dat z kopii, którą program zachował przy jednym z zapisów"));
+    MainPanel.resize(MainPanel.width(), MainPanel.height() + 2 * (kGap + kButtonHeight));
+    setTabOrder(&ClubPageBox, &DataFolder);
+    setTabOrder(&DataFolder, &OpenDataFolder);
+    setTabOrder(&OpenDataFolder, &RestoreVersion);
+    connect(&DataFolder, &QPushButton::clicked, this, [this] { Run(&TForm1::DataFolderClick); });
+    connect(&OpenDataFolder, &QPushButton::clicked, this,
+            [this] { Run(&TForm1::OpenDataFolderClick); });
+    connect(&RestoreVersion, &QPushButton::clicked, this,
+            [this] { Run(&TForm1::RestoreVersionClick); });
+}
+
+bool TForm1::SettleChangesBefore(const QString& caption, const QString& action) {
+    if (NothingToLose()) return true;
+    const int choice = dialogs_.Choose(
+        {QStringLiteral("Zmiany w bazie danych nie zostały zapisane. Zapisać je, zanim %1?")
+             .arg(action),
+         caption,
+         QString(),
+         {QStringLiteral("Zapisz"), QStringLiteral("Nie zapisuj"), QStringLiteral("Anuluj")},
+         2});
+    if (choice == 1) return true;
+    if (choice != 0) return false;
+    return SaveOrRefuse();
+}
+
+void TForm1::ShowDatabase(State state) {
+    state_ = std::move(state);
+    state_.siteGenerated = true;
+    savedDigest_.reset();
+    savedChanges_.reset();
+    {
+        const QSignalBlocker blocker(PlayerCB);
+        PlayerCB.clear();
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(state_.players.size()));
+        for (const Player_& player : state_.players) names.push_back(ToWidgetText(player.name));
+        PlayerCB.addItems(names);
+        PlayerCB.setCurrentIndex(-1);
+        PlayerCB.setEditText(QString());
+    }
+    LabelPlayerEntries();
+    Directory.clear();
+    ExtrasBox.setChecked(false);
+    {
+        // The folder's own choice, shown, not stored again.
+        const QSignalBlocker blocker(ClubPageBox);
+        ClubPageBox.setChecked(ClubPageChosen(state_.startDirectory));
+    }
+    setWindowTitle(BaseTitle());
+    GamesPanel.hide();
+    TourPanel.hide();
+    MainPanel.show();
+    PlayerCB.setFocus();
+}
+
+void TForm1::DataFolderClick() {
+    const QString caption = QStringLiteral("Folder danych");
+    if (!SettleChangesBefore(caption, QStringLiteral("program przejdzie do innego folderu")))
+        return;
+    const std::filesystem::path current = PathFromUtf8(state_.startDirectory);
+    const std::optional<QString> chosen = dialogs_.ChooseFolder(caption, FolderText(current));
+    if (!chosen) return;
+    const std::filesystem::path folder = PathFromUtf8(chosen->toStdString());
+    std::error_code ec;
+    if (std::filesystem::equivalent(folder, current, ec)) return;
+
+    std::string problem = StartDirectoryProblem(
+        folder, PathFromUtf8(QCoreApplication::applicationDirPath().toStdString()));
+    std::unique_ptr<DatabaseLock> lock;
+    if (problem.empty()) lock = LockStartDirectory(folder, problem);
+    if (!lock) {
+        Refuse(QStringLiteral("Nie można trzymać zapisów w folderze %1: %2 Zostaje folder %3.")
+                   .arg(FolderText(folder), WithFullStop(QString::fromStdString(problem)),
+                        FolderText(current)));
+        return;
+    }
+    State loaded;
+    try {
+        RunBusy(QStringLiteral("Wczytywanie bazy danych…"),
+                [&] { loaded = LoadStartState(PathText(folder), dates_); });
+    } catch (const DatabaseError& error) {
+        Refuse(QStringLiteral("%1 Zostaje folder %2.")
+                   .arg(WithFullStop(QString::fromUtf8(error.what())), FolderText(current)));
+        return;
+    }
+    // The other folder's lock is taken before this one's is let go: at no moment is either
+    // database open to a second program.
+    lock_ = std::move(lock);
+    ShowDatabase(std::move(loaded));
+    RememberStartDirectory(folder);
+}
+
+void TForm1::OpenDataFolderClick() {
+    dialogs_.OpenFolder(FolderText(PathFromUtf8(state_.startDirectory)));
+}
+
+void TForm1::RestoreVersionClick() {
+    const QString caption = QStringLiteral("Przywróć wcześniejszą wersję");
+    const std::vector<DatabaseCopy> copies = ListCopies(state_.startDirectory, dates_);
+    if (copies.empty()) {
+        dialogs_.Message(QStringLiteral("W folderze %1 nie ma jeszcze wcześniejszych wersji: "
+                                        "program zachowuje je przy każdym zapisie bazy danych.")
+                             .arg(FolderText(CopiesFolder(state_.startDirectory))),
+                         caption, MessageButtons::ok);
+        return;
+    }
+    const std::optional<std::size_t> index = ChooseCopy(dialogs_, copies, dates_);
+    if (!index) return;
+    const DatabaseCopy& copy = copies[*index];
+    const QString description = QString::fromStdString(CopyDescription(copy, dates_));
+    if (!copy.readable) {
+        Refuse(QStringLiteral("Tej kopii nie można przywrócić: %1")
+                   .arg(WithFullStop(QString::fromStdString(copy.problem))));
+        return;
+    }
+    QString question = QStringLiteral(
+                           "Przywrócić wersję z %1? Obecny plik stat.dat zostanie zachowany jako "
+                           "wcześniejsza wersja, więc i to można będzie cofnąć.")
+                           .arg(description);
+    if (!NothingToLose())
+        question += QStringLiteral(" Niezapisane zmiany zostaną najpierw zapisane.");
+    if (dialogs_.Message(question, caption, MessageButtons::yesNo, MessageAnswer::no) !=
+        MessageAnswer::yes)
+        return;
+    if (!NothingToLose() && !SaveOrRefuse()) return;
+    State restored;
+    try {
+        const LocalTime now = now_();
+        RunBusy(QStringLiteral("Przywracanie wersji…"), [&] {
+            RestoreCopy(state_.startDirectory, copy.path, dates_, now);
+            restored = LoadStartState(state_.startDirectory, dates_);
+        });
+    } catch (const std::exception& error) {
+        Refuse(QStringLiteral("Nie udało się przywrócić wersji z %1: %2")
+                   .arg(description, WithFullStop(QString::fromUtf8(error.what()))));
+        return;
+    }
+    ShowDatabase(std::move(restored));
+    dialogs_.Message(QStringLiteral("Przywrócono wersję z %1.").arg(description), caption,
+                     MessageButtons::ok);
+}
+
+}  // namespace rach

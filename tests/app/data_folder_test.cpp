@@ -1,0 +1,189 @@
+// The data folder in the window: the title that names it, "Folder danych…", "Otwórz folder" and
+// "Przywróć wcześniejszą wersję…".
+
+#include <filesystem>
+
+#include <QDir>
+
+#include "app/start_directory.h"
+#include "app/user_settings.h"
+#include "form_fixture.h"
+#include "model/database.h"
+#include "model/database_copies.h"
+#include "platform/database_lock.h"
+#include "support/file_bytes.h"
+
+namespace rach::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFolderTest : public FormTest {
+protected:
+    QString Folder(const fs::path& path) const { return FolderText(path); }
+    const fs::path other = start / "inny folder";
+};
+
+TEST_F(DataFolderTest, TheTitleNamesTheFolderAndShortensALongOneInTheMiddle) {
+    TForm1& window = Open();
+    EXPECT_EQ(window.windowTitle(), "Rachowniki — " + Folder(start));
+    window.SaveClick();
+    EXPECT_EQ(window.windowTitle(), "Rachowniki — " + Folder(start) + " – zapisano stat.dat");
+
+    const fs::path deep = start / std::string(60, 'a') / std::string(40, 'b') / "zapisy";
+    fs::create_directories(deep);
+    window.state().startDirectory = PathText(deep);
+    const QString title = window.BaseTitle();
+    EXPECT_TRUE(title.startsWith("Rachowniki — " + Folder(start).left(20)));
+    EXPECT_TRUE(title.endsWith(QStringLiteral("bbbbbb") + QDir::separator() + "zapisy"));
+    EXPECT_TRUE(title.contains(QChar(0x2026)));
+    EXPECT_LT(title.size(), 90);
+}
+
+TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
+    fs::create_directories(other);
+    WriteBytes(other / "stat.dat", Cp("Ewa Nowak\r\newa\r\n1 0 Turniej\r\n5.03.2024\r\n0 \r\n"));
+    OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
+    TForm1& window = *form;
+    window.HoldLock(std::make_unique<DatabaseLock>(DatabasePath(PathText(start))));
+    window.TourReturn.click();
+
+    dialogs.choices = {2};  // "Anuluj"
+    window.DataFolder.click();
+    EXPECT_TRUE(TakeMessage().text.startsWith("Zmiany w bazie danych nie zostały zapisane."));
+    EXPECT_TRUE(dialogs.folderDialogs.empty()) << "cancelled before the folder dialog";
+    EXPECT_EQ(window.state().startDirectory, PathText(start));
+
+    StoreClubPageChoice(PathText(other), true);
+    dialogs.choices = {1};  // "Nie zapisuj"
+    dialogs.folders = {QString::fromStdString(PathText(other))};
+    window.DataFolder.click();
+    TakeMessage();
+    EXPECT_TRUE(window.ClubPageBox.isChecked()) << "the other folder's own choice";
+    EXPECT_EQ(window.state().startDirectory, PathText(other));
+    ASSERT_EQ(window.PlayerCB.count(), 1);
+    EXPECT_EQ(window.PlayerCB.itemText(0), "Ewa Nowak");
+    EXPECT_EQ(window.windowTitle(), "Rachowniki — " + Folder(other));
+    EXPECT_EQ(RememberedStartDirectory(), other);
+    EXPECT_FALSE(fs::exists(start / "stat.dat")) << "the dropped changes were not saved";
+    // The window holds the other folder's database now, and the first one no longer.
+    EXPECT_THROW(DatabaseLock(DatabasePath(PathText(other))), DatabaseInUse);
+    EXPECT_NO_THROW(DatabaseLock(DatabasePath(PathText(start))));
+
+    // A folder without stat.dat starts an empty database there, written at the first save.
+    const fs::path empty = start / "pusty";
+    fs::create_directories(empty);
+    dialogs.folders = {QString::fromStdString(PathText(empty))};
+    window.DataFolder.click();
+    ExpectNoMessage();
+    EXPECT_EQ(window.state().startDirectory, PathText(empty));
+    EXPECT_EQ(window.PlayerCB.count(), 0);
+    EXPECT_FALSE(fs::exists(empty / "stat.dat"));
+    window.close();
+    ExpectNoMessage();
+}
+
+TEST_F(DataFolderTest, AFolderThatCannotHoldTheRecordsLeavesTheWindowWhereItWas) {
+    WriteBytes(other, "plik");
+    TForm1& window = Open();
+    dialogs.folders = {QString::fromStdString(PathText(other))};
+    window.DataFolder.click();
+    const ShownMessage message = TakeMessage();
+    EXPECT_EQ(message.caption, "Błąd");
+    EXPECT_TRUE(message.text.startsWith("Nie można trzymać zapisów w folderze " + Folder(other)))
+        << message.text.toStdString();
+    EXPECT_TRUE(message.text.endsWith("Zostaje folder " + Folder(start) + "."));
+    EXPECT_EQ(window.state().startDirectory, PathText(start));
+    EXPECT_EQ(RememberedStartDirectory(), std::nullopt);
+}
+
+TEST_F(DataFolderTest, OpenFolderShowsTheDataFolder) {
+    Open().OpenDataFolder.click();
+    EXPECT_EQ(dialogs.openedFolders, std::vector<QString>{Folder(start)});
+}
+
+TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile) {
+    TForm1& window = Open();
+    window.RestoreVersion.click();
+    EXPECT_TRUE(TakeMessage().text.startsWith("W folderze " + Folder(start / "kopie") +
+                                              " nie ma jeszcze wcześniejszych wersji"));
+
+    OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
+    window.TourName.setText(QStringLiteral("Pierwszy"));
+    window.TourAdd.click();
+    window.SaveClick();
+    const std::string withOne = ReadBytes(start / "stat.dat");
+    window.TourName.setText(QStringLiteral("Drugi"));
+    window.TourAdd.click();
+    window.SaveClick();  // keeps withOne as a copy
+    window.TourReturn.click();
+    window.TourName.setText(QString());
+    dialogs.messages.clear();
+
+    // A later change is not lost by the restore: it is saved, and so kept, first.
+    window.PlayerCB.setEditText(QStringLiteral("Ewa"));
+    window.Directory.setText(QStringLiteral("ewa"));
+    window.MakeStats.click();
+    window.TourName.setText(QStringLiteral("Ewy"));
+    window.TourAdd.click();
+    window.TourReturn.click();
+
+    dialogs.listChoices = {0};
+    dialogs.answers = {MessageAnswer::yes};
+    window.RestoreVersion.click();
+    ASSERT_EQ(dialogs.lists.size(), 1u);
+    ASSERT_EQ(dialogs.lists.back().size(), 1);
+    EXPECT_EQ(dialogs.lists.back().front(),
+              "22.12.2026 12:00:00 – gracze: 1, turnieje: 1, partie: 0");
+    ASSERT_GE(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages.front().defaultAnswer, MessageAnswer::no);
+    EXPECT_TRUE(
+        dialogs.messages.front().text.contains("Niezapisane zmiany zostaną najpierw zapisane"));
+    EXPECT_EQ(dialogs.messages.back().text,
+              "Przywrócono wersję z 22.12.2026 12:00:00 – gracze: 1, turnieje: 1, partie: 0.");
+
+    EXPECT_EQ(ReadBytes(start / "stat.dat"), withOne);
+    ASSERT_EQ(window.PlayerCB.count(), 1);
+    EXPECT_EQ(window.state().players.front().tours.size(), 1u);
+    // Each version on the way is among the copies: the saved change is one restore away.
+    const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(copies.front().players, 2u);
+    dialogs.messages.clear();
+    window.close();
+    ExpectNoMessage();
+}
+
+TEST_F(DataFolderTest, ADamagedDatabaseAtTheStartOffersItsEarlierVersions) {
+    const std::string good = Cp("Jan\r\njan\r\n1 0 Turniej\r\n5.03.2024\r\n0 \r\n");
+    const std::string damaged = Cp("Jan\r\njan\r\n1 0 Turniej\r\nnie data\r\n0 \r\n");
+    fs::create_directories(start / "kopie");
+    WriteBytes(start / "kopie" / "stat-2026-12-20-100000.dat", good);
+    WriteBytes(start / "stat.dat", damaged);
+
+    dialogs.choices = {1};  // "Zakończ"
+    EXPECT_FALSE(LoadOrRestore(dialogs, PathText(start), dates, TestNow()));
+    EXPECT_TRUE(TakeMessage().text.contains("wierszu 4"));
+    EXPECT_EQ(dialogs.choiceBoxes.back().buttons,
+              (QStringList{"Przywróć wcześniejszą wersję…", "Zakończ"}));
+    EXPECT_EQ(ReadBytes(start / "stat.dat"), damaged);
+
+    dialogs.choices = {0};
+    dialogs.listChoices = {0};
+    const std::optional<State> state = LoadOrRestore(dialogs, PathText(start), dates, TestNow());
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->players.size(), 1u);
+    EXPECT_EQ(dialogs.lists.back(),
+              QStringList{"20.12.2026 10:00:00 – gracze: 1, turnieje: 1, partie: 0"});
+    EXPECT_EQ(ReadBytes(start / "stat.dat"), good);
+    EXPECT_EQ(ReadBytes(start / "kopie" / "stat-2026-12-22-120000.dat"), damaged)
+        << "the damaged file is kept too";
+
+    // Without copies the damage ends the start as before.
+    fs::remove_all(start / "kopie");
+    WriteBytes(start / "stat.dat", damaged);
+    EXPECT_THROW(LoadOrRestore(dialogs, PathText(start), dates, TestNow()), DatabaseError);
+}
+
+}  // namespace
+}  // namespace rach::testing
