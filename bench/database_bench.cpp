@@ -1,22 +1,21 @@
 // stat.dat of 1,000,000 games (2,000 players × 50 tournaments × 10 games): loading against
-// reading and splitting the file, saving against writing the same bytes durably in its place,
-// and the memory the loaded records take.
+// reading the file and counting its lines, saving against writing the same bytes durably in its
+// place, the whole `rachowniki-cli check` process against `wc -l`, and the memory the loaded
+// records take. `--games N` sets another size (N / 500 players) for the scaling figures;
+// `--write DIR` only writes that stat.dat into DIR.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "floors.h"
 #include "model/database.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
@@ -31,6 +30,8 @@ namespace {
 using rach::testing::MakePlayers;
 using rach::testing::ScratchDirectory;
 
+long games = 1'000'000;
+
 struct Fixture {
     ScratchDirectory directory{"bench"};
     std::string bytes;
@@ -39,7 +40,7 @@ struct Fixture {
 
     Fixture() {
         state.startDirectory = directory.text();
-        state.players = MakePlayers({.players = 2000,
+        state.players = MakePlayers({.players = static_cast<int>(std::max(1L, games / 500)),
                                      .toursPerPlayer = 50,
                                      .gamesPerTour = 10,
                                      .opponentPool = 5000,
@@ -54,77 +55,61 @@ Fixture& Data() {
     return fixture;
 }
 
-void ReadAndSplitBaseline(benchmark::State& s) {
-    const auto path = DatabasePath(Data().directory.text());
+void ReadFloor(benchmark::State& s) {
+    const std::string path = DatabasePath(Data().directory.text()).string();
     for (auto _ : s) {
-        std::string bytes, error;
-        ReadWholeFile(path, bytes, error);
-        std::vector<std::string_view> lines;
-        std::size_t begin = 0;
-        for (std::size_t end; (end = bytes.find('\n', begin)) != std::string::npos; begin = end + 1)
-            lines.emplace_back(bytes.data() + begin, end - begin);
-        lines.emplace_back(bytes.data() + begin, bytes.size() - begin);
-        benchmark::DoNotOptimize(lines.data());
+        const ReadCount count = ReadAndCountLines(path);
+        if (count.lines < 0) return s.SkipWithError("floor read failed");
+        benchmark::DoNotOptimize(count.lines);
     }
 }
 
+// Freeing the records is outside the timing (the window keeps them until it closes); the
+// command-line figure below pays it.
 void Load(benchmark::State& s) {
     for (auto _ : s) {
         State state;
         state.startDirectory = Data().directory.text();
         LoadDatabase(state, Data().dates);
         benchmark::DoNotOptimize(state.players.size());
-        s.PauseTiming();  // releasing the records is not part of the load
+        s.PauseTiming();
         state.players.clear();
         malloc_trim(0);  // the program loads once into a fresh heap; so does each round here
         s.ResumeTiming();
     }
 }
 
-// The floor of a save: the same bytes written in pieces of the save's buffer size (1 MiB) to a
-// new file beside the target, made durable, renamed over the target, and the rename made
-// durable. These are the save's own durable steps and nothing else, so what the save costs
-// beyond them is the formatting of the records.
-void WriteSyncRenameBaseline(benchmark::State& s) {
-    constexpr std::size_t kSaveChunk = std::size_t{1} << 20;
+void WriteSyncRenameFloor(benchmark::State& s) {
     const std::string directory = Data().directory.text();
-    const std::string temp = directory + "/baseline.dat.tmp";
-    const std::string target = directory + "/baseline.dat";
-    const std::string& bytes = Data().bytes;
-    for (auto _ : s) {
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) return s.SkipWithError("baseline open failed");
-        for (std::size_t done = 0; done < bytes.size();) {
-            const std::size_t piece = std::min(kSaveChunk, bytes.size() - done);
-            const ssize_t n = ::write(fd, bytes.data() + done, piece);
-            if (n <= 0) {
-                ::close(fd);
-                return s.SkipWithError("baseline write failed");
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        const bool synced = ::fsync(fd) == 0;
-        ::close(fd);
-        if (!synced || ::rename(temp.c_str(), target.c_str()) != 0)
-            return s.SkipWithError("baseline sync or rename failed");
-        const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
-    }
+    for (auto _ : s)
+        if (!WriteSyncRename(directory, directory + "/floor.dat", Data().bytes))
+            return s.SkipWithError("floor write failed");
 }
 
 void Save(benchmark::State& s) {
     for (auto _ : s) SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
 }
 
-// Repetitions run interleaved at random, so each operation and its baseline share whatever load
-// the machine has; the ratios are taken between their medians.
-BENCHMARK(ReadAndSplitBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+// Whole processes: start, read, (for check) build and release the records, exit.
+void WcLinesFloor(benchmark::State& s) {
+    const std::string path = DatabasePath(Data().directory.text()).string();
+    for (auto _ : s)
+        if (RunQuietly({"/usr/bin/wc", "-l", path}) != 0) return s.SkipWithError("wc failed");
+}
+
+void CliCheck(benchmark::State& s) {
+    const std::string start = Data().directory.text();
+    for (auto _ : s)
+        if (RunQuietly({RACHOWNIKI_CLI, "check", "--start", start}) != 0)
+            return s.SkipWithError("rachowniki-cli check failed");
+}
+
+BENCHMARK(ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-BENCHMARK(WriteSyncRenameBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(WriteSyncRenameFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(WcLinesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(CliCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 long StatusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -149,51 +134,66 @@ int MeasureMemory(const char* startDirectory) {
     return 0;
 }
 
+bool PrintMemory(const Fixture& data, double limit) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return false;
+    self[n] = '\0';
+    const std::string run = std::string("'") + self + "' --memory '" + data.directory.text() + "'";
+    std::FILE* pipe = popen(run.c_str(), "r");
+    if (!pipe) return false;
+    long before = 0, peak = 0, after = 0;
+    const bool read = std::fscanf(pipe, "%ld %ld %ld", &before, &peak, &after) == 3;
+    pclose(pipe);
+    if (!read) {
+        std::printf("memory of the load: not measured (target <= %.2fx) OVER\n", limit);
+        return false;
+    }
+    const double fileBytes = static_cast<double>(data.bytes.size());
+    const double peakRatio = (peak - before) * 1024.0 / fileBytes;
+    std::printf(
+        "memory of the load: peak %.1f MB / file %.1f MB = %.2fx, resident after %.1f MB "
+        "(%.2fx) (target <= %.2fx) %s\n",
+        (peak - before) * 1024.0 / 1e6, fileBytes / 1e6, peakRatio, (after - before) * 1024.0 / 1e6,
+        (after - before) * 1024.0 / fileBytes, limit, peakRatio <= limit ? "ok" : "OVER");
+    return peakRatio <= limit;
+}
+
 }  // namespace
 }  // namespace rach::bench
 
 int main(int argc, char** argv) {
     using namespace rach::bench;
-    constexpr double kLoadLimit = 2.0;
-    constexpr double kSaveLimit = 1.3;
-    constexpr double kMemoryLimit = 2.5;
+    constexpr double kLoadLimit = 2.5;
+    constexpr double kSaveLimit = 1.2;
+    constexpr double kCheckLimit = 4.0;
+    constexpr double kMemoryLimit = 1.5;
     if (argc == 3 && std::string_view(argv[1]) == "--memory") return MeasureMemory(argv[2]);
+    if (argc >= 3 && std::string_view(argv[1]) == "--games") {
+        games = std::strtol(argv[2], nullptr, 10);
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
 
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    if (argc == 3 && std::string_view(argv[1]) == "--write") {
+        // The same stat.dat in a folder of one's own, for measuring the programs by hand.
+        const Fixture& data = Data();
+        rach::WriteWholeFile(rach::DatabasePath(argv[2]), data.bytes);
+        return 0;
+    }
+    InitializeInterleaved(argc, argv);
     Fixture& data = Data();
-    const double fileBytes = static_cast<double>(data.bytes.size());
-    std::printf("stat.dat: %.1f MB, 1,000,000 games\n", fileBytes / 1e6);
+    std::printf("stat.dat: %.1f MB, %ld games, on %s\n",
+                static_cast<double>(data.bytes.size()) / 1e6, games,
+                FileSystemOf(data.directory.path()).c_str());
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bool ok = reporter.PrintRatio("Load", "ReadAndSplitBaseline", kLoadLimit);
-    ok = reporter.PrintRatio("Save", "WriteSyncRenameBaseline", kSaveLimit) && ok;
-
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        self[n] = '\0';
-        const std::string run =
-            std::string("'") + self + "' --memory '" + data.directory.text() + "'";
-        if (std::FILE* pipe = popen(run.c_str(), "r")) {
-            long before = 0, peak = 0, after = 0;
-            if (std::fscanf(pipe, "%ld %ld %ld", &before, &peak, &after) == 3) {
-                const double peakRatio = (peak - before) * 1024.0 / fileBytes;
-                const double afterRatio = (after - before) * 1024.0 / fileBytes;
-                std::printf(
-                    "memory of the load: peak %.1f MB (%.2fx the file), resident after %.1f MB "
-                    "(%.2fx the file) (target <= %.2fx) %s\n",
-                    (peak - before) * 1024.0 / 1e6, peakRatio, (after - before) * 1024.0 / 1e6,
-                    afterRatio, kMemoryLimit, peakRatio <= kMemoryLimit ? "ok" : "OVER");
-                ok = peakRatio <= kMemoryLimit && ok;
-            }
-            pclose(pipe);
-        }
-    }
+    bool ok = reporter.PrintRatio("Load", "ReadFloor", kLoadLimit);
+    ok = reporter.PrintRatio("Save", "WriteSyncRenameFloor", kSaveLimit) && ok;
+    ok = reporter.PrintRatio("CliCheck", "WcLinesFloor", kCheckLimit) && ok;
+    ok = PrintMemory(data, kMemoryLimit) && ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

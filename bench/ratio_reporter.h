@@ -49,6 +49,20 @@ public:
         return ratio <= limit;
     }
 
+    // Prints "measured ms (target ≤ limit ms)" and returns whether it is met.
+    bool PrintWithin(const std::string& measured, double limitSeconds) const {
+        const double m = Seconds(measured);
+        if (m <= 0) {
+            std::printf("%s: not measured (target <= %.0f ms) OVER\n", measured.c_str(),
+                        limitSeconds * 1e3);
+            return false;
+        }
+        std::printf("%s %-28s %9.2f ms (target <= %.0f ms) %s\n",
+                    medians_.count(measured) ? "median" : "mean  ", measured.c_str(), m * 1e3,
+                    limitSeconds * 1e3, m <= limitSeconds ? "ok" : "OVER");
+        return m <= limitSeconds;
+    }
+
 private:
     std::map<std::string, double> seconds_;
     std::map<std::string, double> medians_;

@@ -1,6 +1,6 @@
 // A club's scale: generate --all of 2,000 players (1,000,000 games) on every core against one
-// core, and import-all of a 200-section listing into the 1,000,000-game database against one
-// load and one save of that database.
+// core, and import-all of a 200-section listing into the 1,000,000-game database against its
+// floor: reading stat.dat and the listing and writing the new stat.dat's bytes durably.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "floors.h"
 #include "import/club_import.h"
 #include "import/listing_reader.h"
 #include "model/database.h"
@@ -55,6 +56,9 @@ std::string MakeListing() {
     return text;
 }
 
+// What import-all does between the load and the save; false when a section was not planned.
+bool ImportListing(State& state, const std::string& listing);
+
 struct Fixture {
     rach::testing::ScratchDirectory directory{"bench-club"};
     RegionalDates dates = rach::testing::TestDates("pl_PL");
@@ -67,17 +71,32 @@ struct Fixture {
     std::string listing = directory.text() + "/wyniki.txt";
     std::vector<const Player_*> chosen;
     std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::string imported;  // stat.dat's bytes after the import
 
     Fixture() {
         WriteWholeFile(DatabasePath(directory.text()), database);
         WriteWholeFile(listing, MakeListing());
         for (const Player_& player : players) chosen.push_back(&player);
+        State state;
+        state.players = players;
+        ImportListing(state, listing);
+        imported = FormatDatabase(state.players, dates);
     }
 };
 
 Fixture& Data() {
     static Fixture fixture;
     return fixture;
+}
+
+bool ImportListing(State& state, const std::string& listing) {
+    import::ListingSections sections =
+        import::ReadAllListing(listing, import::PlayerNames(state.players));
+    import::ClubImportPlan plan = import::PlanClubImport(
+        state.players, std::move(sections), import::MakeClubTour("Puchar Klubu", 40000.0), false);
+    if (plan.Changing() != kSections) return false;
+    import::ApplyClubImport(plan);
+    return true;
 }
 
 void GenerateAll(benchmark::State& s, std::size_t jobs) {
@@ -100,14 +119,16 @@ void RestoreDatabase(benchmark::State& s) {
     s.ResumeTiming();
 }
 
-void LoadSaveBaseline(benchmark::State& s) {
+void ReadWriteFloor(benchmark::State& s) {
     Fixture& data = Data();
+    const std::string directory = data.directory.text();
+    const std::string path = DatabasePath(directory).string();
     for (auto _ : s) {
         RestoreDatabase(s);
-        State state;
-        state.startDirectory = data.directory.text();
-        LoadDatabase(state, data.dates);
-        SaveDatabase(state, data.dates, rach::testing::TestNow());
+        if (ReadAndCountLines(path).lines < 0 || ReadAndCountLines(data.listing).lines < 0)
+            return s.SkipWithError("floor read failed");
+        if (!WriteSyncRename(directory, path, data.imported))
+            return s.SkipWithError("floor write failed");
     }
 }
 
@@ -118,13 +139,7 @@ void ImportAll(benchmark::State& s) {
         State state;
         state.startDirectory = data.directory.text();
         LoadDatabase(state, data.dates);
-        import::ListingSections sections =
-            import::ReadAllListing(data.listing, import::PlayerNames(state.players));
-        import::ClubImportPlan plan =
-            import::PlanClubImport(state.players, std::move(sections),
-                                   import::MakeClubTour("Puchar Klubu", 40000.0), false);
-        if (plan.Changing() != kSections) s.SkipWithError("not every section planned");
-        import::ApplyClubImport(plan);
+        if (!ImportListing(state, data.listing)) s.SkipWithError("not every section planned");
         SaveDatabase(state, data.dates, rach::testing::TestNow());
     }
 }
@@ -141,8 +156,8 @@ BENCHMARK(GenerateAllCores)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3);
-BENCHMARK(LoadSaveBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(ImportAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(ReadWriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
 }  // namespace
 }  // namespace rach::bench
@@ -151,14 +166,11 @@ int main(int argc, char** argv) {
     using namespace rach::bench;
     constexpr double kParallelLimit = 1.5;
     constexpr double kImportLimit = 2.0;
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    InitializeInterleaved(argc, argv);
     Fixture& data = Data();
-    std::printf("stat.dat: %.1f MB, 1,000,000 games; %zu cores\n",
-                static_cast<double>(data.database.size()) / 1e6, data.cores);
+    std::printf("stat.dat: %.1f MB, 1,000,000 games; %zu cores; sites and stat.dat on %s\n",
+                static_cast<double>(data.database.size()) / 1e6, data.cores,
+                FileSystemOf(data.directory.path()).c_str());
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -175,7 +187,7 @@ int main(int argc, char** argv) {
             parallel * 1e3, data.cores, sequential * 1e3, data.cores, ratio, kParallelLimit,
             ok ? "ok" : "OVER", sequential / parallel);
     }
-    ok = reporter.PrintRatio("ImportAll", "LoadSaveBaseline", kImportLimit) && ok;
+    ok = reporter.PrintRatio("ImportAll", "ReadWriteFloor", kImportLimit) && ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // Reading a 50 MB listing whose wanted section is the last one, in each layout, against reading
-// the same file and splitting it into lines.
+// the same file and counting its lines: an import cannot cost less than reading its input.
 
 #include <benchmark/benchmark.h>
 
@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "floors.h"
 #include "import/listing_reader.h"
 #include "platform/file_io.h"
 #include "ratio_reporter.h"
@@ -98,16 +98,11 @@ Fixture& Data() {
     return fixture;
 }
 
-void SplitLines(benchmark::State& s, const Listing& listing) {
+void ReadFloor(benchmark::State& s, const Listing& listing) {
     for (auto _ : s) {
-        std::string bytes, error;
-        ReadWholeFile(listing.path, bytes, error);
-        std::vector<std::string_view> lines;
-        std::size_t begin = 0;
-        for (std::size_t end; (end = bytes.find('\n', begin)) != std::string::npos; begin = end + 1)
-            lines.emplace_back(bytes.data() + begin, end - begin);
-        lines.emplace_back(bytes.data() + begin, bytes.size() - begin);
-        benchmark::DoNotOptimize(lines.data());
+        const ReadCount count = ReadAndCountLines(listing.path);
+        if (count.lines < 0) return s.SkipWithError("floor read failed");
+        benchmark::DoNotOptimize(count.lines);
     }
 }
 
@@ -120,30 +115,32 @@ void Import(benchmark::State& s, const Listing& listing) {
     }
 }
 
-void DashLineBaseline(benchmark::State& s) { SplitLines(s, Data().dashLine); }
+void DashLineReadFloor(benchmark::State& s) { ReadFloor(s, Data().dashLine); }
 void DashLineImport(benchmark::State& s) { Import(s, Data().dashLine); }
-void ColumnRuleBaseline(benchmark::State& s) { SplitLines(s, Data().columnRule); }
+void ColumnRuleReadFloor(benchmark::State& s) { ReadFloor(s, Data().columnRule); }
 void ColumnRuleImport(benchmark::State& s) { Import(s, Data().columnRule); }
 
-BENCHMARK(DashLineBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(DashLineImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ColumnRuleBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(ColumnRuleImport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DashLineReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(DashLineImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(ColumnRuleReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(ColumnRuleImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 }  // namespace
 }  // namespace rach::bench
 
 int main(int argc, char** argv) {
     using namespace rach::bench;
-    benchmark::Initialize(&argc, argv);
+    constexpr double kImportLimit = 2.5;
+    InitializeInterleaved(argc, argv);
     const Fixture& data = Data();
-    std::printf("listings: dash line %.1f MB, column rule %.1f MB, wanted section last\n",
+    std::printf("listings: dash line %.1f MB, column rule %.1f MB, wanted section last, on %s\n",
                 static_cast<double>(data.dashLine.bytes) / 1e6,
-                static_cast<double>(data.columnRule.bytes) / 1e6);
+                static_cast<double>(data.columnRule.bytes) / 1e6,
+                FileSystemOf(data.directory.path()).c_str());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("DashLineImport", "DashLineBaseline", 3.0);
-    reporter.PrintRatio("ColumnRuleImport", "ColumnRuleBaseline", 3.0);
+    bool ok = reporter.PrintRatio("DashLineImport", "DashLineReadFloor", kImportLimit);
+    ok = reporter.PrintRatio("ColumnRuleImport", "ColumnRuleReadFloor", kImportLimit) && ok;
     benchmark::Shutdown();
-    return 0;
+    return ok ? 0 : 1;
 }

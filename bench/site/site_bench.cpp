@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/date_time.h"
+#include "floors.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
@@ -83,7 +85,7 @@ Fixture& Data() {
     return fixture;
 }
 
-void WriteSameFilesBaseline(benchmark::State& s) {
+void WriteSameFilesFloor(benchmark::State& s) {
     int run = 0;
     std::size_t bytes = 0;
     for (auto _ : s) {
@@ -153,6 +155,95 @@ void RegenerateUnchangedSite(benchmark::State& s) {
     s.counters["kept"] = static_cast<double>(pages.kept);
 }
 
+// The player after one more tournament (20 games against opponents met before), and the files
+// of its site whose bytes that tournament changes, with their old bytes (empty for a new file).
+struct OneMoreTournament {
+    Player_ player;
+    std::vector<std::pair<fs::path, std::string>> changed;  // relative path, new bytes
+    std::vector<std::pair<fs::path, std::string>> before;   // relative path, old bytes
+    std::string root;
+};
+
+const OneMoreTournament& AfterOneTournament() {
+    static const OneMoreTournament after = [] {
+        OneMoreTournament result;
+        result.player = Data().player;
+        Tour_ tour{"Nowy turniej", result.player.tours.back().date + 14, 150, {}};
+        for (const Game_& game : result.player.tours.front().games) tour.games.push_back(game);
+        result.player.tours.push_back(std::move(tour));
+        result.player.directory = "probe";
+        site::GenerateSite(Data().directory.text(), result.player, Data().dates, Data().today);
+        const fs::path probe = Data().directory.path() / "probe";
+        std::map<fs::path, const std::string*> old;
+        for (const auto& [path, text] : Data().files) old[path] = &text;
+        for (const auto& entry : fs::recursive_directory_iterator(probe)) {
+            if (!entry.is_regular_file()) continue;
+            const fs::path relative = fs::relative(entry.path(), probe);
+            std::string bytes = rach::testing::ReadBytes(entry.path());
+            const auto known = old.find(relative);
+            if (known != old.end() && *known->second == bytes) continue;
+            result.before.emplace_back(relative, known != old.end() ? *known->second : "");
+            result.changed.emplace_back(relative, std::move(bytes));
+        }
+        fs::remove_all(probe);
+        // The existing site: the one before the tournament.
+        Player_ existing = Data().player;
+        existing.directory = result.root = "existing";
+        site::GenerateSite(Data().directory.text(), existing, Data().dates, Data().today);
+        result.player.directory = result.root;
+        return result;
+    }();
+    return after;
+}
+
+// Puts the existing site back as it was before the tournament.
+void RestoreExistingSite(const OneMoreTournament& after) {
+    const fs::path root = Data().directory.path() / after.root;
+    for (const auto& [path, text] : after.before) {
+        if (text.empty())
+            fs::remove(root / path);
+        else
+            WriteWholeFile(root / path, text);
+    }
+}
+
+void RegenerateAfterOneTournament(benchmark::State& s) {
+    const OneMoreTournament& after = AfterOneTournament();
+    site::PageCounts pages;
+    for (auto _ : s) {
+        s.PauseTiming();
+        RestoreExistingSite(after);
+        s.ResumeTiming();
+        pages =
+            site::GenerateSite(Data().directory.text(), after.player, Data().dates, Data().today);
+    }
+    if (pages.written != after.changed.size()) s.SkipWithError("other pages than the changed");
+    s.counters["written"] = static_cast<double>(pages.written);
+    s.counters["kept"] = static_cast<double>(pages.kept);
+}
+
+// The floor of that: only the changed pages written, each beside itself and renamed.
+void WriteChangedPagesFloor(benchmark::State& s) {
+    const OneMoreTournament& after = AfterOneTournament();
+    const fs::path root = Data().directory.path() / after.root;
+    for (auto _ : s) {
+        s.PauseTiming();
+        RestoreExistingSite(after);
+        s.ResumeTiming();
+        for (const auto& [path, text] : after.changed) {
+            const fs::path temporary =
+                root / path.parent_path() / TemporaryName(path.filename().string(), "bench1");
+            std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+            if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+                std::fclose(file) != 0 || std::rename(temporary.c_str(), (root / path).c_str())) {
+                s.SkipWithError("floor write failed");
+                return;
+            }
+        }
+    }
+    s.counters["pages"] = static_cast<double>(after.changed.size());
+}
+
 void Generate(benchmark::State& s, const site::SiteOptions& options) {
     int run = 0;
     Player_ player = Data().player;
@@ -205,30 +296,40 @@ void WriteClubPage(benchmark::State& s) {
 
 // Repetitions run interleaved at random, so the baseline and the generation share whatever
 // load the machine has; the ratio is taken between their medians.
-BENCHMARK(WriteSameFilesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(WriteSameFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSiteWithExtras)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(SortOpponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ReadAndCompareBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(RegenerateUnchangedSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(WriteChangedPagesFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(9);
+BENCHMARK(RegenerateAfterOneTournament)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(9);
 BENCHMARK(WriteClubPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
 }  // namespace rach::bench
 
 int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    rach::bench::InitializeInterleaved(argc, argv);
+    std::printf("site of one player: 20,000 games, 3,000 opponents, on %s\n",
+                rach::bench::FileSystemOf(rach::bench::Data().directory.path()).c_str());
     rach::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bool ok = reporter.PrintRatio("GenerateSite", "WriteSameFilesBaseline", 1.15);
+    bool ok = reporter.PrintRatio("GenerateSite", "WriteSameFilesFloor", 1.15);
     ok = reporter.PrintRatio("GenerateSiteWithExtras", "GenerateSite", 1.5) && ok;
     reporter.PrintRatio("SortOpponents", "GenerateSite", 1.0);
     ok = reporter.PrintRatio("RegenerateUnchangedSite", "ReadAndCompareBaseline", 3.0) && ok;
     reporter.PrintRatio("RegenerateUnchangedSite", "GenerateSite", 1.0);
+    ok = reporter.PrintRatio("RegenerateAfterOneTournament", "WriteChangedPagesFloor", 1.3) && ok;
+    reporter.PrintRatio("RegenerateAfterOneTournament", "GenerateSite", 1.0);
     const double club = reporter.Seconds("WriteClubPage");
     std::printf("median WriteClubPage %9.2f ms for %d players (target <= %.0f ms) %s\n", club * 1e3,
                 rach::bench::kClubPlayers, rach::bench::kClubPageSeconds * 1e3,

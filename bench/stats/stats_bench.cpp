@@ -1,7 +1,6 @@
 // The stats directory of one player with 1,000,000 games (20,000 tournaments × 50 games): the
-// whole GenerateStatsPages against a baseline that reads every game as often as the pages need
-// (twice: the record tables and the tournament summary are separate passes) and writes the same
-// sixteen pages, byte for byte.
+// whole GenerateStatsPages against a floor that walks the games once and writes the same sixteen
+// pages, byte for byte.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "floors.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
@@ -59,16 +59,14 @@ Fixture& Data() {
     return fixture;
 }
 
-void ReadTwiceAndWriteBaseline(benchmark::State& s) {
+void WalkOnceAndWriteFloor(benchmark::State& s) {
     const std::string stats = Data().directory.text() + "/baseline";
     std::filesystem::create_directories(stats);
     for (auto _ : s) {
-        for (int pass = 0; pass < 2; ++pass) {
-            std::int64_t sum = 0;
-            for (const Tour_& tour : Data().player.tours)
-                for (const Game_& game : tour.games) sum += game.score - game.opponentScore;
-            benchmark::DoNotOptimize(sum);
-        }
+        std::int64_t sum = 0;
+        for (const Tour_& tour : Data().player.tours)
+            for (const Game_& game : tour.games) sum += game.score - game.opponentScore;
+        benchmark::DoNotOptimize(sum);
         for (const auto& [name, bytes] : Data().pages) WriteWholeFile(stats + "/" + name, bytes);
     }
 }
@@ -78,24 +76,24 @@ void GenerateStats(benchmark::State& s) {
     for (auto _ : s) site::GenerateStatsPages(writer, Data().player, Data().dates);
 }
 
-BENCHMARK(ReadTwiceAndWriteBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(GenerateStats)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(WalkOnceAndWriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(GenerateStats)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 }  // namespace
 }  // namespace rach::bench
 
 int main(int argc, char** argv) {
     using namespace rach::bench;
-    benchmark::Initialize(&argc, argv);
+    InitializeInterleaved(argc, argv);
     std::size_t bytes = 0;
     for (const auto& page : Data().pages) bytes += page.second.size();
-    std::printf("stats pages: %zu files, %.1f MB, 1,000,000 games\n", Data().pages.size(),
-                static_cast<double>(bytes) / 1e6);
+    std::printf("stats pages: %zu files, %.1f MB, 1,000,000 games, on %s\n", Data().pages.size(),
+                static_cast<double>(bytes) / 1e6, FileSystemOf(Data().directory.path()).c_str());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Beyond the reading and writing: fourteen offers per game, the rows' formatting and the
-    // pages' memory. A collection that sorted or rescanned the games would go far past this.
-    const bool ok = reporter.PrintRatio("GenerateStats", "ReadTwiceAndWriteBaseline", 3.0);
+    // Beyond one walk and the writing: fourteen offers per game, the rows' formatting and the
+    // pages' memory. A collection that sorted the games would go far past this.
+    const bool ok = reporter.PrintRatio("GenerateStats", "WalkOnceAndWriteFloor", 3.0);
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/busy_feedback.h"
 #include "app/tform1.h"
 #include "app/user_settings.h"
 #include "base/text.h"
@@ -40,7 +41,10 @@ std::optional<State> LoadOrRestore(Dialogs& dialogs, const std::string& startDir
                                    const RegionalDates& dates, const LocalTime& now) {
     for (;;) {
         try {
-            return LoadStartState(startDirectory, dates);
+            State state;
+            RunWithFeedback(nullptr, QStringLiteral("Wczytywanie bazy danych…"),
+                            [&] { state = LoadStartState(startDirectory, dates); });
+            return state;
         } catch (const DatabaseError& damage) {
             std::vector<DatabaseCopy> copies = ListCopies(startDirectory, dates);
             std::erase_if(copies, [](const DatabaseCopy& copy) { return !copy.readable; });

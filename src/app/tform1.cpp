@@ -96,7 +96,10 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     FitLook();
 
     state_.siteGenerated = true;
-    for (const Player_& player : state_.players) PlayerCB.addItem(ToWidgetText(player.name));
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(state_.players.size()));
+    for (const Player_& player : state_.players) names.push_back(ToWidgetText(player.name));
+    PlayerCB.addItems(names);
     PlayerCB.setCurrentIndex(-1);
     PlayerCB.setEditText(QString());
     LabelPlayerEntries();
@@ -258,6 +261,7 @@ void TForm1::MakeStatsClick() {
     state_.siteGenerated = false;
     const ChosenPlayer chosen = FindOrAddPlayer(state_.players, *name, *directory);
     if (chosen.created) {
+        RecordsChanged();
         // Adding to the list must not change what the box shows or which entry is chosen.
         const QString typed = PlayerCB.currentText();
         const int index = PlayerCB.currentIndex();
@@ -316,10 +320,18 @@ void TForm1::ExitClick() { close(); }
 void TForm1::RefreshTourList() {
     const QSignalBlocker blocker(TourList);
     TourList.clear();
-    for (const Tour_& tour : state_.currentPlayer->tours) {
-        TourList.addItem(ToWidgetText(TourListLine(tour, dates_)));
-    }
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(state_.currentPlayer->tours.size()));
+    for (const Tour_& tour : state_.currentPlayer->tours)
+        lines.push_back(ToWidgetText(TourListLine(tour, dates_)));
+    TourList.addItems(lines);
     SelectRowQuietly(TourList, -1);
+}
+
+void TForm1::InsertTourRow(std::size_t position) {
+    const QSignalBlocker blocker(TourList);
+    const Tour_& tour = *TourAt(state_.currentPlayer->tours, static_cast<int>(position));
+    TourList.insertItem(static_cast<int>(position), ToWidgetText(TourListLine(tour, dates_)));
 }
 
 void TForm1::TourBackClick() {
@@ -328,8 +340,11 @@ void TForm1::TourBackClick() {
     // A failed save or a failed page stops here: no success message, and closing still asks.
     if (!SaveOrRefuse()) return;
     try {
-        site::GenerateSite(state_.startDirectory, player, dates_, today_(),
-                           site::SiteOptions{extras_});
+        const DateTime today = today_();
+        RunBusy(QStringLiteral("Tworzenie rachowników…"), [&] {
+            site::GenerateSite(state_.startDirectory, player, dates_, today,
+                               site::SiteOptions{extras_});
+        });
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Nie udało się utworzyć rachowników: %1")
                    .arg(QString::fromUtf8(error.what())));
@@ -344,7 +359,12 @@ void TForm1::TourBackClick() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (NothingToLose()) {
+    if (busy_) {  // a save or a generation is still writing
+        event->ignore();
+        return;
+    }
+    if (NothingToLose() ||
+        (!RankBoxDiffers() && savedDigest_ && DatabaseDigest() == *savedDigest_)) {
         event->accept();
         return;
     }

@@ -3,6 +3,7 @@
 // and GamesPanel (the games of one tournament), one of them visible at a time. Controls and
 // handlers carry the names of the form design.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -210,13 +211,19 @@ private:
     QWidget* FirstBoxOf(const QWidget* panel);
     // The "Informacja" box after a generation, with a way to open the site.
     void ShowSiteGenerated(const Player_& player);
-    // Whether closing may end the program without asking.
+    // Whether the records are as generated or as last saved with Ctrl+S, by the change count.
     bool NothingToLose() const;
     // The atomic save; a failure is a "Błąd" message and false.
     bool SaveOrRefuse();
     // Whether stat.dat holds what the window shows (written by a save since the last change).
     bool DatabaseWritten() const;
     std::size_t DatabaseDigest() const;
+    // Every step that changes the records calls this.
+    void RecordsChanged() { ++changes_; }
+    // Long work with a busy cursor and a box past a second; closing waits for it.
+    void RunBusy(const QString& doing, const std::function<void()>& work);
+    // The tournament list's line of the tournament at position, put in at that row.
+    void InsertTourRow(std::size_t position);
 
     void Run(void (TForm1::*handler)()) {
         RunGuarded([this, handler] { (this->*handler)(); });
@@ -250,9 +257,15 @@ private:
     std::function<DateTime()> today_;
     std::function<LocalTime()> now_;
     std::unique_ptr<DatabaseLock> lock_;
-    // stat.dat's bytes as the last Ctrl+S wrote them.
-    std::optional<std::size_t> savedDigest_;    // of the bytes last saved with Ctrl+S
-    std::optional<std::size_t> writtenDigest_;  // of the bytes last saved in any way
+    // Steps that changed the records since the start, and their count at the last Ctrl+S.
+    std::uint64_t changes_ = 0;
+    std::optional<std::uint64_t> savedChanges_;
+    // The count when stat.dat was last written in any way (Ctrl+S, a generation, a restore).
+    std::optional<std::uint64_t> writtenChanges_;
+    // Of stat.dat's bytes as the last Ctrl+S wrote them: closing after a change that was undone
+    // does not ask.
+    std::optional<std::size_t> savedDigest_;
+    bool busy_ = false;
     std::unique_ptr<QShortcut> saveShortcut_;
     std::unique_ptr<QShortcut> returnShortcut_;
     std::unique_ptr<QShortcut> gamesReturnShortcut_;

@@ -87,18 +87,20 @@ void TForm1::ClubImportClick() {
     std::optional<std::string> name = Typed(answer->name);
     if (!name) return;
 
-    import::ListingSections sections;
+    import::ClubImportPlan plan;
     try {
-        sections = import::ReadAllListing(PathFromUtf8(fileName->toStdString()),
-                                          import::PlayerNames(state_.players));
+        const DateTime date = FromWidgetDate(answer->date);
+        RunBusy(QStringLiteral("Wczytywanie listy wyników…"), [&] {
+            import::ListingSections sections = import::ReadAllListing(
+                PathFromUtf8(fileName->toStdString()), import::PlayerNames(state_.players));
+            plan = import::PlanClubImport(state_.players, std::move(sections),
+                                          import::MakeClubTour(std::move(*name), date), false);
+        });
     } catch (const FileError&) {
         dialogs_.Message(QStringLiteral("Błąd otwarcia pliku."), QStringLiteral("Błąd"),
                          MessageButtons::ok);
         return;
     }
-    import::ClubImportPlan plan = import::PlanClubImport(
-        state_.players, std::move(sections),
-        import::MakeClubTour(std::move(*name), FromWidgetDate(answer->date)), false);
     if (!plan.AnySection()) {
         dialogs_.Message(QStringLiteral("W pliku nie ma partii żadnego gracza z bazy."),
                          QStringLiteral("Uwaga"), MessageButtons::ok);
@@ -126,6 +128,7 @@ void TForm1::ClubImportClick() {
             games += entry.games;
     const std::size_t changing = plan.Changing();
     import::ApplyClubImport(plan);
+    RecordsChanged();
     // Saved with the next generation; closing before it asks.
     state_.siteGenerated = false;
     dialogs_.Message(QStringLiteral("Turniej „%1” wczytano dla graczy: %2, partii: %3. Zmiany są "

@@ -107,11 +107,15 @@ void TForm1::ShowDatabase(State state) {
     state_ = std::move(state);
     state_.siteGenerated = true;
     savedDigest_.reset();
-    writtenDigest_.reset();
+    savedChanges_.reset();
+    writtenChanges_.reset();
     {
         const QSignalBlocker blocker(PlayerCB);
         PlayerCB.clear();
-        for (const Player_& player : state_.players) PlayerCB.addItem(ToWidgetText(player.name));
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(state_.players.size()));
+        for (const Player_& player : state_.players) names.push_back(ToWidgetText(player.name));
+        PlayerCB.addItems(names);
         PlayerCB.setCurrentIndex(-1);
         PlayerCB.setEditText(QString());
     }
@@ -153,7 +157,8 @@ void TForm1::DataFolderClick() {
     }
     State loaded;
     try {
-        loaded = LoadStartState(PathText(folder), dates_);
+        RunBusy(QStringLiteral("Wczytywanie bazy danych…"),
+                [&] { loaded = LoadStartState(PathText(folder), dates_); });
     } catch (const DatabaseError& error) {
         Refuse(QStringLiteral("%1 Zostaje folder %2.")
                    .arg(WithFullStop(QString::fromUtf8(error.what())), FolderText(current)));
@@ -201,8 +206,11 @@ void TForm1::RestoreVersionClick() {
     if (!NothingToLose() && !SaveOrRefuse()) return;
     State restored;
     try {
-        RestoreCopy(state_.startDirectory, copy.path, dates_, now_());
-        restored = LoadStartState(state_.startDirectory, dates_);
+        const LocalTime now = now_();
+        RunBusy(QStringLiteral("Przywracanie wersji…"), [&] {
+            RestoreCopy(state_.startDirectory, copy.path, dates_, now);
+            restored = LoadStartState(state_.startDirectory, dates_);
+        });
     } catch (const std::exception& error) {
         Refuse(QStringLiteral("Nie udało się przywrócić wersji z %1: %2")
                    .arg(description, WithFullStop(QString::fromUtf8(error.what()))));

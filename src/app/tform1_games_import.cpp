@@ -62,6 +62,7 @@ void TForm1::GamesLoadClick() {
     PlayerRank.setText(QString::fromStdString(IntToStr(section.rank)));
     const std::string skipped = import::SkippedLinesMessage(section);
     import::ApplySection(*state_.currentTour, std::move(section));
+    RecordsChanged();
     RefreshGamesList();
     ClearGameBoxes();
     if (!skipped.empty()) {

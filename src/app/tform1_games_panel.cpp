@@ -77,6 +77,7 @@ void TForm1::BuildGamesPanel() {
     GameModify.setText(QStringLiteral("Modyfikuj grę"));
     GamesLoad.setText(QStringLiteral("Wczytaj z pliku"));
     GamesList.setSelectionMode(QAbstractItemView::SingleSelection);
+    GamesList.setUniformItemSizes(true);
     for (QLineEdit* number : {&PlayerRank, &Round, &PlayerScore, &OppScore, &Rank}) {
         number->setMaximumWidth(70);
     }
@@ -168,6 +169,7 @@ bool TForm1::TakePlayerRank() {
                &PlayerRank);
         return false;
     }
+    if (state_.currentTour->rank != std::get<std::int32_t>(rank)) RecordsChanged();
     state_.currentTour->rank = std::get<std::int32_t>(rank);
     return true;
 }
@@ -264,6 +266,7 @@ void TForm1::GameAddClick() {
     Games single;
     single.push_back(std::move(*game));
     const std::size_t position = InsertGameByRound(state_.currentTour->games, single);
+    RecordsChanged();
     RefreshGamesList();
     SelectRowQuietly(GamesList, static_cast<int>(position));
     // The next game usually has the same round: its opponent comes next.
@@ -281,6 +284,7 @@ void TForm1::GameDelClick() {
     }
     Games& games = state_.currentTour->games;
     games.erase(GameAt(games, index));
+    RecordsChanged();
     RefreshGamesList();
     SelectRowQuietly(GamesList, index - 1);
     GamesListClick();
@@ -308,6 +312,7 @@ void TForm1::GameModifyClick() {
     Games single;
     single.splice(single.begin(), games, GameAt(games, index));
     single.front() = std::move(*changed);
+    RecordsChanged();
     const std::size_t position = InsertGameByRound(games, single);
     RefreshGamesList();
     SelectRowQuietly(GamesList, static_cast<int>(position));

@@ -4,6 +4,10 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
+#include <string_view>
+#include <unordered_map>
+
+#include "app/busy_feedback.h"
 #include "app/tform1.h"
 #include "app/user_settings.h"
 #include "app/widget_text.h"
@@ -66,17 +70,21 @@ void TForm1::BuildPlayerEditing() {
 }
 
 void TForm1::LabelPlayerEntries() {
+    std::unordered_map<std::string_view, std::size_t> sameName;
+    sameName.reserve(state_.players.size());
+    for (const Player_& player : state_.players) ++sameName[player.name];
     int row = 0;
     for (const Player_& player : state_.players) {
         if (row >= PlayerCB.count()) break;
-        std::size_t sameName = 0;
-        for (const Player_& other : state_.players) sameName += other.name == player.name;
-        PlayerCB.setItemData(row,
-                             sameName > 1
-                                 ? QVariant(ToWidgetText(player.name) + QStringLiteral("  [") +
-                                            ToWidgetText(player.directory) + u']')
-                                 : QVariant(),
-                             kShownRole);
+        const bool shared = sameName[player.name] > 1;
+        // Most lines show the bare name and keep it: no change, no signal.
+        if (shared || PlayerCB.itemData(row, kShownRole).isValid())
+            PlayerCB.setItemData(row,
+                                 shared
+                                     ? QVariant(ToWidgetText(player.name) + QStringLiteral("  [") +
+                                                ToWidgetText(player.directory) + u']')
+                                     : QVariant(),
+                                 kShownRole);
         ++row;
     }
 }
@@ -125,6 +133,7 @@ void TForm1::PlayerModifyClick() {
                        .arg(ToWidgetText(player.directory), ToWidgetText(*directory));
     }
     MoveExtrasChoice(player.name, player.directory, *name, *directory);
+    if (player.name != *name || player.directory != *directory) RecordsChanged();
     player.name = *name;
     player.directory = *directory;
     state_.siteGenerated = false;  // the change is not in stat.dat yet
@@ -156,6 +165,7 @@ void TForm1::PlayerDelClick() {
     }
     StoreExtrasChoice(player->name, player->directory, false);
     state_.players.erase(player);
+    RecordsChanged();
     state_.siteGenerated = false;
     {
         const QSignalBlocker blocker(PlayerCB);
@@ -168,20 +178,33 @@ void TForm1::PlayerDelClick() {
     PlayerCB.setFocus();
 }
 
+void TForm1::RunBusy(const QString& doing, const std::function<void()>& work) {
+    busy_ = true;
+    try {
+        RunWithFeedback(this, doing, work);
+    } catch (...) {
+        busy_ = false;
+        throw;
+    }
+    busy_ = false;
+}
+
 bool TForm1::SaveOrRefuse() {
     try {
-        SaveDatabase(state_, dates_, now_());
+        const LocalTime now = now_();
+        RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
+                [&] { SaveDatabase(state_, dates_, now); });
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
                    .arg(QString::fromUtf8(error.what())));
         return false;
     }
-    writtenDigest_ = DatabaseDigest();
+    writtenChanges_ = changes_;
     return true;
 }
 
 bool TForm1::DatabaseWritten() const {
-    return !RankBoxDiffers() && writtenDigest_ && DatabaseDigest() == *writtenDigest_;
+    return !RankBoxDiffers() && writtenChanges_ && *writtenChanges_ == changes_;
 }
 
 std::size_t TForm1::DatabaseDigest() const {
@@ -194,13 +217,15 @@ void TForm1::SaveClick() {
     // The rating box is part of what is kept: taken as OK takes it, before the save.
     if (GamesPanel.isVisible() && !TakePlayerRank()) return;
     if (!SaveOrRefuse()) return;
-    savedDigest_ = DatabaseDigest();
+    savedChanges_ = changes_;
+    RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
+            [this] { savedDigest_ = DatabaseDigest(); });
     setWindowTitle(BaseTitle() + kSavedSuffix);
 }
 
 bool TForm1::NothingToLose() const {
     if (RankBoxDiffers()) return false;
-    return state_.siteGenerated || (savedDigest_ && DatabaseDigest() == *savedDigest_);
+    return state_.siteGenerated || (savedChanges_ && *savedChanges_ == changes_);
 }
 
 void TForm1::ShowCurrentPlayer() {

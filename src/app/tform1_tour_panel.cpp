@@ -1,5 +1,7 @@
 // TourPanel: the tournaments of the chosen player.
 
+#include <memory>
+
 #include "app/tform1.h"
 #include "app/widget_text.h"
 #include "editing/tour_list.h"
@@ -68,6 +70,8 @@ void TForm1::BuildTourPanel() {
     TourBack.setText(QStringLiteral("Generuj rachowniki"));
 
     TourList.setSelectionMode(QAbstractItemView::SingleSelection);
+    // One line of one font each: the list need not measure every line of a long list.
+    TourList.setUniformItemSizes(true);
     TourDate.setCalendarPopup(true);
     TourDate.setLocale(LocaleOf(dates_.localeName()));
     TourDate.setDisplayFormat(QtDateFormat(dates_.longPattern()));
@@ -140,7 +144,8 @@ void TForm1::TourAddClick() {
     Tours single;
     single.push_back(Tour_{std::move(*name), date, 0, {}});
     const std::size_t position = InsertTourByDate(state_.currentPlayer->tours, single);
-    RefreshTourList();
+    RecordsChanged();
+    InsertTourRow(position);
     SelectRowQuietly(TourList, static_cast<int>(position));
     // The next tournament is typed over this one's name.
     TourName.setFocus(Qt::OtherFocusReason);
@@ -159,7 +164,11 @@ void TForm1::TourDelClick() {
     const Tours::iterator tour = TourAt(tours, index);
     if (&*tour == state_.currentTour) state_.currentTour = nullptr;
     tours.erase(tour);
-    RefreshTourList();
+    RecordsChanged();
+    {
+        const QSignalBlocker blocker(TourList);
+        const std::unique_ptr<QListWidgetItem> removed(TourList.takeItem(index));
+    }
     SelectRowQuietly(TourList, index - 1);
     TourListClick();
     if (index == 0) {
@@ -194,10 +203,16 @@ void TForm1::TourModifyClick() {
     Tours& tours = state_.currentPlayer->tours;
     Tours single;
     single.splice(single.begin(), tours, TourAt(tours, index));
+    const DateTime date = FromWidgetDate(TourDate.date());
+    if (single.front().name != *name || single.front().date != date) RecordsChanged();
     single.front().name = std::move(*name);
-    single.front().date = FromWidgetDate(TourDate.date());
+    single.front().date = date;
     const std::size_t position = InsertTourByDate(tours, single);
-    RefreshTourList();
+    {
+        const QSignalBlocker blocker(TourList);
+        const std::unique_ptr<QListWidgetItem> removed(TourList.takeItem(index));
+    }
+    InsertTourRow(position);
     SelectRowQuietly(TourList, static_cast<int>(position));
 }
 

@@ -1,5 +1,6 @@
 // rachowniki-cli check: reads stat.dat and counts what it holds.
 
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -19,7 +20,12 @@ int RunCheck(const Context& context, const std::vector<std::string>& args) {
     }
     std::cout << "gracze: " << state.players.size() << ", turnieje: " << tours
               << ", partie: " << games << "\n";
-    return kExitOk;
+    std::cout.flush();
+    const bool written = static_cast<bool>(std::cout);
+    lock.reset();
+    // Freeing a million records one by one takes longer than reading them; the end of the
+    // process gives all their memory back at once.
+    std::_Exit(written ? kExitOk : kExitFailure);
 }
 
 }  // namespace rach::cli

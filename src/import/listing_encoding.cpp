@@ -1,5 +1,7 @@
 #include "import/listing_encoding.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -43,14 +45,55 @@ std::size_t SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Whether rest is the start of a valid sequence that the end of the text cut short.
+bool IsCutSequence(std::string_view rest) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
+    if (rest.empty() || rest.size() > 3) return false;
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char min = 0x80;
+    unsigned char max = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) min = 0xA0;
+        if (lead == 0xED) max = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) min = 0x90;
+        if (lead == 0xF4) max = 0x8F;
+    } else {
+        return false;
+    }
+    if (rest.size() >= length) return false;
+    if (rest.size() > 1 && (byte(1) < min || byte(1) > max)) return false;
+    for (std::size_t i = 2; i < rest.size(); ++i)
+        if (!IsContinuation(byte(i))) return false;
+    return true;
+}
+
 struct Utf8Check {
     bool valid = true;
     bool highBytes = false;
 };
 
+// The length of the run of ASCII bytes at text[at], found eight bytes at a time.
+std::size_t AsciiRun(std::string_view text, std::size_t at) {
+    const std::size_t start = at;
+    for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+    return at - start;
+}
+
 Utf8Check CheckUtf8(std::string_view text) {
     Utf8Check check;
     for (std::size_t at = 0; at < text.size();) {
+        at += AsciiRun(text, at);
+        if (at >= text.size()) break;
         const std::size_t length = SequenceLength(text, at);
         if (length == 0) return {false, true};
         check.highBytes = check.highBytes || length > 1;
@@ -90,6 +133,56 @@ std::string ListingToCp1250(std::string bytes) {
     const Utf8Check check = CheckUtf8(text);
     if (check.valid && check.highBytes) return Utf8ToCp1250Replacing(text);
     return bytes;
+}
+
+bool ListingEncodingScan::Feed(std::string_view piece) {
+    if (invalid_) return false;
+    // The mark is decided on the first three bytes of the text, however it is cut.
+    if (fed_ < kByteOrderMark.size()) {
+        const std::size_t take = std::min(piece.size(), kByteOrderMark.size() - fed_);
+        held_.append(piece.substr(0, take));
+        fed_ += take;
+        piece.remove_prefix(take);
+        if (fed_ < kByteOrderMark.size()) return true;
+        marked_ = held_ == kByteOrderMark;
+        if (marked_) held_.clear();
+    } else {
+        fed_ += piece.size();
+    }
+    std::string joined;
+    std::string_view text = piece;
+    if (!held_.empty()) {
+        joined = std::move(held_) + std::string(piece);
+        held_.clear();
+        text = joined;
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        at += AsciiRun(text, at);
+        if (at >= text.size()) break;
+        const std::size_t length = SequenceLength(text, at);
+        if (length == 0) {
+            // Cut by the piece's end rather than wrong: kept for the next piece.
+            if (IsCutSequence(text.substr(at))) {
+                held_.assign(text.substr(at));
+                return true;
+            }
+            invalid_ = true;
+            return false;
+        }
+        highBytes_ = highBytes_ || length > 1;
+        at += length;
+    }
+    return true;
+}
+
+ListingEncodingScan::Encoding ListingEncodingScan::Finish() {
+    if (fed_ < kByteOrderMark.size()) {  // a text of fewer than three bytes
+        const Utf8Check check = CheckUtf8(held_);
+        return check.valid && check.highBytes ? Encoding::utf8 : Encoding::cp1250;
+    }
+    const bool valid = !invalid_ && held_.empty();
+    if (marked_) return valid ? Encoding::utf8 : Encoding::cp1250AfterMark;
+    return valid && highBytes_ ? Encoding::utf8 : Encoding::cp1250;
 }
 
 }  // namespace rach::import

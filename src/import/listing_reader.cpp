@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,11 +86,8 @@ constexpr Layout kLayouts[] = {Layout::dashLine, Layout::columnRule};
 
 std::size_t LayoutIndex(Layout layout) { return layout == Layout::dashLine ? 0 : 1; }
 
-}  // namespace
-
-ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) {
+ListingSection ReadSection(TextStream& stream, std::string_view playerName) {
     ListingSection section;
-    TextStream stream(ListingToCp1250(std::move(bytes)));
     RecentLines recent;
     std::size_t lineNumber = 0;
     while (!stream.eof()) {
@@ -105,6 +104,13 @@ ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) 
         break;  // only the first section of the player counts
     }
     return section;
+}
+
+}  // namespace
+
+ListingSection ReadListingBytes(std::string bytes, std::string_view playerName) {
+    TextStream stream(ListingToCp1250(std::move(bytes)));
+    return ReadSection(stream, playerName);
 }
 
 const ListingSections::Section* ListingSections::Find(std::string_view name) const {
@@ -133,8 +139,12 @@ std::size_t ListingSections::GamesHeld() const {
 }
 
 ListingSections ReadAllListingBytes(std::string bytes, const NameFilter& wanted) {
-    ListingSections sections;
     TextStream stream(ListingToCp1250(std::move(bytes)));
+    return ReadAllListingStream(stream, wanted);
+}
+
+ListingSections ReadAllListingStream(TextStream& stream, const NameFilter& wanted) {
+    ListingSections sections;
     RecentLines recent;
     // Each name's search for its section reads every line as a possible header until it finds
     // it, game lines of other sections included; so the header scan goes on over every line
@@ -199,14 +209,54 @@ std::string ReadListingFile(const std::filesystem::path& listing) {
     return bytes;
 }
 
+[[noreturn]] void CannotRead(const std::filesystem::path& listing, int error) {
+    throw FileError("Nie można odczytać pliku " + PathText(listing) + ": " +
+                    ErrnoText(error != 0 ? error : EIO));
+}
+
+// Runs read over the stream of the listing's Windows-1250 lines. A file that is Windows-1250
+// already (most are, and a first byte that is no UTF-8 tells) is read in pieces, like the
+// database, never held whole; a UTF-8 one is read whole and converted.
+template <typename Read>
+auto ReadListingStream(const std::filesystem::path& listing, Read read) {
+    constexpr std::size_t kPiece = std::size_t{256} << 10;
+    std::FILE* opened = nullptr;
+    std::string error;
+    switch (OpenRegularFile(listing, opened, error)) {
+        case ReadStatus::ok: break;
+        case ReadStatus::notFound: error = ErrnoText(ENOENT); [[fallthrough]];
+        case ReadStatus::failed:
+            throw FileError("Nie można otworzyć pliku " + PathText(listing) + ": " + error);
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+    ListingEncodingScan scan;
+    std::vector<char> piece(kPiece);
+    for (std::size_t got; (got = std::fread(piece.data(), 1, piece.size(), file.get())) > 0;)
+        if (!scan.Feed(std::string_view(piece.data(), got))) break;
+    if (std::ferror(file.get())) CannotRead(listing, errno);
+    const ListingEncodingScan::Encoding encoding = scan.Finish();
+    if (encoding == ListingEncodingScan::Encoding::utf8) {
+        TextStream stream(ListingToCp1250(ReadListingFile(listing)));
+        return read(stream);
+    }
+    const long start = encoding == ListingEncodingScan::Encoding::cp1250AfterMark ? 3 : 0;
+    if (std::fseek(file.get(), start, SEEK_SET) != 0) CannotRead(listing, errno);
+    TextStream stream(file.get());
+    auto result = read(stream);
+    if (stream.readError()) CannotRead(listing, errno);
+    return result;
+}
+
 }  // namespace
 
 ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName) {
-    return ReadListingBytes(ReadListingFile(listing), playerName);
+    return ReadListingStream(listing,
+                             [&](TextStream& stream) { return ReadSection(stream, playerName); });
 }
 
 ListingSections ReadAllListing(const std::filesystem::path& listing, const NameFilter& wanted) {
-    return ReadAllListingBytes(ReadListingFile(listing), wanted);
+    return ReadListingStream(
+        listing, [&](TextStream& stream) { return ReadAllListingStream(stream, wanted); });
 }
 
 std::optional<std::int32_t> ListingRating(const ListingSection& section) {

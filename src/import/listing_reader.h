@@ -16,6 +16,10 @@
 
 #include "model/records.h"
 
+namespace rach {
+class TextStream;
+}
+
 namespace rach::import {
 
 struct ListingSection {
@@ -74,8 +78,8 @@ public:
     std::size_t GamesHeld() const;
 
 private:
-    friend ListingSections ReadAllListingBytes(std::string bytes,
-                                               const std::function<bool(std::string_view)>& wanted);
+    friend ListingSections ReadAllListingStream(
+        TextStream& cp1250, const std::function<bool(std::string_view)>& wanted);
     // The lines taken by the sections of one layout.
     struct LayoutLines {
         std::vector<Game_> games;
@@ -88,6 +92,8 @@ private:
 using NameFilter = std::function<bool(std::string_view name)>;
 ListingSections ReadAllListing(const std::filesystem::path& listing, const NameFilter& wanted = {});
 ListingSections ReadAllListingBytes(std::string bytes, const NameFilter& wanted = {});
+// The same from a stream of the listing's lines, already in Windows-1250.
+ListingSections ReadAllListingStream(TextStream& cp1250, const NameFilter& wanted = {});
 
 // The rating a tournament takes from the section: the header's, when the section was found and
 // the rating box of the game panel accepts it (an integer of 0 or more); otherwise nothing, and

@@ -13,6 +13,8 @@
 #include "base/text.h"
 #include "base/text_stream.h"
 #include "model/database_copies.h"
+#include "model/name_table.h"
+#include "model/overlapped_writer.h"
 #include "platform/file_date_format.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -46,7 +48,7 @@ public:
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
                     Game_& game = tour.games.emplace_back();
-                    Text(game.opponent);
+                    Name(game.opponent);
                     game.round = Int();
                     game.opponentRank = Int();
                     game.score = Int();
@@ -130,6 +132,14 @@ private:
         if (in_.eof()) Damaged(kCut, line);
     }
 
+    // One text for each distinct opponent of the file, shared by all games that name them.
+    void Name(SharedText& field) {
+        const std::size_t line = in_.lineNumber();
+        const std::string_view text = in_.ReadLineView();
+        if (in_.eof()) Damaged(kCut, line);
+        field = names_.Intern(text);
+    }
+
     std::int32_t Int() {
         std::int32_t value = 0;
         const TextStream::IntResult result = in_.ReadInt(value);
@@ -188,6 +198,7 @@ private:
 
     TextStream& in_;
     const RegionalDates& dates_;
+    NameTable names_;
     FileDateFormat dateFormat_;
     std::size_t firstDateLine_ = 0;
     StoredDateFormat dateFormatFound_;
@@ -455,14 +466,17 @@ void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now
     RemoveLeftoverTemporaries(path);
     AtomicFile file(path);
     KeepEarlierVersion(file.target(), CopiesFolder(state.startDirectory), now);
+    // The records are formatted while the piece before is written.
     struct ToFile final : FileBuilder::Sink {
-        explicit ToFile(AtomicFile& file) : file(file) {}
-        void Write(std::string_view bytes) override { file.Write(bytes); }
-        AtomicFile& file;
+        explicit ToFile(AtomicFile& file)
+            : writer([&file](std::string_view piece) { file.Write(piece); }) {}
+        void Write(std::string_view bytes) override { writer.Write(bytes); }
+        OverlappedWriter writer;
     } sink(file);
     FileBuilder builder(&sink);
     WriteFields(state.players, dates, state.databaseDates, builder);
     builder.Finish();
+    sink.writer.Finish();
     if (state.databaseStamp) {
         if (const auto kept = file.CommitUnlessChanged(*state.databaseStamp, ".nowy"))
             throw FileError("Plik " + PathForMessage(file.target()) +

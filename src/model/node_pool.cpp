@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "model/node_allocator.h"
+#include "platform/memory_pages.h"
 
 namespace rach::node_pool {
 
@@ -31,10 +32,15 @@ struct FreeBlock {
 // Heads each slab so the slabs of a size can be given back.
 struct alignas(16) Slab {
     Slab* next;
+    std::size_t size;
 };
 
+// A small database takes small slabs from the heap; a large one, past the first megabytes of a
+// size, takes large pages: a page fault for every 4 KiB of a million nodes is a quarter of a
+// load.
 constexpr std::size_t kFirstSlab = std::size_t{16} << 10;
-constexpr std::size_t kLargestSlab = std::size_t{1} << 20;
+constexpr std::size_t kLargestHeapSlab = std::size_t{1} << 20;
+constexpr std::size_t kPageSlab = kLargePage;
 
 // The blocks of one size. Trivially destructible: lists destroyed during the program's exit
 // still give their nodes back.
@@ -65,20 +71,28 @@ public:
 private:
     void NewSlab() {
         const std::size_t size = nextSlab_;
-        auto* slab = static_cast<Slab*>(std::malloc(size));
+        auto* slab = static_cast<Slab*>(size > kLargestHeapSlab ? AllocateLargePages(size)
+                                                                : std::malloc(size));
         if (!slab) throw std::bad_alloc();
         slab->next = slabs_;
+        slab->size = size;
         slabs_ = slab;
         cursor_ = reinterpret_cast<char*>(slab + 1);
         end_ = reinterpret_cast<char*>(slab) + size;
-        if (nextSlab_ < kLargestSlab) nextSlab_ *= 2;
+        if (nextSlab_ < kLargestHeapSlab)
+            nextSlab_ *= 2;
+        else
+            nextSlab_ = kPageSlab;
     }
 
     // No node of this size is left: a database closed or replaced leaves no memory behind.
     void ReleaseSlabs() noexcept {
         while (Slab* slab = slabs_) {
             slabs_ = slab->next;
-            std::free(slab);
+            if (slab->size > kLargestHeapSlab)
+                FreeLargePages(slab, slab->size);
+            else
+                std::free(slab);
         }
         free_ = nullptr;
         cursor_ = end_ = nullptr;

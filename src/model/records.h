@@ -7,13 +7,15 @@
 #include <string>
 
 #include "base/date_time.h"
+#include "base/shared_text.h"
 #include "model/node_allocator.h"
 
 namespace rach {
 
-// The text first, then the numbers: no padding, so a node of a million-game list is 64 bytes.
+// The text first, then the numbers: no padding, so a node of a million-game list is 40 bytes.
+// Games of one loaded database that name the same opponent share its text.
 struct Game_ {
-    std::string opponent;
+    SharedText opponent;
     std::int32_t round = 0;
     std::int32_t opponentRank = 0;
     std::int32_t score = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "platform/locale_formats.h"
 
@@ -62,12 +63,20 @@ LocaleDatePatterns DatePatternsOf(const std::string& localeName) {
             IcuPattern(locale, icu::DateFormat::kLong)};
 }
 
-std::string FormatDay(const std::string& localeName, const std::string& pattern, DateTime value) {
+namespace {
+
+// Nothing when the pattern cannot be used.
+std::unique_ptr<icu::SimpleDateFormat> MakeFormat(const std::string& localeName,
+                                                  const std::string& pattern) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale = DateLocale(localeName);
-    icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8(pattern), locale, status);
-    if (U_FAILURE(status)) return {};
-    format.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern),
+                                                          DateLocale(localeName), status);
+    if (U_FAILURE(status)) return nullptr;
+    format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+    return format;
+}
+
+std::string FormatWith(const icu::SimpleDateFormat& format, DateTime value) {
     const double day = std::isfinite(value) ? std::floor(value) : 0.0;
     icu::UnicodeString text;
     format.format((day - kUnixEpochDays) * kMillisPerDay, text);
@@ -75,6 +84,32 @@ std::string FormatDay(const std::string& localeName, const std::string& pattern,
     std::string utf8;
     text.toUTF8String(utf8);
     return utf8;
+}
+
+}  // namespace
+
+std::string FormatDay(const std::string& localeName, const std::string& pattern, DateTime value) {
+    const std::unique_ptr<icu::SimpleDateFormat> format = MakeFormat(localeName, pattern);
+    return format ? FormatWith(*format, value) : std::string();
+}
+
+// ICU's formatters are not to be shared between threads without a lock.
+struct DayFormatter::System {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    std::mutex lock;
+};
+
+DayFormatter::DayFormatter(const std::string& localeName, const std::string& pattern)
+    : system_(std::make_unique<System>()) {
+    system_->format = MakeFormat(localeName, pattern);
+}
+
+DayFormatter::~DayFormatter() = default;
+
+std::string DayFormatter::Format(DateTime value) const {
+    if (!system_->format) return {};
+    const std::lock_guard guard(system_->lock);
+    return FormatWith(*system_->format, value);
 }
 
 }  // namespace rach

@@ -257,4 +257,19 @@ std::string FormatDay(const std::string& localeName, const std::string& pattern,
     return Utf8(Plain(buffer).c_str());
 }
 
+// GetDateFormatEx needs no formatter of its own: the day is written as FormatDay writes it.
+struct DayFormatter::System {
+    std::string localeName;
+    std::string pattern;
+};
+
+DayFormatter::DayFormatter(const std::string& localeName, const std::string& pattern)
+    : system_(std::make_unique<System>(System{localeName, pattern})) {}
+
+DayFormatter::~DayFormatter() = default;
+
+std::string DayFormatter::Format(DateTime value) const {
+    return FormatDay(system_->localeName, system_->pattern, value);
+}
+
 }  // namespace rach

@@ -1,6 +1,8 @@
 #include "platform/regional_dates.h"
 
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "base/text.h"
@@ -47,9 +49,8 @@ void AppendPadded(std::string& out, int number, int width) {
 // A day in a pattern with month names, in Windows-1250; nothing when the locale's names have no
 // Windows-1250 form (Arabic or Thai month names), so the caller writes the day in digits rather
 // than as question marks.
-std::optional<std::string> NamedDate(const std::string& localeName, const std::string& pattern,
-                                     DateTime value) {
-    return Utf8ToCp1250(FormatDay(localeName, pattern, value));
+std::optional<std::string> NamedDate(const DayFormatter& format, DateTime value) {
+    return Utf8ToCp1250(format.Format(value));
 }
 
 std::string IsoDate(DateTime value) {
@@ -64,6 +65,79 @@ std::string IsoDate(DateTime value) {
 }
 
 }  // namespace
+
+// A pattern of day numbers, months (numbers or names) and years, written here with the month
+// names the system's formatter gives (a formatter call costs microseconds, a list of 25,000
+// tournaments writes 25,000 days). Made only when it writes every day of a sample exactly as
+// the formatter does.
+struct RegionalDates::WrittenPattern {
+    struct Field {
+        DatePatternToken token;             // literal text in Windows-1250
+        std::array<std::string, 12> names;  // of a month name field, Windows-1250
+    };
+    std::vector<Field> fields;
+
+    // Nothing outside the years the sample speaks for (before 1600 the system's calendar may
+    // still be the Julian one).
+    std::optional<std::string> Write(DateTime value) const {
+        if (!std::isfinite(value)) return std::nullopt;
+        const CivilDate date = DecodeDate(std::floor(value));
+        if (date.year < 1600 || date.year > 9999) return std::nullopt;
+        std::string out;
+        for (const Field& field : fields) {
+            const int count = field.token.count;
+            switch (field.token.letter) {
+                case 'd': AppendPadded(out, date.day, count); break;
+                case 'y': AppendPadded(out, count == 2 ? date.year % 100 : date.year, count); break;
+                case 'M':
+                case 'L':
+                    if (count <= 2)
+                        AppendPadded(out, date.month, count);
+                    else
+                        out += field.names[static_cast<std::size_t>(date.month - 1)];
+                    break;
+                default: out += field.token.literal;
+            }
+        }
+        return out;
+    }
+
+    static std::shared_ptr<const WrittenPattern> Make(const std::string& localeName,
+                                                      const std::string& pattern,
+                                                      const DayFormatter& formatter) {
+        auto written = std::make_shared<WrittenPattern>();
+        for (DatePatternToken& token : ScanDatePattern(pattern)) {
+            Field field;
+            const char c = token.letter;
+            if (c == '\0') {
+                std::optional<std::string> literal = Utf8ToCp1250(token.literal);
+                if (!literal) return nullptr;
+                token.literal = std::move(*literal);
+            } else if ((c == 'M' || c == 'L') && (token.count == 3 || token.count == 4)) {
+                const DayFormatter month(localeName, std::string(token.count, c));
+                for (int m = 1; m <= 12; ++m) {
+                    std::optional<std::string> name =
+                        Utf8ToCp1250(month.Format(EncodeDate(2001, m, 15).value()));
+                    if (!name || name->empty()) return nullptr;
+                    field.names[static_cast<std::size_t>(m - 1)] = std::move(*name);
+                }
+            } else if (!(c == 'y' || (c == 'd' && token.count <= 2) ||
+                         ((c == 'M' || c == 'L') && token.count <= 2))) {
+                return nullptr;  // a week day, an era or another field: the formatter writes it
+            }
+            field.token = std::move(token);
+            written->fields.push_back(std::move(field));
+        }
+        for (const int year : {1999, 2024})
+            for (int month = 1; month <= 12; ++month)
+                for (const int day : {1, 9, 10, 28}) {
+                    const DateTime value = EncodeDate(year, month, day).value();
+                    if (written->Write(value) != Utf8ToCp1250(formatter.Format(value)))
+                        return nullptr;
+                }
+        return written;
+    }
+};
 
 std::string RegionalDates::LocaleFromEnvironment() { return UserLocaleName(); }
 
@@ -116,6 +190,10 @@ RegionalDates::RegionalDates(std::string_view localeName, DateTime today)
         order_[2] = 2;
     }
     CompileShortPattern();
+    longFormat_ = std::make_shared<const DayFormatter>(localeName_, longPattern_);
+    longWritten_ = WrittenPattern::Make(localeName_, longPattern_, *longFormat_);
+    if (shortFields_.empty())
+        shortFormat_ = std::make_shared<const DayFormatter>(localeName_, shortPattern_);
     storedAsIso_ = !StoredDatesReadBack();
     const std::optional<DateNumbers> stored = ScanDate(StoredDate(EncodeDate(2024, 3, 5).value()));
     storesYearFirst_ = stored && stored->yearFirst;
@@ -192,8 +270,7 @@ bool RegionalDates::StoredDatesReadBack() const {
 std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
     // Numeric short formats are written here: building a formatter for every tournament of a
     // large database would dominate the save.
-    if (shortFields_.empty())
-        return NamedDate(localeName_, shortPattern_, value).value_or(IsoDate(value));
+    if (shortFields_.empty()) return NamedDate(*shortFormat_, value).value_or(IsoDate(value));
     const CivilDate date = DecodeDate(value);
     std::string out;
     for (const DatePatternToken& field : shortFields_) {
@@ -214,7 +291,9 @@ std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
 }
 
 std::string RegionalDates::LongDate(DateTime value) const {
-    return NamedDate(localeName_, longPattern_, value).value_or(ShortDate(value));
+    if (longWritten_)
+        if (std::optional<std::string> text = longWritten_->Write(value)) return std::move(*text);
+    return NamedDate(*longFormat_, value).value_or(ShortDate(value));
 }
 
 bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const {

@@ -3,6 +3,7 @@
 // pages, the long one for display. All texts are Windows-1250.
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,8 @@
 #include "base/date_time.h"
 
 namespace rach {
+
+class DayFormatter;
 
 // The conversion error of reading a date; what() is UTF-8.
 class DateConversionError : public std::runtime_error {
@@ -111,6 +114,11 @@ private:
     std::vector<DatePatternToken> shortFields_;
     bool storedAsIso_ = false;
     bool storesYearFirst_ = false;
+    // Made once and shared by the copies: a list of many tournaments writes many days.
+    struct WrittenPattern;
+    std::shared_ptr<const WrittenPattern> longWritten_;  // null: the formatter writes each day
+    std::shared_ptr<const DayFormatter> longFormat_;
+    std::shared_ptr<const DayFormatter> shortFormat_;  // only when the short format has names
 };
 
 }  // namespace rach

@@ -3,6 +3,7 @@
 #include "model/walkover.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace rach::site {
@@ -103,12 +104,34 @@ RecordTables MakeTables(std::index_sequence<I...>) {
 
 RecordTables CollectRecordTables(const Player_& player) {
     RecordTables tables = MakeTables(std::make_index_sequence<kRecordKindCount>{});
+    // Nearly every game of a long record misses every table. Each table's bar (its last key
+    // while it is full, turned so that higher is better) rejects them here without a call.
+    struct Bar {
+        std::size_t key;
+        std::size_t admission;
+        std::int64_t sign;
+        std::int64_t least = std::numeric_limits<std::int64_t>::min();  // to beat
+    };
+    std::array<Bar, kRecordKindCount> bars;
+    for (std::size_t t = 0; t < kRecordKindCount; ++t) {
+        const RecordKind& kind = kRecordKinds[t];
+        bars[t] = Bar{static_cast<std::size_t>(kind.key), static_cast<std::size_t>(kind.admission),
+                      kind.direction == Direction::highestFirst ? 1 : -1};
+    }
     for (const Tour_& tour : player.tours) {
         for (const Game_& game : tour.games) {
             if (IsWalkover(game)) continue;
-            const GameRef ref{&game, &tour};
             const GameKeys keys(game);
-            for (RecordTable& table : tables) table.Offer(ref, keys);
+            for (std::size_t t = 0; t < kRecordKindCount; ++t) {
+                Bar& bar = bars[t];
+                if (!keys.Admits(static_cast<Admission>(bar.admission)) ||
+                    bar.sign * keys.Of(static_cast<RecordKey>(bar.key)) <= bar.least)
+                    continue;
+                RecordTable& table = tables[t];
+                table.Offer(GameRef{&game, &tour}, keys);
+                if (table.size() == RecordTable::kSlots)
+                    bar.least = bar.sign * table[RecordTable::kSlots - 1].key;
+            }
         }
     }
     return tables;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "app/date_box.h"
 #include "app/qt_translation.h"
@@ -102,6 +104,127 @@ TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseDoesNotAsk) {
     dialogs.messages.clear();
     EXPECT_TRUE(window.close());
     ExpectNoMessage();
+}
+
+// After Ctrl+S the title says "saved" until a step changes the records; a step that leaves
+// them as they were keeps it.
+TEST_F(DailyUseTest, EveryStepThatChangesTheRecordsEndsTheSavedState) {
+    TForm1& window = OpenJan();
+    const auto saved = [&] { return window.windowTitle() != window.BaseTitle(); };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        bool changes;
+    };
+    const auto selectTour = [&] { window.TourList.setCurrentRow(0); };
+    const auto selectGame = [&] { window.GamesList.setCurrentRow(0); };
+    const std::vector<Step> steps = {
+        {"add a tournament",
+         [&] {
+             window.TourName.setText("Nowy");
+             window.TourAdd.click();
+         },
+         true},
+        {"modify nothing",
+         [&] {
+             selectTour();
+             window.TourModify.click();
+         },
+         false},
+        {"rename a tournament",
+         [&] {
+             selectTour();
+             window.TourName.setText("Inny");
+             window.TourModify.click();
+         },
+         true},
+        {"delete a tournament",
+         [&] {
+             dialogs.answers.push_back(MessageAnswer::yes);
+             window.TourList.setCurrentRow(1);
+             window.TourDel.click();
+         },
+         true},
+        {"open the games and come back",
+         [&] {
+             selectTour();
+             window.TourGames.click();
+             window.GamesOK.click();
+         },
+         false},
+        {"a new rating",
+         [&] {
+             selectTour();
+             window.TourGames.click();
+             window.PlayerRank.setText("150");
+             window.GamesOK.click();
+         },
+         true},
+        {"add a game",
+         [&] {
+             selectTour();
+             window.TourGames.click();
+             window.Round.setText("3");
+             window.PlayerScore.setText("300");
+             window.OppScore.setText("200");
+             window.Opponent.setText("Ewa");
+             window.Rank.setText("120");
+             window.GameAdd.click();
+         },
+         true},
+        {"modify a game",
+         [&] {
+             selectGame();
+             window.PlayerScore.setText("301");
+             window.GameModify.click();
+         },
+         true},
+        {"delete a game",
+         [&] {
+             dialogs.answers.push_back(MessageAnswer::yes);
+             selectGame();
+             window.GameDel.click();
+         },
+         true},
+        {"import the games",
+         [&] {
+             dialogs.answers.push_back(MessageAnswer::yes);
+             Import(ListingPath("dash_line.txt"));
+             window.GamesOK.click();
+         },
+         true},
+        {"rename the player",
+         [&] {
+             window.TourReturn.click();
+             window.PlayerCB.setCurrentIndex(0);
+             window.PlayerCBChange();
+             window.PlayerCB.setEditText("Jan Nowak");
+             window.PlayerModify.click();
+         },
+         true},
+        {"a new player",
+         [&] {
+             window.PlayerCB.setEditText("Ewa Iks");
+             window.Directory.setText("ewa");
+             window.MakeStats.click();
+             window.TourReturn.click();
+         },
+         true},
+        {"delete a player",
+         [&] {
+             dialogs.answers.push_back(MessageAnswer::yes);
+             window.PlayerCB.setCurrentIndex(1);
+             window.PlayerDel.click();
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        window.SaveClick();
+        ASSERT_TRUE(saved()) << step.name;
+        step.run();
+        dialogs.messages.clear();
+        EXPECT_EQ(saved(), !step.changes) << step.name;
+    }
 }
 
 TEST_F(DailyUseTest, AFailedSaveIsAnErrorAndClosingStillAsks) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "base/text.h"
 #include "import/import_messages.h"
 #include "import/listing_reader.h"
 #include "platform/file_io.h"
 #include "support/fixtures.h"
+#include "support/scratch_directory.h"
 
 namespace rach::import {
 namespace {
@@ -61,6 +64,51 @@ TEST(ListingEncoding, WhatIsReadAsWhat) {
         {"cut sequence is no UTF-8", "Jan \xC5", "Jan \xC5"},
     };
     for (const Case& c : cases) EXPECT_EQ(ListingToCp1250(c.bytes), c.expected) << c.what;
+
+    // Read in pieces cut anywhere (a sequence or the mark cut in two), the text is taken as
+    // when it is read whole.
+    for (const Case& c : cases) {
+        for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            ListingEncodingScan scan;
+            if (scan.Feed(std::string_view(c.bytes).substr(0, cut)))
+                scan.Feed(std::string_view(c.bytes).substr(cut));
+            const ListingEncodingScan::Encoding encoding = scan.Finish();
+            const std::string_view text(c.bytes);
+            const std::string taken = encoding == ListingEncodingScan::Encoding::utf8
+                                          ? ListingToCp1250(c.bytes)
+                                      : encoding == ListingEncodingScan::Encoding::cp1250AfterMark
+                                          ? std::string(text.substr(3))
+                                          : c.bytes;
+            EXPECT_EQ(taken, c.expected) << c.what << ", cut at " << cut;
+        }
+    }
+}
+
+// A listing read from its file in pieces finds what the whole bytes give, in each encoding,
+// with a Polish letter across the first piece's end.
+TEST(ListingEncoding, AListingFileReadsAsItsBytes) {
+    const rach::testing::ScratchDirectory scratch{"listing"};
+    const std::string cp1250 = Fixture("dash_line.txt");
+    const std::string player = "Jan Kowalski";
+    const std::string filler = std::string((std::size_t{256} << 10) - 1, ' ') + "\n";
+    for (const std::string& bytes :
+         {cp1250, Cp1250ToUtf8(cp1250), "\xEF\xBB\xBF" + Cp1250ToUtf8(cp1250),
+          "\xEF\xBB\xBF" + cp1250, filler.substr(1) + "Żółć\n" + Cp1250ToUtf8(cp1250),
+          filler + cp1250}) {
+        const std::filesystem::path path = scratch.path() / "lista.txt";
+        WriteWholeFile(path, bytes);
+        const ListingSection whole = ReadListingBytes(bytes, player);
+        ASSERT_TRUE(whole.found);
+        const ListingSection read = ReadListing(path, player);
+        EXPECT_EQ(read.found, whole.found);
+        EXPECT_EQ(read.rank, whole.rank);
+        EXPECT_EQ(read.games, whole.games);
+        EXPECT_EQ(read.skippedLineNumbers, whole.skippedLineNumbers);
+        const ListingSections all = ReadAllListing(path);
+        const ListingSections::Section* section = all.Find(player);
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(all.Copy(*section).games, whole.games);
+    }
 }
 
 TEST(ImportMessages, NameThePlayerAndTheFirstSkippedLines) {

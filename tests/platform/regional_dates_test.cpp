@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/text.h"
+#include "platform/locale_formats.h"
 #include "support/test_dates.h"
 
 namespace rach {
@@ -40,6 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"en_US", 2024, 3, 5, "3/5/24", "March 5, 2024"},
                       FormatCase{"de_DE", 2024, 3, 5, "05.03.24", "5. März 2024"},
                       FormatCase{"de_DE@euro", 2007, 11, 9, "09.11.07", "9. November 2007"}));
+
+// The long format is written without the system's formatter where it can be; it must write every
+// day as the formatter does, whatever the locale, also the days its check did not sample.
+TEST(DateFormatting, TheLongFormatWritesEveryDayAsTheSystemFormatterDoes) {
+    for (const char* locale : {"pl_PL", "en_US", "de_DE", "cs_CZ", "hu_HU", "fr_FR", "ru_RU",
+                               "ja_JP", "ar_EG", "fa_IR"}) {
+        const RegionalDates dates = rach::testing::TestDates(locale);
+        for (double day = Day(100, 1, 1); day < Day(9999, 12, 31); day += 997.25) {
+            const std::string formatted = FormatDay(dates.localeName(), dates.longPattern(), day);
+            const std::string expected = Utf8ToCp1250(formatted).value_or(dates.ShortDate(day));
+            ASSERT_EQ(dates.LongDate(day), expected) << locale << " " << formatted;
+        }
+    }
+}
 
 struct ParseCase {
     const char* locale;

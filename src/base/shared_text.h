@@ -1,0 +1,106 @@
+#pragma once
+// A text that copies share: an immutable std::string with a count of its holders. It is read as
+// `const std::string&`, copied and compared by value like a std::string, and it is the size of
+// one pointer. A database names the same few thousand opponents in a million games; each of
+// them is then one heap block instead of a million.
+
+#include <atomic>
+#include <compare>
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace rach {
+
+class SharedText {
+public:
+    SharedText() noexcept = default;
+    SharedText(std::string text) : block_(Make(std::move(text))) {}
+    SharedText(std::string_view text) : SharedText(std::string(text)) {}
+    SharedText(const char* text) : SharedText(std::string(text)) {}
+
+    SharedText(const SharedText& other) noexcept : block_(other.block_) { Hold(); }
+    SharedText(SharedText&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
+    SharedText& operator=(const SharedText& other) noexcept {
+        SharedText copy(other);
+        std::swap(block_, copy.block_);
+        return *this;
+    }
+    SharedText& operator=(SharedText&& other) noexcept {
+        SharedText taken(std::move(other));
+        std::swap(block_, taken.block_);
+        return *this;
+    }
+    ~SharedText() { Release(); }
+
+    const std::string& str() const noexcept { return block_ ? block_->text : Empty(); }
+    operator const std::string&() const noexcept { return str(); }
+    operator std::string_view() const noexcept { return str(); }
+
+    std::size_t size() const noexcept { return str().size(); }
+    bool empty() const noexcept { return str().empty(); }
+    const char* data() const noexcept { return str().data(); }
+    const char* c_str() const noexcept { return str().c_str(); }
+    std::string::const_iterator begin() const noexcept { return str().begin(); }
+    std::string::const_iterator end() const noexcept { return str().end(); }
+    char operator[](std::size_t i) const noexcept { return str()[i]; }
+    std::size_t find(char c, std::size_t from = 0) const noexcept { return str().find(c, from); }
+
+    // Whether both hold the very same text (not only equal bytes).
+    bool SharesWith(const SharedText& other) const noexcept { return block_ == other.block_; }
+
+    friend bool operator==(const SharedText& a, const SharedText& b) noexcept {
+        return a.block_ == b.block_ || a.str() == b.str();
+    }
+    friend bool operator==(const SharedText& a, const std::string& b) noexcept {
+        return a.str() == b;
+    }
+    friend bool operator==(const SharedText& a, std::string_view b) noexcept {
+        return a.str() == b;
+    }
+    friend bool operator==(const SharedText& a, const char* b) noexcept { return a.str() == b; }
+    friend std::strong_ordering operator<=>(const SharedText& a, const SharedText& b) noexcept {
+        return a.str() <=> b.str();
+    }
+    friend std::string operator+(const SharedText& a, std::string_view b) {
+        return std::string(a.str()).append(b);
+    }
+    friend std::string operator+(std::string a, const SharedText& b) {
+        return std::move(a.append(b.str()));
+    }
+    friend std::string operator+(const char* a, const SharedText& b) {
+        return std::string(a).append(b.str());
+    }
+    friend std::ostream& operator<<(std::ostream& out, const SharedText& text) {
+        return out << text.str();
+    }
+
+private:
+    // The count lives in the block beside the text, not in a std::shared_ptr: that would be two
+    // pointers in every game instead of one.
+    struct Block {
+        std::atomic<std::size_t> holders{1};
+        std::string text;
+    };
+
+    static Block* Make(std::string text);
+    static const std::string& Empty() noexcept;
+    void Hold() const noexcept {
+        if (block_) block_->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    void Release() noexcept;
+
+    Block* block_ = nullptr;  // null: the empty text
+};
+
+}  // namespace rach
+
+template <>
+struct std::hash<rach::SharedText> {
+    std::size_t operator()(const rach::SharedText& text) const noexcept {
+        return std::hash<std::string>{}(text.str());
+    }
+};
