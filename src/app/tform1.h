@@ -215,6 +215,9 @@ private:
     bool NothingToLose() const;
     // The atomic save; a failure is a "Błąd" message and false.
     bool SaveOrRefuse();
+    // Before a save: when another program changed stat.dat since it was read, the user keeps
+    // the window's version, loads the other one or cancels; true when the save may go on.
+    bool OtherVersionSettled();
     // Whether stat.dat holds what the window shows (written by a save since the last change).
     bool DatabaseWritten() const;
     std::size_t DatabaseDigest() const;

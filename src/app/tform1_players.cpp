@@ -8,11 +8,13 @@
 #include <unordered_map>
 
 #include "app/busy_feedback.h"
+#include "app/start_up.h"
 #include "app/tform1.h"
 #include "app/user_settings.h"
 #include "app/widget_text.h"
 #include "model/database.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 
 namespace rach {
 
@@ -189,7 +191,51 @@ void TForm1::RunBusy(const QString& doing, const std::function<void()>& work) {
     busy_ = false;
 }
 
+bool TForm1::OtherVersionSettled() {
+    if (!state_.databaseStamp) return true;
+    const std::filesystem::path path = DatabasePath(state_.startDirectory);
+    // Only another version of the file is a question; anything else in its place fails the save.
+    std::error_code error;
+    if (StampOf(path) == *state_.databaseStamp || !std::filesystem::is_regular_file(path, error))
+        return true;
+    enum { keepMine, loadTheirs, cancel };
+    const int choice = dialogs_.Choose(
+        {QStringLiteral("Plik stat.dat zmienił się od wczytania: zmienił go inny program."),
+         QStringLiteral("Zapisywanie"),
+         QStringLiteral("„Zachowaj moją wersję” zapisuje dane z okna, a tamten plik trafia "
+                        "najpierw do kopii w kopie/. „Wczytaj tamtą wersję” zapisuje dane z okna "
+                        "w stat.dat.nowy i pokazuje plik z dysku."),
+         {QStringLiteral("Zachowaj moją wersję"), QStringLiteral("Wczytaj tamtą wersję"),
+          QStringLiteral("Anuluj")},
+         cancel});
+    if (choice == keepMine) {
+        // The save keeps the file it replaces in kopie/ first.
+        state_.databaseStamp = StampOf(path);
+        return true;
+    }
+    if (choice != loadTheirs) return false;
+    std::filesystem::path mine = path;
+    mine += ".nowy";
+    State theirs;
+    try {
+        // One file for the window's version, however often this is chosen.
+        WriteWholeFile(mine, FormatDatabase(state_.players, dates_, state_.databaseDates));
+        theirs = LoadStartState(state_.startDirectory, dates_);
+    } catch (const std::exception& error) {
+        Refuse(QStringLiteral("Nie udało się wczytać tamtej wersji: %1")
+                   .arg(WithFullStop(QString::fromUtf8(error.what()))));
+        return false;
+    }
+    ShowDatabase(std::move(theirs));
+    dialogs_.Message(QStringLiteral("Dane z okna zapisano w %1; okno pokazuje teraz stat.dat "
+                                    "z dysku.")
+                         .arg(QString::fromStdString(PathForMessage(mine))),
+                     QStringLiteral("Informacja"), MessageButtons::ok);
+    return false;
+}
+
 bool TForm1::SaveOrRefuse() {
+    if (!OtherVersionSettled()) return false;
     try {
         const LocalTime now = now_();
         RunBusy(QStringLiteral("Zapisywanie bazy danych…"),

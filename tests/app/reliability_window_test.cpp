@@ -57,16 +57,38 @@ TEST_F(WindowDatabaseTest, AFileChangedMeanwhileIsKeptAndTheWorkSavedBeside) {
     const std::string theirs = "Ewa\r\newa\r\n1 0 Inny\r\n6.03.2024\r\n0 ";
     std::ofstream(start / "stat.dat", std::ios::binary) << theirs;
     OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
+    // Anuluj, the default: nothing written, the window keeps its records.
     window.TourBack.click();
-    const ShownMessage message = TakeMessage();
-    EXPECT_EQ(message.caption, "Błąd");
-    EXPECT_TRUE(message.text.contains(QString::fromStdString((start / "stat.dat.nowy").string())))
-        << message.text.toStdString();
+    EXPECT_EQ(TakeMessage().text,
+              "Plik stat.dat zmienił się od wczytania: zmienił go inny program.");
     EXPECT_EQ(Read(start / "stat.dat"), theirs);
-    EXPECT_NE(Read(start / "stat.dat.nowy").find("Turniej A"), std::string::npos);
-    dialogs.choices.push_back(1);  // Zakończ bez zapisywania
-    window.close();
+    EXPECT_FALSE(std::filesystem::exists(start / "stat.dat.nowy"));
+    // Wczytaj tamtą wersję, twice: one stat.dat.nowy with the window's records.
+    for (int time = 0; time < 2; ++time) {
+        dialogs.choices.push_back(1);
+        window.SaveClick();
+        dialogs.messages.clear();
+        EXPECT_TRUE(Read(start / "stat.dat").starts_with(theirs));
+        EXPECT_NE(Read(start / "stat.dat.nowy").find("Turniej A"), std::string::npos);
+        ASSERT_EQ(window.state().players.size(), 1u);
+        EXPECT_EQ(window.state().players.front().name, "Ewa") << "the other version is shown";
+        // Changed by the other program once more.
+        std::ofstream(start / "stat.dat", std::ios::binary) << theirs << std::string(time + 1, ' ');
+        OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
+        window.TourName.setText("Turniej A");
+        window.TourAdd.click();
+    }
+    EXPECT_FALSE(std::filesystem::exists(start / "stat.dat.nowy-2"));
+    // Zachowaj moją wersję: the other file goes to kopie/ first.
+    dialogs.choices.push_back(0);
+    window.SaveClick();
     dialogs.messages.clear();
+    EXPECT_NE(Read(start / "stat.dat").find("Jan"), std::string::npos);
+    bool kept = false;
+    for (const auto& copy : std::filesystem::directory_iterator(start / "kopie"))
+        kept = kept || Read(copy.path()).starts_with(theirs);
+    EXPECT_TRUE(kept) << "the other program's file is in kopie/";
+    EXPECT_TRUE(window.close()) << "saved: nothing to lose";
 }
 
 }  // namespace
