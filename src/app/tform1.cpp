@@ -96,13 +96,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     FitLook();
 
     state_.siteGenerated = true;
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(state_.players.size()));
-    for (const Player_& player : state_.players) names.push_back(ToWidgetText(player.name));
-    PlayerCB.addItems(names);
-    PlayerCB.setCurrentIndex(-1);
-    PlayerCB.setEditText(QString());
-    LabelPlayerEntries();
+    FillPlayerList();
 
     GamesPanel.hide();
     MainPanel.show();

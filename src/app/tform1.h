@@ -205,6 +205,8 @@ private:
 
     // The button that acts on a selection is enabled only while there is one.
     void UpdateSelectionButtons();
+    // PlayerCB anew from the players, with no name chosen and nothing typed.
+    void FillPlayerList();
     // Every player's line in PlayerCB; a name that more players share shows their directory.
     void LabelPlayerEntries();
     // The box opening a panel puts the cursor in.

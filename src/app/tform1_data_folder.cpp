@@ -112,14 +112,8 @@ void TForm1::ShowDatabase(State state) {
     {
         const QSignalBlocker blocker(PlayerCB);
         PlayerCB.clear();
-        QStringList names;
-        names.reserve(static_cast<qsizetype>(state_.players.size()));
-        for (const Player_& player : state_.players) names.push_back(ToWidgetText(player.name));
-        PlayerCB.addItems(names);
-        PlayerCB.setCurrentIndex(-1);
-        PlayerCB.setEditText(QString());
+        FillPlayerList();
     }
-    LabelPlayerEntries();
     Directory.clear();
     ExtrasBox.setChecked(false);
     {

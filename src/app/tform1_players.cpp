@@ -63,6 +63,16 @@ void TForm1::BuildPlayerEditing() {
     connect(&TourReturn, &QPushButton::clicked, this, [this] { Run(&TForm1::TourReturnClick); });
 }
 
+void TForm1::FillPlayerList() {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(state_.players.size()));
+    for (const Player_& player : state_.players) names.push_back(ToWidgetText(player.name));
+    PlayerCB.addItems(names);
+    PlayerCB.setCurrentIndex(-1);
+    PlayerCB.setEditText(QString());
+    LabelPlayerEntries();
+}
+
 void TForm1::LabelPlayerEntries() {
     std::unordered_map<std::string_view, std::size_t> sameName;
     sameName.reserve(state_.players.size());

@@ -15,62 +15,50 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The length of the UTF-8 sequence at text[at], 0 when it is not a valid one (overlong forms,
-// surrogates and values above U+10FFFF included).
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
+// What a lead byte says of its UTF-8 sequence: its length (0: no lead byte of a valid one) and
+// the range its second byte must fall in, which excludes overlong forms, surrogates and values
+// above U+10FFFF.
+struct Lead {
     std::size_t length = 0;
     unsigned char min = 0x80;
     unsigned char max = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) min = 0xA0;
-        if (lead == 0xED) max = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) min = 0x90;
-        if (lead == 0xF4) max = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    if (byte(1) < min || byte(1) > max) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!IsContinuation(byte(i))) return 0;
-    }
-    return length;
+};
+
+Lead LeadOf(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return {2};
+    if (lead == 0xE0) return {3, 0xA0};
+    if (lead == 0xED) return {3, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF) return {3};
+    if (lead == 0xF0) return {4, 0x90};
+    if (lead == 0xF4) return {4, 0x80, 0x8F};
+    if (lead >= 0xF1 && lead <= 0xF3) return {4};
+    return {};
+}
+
+// Whether the bytes after the lead fit it: the second in its range, the others continuations.
+bool FollowersFit(std::string_view sequence, const Lead& lead) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+    if (sequence.size() > 1 && (byte(1) < lead.min || byte(1) > lead.max)) return false;
+    for (std::size_t i = 2; i < sequence.size(); ++i)
+        if (!IsContinuation(byte(i))) return false;
+    return true;
+}
+
+// The length of the UTF-8 sequence at text[at], 0 when it is not a valid one (overlong forms,
+// surrogates and values above U+10FFFF included).
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return 1;
+    const Lead expected = LeadOf(lead);
+    if (expected.length == 0 || at + expected.length > text.size()) return 0;
+    return FollowersFit(text.substr(at, expected.length), expected) ? expected.length : 0;
 }
 
 // Whether rest is the start of a valid sequence that the end of the text cut short.
 bool IsCutSequence(std::string_view rest) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
     if (rest.empty() || rest.size() > 3) return false;
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char min = 0x80;
-    unsigned char max = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) min = 0xA0;
-        if (lead == 0xED) max = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) min = 0x90;
-        if (lead == 0xF4) max = 0x8F;
-    } else {
-        return false;
-    }
-    if (rest.size() >= length) return false;
-    if (rest.size() > 1 && (byte(1) < min || byte(1) > max)) return false;
-    for (std::size_t i = 2; i < rest.size(); ++i)
-        if (!IsContinuation(byte(i))) return false;
-    return true;
+    const Lead expected = LeadOf(static_cast<unsigned char>(rest[0]));
+    return expected.length > rest.size() && FollowersFit(rest, expected);
 }
 
 struct Utf8Check {
