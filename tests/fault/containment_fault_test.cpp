@@ -33,12 +33,8 @@ using rach::testing::MakePlayers;
 using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
 
-const RegionalDates& Dates() {
-    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    return dates;
-}
-
-DateTime Today() { return EncodeDate(2024, 3, 5).value(); }
+using fault::Dates;
+using fault::Today;
 
 // The entries of directory; kopie/ stands for itself only while it holds nothing but copies.
 std::set<std::string> Names(const fs::path& directory) {

@@ -39,10 +39,7 @@ using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
 using rach::testing::WriteBytes;
 
-const RegionalDates& Dates() {
-    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    return dates;
-}
+using fault::Dates;
 
 State StateIn(const ScratchDirectory& directory, Players players) {
     State state;

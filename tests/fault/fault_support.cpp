@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "support/file_bytes.h"
+#include "support/test_dates.h"
 
 namespace rach::fault {
 
@@ -107,5 +108,12 @@ ChildResult RunUnprivileged(const std::function<int(std::string& report)>& body)
         return body(report);
     });
 }
+
+const RegionalDates& Dates() {
+    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
+    return dates;
+}
+
+DateTime Today() { return EncodeDate(2024, 3, 5).value(); }
 
 }  // namespace rach::fault

@@ -9,6 +9,9 @@
 #include <map>
 #include <string>
 
+#include "base/date_time.h"
+#include "platform/regional_dates.h"
+
 namespace rach::fault {
 
 // Every entry under a directory: files with their bytes, directories as "/" and other entries
@@ -32,6 +35,10 @@ ChildResult RunInChild(const std::function<int(std::string& report)>& body);
 // The child's pid is given to onStarted, which may signal it; then the child is reaped.
 ChildResult RunInChild(const std::function<int(std::string& report)>& body,
                        const std::function<void(pid_t)>& onStarted);
+
+// The dates of the fault tests: Polish regional settings and a fixed day of generation.
+const RegionalDates& Dates();
+DateTime Today();
 
 // RunInChild as the user nobody when the tests run as root, so that permissions count.
 ChildResult RunUnprivileged(const std::function<int(std::string& report)>& body);

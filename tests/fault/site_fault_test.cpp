@@ -29,12 +29,8 @@ using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
 using rach::testing::WriteBytes;
 
-const RegionalDates& Dates() {
-    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    return dates;
-}
-
-DateTime Today() { return EncodeDate(2024, 3, 5).value(); }
+using fault::Dates;
+using fault::Today;
 
 struct BlockedPath {
     const char* suffix;  // relative to the site root; "" for the root itself

@@ -45,12 +45,8 @@ using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
 using rach::testing::WriteBytes;
 
-const RegionalDates& Dates() {
-    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    return dates;
-}
-
-DateTime Today() { return EncodeDate(2024, 3, 5).value(); }
+using fault::Dates;
+using fault::Today;
 
 Player_ PlayerIn(const std::string& directory, const rach::testing::PlayersShape& shape) {
     Player_ player = MakePlayers(shape).front();
