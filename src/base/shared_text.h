@@ -48,6 +48,10 @@ public:
     std::string::const_iterator end() const noexcept { return str().end(); }
     char operator[](std::size_t i) const noexcept { return str()[i]; }
     std::size_t find(char c, std::size_t from = 0) const noexcept { return str().find(c, from); }
+    bool starts_with(std::string_view prefix) const noexcept { return str().starts_with(prefix); }
+    std::string substr(std::size_t from = 0, std::size_t count = std::string::npos) const {
+        return str().substr(from, count);
+    }
 
     // Whether both hold the very same text (not only equal bytes).
     bool SharesWith(const SharedText& other) const noexcept { return block_ == other.block_; }

@@ -43,12 +43,12 @@ public:
             for (std::int32_t t = 0; t < tourCount; ++t) {
                 Tour_& tour = player.tours.emplace_back();
                 const std::int32_t gameCount = Count("ujemna liczba partii");
-                Text(tour.name);
+                Name(tour.name, tourNames_);
                 Date(tour.date);
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
                     Game_& game = tour.games.emplace_back();
-                    Name(game.opponent);
+                    Name(game.opponent, opponents_);
                     game.round = Int();
                     game.opponentRank = Int();
                     game.score = Int();
@@ -132,12 +132,13 @@ private:
         if (in_.eof()) Damaged(kCut, line);
     }
 
-    // One text for each distinct opponent of the file, shared by all games that name them.
-    void Name(SharedText& field) {
+    // One text for each distinct opponent (or tournament name) of the file, shared by all games
+    // (tournaments) that name it.
+    void Name(SharedText& field, NameTable& names) {
         const std::size_t line = in_.lineNumber();
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
-        field = names_.Intern(text);
+        field = names.Intern(text);
     }
 
     std::int32_t Int() {
@@ -198,7 +199,8 @@ private:
 
     TextStream& in_;
     const RegionalDates& dates_;
-    NameTable names_;
+    NameTable opponents_;
+    NameTable tourNames_;
     FileDateFormat dateFormat_;
     std::size_t firstDateLine_ = 0;
     StoredDateFormat dateFormatFound_;

@@ -26,8 +26,10 @@ struct Game_ {
 
 using Games = std::list<Game_, NodeAllocator<Game_>>;
 
+// Tournaments of one loaded database with the same name share its text, as games do their
+// opponents'.
 struct Tour_ {
-    std::string name;
+    SharedText name;
     DateTime date = 0.0;
     std::int32_t rank = 0;  // 0: no rating entered
     Games games;

@@ -79,6 +79,22 @@ TEST(SharedText, GamesOfALoadedFileShareEachOpponentsText) {
     EXPECT_EQ(first.opponent, "Anna Nowak-Kowalska");
 }
 
+// Many players' tournaments bear the same names: one text each, apart from opponents' texts.
+TEST(SharedText, TournamentsOfALoadedFileShareEachName) {
+    const std::string file =
+        "Jan\r\njan\r\n2 1 Puchar\r\n5.03.2024\r\n0 Puchar\r\n1 100 2 1 1 Liga\r\n"
+        "6.03.2024\r\n0 Ewa\r\n1 100 2 1 Ola\r\nola\r\n1 1 Puchar\r\n7.03.2024\r\n0 Ewa\r\n"
+        "1 100 2 1 ";
+    const Players players = ParseDatabase(file, rach::testing::TestDates("pl_PL"));
+    ASSERT_EQ(players.size(), 2u);
+    const Tour_& first = players.front().tours.front();
+    const Tour_& other = players.back().tours.front();
+    EXPECT_EQ(first.name, "Puchar");
+    EXPECT_TRUE(other.name.SharesWith(first.name));
+    EXPECT_FALSE(first.name.SharesWith(players.front().tours.back().name));
+    EXPECT_EQ(first.games.front().opponent, "Puchar");
+}
+
 // Enough names for the table of one load to grow several times.
 TEST(SharedText, EachOfThousandsOfNamesKeepsItsOwnText) {
     Players players(1);
