@@ -3,6 +3,7 @@
 // returns the exit status: 0 success, 1 failure (with a one-line message on standard error),
 // 2 wrong arguments.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ int Usage(const std::string& problem);
 // start directory into state; on failure (another program holds the database among them) prints
 // the message and returns false.
 bool Load(const Context& context, State& state, std::optional<DatabaseLock>& lock);
+// Takes the lock the same way and runs read, which reads the database; on failure prints the
+// message and returns false.
+bool ReadLocked(const Context& context, std::optional<DatabaseLock>& lock,
+                const std::function<void()>& read);
 
 int RunCheck(const Context& context, const std::vector<std::string>& args);
 int RunGenerate(const Context& context, const std::vector<std::string>& args);

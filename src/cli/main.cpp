@@ -92,11 +92,11 @@ int Usage(const std::string& problem) {
     return kExitUsage;
 }
 
-bool Load(const Context& context, State& state, std::optional<DatabaseLock>& lock) {
-    state.startDirectory = context.startDirectory;
+bool ReadLocked(const Context& context, std::optional<DatabaseLock>& lock,
+                const std::function<void()>& read) {
     try {
         lock.emplace(DatabasePath(context.startDirectory));
-        LoadDatabase(state, context.dates);
+        read();
         return true;
     } catch (const std::bad_alloc&) {
         Fail(rach::kOutOfMemoryText);
@@ -105,6 +105,11 @@ bool Load(const Context& context, State& state, std::optional<DatabaseLock>& loc
         Fail(error.what());
         return false;
     }
+}
+
+bool Load(const Context& context, State& state, std::optional<DatabaseLock>& lock) {
+    state.startDirectory = context.startDirectory;
+    return ReadLocked(context, lock, [&] { LoadDatabase(state, context.dates); });
 }
 
 }  // namespace rach::cli

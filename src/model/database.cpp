@@ -26,28 +26,35 @@ namespace {
 
 constexpr const char* kFileName = "stat.dat";
 
+// Reads the records (kKeep) or only reads through them, counting them: one reading and one rule of
+// what a valid file is, whether its records are kept or not.
+template <bool kKeep>
 class Reader {
 public:
     Reader(TextStream& in, const RegionalDates& dates)
         : in_(in), dates_(dates), dateFormat_(dates) {}
 
+    // The records, or none when they are not kept; counts() tells how many were read.
     Players Read() {
         Players players;
         if (in_.Peek() < 0) return players;  // an empty file is an empty database
-        while (const std::optional<std::size_t> emptyLines = SkipToRecord(players.empty())) {
-            Player_& player = players.emplace_back();
+        while (const std::optional<std::size_t> emptyLines = SkipToRecord(counts_.players == 0)) {
+            ++counts_.players;
+            Player_& player = kKeep ? players.emplace_back() : scratch_.player;
             // The lines passed were the name's and then the directory's, empty once trimmed.
             if (*emptyLines == 0) Text(player.name);
             if (*emptyLines <= 1) Text(player.directory);
             const std::int32_t tourCount = Count("ujemna liczba turniejów");
+            counts_.tours += static_cast<std::size_t>(tourCount);
             for (std::int32_t t = 0; t < tourCount; ++t) {
-                Tour_& tour = player.tours.emplace_back();
+                Tour_& tour = kKeep ? player.tours.emplace_back() : scratch_.tour;
                 const std::int32_t gameCount = Count("ujemna liczba partii");
+                counts_.games += static_cast<std::size_t>(gameCount);
                 Name(tour.name, tourNames_);
                 Date(tour.date);
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
-                    Game_& game = tour.games.emplace_back();
+                    Game_& game = kKeep ? tour.games.emplace_back() : scratch_.game;
                     Name(game.opponent, opponents_);
                     game.round = Int();
                     game.opponentRank = Int();
@@ -75,6 +82,7 @@ public:
 
     // The format the file's dates were read in (after Read).
     const StoredDateFormat& dateFormat() const { return dateFormatFound_; }
+    const DatabaseCounts& counts() const { return counts_; }
 
 private:
     // Passes the bytes of 32 or less before a record, which trimming its first text fields
@@ -128,8 +136,9 @@ private:
         const std::size_t line = in_.lineNumber();
         // Built whole, not assigned: assigning would round the capacity up to twice the short
         // buffer, a larger heap block for most names.
-        field = std::string(in_.ReadLineView());
+        const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
+        if constexpr (kKeep) field = std::string(text);
     }
 
     // One text for each distinct opponent (or tournament name) of the file, shared by all games
@@ -138,7 +147,7 @@ private:
         const std::size_t line = in_.lineNumber();
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
-        field = names.Intern(text);
+        if constexpr (kKeep) field = names.Intern(text);
     }
 
     std::int32_t Int() {
@@ -204,6 +213,14 @@ private:
     FileDateFormat dateFormat_;
     std::size_t firstDateLine_ = 0;
     StoredDateFormat dateFormatFound_;
+    DatabaseCounts counts_;
+    // Where the records read go when they are not kept; the days read are needed until the end
+    // only to be rewritten, so all may share one.
+    struct {
+        Player_ player;
+        Tour_ tour;
+        Game_ game;
+    } scratch_;
 };
 
 constexpr char kDigitPairs[] =
@@ -420,7 +437,7 @@ std::filesystem::path DatabasePath(const std::string& startDirectory) {
 
 Players ParseDatabase(std::string bytes, const RegionalDates& dates, StoredDateFormat* dateFormat) {
     TextStream in(std::move(bytes));
-    Reader reader(in, dates);
+    Reader<true> reader(in, dates);
     Players players = reader.Read();
     if (dateFormat) *dateFormat = reader.dateFormat();
     return players;
@@ -433,34 +450,63 @@ std::string FormatDatabase(const Players& players, const RegionalDates& dates,
     return builder.Finish();
 }
 
-void LoadDatabase(State& state, const RegionalDates& dates) {
-    const std::filesystem::path path = DatabasePath(state.startDirectory);
+namespace {
+
+// Reads startDirectory's stat.dat with read(TextStream&), which returns whether it was read;
+// false: there is no file. Throws DatabaseError for a damaged or unreadable file.
+template <typename Read>
+bool ReadDatabaseFile(const std::string& startDirectory, Read read) {
+    const std::filesystem::path path = DatabasePath(startDirectory);
     const auto unreadable = [&path](const std::string& reason) {
         return DatabaseError("Nie można odczytać pliku " + PathForMessage(path) + ": " + reason, 0);
     };
     // A file that is there but cannot be read is not an empty database: the next save would
     // overwrite it.
-    // Taken before the file is opened: a file replaced in between then fails the save's check
-    // rather than passing it.
-    const FileStamp stamp = StampOf(path);
     std::FILE* opened = nullptr;
     std::string error;
     switch (OpenRegularFile(path, opened, error)) {
-        case ReadStatus::notFound:
-            state.databaseStamp = FileStamp{};
-            state.databaseDates.reset();
-            return;
+        case ReadStatus::notFound: return false;
         case ReadStatus::failed: throw unreadable(error);
         case ReadStatus::ok: break;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
     TextStream in(file.get());
-    Reader reader(in, dates);
-    Players loaded = reader.Read();
+    read(in);
     if (in.readError()) throw unreadable(ErrnoText(EIO));
+    return true;
+}
+
+}  // namespace
+
+void LoadDatabase(State& state, const RegionalDates& dates) {
+    // Taken before the file is opened: a file replaced in between then fails the save's check
+    // rather than passing it.
+    const FileStamp stamp = StampOf(DatabasePath(state.startDirectory));
+    Players loaded;
+    StoredDateFormat dateFormat;
+    const bool found = ReadDatabaseFile(state.startDirectory, [&](TextStream& in) {
+        Reader<true> reader(in, dates);
+        loaded = reader.Read();
+        dateFormat = reader.dateFormat();
+    });
+    if (!found) {
+        state.databaseStamp = FileStamp{};
+        state.databaseDates.reset();
+        return;
+    }
     state.players.splice(state.players.end(), loaded);
     state.databaseStamp = stamp;
-    state.databaseDates = reader.dateFormat();
+    state.databaseDates = dateFormat;
+}
+
+DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates) {
+    DatabaseCounts counts;
+    ReadDatabaseFile(startDirectory, [&](TextStream& in) {
+        Reader<false> reader(in, dates);
+        reader.Read();
+        counts = reader.counts();
+    });
+    return counts;
 }
 
 void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now) {

@@ -40,6 +40,15 @@ std::string FormatDatabase(const Players& players, const RegionalDates& dates,
 // Remembers the file's stamp and its date format, in which the saves write the dates. Throws
 // DatabaseError (damaged or unreadable file), leaving state.players as it was.
 void LoadDatabase(State& state, const RegionalDates& dates);
+struct DatabaseCounts {
+    std::size_t players = 0;
+    std::size_t tours = 0;
+    std::size_t games = 0;
+};
+// How many records LoadDatabase would load from startDirectory's stat.dat, read the same way and
+// refused for the same damage (the same DatabaseError), without keeping them; a missing file
+// holds none.
+DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates);
 // Replaces startDirectory's stat.dat atomically (through a symbolic link, keeping mode and
 // owner), first removing temporary files that interrupted saves left and keeping the file it
 // replaces in kopie/ as of now (a copy that cannot be kept stops the save); the caller holds the

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "model/database.h"
+#include "platform/file_io.h"
 #include "platform/regional_dates.h"
+#include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
 namespace rach {
@@ -91,6 +94,52 @@ TEST(DatabaseIntegrity, CutAndDamagedFilesStopTheLoadNamingTheLine) {
     // old DOS editors end a file.
     EXPECT_EQ(ParseDatabase(kFile + "\r\n \t\r\n", Polish()), ParseDatabase(kFile, Polish()));
     EXPECT_EQ(ParseDatabase(kFile + "\r\n\x1a", Polish()), ParseDatabase(kFile, Polish()));
+}
+
+// check counts what a load would hold and refuses what a load refuses, with the same message.
+TEST(DatabaseIntegrity, CountingReadsAndRefusesEveryFileAsTheLoadDoes) {
+    testing::ScratchDirectory directory;
+    std::string dates = kFile;
+    dates.replace(dates.find("6.03.2024"), 9, "3/6/2024");
+    std::vector<std::string> files = {dates, std::string(4096, '\0'), kFile + "\r\n\x02",
+                                      "Ewa\r\newa\r\n1 -1 T\r\n5.03.2024\r\n0 "};
+    for (std::size_t length = 0; length <= kFile.size(); ++length)
+        files.push_back(kFile.substr(0, length));
+    const auto outcome = [&](auto read) {
+        try {
+            return read();
+        } catch (const DatabaseError& error) {
+            return std::to_string(error.line()) + ": " + error.what();
+        }
+    };
+    for (const std::string& file : files) {
+        WriteWholeFile(DatabasePath(directory.text()), file);
+        const std::string loaded = outcome([&] {
+            State state;
+            state.startDirectory = directory.text();
+            LoadDatabase(state, Polish());
+            std::size_t tours = 0, games = 0;
+            for (const Player_& player : state.players) {
+                tours += player.tours.size();
+                for (const Tour_& tour : player.tours) games += tour.games.size();
+            }
+            return std::to_string(state.players.size()) + " " + std::to_string(tours) + " " +
+                   std::to_string(games);
+        });
+        const std::string counted = outcome([&] {
+            const DatabaseCounts counts = CountDatabase(directory.text(), Polish());
+            return std::to_string(counts.players) + " " + std::to_string(counts.tours) + " " +
+                   std::to_string(counts.games);
+        });
+        EXPECT_EQ(counted, loaded) << file;
+    }
+    EXPECT_EQ(outcome([&] {
+                  WriteWholeFile(DatabasePath(directory.text()), kFile);
+                  const DatabaseCounts counts = CountDatabase(directory.text(), Polish());
+                  return std::to_string(counts.players) + " " + std::to_string(counts.tours) + " " +
+                         std::to_string(counts.games);
+              }),
+              "2 3 3");
 }
 
 TEST(DatabaseIntegrity, RecordsThatBeginWithControlBytesOrEmptyFieldsStillRead) {
