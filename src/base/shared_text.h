@@ -56,6 +56,17 @@ public:
     // Whether both hold the very same text (not only equal bytes).
     bool SharesWith(const SharedText& other) const noexcept { return block_ == other.block_; }
 
+    // For a table that hands out many copies of one text: the holders of count copies counted
+    // at once, so that making each copy (CopyHeldAhead) costs no atomic operation. The table
+    // keeps this text while any counted copy is not made, and gives those back (ReleaseAhead).
+    void HoldAhead(std::size_t count) const noexcept {
+        if (block_) block_->holders.fetch_add(count, std::memory_order_relaxed);
+    }
+    SharedText CopyHeldAhead() const noexcept { return SharedText(block_); }
+    void ReleaseAhead(std::size_t count) const noexcept {
+        if (block_) block_->holders.fetch_sub(count, std::memory_order_relaxed);
+    }
+
     friend bool operator==(const SharedText& a, const SharedText& b) noexcept {
         return a.block_ == b.block_ || a.str() == b.str();
     }
@@ -90,6 +101,7 @@ private:
         std::string text;
     };
 
+    explicit SharedText(Block* counted) noexcept : block_(counted) {}
     static Block* Make(std::string text);
     static const std::string& Empty() noexcept;
     void Hold() const noexcept {

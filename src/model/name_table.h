@@ -1,5 +1,5 @@
 #pragma once
-// The opponents' texts of one load: a file names a few thousand opponents in a million games,
+// The shared texts of one load: a file names a few thousand opponents in a million games,
 // and each game finds its opponent's text here (an open-addressing table of the texts, found by
 // a hash of their bytes) rather than in a node-based map.
 
@@ -15,9 +15,16 @@ namespace rach {
 class NameTable {
 public:
     NameTable() : slots_(kFirstSlots) {}
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
+    ~NameTable() {
+        for (Slot& slot : slots_)
+            if (slot.used) slot.text.ReleaseAhead(slot.credit);
+    }
 
-    // The shared text of name, made on its first use.
-    const SharedText& Intern(std::string_view name) {
+    // A copy of the shared text of name, made on its first use. The copies' holders are counted
+    // a run at a time: a count changed once per copy would cost more than finding the name.
+    SharedText Intern(std::string_view name) {
         const std::uint64_t hash = Hash(name);
         for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[at];
@@ -26,22 +33,43 @@ public:
                     Grow();
                     return Intern(name);
                 }
-                slot = Slot{hash, true, SharedText(name)};
+                slot.text = SharedText(name);
+                slot.bytes = slot.text.data();
+                slot.size = name.size();
+                slot.hash = hash;
+                slot.used = true;
                 ++used_;
-                return slot.text;
+                return Copy(slot);
             }
-            if (slot.hash == hash && slot.text.str() == name) return slot.text;
+            if (slot.hash == hash && slot.size == name.size() &&
+                std::memcmp(slot.bytes, name.data(), name.size()) == 0)
+                return Copy(slot);
         }
     }
 
 private:
     static constexpr std::size_t kFirstSlots = 1024;  // a power of two
+    static constexpr std::uint32_t kCreditRun = 1024;
 
+    // The text's bytes and size beside its hash: a name is compared without reading its text's
+    // block first.
     struct Slot {
         std::uint64_t hash = 0;
+        const char* bytes = nullptr;
+        std::size_t size = 0;
+        std::uint32_t credit = 0;  // copies counted ahead and not yet made
         bool used = false;
         SharedText text;
     };
+
+    static SharedText Copy(Slot& slot) {
+        if (slot.credit == 0) {
+            slot.text.HoldAhead(kCreditRun);
+            slot.credit = kCreditRun;
+        }
+        --slot.credit;
+        return slot.text.CopyHeldAhead();
+    }
 
     // Eight bytes at a time, mixed by multiplication: names are short, and a few collisions
     // cost less than a slower hash.
@@ -68,6 +96,7 @@ private:
             std::size_t at = slot.hash & (slots_.size() - 1);
             while (slots_[at].used) at = (at + 1) & (slots_.size() - 1);
             slots_[at] = std::move(slot);
+            slot.used = false;  // its credit moved with it
         }
     }
 
