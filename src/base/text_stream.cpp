@@ -17,6 +17,7 @@ constexpr std::size_t kCarryRoom = kChunk / 4;
 bool TextStream::Refill() {
     if (sourceDone_) return false;
     buffer_.erase(0, pos_);
+    dropped_ += pos_;
     pos_ = 0;
     const std::size_t old = buffer_.size();
     if (buffer_.capacity() < old + kChunk) buffer_.reserve(old + kChunk + kCarryRoom);
@@ -28,6 +29,15 @@ bool TextStream::Refill() {
         readError_ = std::ferror(source_) != 0;
     }
     return got > 0;
+}
+
+void TextStream::Restart(std::size_t position, std::size_t linesBefore) {
+    buffer_.clear();
+    pos_ = 0;
+    dropped_ = position;
+    linesBefore_ = linesBefore;
+    eof_ = false;
+    sourceDone_ = source_ == nullptr;
 }
 
 int TextStream::Peek() {

@@ -16,8 +16,16 @@ namespace rach {
 class TextStream {
 public:
     explicit TextStream(std::string bytes) : buffer_(std::move(bytes)), sourceDone_(true) {}
-    // Reads from source as needed; the caller keeps source open and closes it.
-    explicit TextStream(std::FILE* source) : source_(source) {}
+    // Reads from source as needed; the caller keeps source open and closes it. linesBefore: the
+    // line feeds of the file before the source's position.
+    explicit TextStream(std::FILE* source, std::size_t linesBefore = 0)
+        : source_(source), linesBefore_(linesBefore) {}
+
+    // The bytes consumed so far, from where the stream began.
+    std::size_t position() const { return dropped_ + pos_; }
+    // Reads on from where the caller has moved the source to: position bytes and linesBefore
+    // line feeds after the stream's beginning.
+    void Restart(std::size_t position, std::size_t linesBefore);
 
     bool eof() const { return eof_; }
     // A read from the source failed (as opposed to reaching its end).
@@ -92,6 +100,7 @@ private:
     bool sourceDone_ = false;
     bool readError_ = false;
     std::size_t linesBefore_ = 0;  // line feeds before the read position
+    std::size_t dropped_ = 0;      // bytes consumed before the buffer's first one
 };
 
 inline std::string ReadLine(TextStream& stream) { return std::string(stream.ReadLineView()); }

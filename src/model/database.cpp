@@ -11,9 +11,8 @@
 
 #include "base/number_text.h"
 #include "base/text.h"
-#include "base/text_stream.h"
 #include "model/database_copies.h"
-#include "model/name_table.h"
+#include "model/database_reader.h"
 #include "model/overlapped_writer.h"
 #include "platform/file_date_format.h"
 #include "platform/file_io.h"
@@ -25,203 +24,6 @@ namespace rach {
 namespace {
 
 constexpr const char* kFileName = "stat.dat";
-
-// Reads the records (kKeep) or only reads through them, counting them: one reading and one rule of
-// what a valid file is, whether its records are kept or not.
-template <bool kKeep>
-class Reader {
-public:
-    Reader(TextStream& in, const RegionalDates& dates)
-        : in_(in), dates_(dates), dateFormat_(dates) {}
-
-    // The records, or none when they are not kept; counts() tells how many were read.
-    Players Read() {
-        Players players;
-        if (in_.Peek() < 0) return players;  // an empty file is an empty database
-        while (const std::optional<std::size_t> emptyLines = SkipToRecord(counts_.players == 0)) {
-            ++counts_.players;
-            Player_& player = kKeep ? players.emplace_back() : scratch_.player;
-            // The lines passed were the name's and then the directory's, empty once trimmed.
-            if (*emptyLines == 0) Text(player.name);
-            if (*emptyLines <= 1) Text(player.directory);
-            const std::int32_t tourCount = Count("ujemna liczba turniejów");
-            counts_.tours += static_cast<std::size_t>(tourCount);
-            for (std::int32_t t = 0; t < tourCount; ++t) {
-                Tour_& tour = kKeep ? player.tours.emplace_back() : scratch_.tour;
-                const std::int32_t gameCount = Count("ujemna liczba partii");
-                counts_.games += static_cast<std::size_t>(gameCount);
-                Name(tour.name, tourNames_);
-                Date(tour.date);
-                tour.rank = Int();
-                for (std::int32_t g = 0; g < gameCount; ++g) {
-                    Game_& game = kKeep ? tour.games.emplace_back() : scratch_.game;
-                    Name(game.opponent, opponents_);
-                    game.round = Int();
-                    game.opponentRank = Int();
-                    game.score = Int();
-                    game.opponentScore = Int();
-                }
-            }
-        }
-        const FileDateFormat::Result dates = dateFormat_.Finish();
-        if (!dates.undecided.empty()) {
-            std::string names;
-            for (const std::string& name : dates.undecided)
-                names += (names.empty() ? "" : " i ") + name;
-            throw DatabaseError(
-                "Plik " + std::string(kFileName) + ": daty od wiersza " + LineText(firstDateLine_) +
-                    " można odczytać w formatach " + names +
-                    ", a format daty ustawień regionalnych (" + dates_.shortPattern() +
-                    ") nie wskazuje żadnego z nich; uruchom program w ustawieniach regionalnych, "
-                    "w których dzień i miesiąc stoją w kolejności dat tego pliku",
-                firstDateLine_);
-        }
-        dateFormatFound_ = dates.format;
-        return players;
-    }
-
-    // The format the file's dates were read in (after Read).
-    const StoredDateFormat& dateFormat() const { return dateFormatFound_; }
-    const DatabaseCounts& counts() const { return counts_; }
-
-private:
-    // Passes the bytes of 32 or less before a record, which trimming its first text fields
-    // would drop; returns how many line feeds were among them, or nothing at the end of the
-    // file. White space after the last record ends the file; any other byte there (NUL, as in
-    // a file of zeros, or another control byte) could not begin a record, so it is damage, as is
-    // a file that holds no record at all. Passed without being held, however long.
-    static constexpr char kDosEndOfFile = '\x1A';
-
-    std::optional<std::size_t> SkipToRecord(bool firstRecord) {
-        const std::size_t startLine = in_.lineNumber();
-        std::size_t controlLine = 0;  // the first line with a control byte that is no white space
-        int controlByte = 0;
-        std::size_t countLine = 0;  // ... such a byte where the count is read ("%d" stops there)
-        for (;;) {
-            const int next = in_.SkipWhile(IsBlank);
-            if (next > 32) break;
-            if (next < 0) {
-                if (controlLine) Damaged(ByteText(controlByte) + kNoRecordStart, controlLine);
-                if (firstRecord) Damaged(kNoRecord, startLine);
-                return std::nullopt;
-            }
-            const std::size_t line = in_.lineNumber();
-            if (next == kDosEndOfFile && !controlLine) {
-                // Old DOS editors end a text file with Ctrl+Z: the end, as it was for them.
-                in_.SkipWhile([](char c) { return c == kDosEndOfFile; });
-                if (in_.SkipWhile(IsBlank) < 0) {
-                    if (firstRecord) Damaged(kNoRecord, startLine);
-                    return std::nullopt;
-                }
-            }
-            if (!controlLine) {
-                controlLine = line;
-                controlByte = next;
-            }
-            if (!countLine && line >= startLine + 2) countLine = line;
-            in_.SkipWhile([](char c) { return IsSpaceOrControl(c) && !IsBlank(c); });
-        }
-        if (countLine) Damaged("oczekiwano liczby", countLine);
-        return in_.lineNumber() - startLine;
-    }
-
-    static std::string ByteText(int byte) {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        return std::string("bajt 0x") + kHex[byte >> 4] + kHex[byte & 15];
-    }
-
-    // The writer ends every text field with a line end and every number with a blank, so a
-    // field that runs into the end of the file is a cut file, not a shorter database.
-    void Text(std::string& field) {
-        const std::size_t line = in_.lineNumber();
-        // Built whole, not assigned: assigning would round the capacity up to twice the short
-        // buffer, a larger heap block for most names.
-        const std::string_view text = in_.ReadLineView();
-        if (in_.eof()) Damaged(kCut, line);
-        if constexpr (kKeep) field = std::string(text);
-    }
-
-    // One text for each distinct opponent (or tournament name) of the file, shared by all games
-    // (tournaments) that name it.
-    void Name(SharedText& field, NameTable& names) {
-        const std::size_t line = in_.lineNumber();
-        const std::string_view text = in_.ReadLineView();
-        if (in_.eof()) Damaged(kCut, line);
-        if constexpr (kKeep) field = names.Intern(text);
-    }
-
-    std::int32_t Int() {
-        std::int32_t value = 0;
-        const TextStream::IntResult result = in_.ReadInt(value);
-        if (result == TextStream::IntResult::noNumber)
-            Damaged(in_.eof() ? "oczekiwano liczby, a plik się kończy" : "oczekiwano liczby");
-        if (result == TextStream::IntResult::outOfRange) Damaged("liczba poza zakresem 32 bitów");
-        if (in_.eof()) Damaged(kCut);
-        return value;
-    }
-
-    // A negative count would make the following lines read as new players.
-    std::int32_t Count(const char* negative) {
-        const std::int32_t count = Int();
-        if (count < 0) Damaged(negative);
-        return count;
-    }
-
-    // day stays where it is: the format found at the end may read its line otherwise.
-    void Date(DateTime& day) {
-        const std::size_t line = in_.lineNumber();
-        const std::string_view text = in_.ReadLineView();
-        if (in_.eof()) Damaged(kCut, line);
-        if (!firstDateLine_) firstDateLine_ = line;
-        switch (dateFormat_.Read(text, &day)) {
-            case FileDateFormat::Line::read: return;
-            case FileDateFormat::Line::otherFormat:
-                throw DatabaseError("Plik " + std::string(kFileName) + ": data " +
-                                        QuoteForMessage(text) + " w wierszu " + LineText(line) +
-                                        " ma inny format niż daty wcześniejszych wierszy (" +
-                                        dateFormat_.FormatsSoFar() +
-                                        "); popraw ją w pliku na ten sam format",
-                                    line);
-            case FileDateFormat::Line::notADate: break;
-        }
-        // Most often a file from other regional settings, so the file is not called damaged.
-        throw DatabaseError("Plik " + std::string(kFileName) + ": data " + QuoteForMessage(text) +
-                                " w wierszu " + LineText(line) +
-                                " nie pasuje do formatu daty ustawień regionalnych (" +
-                                dates_.shortPattern() + ")",
-                            line);
-    }
-
-    static std::string LineText(std::size_t line) {
-        return IntToStr(static_cast<std::int64_t>(line));
-    }
-    [[noreturn]] void Damaged(const std::string& reason) { Damaged(reason, in_.lineNumber()); }
-    [[noreturn]] static void Damaged(const std::string& reason, std::size_t line) {
-        throw DatabaseError("Plik " + std::string(kFileName) + " jest uszkodzony w wierszu " +
-                                LineText(line) + ": " + reason,
-                            line);
-    }
-
-    static constexpr const char* kCut = "plik urywa się w środku wiersza";
-    static constexpr const char* kNoRecordStart = " tam, gdzie powinien zaczynać się zapis gracza";
-    static constexpr const char* kNoRecord = "plik nie jest pusty, ale nie zawiera żadnego gracza";
-
-    TextStream& in_;
-    const RegionalDates& dates_;
-    NameTable opponents_;
-    NameTable tourNames_;
-    FileDateFormat dateFormat_;
-    std::size_t firstDateLine_ = 0;
-    StoredDateFormat dateFormatFound_;
-    DatabaseCounts counts_;
-    // Where the records read go when they are not kept; the days read are needed until the end
-    // only to be rewritten, so all may share one.
-    struct {
-        Player_ player;
-        Tour_ tour;
-        Game_ game;
-    } scratch_;
-};
 
 constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
@@ -436,11 +238,9 @@ std::filesystem::path DatabasePath(const std::string& startDirectory) {
 }
 
 Players ParseDatabase(std::string bytes, const RegionalDates& dates, StoredDateFormat* dateFormat) {
-    TextStream in(std::move(bytes));
-    Reader<true> reader(in, dates);
-    Players players = reader.Read();
-    if (dateFormat) *dateFormat = reader.dateFormat();
-    return players;
+    DatabaseRead read = ReadDatabaseBytes(std::move(bytes), dates);
+    if (dateFormat) *dateFormat = read.dateFormat;
+    return std::move(read.players);
 }
 
 std::string FormatDatabase(const Players& players, const RegionalDates& dates,
@@ -450,63 +250,26 @@ std::string FormatDatabase(const Players& players, const RegionalDates& dates,
     return builder.Finish();
 }
 
-namespace {
-
-// Reads startDirectory's stat.dat with read(TextStream&), which returns whether it was read;
-// false: there is no file. Throws DatabaseError for a damaged or unreadable file.
-template <typename Read>
-bool ReadDatabaseFile(const std::string& startDirectory, Read read) {
-    const std::filesystem::path path = DatabasePath(startDirectory);
-    const auto unreadable = [&path](const std::string& reason) {
-        return DatabaseError("Nie można odczytać pliku " + PathForMessage(path) + ": " + reason, 0);
-    };
-    // A file that is there but cannot be read is not an empty database: the next save would
-    // overwrite it.
-    std::FILE* opened = nullptr;
-    std::string error;
-    switch (OpenRegularFile(path, opened, error)) {
-        case ReadStatus::notFound: return false;
-        case ReadStatus::failed: throw unreadable(error);
-        case ReadStatus::ok: break;
-    }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
-    TextStream in(file.get());
-    read(in);
-    if (in.readError()) throw unreadable(ErrnoText(EIO));
-    return true;
-}
-
-}  // namespace
-
 void LoadDatabase(State& state, const RegionalDates& dates) {
+    const std::filesystem::path path = DatabasePath(state.startDirectory);
     // Taken before the file is opened: a file replaced in between then fails the save's check
     // rather than passing it.
-    const FileStamp stamp = StampOf(DatabasePath(state.startDirectory));
-    Players loaded;
-    StoredDateFormat dateFormat;
-    const bool found = ReadDatabaseFile(state.startDirectory, [&](TextStream& in) {
-        Reader<true> reader(in, dates);
-        loaded = reader.Read();
-        dateFormat = reader.dateFormat();
-    });
-    if (!found) {
+    const FileStamp stamp = StampOf(path);
+    std::optional<DatabaseRead> read = ReadDatabaseFile(path, dates, true);
+    if (!read) {
         state.databaseStamp = FileStamp{};
         state.databaseDates.reset();
         return;
     }
-    state.players.splice(state.players.end(), loaded);
+    state.players.splice(state.players.end(), read->players);
     state.databaseStamp = stamp;
-    state.databaseDates = dateFormat;
+    state.databaseDates = read->dateFormat;
 }
 
 DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates) {
-    DatabaseCounts counts;
-    ReadDatabaseFile(startDirectory, [&](TextStream& in) {
-        Reader<false> reader(in, dates);
-        reader.Read();
-        counts = reader.counts();
-    });
-    return counts;
+    const std::optional<DatabaseRead> read =
+        ReadDatabaseFile(DatabasePath(startDirectory), dates, false);
+    return read ? read->counts : DatabaseCounts{};
 }
 
 void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now) {

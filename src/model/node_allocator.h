@@ -21,6 +21,27 @@ inline constexpr std::size_t kLargestBlock = 256;
 void* Allocate(std::size_t blockSize);
 // Gives back a block Allocate returned for the same size, from any thread.
 void Deallocate(void* block, std::size_t blockSize) noexcept;
+
+// While one lives, the thread that made it takes its blocks from runs of blocks set aside for
+// it, a run at a time: the threads of a load then make a million nodes without taking a lock
+// for each. The blocks of its runs not taken go back when it ends.
+class ThreadRuns {
+public:
+    ThreadRuns() noexcept;
+    ~ThreadRuns();
+    ThreadRuns(const ThreadRuns&) = delete;
+    ThreadRuns& operator=(const ThreadRuns&) = delete;
+
+    struct Run {
+        char* next = nullptr;
+        char* end = nullptr;
+    };
+
+private:
+    Run runs_[kLargestBlock / kGrain];
+    ThreadRuns* outer_;
+    friend void* Allocate(std::size_t blockSize);
+};
 }  // namespace node_pool
 
 #ifdef RACHOWNIKI_STD_NODE_ALLOCATOR

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -41,6 +43,7 @@ struct alignas(16) Slab {
 constexpr std::size_t kFirstSlab = std::size_t{16} << 10;
 constexpr std::size_t kLargestHeapSlab = std::size_t{1} << 20;
 constexpr std::size_t kPageSlab = kLargePage;
+constexpr std::size_t kRunBlocks = 256;
 
 // The blocks of one size. Trivially destructible: lists destroyed during the program's exit
 // still give their nodes back.
@@ -58,6 +61,34 @@ public:
         cursor_ += blockSize;
         ++live_;
         return block;
+    }
+
+    // Blocks set aside at once for one thread, counted as taken: as many as the slab holds, up
+    // to kRunBlocks.
+    void TakeRun(std::size_t blockSize, ThreadRuns::Run& run) {
+        std::lock_guard guard(lock_);
+        if (static_cast<std::size_t>(end_ - cursor_) < blockSize) NewSlab();
+        const std::size_t blocks =
+            std::min(kRunBlocks, static_cast<std::size_t>(end_ - cursor_) / blockSize);
+        run.next = cursor_;
+        run.end = cursor_ + blocks * blockSize;
+        cursor_ = run.end;
+        live_ += blocks;
+    }
+
+    // The blocks of a run not taken.
+    void GiveBack(std::size_t blockSize, ThreadRuns::Run& run) noexcept {
+        std::lock_guard guard(lock_);
+        for (char* block = run.next; block != run.end; block += blockSize) {
+            if (--live_ == 0) {
+                ReleaseSlabs();
+                break;
+            }
+            auto* freed = reinterpret_cast<FreeBlock*>(block);
+            freed->next = free_;
+            free_ = freed;
+        }
+        run = {};
     }
 
     void Deallocate(void* block) noexcept {
@@ -112,9 +143,29 @@ SizeClass classes[kLargestBlock / kGrain];
 
 SizeClass& ClassOf(std::size_t blockSize) { return classes[blockSize / kGrain - 1]; }
 
+thread_local ThreadRuns* threadRuns = nullptr;
+
 }  // namespace
 
-void* Allocate(std::size_t blockSize) { return ClassOf(blockSize).Allocate(blockSize); }
+ThreadRuns::ThreadRuns() noexcept : outer_(threadRuns) { threadRuns = this; }
+
+ThreadRuns::~ThreadRuns() {
+    for (std::size_t i = 0; i < std::size(runs_); ++i)
+        if (runs_[i].next != runs_[i].end) classes[i].GiveBack((i + 1) * kGrain, runs_[i]);
+    threadRuns = outer_;
+}
+
+void* Allocate(std::size_t blockSize) {
+    if (ThreadRuns* const runs = threadRuns) {
+        ThreadRuns::Run& run = runs->runs_[blockSize / kGrain - 1];
+        if (run.next == run.end) [[unlikely]]
+            ClassOf(blockSize).TakeRun(blockSize, run);
+        void* const block = run.next;
+        run.next += blockSize;
+        return block;
+    }
+    return ClassOf(blockSize).Allocate(blockSize);
+}
 
 void Deallocate(void* block, std::size_t blockSize) noexcept {
     ClassOf(blockSize).Deallocate(block);

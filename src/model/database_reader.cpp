@@ -1,0 +1,513 @@
+#include "model/database_reader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "base/number_text.h"
+#include "base/text.h"
+#include "base/text_stream.h"
+#include "model/name_table.h"
+#include "model/node_allocator.h"
+#include "platform/file_date_format.h"
+#include "platform/file_io.h"
+#include "platform/path_text.h"
+
+namespace rach {
+
+namespace {
+
+constexpr const char* kFileName = "stat.dat";
+
+// A date line that a part of the file met, read after the parts before it: a date's reading
+// depends on every date line before it. line: its line within the part.
+struct LaterDate {
+    SharedText text;
+    DateTime* day;  // null when the records are not kept
+    std::size_t line;
+};
+
+// A part's reading given up, as the reading before it already failed.
+struct Cancelled {};
+
+// Reads the records (kKeep) or only reads through them, counting them: one reading and one rule of
+// what a valid file is, whether its records are kept or not.
+template <bool kKeep>
+class Reader {
+public:
+    // laterDates: the date lines are kept there to be read later by another reader (that of the
+    // part before), not read here.
+    Reader(TextStream& in, const RegionalDates& dates, std::vector<LaterDate>* laterDates = nullptr)
+        : in_(in), dates_(dates), dateFormat_(dates), laterDates_(laterDates) {}
+
+    // Where reading stops between two records: positions in the stream, ascending; next: the
+    // first one that may still be met.
+    void StopAt(const std::vector<std::size_t>* stops, std::size_t next,
+                const std::atomic<bool>* cancel = nullptr) {
+        stops_ = stops;
+        nextStop_ = next;
+        cancel_ = cancel;
+    }
+    // The stop reading ended at (after ReadRecords returned true).
+    std::size_t stop() const { return nextStop_; }
+    // Reads on past the stop it ended at.
+    void PassStop() { ++nextStop_; }
+
+    // Reads records into players (when kept) up to a stop (true) or the file's end (false).
+    // firstRecord: no record was read before the stream's position.
+    bool ReadRecords(Players& players, bool firstRecord) {
+        for (;;) {
+            if (stops_) {
+                const std::size_t at = in_.position();
+                while (nextStop_ < stops_->size() && (*stops_)[nextStop_] < at) ++nextStop_;
+                if (nextStop_ < stops_->size() && (*stops_)[nextStop_] == at) return true;
+                if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw Cancelled{};
+            }
+            const std::optional<std::size_t> emptyLines =
+                SkipToRecord(firstRecord && counts_.players == 0);
+            if (!emptyLines) return false;
+            ++counts_.players;
+            Player_& player = kKeep ? players.emplace_back() : scratch_.player;
+            // The lines passed were the name's and then the directory's, empty once trimmed.
+            if (*emptyLines == 0) Text(player.name);
+            if (*emptyLines <= 1) Text(player.directory);
+            const std::int32_t tourCount = Count("ujemna liczba turniejów");
+            counts_.tours += static_cast<std::size_t>(tourCount);
+            for (std::int32_t t = 0; t < tourCount; ++t) {
+                Tour_& tour = kKeep ? player.tours.emplace_back() : scratch_.tour;
+                const std::int32_t gameCount = Count("ujemna liczba partii");
+                counts_.games += static_cast<std::size_t>(gameCount);
+                Name(tour.name, tourNames_);
+                Date(tour.date);
+                tour.rank = Int();
+                for (std::int32_t g = 0; g < gameCount; ++g) {
+                    Game_& game = kKeep ? tour.games.emplace_back() : scratch_.game;
+                    Name(game.opponent, opponents_);
+                    game.round = Int();
+                    game.opponentRank = Int();
+                    game.score = Int();
+                    game.opponentScore = Int();
+                }
+            }
+        }
+    }
+
+    // The records of a part read by another reader, which ended where this one is: its dates
+    // are read here, in the file's order. linesBefore: the line feeds before the part.
+    void Take(Players& players, Players& partPlayers, const DatabaseCounts& partCounts,
+              const std::vector<LaterDate>& partDates, std::size_t linesBefore) {
+        for (const LaterDate& date : partDates)
+            ReadDate(date.text, date.day ? date.day : &scratch_.tour.date,
+                     linesBefore + date.line);
+        players.splice(players.end(), partPlayers);
+        counts_.players += partCounts.players;
+        counts_.tours += partCounts.tours;
+        counts_.games += partCounts.games;
+    }
+
+    // After the last record: the format of the file's dates.
+    void Finish() {
+        const FileDateFormat::Result dates = dateFormat_.Finish();
+        if (!dates.undecided.empty()) {
+            std::string names;
+            for (const std::string& name : dates.undecided)
+                names += (names.empty() ? "" : " i ") + name;
+            throw DatabaseError(
+                "Plik " + std::string(kFileName) + ": daty od wiersza " + LineText(firstDateLine_) +
+                    " można odczytać w formatach " + names +
+                    ", a format daty ustawień regionalnych (" + dates_.shortPattern() +
+                    ") nie wskazuje żadnego z nich; uruchom program w ustawieniach regionalnych, "
+                    "w których dzień i miesiąc stoją w kolejności dat tego pliku",
+                firstDateLine_);
+        }
+        dateFormatFound_ = dates.format;
+    }
+
+    // The format the file's dates were read in (after Read).
+    const StoredDateFormat& dateFormat() const { return dateFormatFound_; }
+    const DatabaseCounts& counts() const { return counts_; }
+
+private:
+    // Passes the bytes of 32 or less before a record, which trimming its first text fields
+    // would drop; returns how many line feeds were among them, or nothing at the end of the
+    // file. White space after the last record ends the file; any other byte there (NUL, as in
+    // a file of zeros, or another control byte) could not begin a record, so it is damage, as is
+    // a file that holds no record at all. Passed without being held, however long.
+    static constexpr char kDosEndOfFile = '\x1A';
+
+    std::optional<std::size_t> SkipToRecord(bool firstRecord) {
+        const std::size_t startLine = in_.lineNumber();
+        std::size_t controlLine = 0;  // the first line with a control byte that is no white space
+        int controlByte = 0;
+        std::size_t countLine = 0;  // ... such a byte where the count is read ("%d" stops there)
+        for (;;) {
+            const int next = in_.SkipWhile(IsBlank);
+            if (next > 32) break;
+            if (next < 0) {
+                if (controlLine) Damaged(ByteText(controlByte) + kNoRecordStart, controlLine);
+                if (firstRecord) Damaged(kNoRecord, startLine);
+                return std::nullopt;
+            }
+            const std::size_t line = in_.lineNumber();
+            if (next == kDosEndOfFile && !controlLine) {
+                // Old DOS editors end a text file with Ctrl+Z: the end, as it was for them.
+                in_.SkipWhile([](char c) { return c == kDosEndOfFile; });
+                if (in_.SkipWhile(IsBlank) < 0) {
+                    if (firstRecord) Damaged(kNoRecord, startLine);
+                    return std::nullopt;
+                }
+            }
+            if (!controlLine) {
+                controlLine = line;
+                controlByte = next;
+            }
+            if (!countLine && line >= startLine + 2) countLine = line;
+            in_.SkipWhile([](char c) { return IsSpaceOrControl(c) && !IsBlank(c); });
+        }
+        if (countLine) Damaged("oczekiwano liczby", countLine);
+        return in_.lineNumber() - startLine;
+    }
+
+    static std::string ByteText(int byte) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        return std::string("bajt 0x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+
+    // The writer ends every text field with a line end and every number with a blank, so a
+    // field that runs into the end of the file is a cut file, not a shorter database.
+    void Text(std::string& field) {
+        const std::size_t line = in_.lineNumber();
+        // Built whole, not assigned: assigning would round the capacity up to twice the short
+        // buffer, a larger heap block for most names.
+        const std::string_view text = in_.ReadLineView();
+        if (in_.eof()) Damaged(kCut, line);
+        if constexpr (kKeep) field = std::string(text);
+    }
+
+    // One text for each distinct opponent (or tournament name) of the file, shared by all games
+    // (tournaments) that name it.
+    void Name(SharedText& field, NameTable& names) {
+        const std::size_t line = in_.lineNumber();
+        const std::string_view text = in_.ReadLineView();
+        if (in_.eof()) Damaged(kCut, line);
+        if constexpr (kKeep) field = names.Intern(text);
+    }
+
+    std::int32_t Int() {
+        std::int32_t value = 0;
+        const TextStream::IntResult result = in_.ReadInt(value);
+        if (result == TextStream::IntResult::noNumber)
+            Damaged(in_.eof() ? "oczekiwano liczby, a plik się kończy" : "oczekiwano liczby");
+        if (result == TextStream::IntResult::outOfRange) Damaged("liczba poza zakresem 32 bitów");
+        if (in_.eof()) Damaged(kCut);
+        return value;
+    }
+
+    // A negative count would make the following lines read as new players.
+    std::int32_t Count(const char* negative) {
+        const std::int32_t count = Int();
+        if (count < 0) Damaged(negative);
+        return count;
+    }
+
+    // day stays where it is: the format found at the end may read its line otherwise.
+    void Date(DateTime& day) {
+        const std::size_t line = in_.lineNumber();
+        const std::string_view text = in_.ReadLineView();
+        if (in_.eof()) Damaged(kCut, line);
+        if (laterDates_)
+            laterDates_->push_back({dateTexts_.Intern(text), kKeep ? &day : nullptr, line});
+        else
+            ReadDate(text, &day, line);
+    }
+
+    void ReadDate(std::string_view text, DateTime* day, std::size_t line) {
+        if (!firstDateLine_) firstDateLine_ = line;
+        switch (dateFormat_.Read(text, day)) {
+            case FileDateFormat::Line::read: return;
+            case FileDateFormat::Line::otherFormat:
+                throw DatabaseError("Plik " + std::string(kFileName) + ": data " +
+                                        QuoteForMessage(text) + " w wierszu " + LineText(line) +
+                                        " ma inny format niż daty wcześniejszych wierszy (" +
+                                        dateFormat_.FormatsSoFar() +
+                                        "); popraw ją w pliku na ten sam format",
+                                    line);
+            case FileDateFormat::Line::notADate: break;
+        }
+        // Most often a file from other regional settings, so the file is not called damaged.
+        throw DatabaseError("Plik " + std::string(kFileName) + ": data " + QuoteForMessage(text) +
+                                " w wierszu " + LineText(line) +
+                                " nie pasuje do formatu daty ustawień regionalnych (" +
+                                dates_.shortPattern() + ")",
+                            line);
+    }
+
+    static std::string LineText(std::size_t line) {
+        return IntToStr(static_cast<std::int64_t>(line));
+    }
+    [[noreturn]] void Damaged(const std::string& reason) { Damaged(reason, in_.lineNumber()); }
+    [[noreturn]] static void Damaged(const std::string& reason, std::size_t line) {
+        throw DatabaseError("Plik " + std::string(kFileName) + " jest uszkodzony w wierszu " +
+                                LineText(line) + ": " + reason,
+                            line);
+    }
+
+    static constexpr const char* kCut = "plik urywa się w środku wiersza";
+    static constexpr const char* kNoRecordStart = " tam, gdzie powinien zaczynać się zapis gracza";
+    static constexpr const char* kNoRecord = "plik nie jest pusty, ale nie zawiera żadnego gracza";
+
+    TextStream& in_;
+    const RegionalDates& dates_;
+    NameTable opponents_;
+    NameTable tourNames_;
+    NameTable dateTexts_;
+    FileDateFormat dateFormat_;
+    std::vector<LaterDate>* laterDates_;
+    const std::vector<std::size_t>* stops_ = nullptr;
+    std::size_t nextStop_ = 0;
+    const std::atomic<bool>* cancel_ = nullptr;
+    std::size_t firstDateLine_ = 0;
+    StoredDateFormat dateFormatFound_;
+    DatabaseCounts counts_;
+    // Where the records read go when they are not kept; the days read are needed until the end
+    // only to be rewritten, so all may share one.
+    struct {
+        Player_ player;
+        Tour_ tour;
+        Game_ game;
+    } scratch_;
+};
+
+
+// Parts are worth reading at once from this size on; no more than this many, for the memory each
+// takes (a buffer, its own tables of names).
+constexpr std::size_t kLeastPartBytes = std::size_t{4} << 20;
+constexpr std::size_t kMostParts = 4;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The numbers written at the beginning of a line: how many there are (up to most) and where
+// the last of them ends.
+std::size_t LeadingNumbers(std::string_view line, std::size_t most, std::size_t& end) {
+    std::size_t count = 0, at = 0;
+    while (count < most) {
+        while (at < line.size() && line[at] == ' ') ++at;
+        const std::size_t first = at;
+        while (at < line.size() && IsDigit(line[at])) ++at;
+        if (at == first || at - first > 9 || at == line.size() || line[at] != ' ') break;
+        end = at;
+        ++count;
+    }
+    return count;
+}
+
+// A place in window where a player's record may begin, as the writer writes one: a line of a
+// game's four numbers and the player's name, the directory's line, the counts of tournaments and
+// games before the first tournament's name, the date's line. The place is the end of the fourth
+// number. Only a guess: a part is taken only where the reading before it ends exactly there.
+std::optional<std::size_t> RecordStartIn(std::string_view window) {
+    std::size_t lineStarts[5];
+    std::size_t lines = 0;
+    std::size_t at = window.find('\n');
+    while (at != std::string_view::npos) {
+        lineStarts[lines < 5 ? lines : 4] = at + 1;
+        if (lines < 5) ++lines;
+        if (lines == 5) {
+            const auto line = [&](int i) {
+                return window.substr(lineStarts[i], lineStarts[i + 1] - 1 - lineStarts[i]);
+            };
+            std::size_t end = 0, countsEnd = 0;
+            const std::string_view date = line(3);
+            if (LeadingNumbers(line(0), 4, end) == 4 &&
+                LeadingNumbers(line(2), 3, countsEnd) == 2 && !date.empty() &&
+                date.size() < 24 && IsDigit(date[0]) &&
+                date.find_first_not_of("0123456789./-\r") == std::string_view::npos)
+                return lineStarts[0] + end;
+            std::copy(lineStarts + 1, lineStarts + 5, lineStarts);
+            lines = 4;
+        }
+        at = window.find('\n', at + 1);
+    }
+    return std::nullopt;
+}
+
+bool SeekTo(std::FILE* file, std::size_t position) {
+    return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
+}
+
+// Where the parts after the first begin, ascending: guessed from a window at each part's
+// share of the file.
+std::vector<std::size_t> PartStarts(std::FILE* file, std::size_t size, std::size_t parts) {
+    constexpr std::size_t kWindow = std::size_t{64} << 10;
+    std::vector<std::size_t> starts;
+    std::string window(kWindow, '\0');
+    for (std::size_t k = 1; k < parts; ++k) {
+        const std::size_t from = size / parts * k;
+        if (!SeekTo(file, from)) break;
+        window.resize(std::fread(window.data(), 1, kWindow, file));
+        if (const std::optional<std::size_t> start = RecordStartIn(window))
+            if (starts.empty() || from + *start > starts.back()) starts.push_back(from + *start);
+        window.resize(kWindow);
+    }
+    return starts;
+}
+
+// One part of the file, read on a thread of its own from its start to the first stop after it
+// where it ends exactly (or to the file's end).
+struct Part {
+    std::size_t start = 0;
+    Players players;
+    DatabaseCounts counts;
+    std::vector<LaterDate> dates;
+    bool read = false;       // false: damage, a failure, or not a record's start after all
+    bool toFileEnd = false;  // else it ended at stops[stop]
+    std::size_t stop = 0;
+    std::size_t lines = 0;  // line feeds passed
+    std::thread thread;
+};
+
+template <bool kKeep>
+void ReadPart(Part& part, std::size_t index, const std::vector<std::size_t>& stops,
+              const std::filesystem::path& path, const RegionalDates& dates,
+              const std::atomic<bool>& cancel) {
+    try {
+        node_pool::ThreadRuns runs;
+        std::FILE* opened = nullptr;
+        std::string error;
+        if (OpenRegularFile(path, opened, error) != ReadStatus::ok) return;
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+        if (!SeekTo(file.get(), part.start)) return;
+        TextStream in(file.get());
+        in.Restart(part.start, 0);
+        Reader<kKeep> reader(in, dates, &part.dates);
+        reader.StopAt(&stops, index + 1, &cancel);
+        part.toFileEnd = !reader.ReadRecords(part.players, false);
+        part.stop = reader.stop();
+        part.lines = in.lineNumber() - 1;
+        part.counts = reader.counts();
+        part.read = !in.readError();
+    } catch (...) {
+        part.read = false;
+    }
+    if (!part.read) {
+        part.players.clear();
+        part.dates.clear();
+    }
+}
+
+// The threads of the parts, stopped and joined however the reading ends.
+class Parts {
+public:
+    std::vector<Part> parts;
+    std::atomic<bool> cancel{false};
+
+    ~Parts() {
+        cancel = true;
+        for (Part& part : parts)
+            if (part.thread.joinable()) part.thread.join();
+    }
+    Part& Wait(std::size_t index) {
+        Part& part = parts[index];
+        if (part.thread.joinable()) part.thread.join();
+        return part;
+    }
+};
+
+DatabaseError Unreadable(const std::filesystem::path& path, const std::string& reason) {
+    return DatabaseError("Nie można odczytać pliku " + PathForMessage(path) + ": " + reason, 0);
+}
+
+// Reads in from its beginning; with file, the stream's source, the parts that begin at stops
+// are read at once on threads of their own.
+template <bool kKeep>
+DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::path& path,
+                        const std::vector<std::size_t>& stops, const RegionalDates& dates) {
+    node_pool::ThreadRuns runs;
+    DatabaseRead result;
+    Reader<kKeep> reader(in, dates);
+    if (in.Peek() < 0) return result;  // an empty file is an empty database
+    Parts reading;
+    reading.parts.resize(stops.size());
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        reading.parts[k].start = stops[k];
+        try {
+            reading.parts[k].thread =
+                std::thread(ReadPart<kKeep>, std::ref(reading.parts[k]), k, std::cref(stops),
+                            std::cref(path), std::cref(dates), std::cref(reading.cancel));
+        } catch (const std::system_error&) {
+            // No thread to be had: the part is read here.
+        }
+    }
+    if (!stops.empty()) reader.StopAt(&stops, 0);
+    while (reader.ReadRecords(result.players, true)) {
+        Part& part = reading.Wait(reader.stop());
+        if (!part.read) {
+            reader.PassStop();
+            continue;
+        }
+        // The stream reads on after the part, where the part ended.
+        if (!part.toFileEnd && !SeekTo(file, stops[part.stop]))
+            throw Unreadable(path, ErrnoText(EIO));
+        const std::size_t linesBefore = in.lineNumber() - 1;
+        reader.Take(result.players, part.players, part.counts, part.dates, linesBefore);
+        part.dates.clear();
+        if (part.toFileEnd) break;
+        in.Restart(stops[part.stop], linesBefore + part.lines);
+    }
+    reader.Finish();
+    result.counts = reader.counts();
+    result.dateFormat = reader.dateFormat();
+    return result;
+}
+
+}  // namespace
+
+DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates) {
+    TextStream in(std::move(bytes));
+    return ReadStream<true>(in, nullptr, {}, {}, dates);
+}
+
+std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
+                                             const RegionalDates& dates, bool keep,
+                                             std::size_t parts) {
+    // A file that is there but cannot be read is not an empty database: the next save would
+    // overwrite it.
+    std::FILE* opened = nullptr;
+    std::string error;
+    switch (OpenRegularFile(path, opened, error)) {
+        case ReadStatus::notFound: return std::nullopt;
+        case ReadStatus::failed: throw Unreadable(path, error);
+        case ReadStatus::ok: break;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    // One seek reaches every part of a file of this size on every system.
+    if (ec || size > static_cast<std::uintmax_t>(std::numeric_limits<long>::max())) {
+        parts = 1;
+    } else if (parts == 0) {
+        const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+        parts = std::clamp<std::size_t>(static_cast<std::size_t>(size) / kLeastPartBytes, 1,
+                                        std::min(kMostParts, threads));
+    }
+    std::vector<std::size_t> stops;
+    if (parts > 1) {
+        stops = PartStarts(file.get(), static_cast<std::size_t>(size), parts);
+        if (!SeekTo(file.get(), 0)) throw Unreadable(path, ErrnoText(EIO));
+    }
+    TextStream in(file.get());
+    DatabaseRead read = keep ? ReadStream<true>(in, file.get(), path, stops, dates)
+                             : ReadStream<false>(in, file.get(), path, stops, dates);
+    if (in.readError()) throw Unreadable(path, ErrnoText(EIO));
+    return read;
+}
+
+}  // namespace rach

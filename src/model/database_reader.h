@@ -1,0 +1,34 @@
+#pragma once
+// Reading stat.dat: its records, or only how many there are, by one reader. A large file is
+// read in parts at once, each part from a place where a player's record may begin; a part is
+// taken only where the reading before it ends exactly there, so the records and the refusals
+// are those of reading the file from its first byte to its last.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "model/database.h"
+#include "model/records.h"
+#include "platform/regional_dates.h"
+
+namespace rach {
+
+struct DatabaseRead {
+    Players players;  // none when the records were only counted
+    DatabaseCounts counts;
+    StoredDateFormat dateFormat;
+};
+
+// Throws DatabaseError for damage, as ParseDatabase.
+DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates);
+
+// The records of the file at path (keep) or their counts; nothing when there is no file.
+// parts: how many parts are read at once, 0: as many as the file's size is worth. Throws
+// DatabaseError for a damaged or unreadable file.
+std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
+                                             const RegionalDates& dates, bool keep,
+                                             std::size_t parts = 0);
+
+}  // namespace rach
