@@ -105,8 +105,7 @@ public:
     void Take(Players& players, Players& partPlayers, const DatabaseCounts& partCounts,
               const std::vector<LaterDate>& partDates, std::size_t linesBefore) {
         for (const LaterDate& date : partDates)
-            ReadDate(date.text, date.day ? date.day : &scratch_.tour.date,
-                     linesBefore + date.line);
+            ReadDate(date.text, date.day ? date.day : &scratch_.tour.date, linesBefore + date.line);
         players.splice(players.end(), partPlayers);
         counts_.players += partCounts.players;
         counts_.tours += partCounts.tours;
@@ -286,7 +285,6 @@ private:
     } scratch_;
 };
 
-
 // Parts are worth reading at once from this size on; no more than this many, for the memory each
 // takes (a buffer, its own tables of names).
 constexpr std::size_t kLeastPartBytes = std::size_t{4} << 20;
@@ -327,8 +325,8 @@ std::optional<std::size_t> RecordStartIn(std::string_view window) {
             std::size_t end = 0, countsEnd = 0;
             const std::string_view date = line(3);
             if (LeadingNumbers(line(0), 4, end) == 4 &&
-                LeadingNumbers(line(2), 3, countsEnd) == 2 && !date.empty() &&
-                date.size() < 24 && IsDigit(date[0]) &&
+                LeadingNumbers(line(2), 3, countsEnd) == 2 && !date.empty() && date.size() < 24 &&
+                IsDigit(date[0]) &&
                 date.find_first_not_of("0123456789./-\r") == std::string_view::npos)
                 return lineStarts[0] + end;
             std::copy(lineStarts + 1, lineStarts + 5, lineStarts);

@@ -1,11 +1,12 @@
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "model/node_allocator.h"
 #include "platform/memory_pages.h"
@@ -38,8 +39,7 @@ struct alignas(16) Slab {
 };
 
 // A small database takes small slabs from the heap; a large one, past the first megabytes of a
-// size, takes large pages: a page fault for every 4 KiB of a million nodes is a quarter of a
-// load.
+// size, takes blocks of 2 MiB straight from the system.
 constexpr std::size_t kFirstSlab = std::size_t{16} << 10;
 constexpr std::size_t kLargestHeapSlab = std::size_t{1} << 20;
 constexpr std::size_t kPageSlab = kLargePage;
@@ -66,8 +66,27 @@ public:
     // Blocks set aside at once for one thread, counted as taken: as many as the slab holds, up
     // to kRunBlocks.
     void TakeRun(std::size_t blockSize, ThreadRuns::Run& run) {
-        std::lock_guard guard(lock_);
-        if (static_cast<std::size_t>(end_ - cursor_) < blockSize) NewSlab();
+        std::unique_lock guard(lock_);
+        while (static_cast<std::size_t>(end_ - cursor_) < blockSize) {
+            if (spare_) {
+                Install(std::exchange(spare_, nullptr));
+                continue;
+            }
+            // The new slab's first touch (a large page made ready) is not waited for by the
+            // other threads taking runs.
+            const std::size_t size = nextSlab_;
+            guard.unlock();
+            Slab* const slab = MakeSlab(size);
+            guard.lock();
+            if (static_cast<std::size_t>(end_ - cursor_) < blockSize) {
+                Install(slab);
+            } else if (!spare_) {
+                spare_ = slab;  // another thread's slab came first: this one is the next
+            } else {
+                slab->next = slabs_;
+                slabs_ = slab;
+            }
+        }
         const std::size_t blocks =
             std::min(kRunBlocks, static_cast<std::size_t>(end_ - cursor_) / blockSize);
         run.next = cursor_;
@@ -100,24 +119,34 @@ public:
     }
 
 private:
-    void NewSlab() {
-        const std::size_t size = nextSlab_;
+    static Slab* MakeSlab(std::size_t size) {
         auto* slab = static_cast<Slab*>(size > kLargestHeapSlab ? AllocateLargePages(size)
                                                                 : std::malloc(size));
         if (!slab) throw std::bad_alloc();
-        slab->next = slabs_;
         slab->size = size;
+        return slab;
+    }
+
+    // The slab blocks are taken from from now on.
+    void Install(Slab* slab) {
+        slab->next = slabs_;
         slabs_ = slab;
         cursor_ = reinterpret_cast<char*>(slab + 1);
-        end_ = reinterpret_cast<char*>(slab) + size;
+        end_ = reinterpret_cast<char*>(slab) + slab->size;
         if (nextSlab_ < kLargestHeapSlab)
             nextSlab_ *= 2;
         else
             nextSlab_ = kPageSlab;
     }
 
+    void NewSlab() { Install(MakeSlab(nextSlab_)); }
+
     // No node of this size is left: a database closed or replaced leaves no memory behind.
     void ReleaseSlabs() noexcept {
+        if (spare_) {
+            spare_->next = slabs_;
+            slabs_ = std::exchange(spare_, nullptr);
+        }
         while (Slab* slab = slabs_) {
             slabs_ = slab->next;
             if (slab->size > kLargestHeapSlab)
@@ -135,6 +164,7 @@ private:
     char* cursor_ = nullptr;
     char* end_ = nullptr;
     Slab* slabs_ = nullptr;
+    Slab* spare_ = nullptr;  // made by a thread that another one came before
     std::size_t nextSlab_ = kFirstSlab;
     std::size_t live_ = 0;
 };

@@ -1,7 +1,9 @@
 #pragma once
-// Large blocks of memory straight from the system, aligned to kLargePage and backed by large
-// pages where the system offers them: a million records then fault in a few dozen pages
-// instead of tens of thousands. One implementation per system.
+// Large blocks of memory straight from the system, aligned to kLargePage, in the system's
+// ordinary pages. Large pages are not asked for: where memory comes fresh from a virtual
+// machine's host, making a large page ready on its first touch took longer than the small pages
+// of the same bytes (3 to 200 ms against 25 to 30 ms for 50 MB), and a large load's parts touch
+// their small pages on several threads at once. One implementation per system.
 
 #include <cstddef>
 

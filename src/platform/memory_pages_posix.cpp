@@ -7,8 +7,7 @@
 namespace rach {
 
 void* AllocateLargePages(std::size_t bytes) noexcept {
-    // Mapped with a large page to spare, then trimmed to an aligned block: the kernel backs only
-    // aligned ranges with large pages.
+    // Mapped with a large page to spare, then trimmed to an aligned block.
     const std::size_t mapped = bytes + kLargePage;
     void* const start =
         ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -19,9 +18,6 @@ void* AllocateLargePages(std::size_t bytes) noexcept {
     if (head > 0) ::munmap(start, head);
     if (const std::size_t tail = kLargePage - head; tail > 0)
         ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-#ifdef MADV_HUGEPAGE
-    ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);  // a wish, not a need
-#endif
     return reinterpret_cast<void*>(aligned);
 }
 

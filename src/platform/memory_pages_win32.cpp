@@ -4,8 +4,6 @@
 
 namespace rach {
 
-// Windows' large pages need a privilege users do not have; committed pages in 64 KiB units
-// are what it gives.
 void* AllocateLargePages(std::size_t bytes) noexcept {
     return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
