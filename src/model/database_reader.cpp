@@ -457,6 +457,7 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
         const std::size_t linesBefore = in.lineNumber() - 1;
         reader.Take(result.players, part.players, part.counts, part.dates, linesBefore);
         part.dates.clear();
+        ++result.partsTaken;
         if (part.toFileEnd) break;
         in.Restart(stops[part.stop], linesBefore + part.lines);
     }

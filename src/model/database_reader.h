@@ -19,6 +19,7 @@ struct DatabaseRead {
     Players players;  // none when the records were only counted
     DatabaseCounts counts;
     StoredDateFormat dateFormat;
+    std::size_t partsTaken = 0;  // parts read on threads of their own and taken
 };
 
 // Throws DatabaseError for damage, as ParseDatabase.

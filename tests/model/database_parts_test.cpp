@@ -1,0 +1,103 @@
+// A large stat.dat is read in parts at once: whatever the bytes, the records, their counts and
+// the refusals (line and message) are those of reading it from its first byte to its last.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/database.h"
+#include "model/database_reader.h"
+#include "platform/file_io.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
+#include "support/test_dates.h"
+
+namespace rach {
+namespace {
+
+const RegionalDates& Polish() {
+    static const RegionalDates dates = testing::TestDates("pl_PL");
+    return dates;
+}
+
+// The records read, and their counts and dates' format or the refusal.
+struct Outcome {
+    std::string records;
+    std::string summary;
+    std::size_t partsTaken = 0;
+};
+
+Outcome Read(const std::function<DatabaseRead()>& read) {
+    try {
+        const DatabaseRead result = read();
+        return {FormatDatabase(result.players, Polish(), result.dateFormat),
+                std::to_string(result.counts.players) + " " + std::to_string(result.counts.tours) +
+                    " " + std::to_string(result.counts.games) + " " +
+                    (result.dateFormat ? std::string(1, result.dateFormat->separator) : "-"),
+                result.partsTaken};
+    } catch (const DatabaseError& error) {
+        return {"", std::to_string(error.line()) + ": " + error.what()};
+    }
+}
+
+class DatabaseParts : public ::testing::Test {
+protected:
+    testing::ScratchDirectory directory_;
+    const std::filesystem::path path_ = DatabasePath(directory_.text());
+    const std::string file_ = FormatDatabase(
+        testing::MakePlayers({.players = 30, .toursPerPlayer = 3, .gamesPerTour = 4, .seed = 3}),
+        Polish());
+
+    // The file read whole on one thread, then in parts, kept and counted.
+    void ExpectReadAsWhole(const std::string& bytes, bool partsExpected = false) {
+        WriteWholeFile(path_, bytes);
+        const Outcome whole = Read([&] { return ReadDatabaseBytes(bytes, Polish()); });
+        for (const std::size_t parts : {2u, 3u, 7u}) {
+            const Outcome kept =
+                Read([&] { return *ReadDatabaseFile(path_, Polish(), true, parts); });
+            EXPECT_EQ(kept.summary, whole.summary) << parts << " parts of " << bytes;
+            EXPECT_EQ(kept.records, whole.records) << parts << " parts";
+            if (partsExpected) EXPECT_EQ(kept.partsTaken, parts - 1) << parts;
+            const Outcome counted =
+                Read([&] { return *ReadDatabaseFile(path_, Polish(), false, parts); });
+            EXPECT_EQ(counted.summary, whole.summary) << parts << " parts counted";
+        }
+    }
+};
+
+TEST_F(DatabaseParts, AFileReadInPartsHoldsTheRecordsOfAWholeReading) {
+    ExpectReadAsWhole(file_, true);
+}
+
+// Damage anywhere, in any part: the first damaged line is named, as a whole reading names it.
+TEST_F(DatabaseParts, DamageInAnyPartIsRefusedAsAWholeReadingRefusesIt) {
+    for (std::size_t at = 7; at < file_.size(); at += 127)
+        for (const char byte : {'\0', 'x', '-', '\n', ' ', '9'}) {
+            std::string damaged = file_;
+            damaged[at] = byte;
+            ExpectReadAsWhole(damaged);
+        }
+    for (std::size_t length = 3; length < file_.size(); length += 97)
+        ExpectReadAsWhole(file_.substr(0, length));
+}
+
+// A date's reading depends on every date line before it, in whichever part it stands.
+TEST_F(DatabaseParts, DatesOfLaterPartsAreReadInTheFormatOfTheWholeFile) {
+    std::string other = file_;
+    const std::size_t late = other.find("\r\n1.", other.size() * 4 / 5) + 2;
+    ASSERT_NE(late, std::string::npos + 2);
+    const std::size_t end = other.find("\r\n", late);
+    other.replace(late, end - late, "2024-03-05");
+    ExpectReadAsWhole(other);
+    other.replace(late, 10, "3/6/2024");
+    ExpectReadAsWhole(other);
+    std::string yearFirst = file_;
+    for (std::size_t at = 0; (at = yearFirst.find("\r\n1.", at)) != std::string::npos;)
+        yearFirst.replace(at + 2, yearFirst.find("\r\n", at + 2) - at - 2, "2001-02-03");
+    ExpectReadAsWhole(yearFirst);
+}
+
+}  // namespace
+}  // namespace rach
