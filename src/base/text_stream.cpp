@@ -46,7 +46,7 @@ int TextStream::Peek() {
     return static_cast<unsigned char>(buffer_[pos_]);
 }
 
-std::string_view TextStream::ReadLineView() {
+std::string_view TextStream::ReadLineViewSlow() {
     std::size_t searched = pos_;
     for (;;) {
         const void* newline =

@@ -4,7 +4,9 @@
 // held in memory whole or read from a file in chunks, so a large file is never held twice.
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -56,7 +58,31 @@ public:
 
     // The bytes up to the next line feed (consumed, dropped) or to the end, trimmed of bytes of
     // value 32 or less at both ends. The view lasts until the next read.
-    std::string_view ReadLineView();
+    std::string_view ReadLineView() {
+        // Most lines are short and lie within the buffer: their line feed is found eight bytes
+        // at a time in place, without a call.
+        if constexpr (std::endian::native != std::endian::little) return ReadLineViewSlow();
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        const char* const data = buffer_.data();
+        const char* const start = data + pos_;
+        const char* const last = data + buffer_.size();
+        for (const char* p = start; last - p >= 8 && p - start < 64; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            word ^= kOnes * '\n';
+            const std::uint64_t found = (word - kOnes) & ~word & kHighs;
+            if (found == 0) continue;
+            const char* end = p + std::countr_zero(found) / 8;  // bytes in memory order
+            pos_ = static_cast<std::size_t>(end + 1 - data);
+            ++linesBefore_;
+            const char* begin = start;
+            while (begin < end && IsSpaceOrControl(*begin)) ++begin;
+            while (end > begin && IsSpaceOrControl(end[-1])) --end;
+            return std::string_view(begin, static_cast<std::size_t>(end - begin));
+        }
+        return ReadLineViewSlow();
+    }
 
     enum class IntResult { ok, noNumber, outOfRange };
     // "%d": skips white space, reads an optional sign and digits, stops before the first byte
@@ -91,6 +117,7 @@ public:
 
 private:
     IntResult ReadIntSlow(std::int32_t& value);
+    std::string_view ReadLineViewSlow();
     // Appends the next chunk of the source after dropping what has been read; false at its end.
     bool Refill();
     std::string buffer_;
