@@ -3,11 +3,11 @@
 // conversion, and eof() is set only by an attempt to read past the last byte. The text is either
 // held in memory whole or read from a file in chunks, so a large file is never held twice.
 
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 

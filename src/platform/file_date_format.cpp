@@ -36,7 +36,31 @@ bool FileDateFormat::ReadsAsToday(const DateNumbers& numbers, DateTime& value) c
            dates_.DayOf(numbers, '.', kDayMonthYear, value);
 }
 
+unsigned FileDateFormat::AliveMask() const {
+    unsigned mask = asToday_ ? 1u << kCandidates : 0u;
+    for (std::size_t i = 0; i < kCandidates; ++i)
+        if (candidates_[i].alive) mask |= 1u << i;
+    return mask;
+}
+
+std::size_t FileDateFormat::SlotOf(std::string_view text) {
+    std::size_t hash = 2166136261u;
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash % kRemembered;
+}
+
 FileDateFormat::Line FileDateFormat::Read(std::string_view cp1250Text, DateTime* day) {
+    Remembered& remembered = remembered_[SlotOf(cp1250Text)];
+    if (remembered.aliveAfter != 0 && remembered.aliveAfter == AliveMask() &&
+        remembered.text == cp1250Text) {
+        // It reads as it did: every format it leaves read it then, and the digits it shows are
+        // remembered already.
+        ++lines_;
+        allYearFirst_ = allYearFirst_ && remembered.yearFirst;
+        *day = remembered.values[Preferred()];
+        if (remembered.undecided) undecided_.push_back({day, remembered.values});
+        return Line::read;
+    }
     const std::optional<DateNumbers> numbers = RegionalDates::ScanDate(cp1250Text);
     if (!numbers) return Line::notADate;
     std::array<DateTime, kCandidates + 1> values{};
@@ -78,12 +102,19 @@ FileDateFormat::Line FileDateFormat::Read(std::string_view cp1250Text, DateTime*
 
     const std::size_t preferred = Preferred();
     *day = values[preferred];
+    bool undecided = false;
     for (std::size_t i = 0; i <= kCandidates; ++i) {
         if (reads[i] && values[i] != *day) {
             undecided_.push_back({day, values});
+            undecided = true;
             break;
         }
     }
+    remembered.text.assign(cp1250Text);
+    remembered.aliveAfter = AliveMask();
+    remembered.yearFirst = numbers->yearFirst;
+    remembered.undecided = undecided;
+    remembered.values = values;
     return Line::read;
 }
 

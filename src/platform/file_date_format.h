@@ -57,6 +57,19 @@ private:
         std::array<DateTime, kCandidates + 1> values;  // by candidate, then as read today
     };
 
+    // Lines read before, by their text: a file repeats the same few dates, and a text read again
+    // while the formats still possible are the ones it left reads the same way again.
+    struct Remembered {
+        std::string text;
+        unsigned aliveAfter = 0;  // AliveMask() after it; 0: nothing remembered
+        bool yearFirst = false;
+        bool undecided = false;
+        std::array<DateTime, kCandidates + 1> values{};
+    };
+    static constexpr std::size_t kRemembered = 64;
+
+    unsigned AliveMask() const;
+    static std::size_t SlotOf(std::string_view text);
     bool ReadsAsToday(const DateNumbers& numbers, DateTime& value) const;
     std::size_t Preferred() const;  // the candidate whose day a line gets now
 
@@ -69,6 +82,7 @@ private:
     int yearFirstDayDigits_ = 0;
     int yearFirstMonthDigits_ = 0;
     std::vector<Undecided> undecided_;
+    std::array<Remembered, kRemembered> remembered_;
 };
 
 }  // namespace rach
