@@ -3,9 +3,11 @@
 // and each game finds its opponent's text here (an open-addressing table of the texts, found by
 // a hash of their bytes) rather than in a node-based map.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 #include "base/shared_text.h"
@@ -18,57 +20,63 @@ public:
     NameTable(const NameTable&) = delete;
     NameTable& operator=(const NameTable&) = delete;
     ~NameTable() {
-        for (Slot& slot : slots_)
-            if (slot.used) slot.text.ReleaseAhead(slot.credit);
+        for (Entry& entry : entries_) entry.text.ReleaseAhead(entry.credit);
     }
 
     // A copy of the shared text of name, made on its first use. The copies' holders are counted
     // a run at a time: a count changed once per copy would cost more than finding the name.
     SharedText Intern(std::string_view name) {
         const std::uint64_t hash = Hash(name);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[at];
-            if (!slot.used) {
-                if ((used_ + 1) * 2 > slots_.size()) {
+            if (slot.entry == 0) {
+                if ((entries_.size() + 1) * 2 > slots_.size()) {
                     Grow();
                     return Intern(name);
                 }
-                slot.text = SharedText(name);
-                slot.bytes = slot.text.data();
-                slot.size = name.size();
-                slot.hash = hash;
-                slot.used = true;
-                ++used_;
-                return Copy(slot);
+                Entry& entry = entries_.emplace_back();
+                entry.text = SharedText(name);
+                entry.size = static_cast<std::uint32_t>(name.size());
+                std::memcpy(entry.head, name.data(), std::min(name.size(), kHead));
+                slot = Slot{tag, static_cast<std::uint32_t>(entries_.size())};
+                return Copy(entry);
             }
-            if (slot.hash == hash && slot.size == name.size() &&
-                std::memcmp(slot.bytes, name.data(), name.size()) == 0)
-                return Copy(slot);
+            if (slot.tag != tag) continue;
+            Entry& entry = entries_[slot.entry - 1];
+            if (entry.size == name.size() &&
+                std::memcmp(name.size() <= kHead ? entry.head : entry.text.data(), name.data(),
+                            name.size()) == 0)
+                return Copy(entry);
         }
     }
 
 private:
     static constexpr std::size_t kFirstSlots = 1024;  // a power of two
     static constexpr std::uint32_t kCreditRun = 1024;
+    static constexpr std::size_t kHead = 24;
 
-    // The text's bytes and size beside its hash: a name is compared without reading its text's
-    // block first.
+    // Small, so that the slots and the entries of a few thousand names stay in a core's cache
+    // while the records are written: a name's bytes are compared in its entry, not in its
+    // text's block.
     struct Slot {
-        std::uint64_t hash = 0;
-        const char* bytes = nullptr;
-        std::size_t size = 0;
-        std::uint32_t credit = 0;  // copies counted ahead and not yet made
-        bool used = false;
+        std::uint32_t tag = 0;    // the hash's upper half
+        std::uint32_t entry = 0;  // 1 + its index in entries_; 0: free
+    };
+    struct Entry {
         SharedText text;
+        std::uint32_t size = 0;
+        std::uint32_t credit = 0;  // copies counted ahead and not yet made
+        char head[kHead];          // the first bytes of the name
     };
 
-    static SharedText Copy(Slot& slot) {
-        if (slot.credit == 0) {
-            slot.text.HoldAhead(kCreditRun);
-            slot.credit = kCreditRun;
+    static SharedText Copy(Entry& entry) {
+        if (entry.credit == 0) {
+            entry.text.HoldAhead(kCreditRun);
+            entry.credit = kCreditRun;
         }
-        --slot.credit;
-        return slot.text.CopyHeldAhead();
+        --entry.credit;
+        return entry.text.CopyHeldAhead();
     }
 
     // Eight bytes at a time, mixed by multiplication: names are short, and a few collisions
@@ -89,19 +97,19 @@ private:
     }
 
     void Grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        for (Slot& slot : old) {
-            if (!slot.used) continue;
-            std::size_t at = slot.hash & (slots_.size() - 1);
-            while (slots_[at].used) at = (at + 1) & (slots_.size() - 1);
-            slots_[at] = std::move(slot);
-            slot.used = false;  // its credit moved with it
+        std::vector<Slot> slots(slots_.size() * 2);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const std::uint64_t hash = Hash(entries_[i].text.str());
+            std::size_t at = hash & (slots.size() - 1);
+            while (slots[at].entry != 0) at = (at + 1) & (slots.size() - 1);
+            slots[at] = Slot{static_cast<std::uint32_t>(hash >> 32),
+                             static_cast<std::uint32_t>(i + 1)};
         }
+        slots_.swap(slots);
     }
 
     std::vector<Slot> slots_;
-    std::size_t used_ = 0;
+    std::deque<Entry> entries_;
 };
 
 }  // namespace rach
