@@ -90,7 +90,7 @@ void Save(benchmark::State& s) {
     for (auto _ : s) SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
 }
 
-// Whole processes: start, read, (for check) build and release the records, exit.
+// Whole processes: start, read, (for check) read through the records counting them, exit.
 void WcLinesFloor(benchmark::State& s) {
     const std::string path = DatabasePath(Data().directory.text()).string();
     for (auto _ : s)

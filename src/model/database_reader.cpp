@@ -28,11 +28,11 @@ namespace {
 constexpr const char* kFileName = "stat.dat";
 
 // A date line that a part of the file met, read after the parts before it: a date's reading
-// depends on every date line before it. line: its line within the part.
+// depends on every date line before it. Its day is that of the part's next tournament in order;
+// line: its line within the part.
 struct LaterDate {
     SharedText text;
-    DateTime* day;  // null when the records are not kept
-    std::size_t line;
+    std::uint32_t line;
 };
 
 // A part's reading given up, as the reading before it already failed.
@@ -104,8 +104,16 @@ public:
     // are read here, in the file's order. linesBefore: the line feeds before the part.
     void Take(Players& players, Players& partPlayers, const DatabaseCounts& partCounts,
               const std::vector<LaterDate>& partDates, std::size_t linesBefore) {
-        for (const LaterDate& date : partDates)
-            ReadDate(date.text, date.day ? date.day : &scratch_.tour.date, linesBefore + date.line);
+        auto date = partDates.begin();
+        if constexpr (kKeep) {
+            for (Player_& player : partPlayers)
+                for (Tour_& tour : player.tours) {
+                    ReadDate(date->text, &tour.date, linesBefore + date->line);
+                    ++date;
+                }
+        }
+        for (; date != partDates.end(); ++date)
+            ReadDate(date->text, &scratch_.tour.date, linesBefore + date->line);
         players.splice(players.end(), partPlayers);
         counts_.players += partCounts.players;
         counts_.tours += partCounts.tours;
@@ -222,10 +230,13 @@ private:
         const std::size_t line = in_.lineNumber();
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
-        if (laterDates_)
-            laterDates_->push_back({dateTexts_.Intern(text), kKeep ? &day : nullptr, line});
-        else
+        if (laterDates_) {
+            // A part longer than this is read by the reading before it.
+            if (line > std::numeric_limits<std::uint32_t>::max()) throw Cancelled{};
+            laterDates_->push_back({dateTexts_.Intern(text), static_cast<std::uint32_t>(line)});
+        } else {
             ReadDate(text, &day, line);
+        }
     }
 
     void ReadDate(std::string_view text, DateTime* day, std::size_t line) {
@@ -285,10 +296,11 @@ private:
     } scratch_;
 };
 
-// Parts are worth reading at once from this size on; no more than this many, for the memory each
-// takes (a buffer, its own tables of names).
+// Parts are worth reading at once from this size on; no more than these many, for the memory
+// each takes while the records are kept (a buffer, its own tables of names) and for the cores.
 constexpr std::size_t kLeastPartBytes = std::size_t{4} << 20;
-constexpr std::size_t kMostParts = 4;
+constexpr std::size_t kMostParts = 6;
+constexpr std::size_t kMostCountingParts = 8;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -456,7 +468,7 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
             throw Unreadable(path, ErrnoText(EIO));
         const std::size_t linesBefore = in.lineNumber() - 1;
         reader.Take(result.players, part.players, part.counts, part.dates, linesBefore);
-        part.dates.clear();
+        std::vector<LaterDate>().swap(part.dates);
         ++result.partsTaken;
         if (part.toFileEnd) break;
         in.Restart(stops[part.stop], linesBefore + part.lines);
@@ -495,7 +507,7 @@ std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
     } else if (parts == 0) {
         const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
         parts = std::clamp<std::size_t>(static_cast<std::size_t>(size) / kLeastPartBytes, 1,
-                                        std::min(kMostParts, threads));
+                                        std::min(keep ? kMostParts : kMostCountingParts, threads));
     }
     std::vector<std::size_t> stops;
     if (parts > 1) {
