@@ -299,7 +299,7 @@ private:
 // Parts are worth reading at once from this size on; no more than these many, for the memory
 // each takes while the records are kept (a buffer, its own tables of names) and for the cores.
 constexpr std::size_t kLeastPartBytes = std::size_t{4} << 20;
-constexpr std::size_t kMostParts = 6;
+constexpr std::size_t kMostParts = 8;
 constexpr std::size_t kMostCountingParts = 8;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
