@@ -13,7 +13,8 @@
 namespace rach {
 
 // The text first, then the numbers: no padding, so a node of a million-game list is 40 bytes.
-// Games of one loaded database that name the same opponent share its text.
+// Games of one loaded database that name the same opponent share its text (once per part of a
+// file read in parts).
 struct Game_ {
     SharedText opponent;
     std::int32_t round = 0;
