@@ -7,9 +7,16 @@
 
 namespace rach {
 
-void DateBox::SetRegionalDates(const RegionalDates* dates) {
-    dates_ = dates;
-    if (dates_ != nullptr) months_ = MonthNames::Of(dates_->localeName());
+void DateBox::SetRegionalDates(const RegionalDates& dates, DateTime example) {
+    dates_ = &dates;
+    months_ = MonthNames::Of(dates.localeName());
+    setLocale(LocaleOf(dates.localeName()));
+    setDisplayFormat(QtDateFormat(dates.longPattern()));
+    // The numbers alone in the order of the short format: "18 5 2024", "2024 5 18".
+    DateShape blanks{dates.shortShape().order, ' ', 1, 1, 4};
+    setToolTip(QStringLiteral("Datę można też wpisać, np. %1 albo %2")
+                   .arg(ToWidgetText(dates.ShortDate(example)),
+                        ToWidgetText(ShapedDate(CivilDate{2024, 5, 18}, blanks))));
 }
 
 std::optional<QDate> DateBox::Typed(const QString& text) const {

@@ -13,8 +13,9 @@ namespace rach {
 
 class DateBox : public QDateEdit {
 public:
-    // The formats typed dates are read in; without them the box reads only its display format.
-    void SetRegionalDates(const RegionalDates* dates);
+    // Shows the long format of the regional settings and reads typed dates in their order; the
+    // tip names forms to type, example among them. Without it the box reads only what it shows.
+    void SetRegionalDates(const RegionalDates& dates, DateTime example);
     // What was typed becomes the date, and the box shows it in the long format.
     void FinishTyping();
     // The text typed last when it is no date: the box did not take it and kept its date. Empty

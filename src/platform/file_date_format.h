@@ -47,9 +47,19 @@ private:
     struct Candidate {
         FieldOrder order;
         char separator;
+        // The current format: a line is in it only with its marks (blanks, one at the end).
+        bool marksOfShortFormat = false;
         int dayDigits = 0;  // 1 or 2 as the lines show them; 0 while none shows it
         int monthDigits = 0;
+        // The marks of the first line that is not year first, which the format keeps.
+        bool marksKnown = false;
+        bool blankAfterSeparator = false;
+        bool separatorAtEnd = false;
         bool alive = true;
+        DateShape shape() const {
+            return {order, separator,           dayDigits,     monthDigits,
+                    4,     blankAfterSeparator, separatorAtEnd};
+        }
     };
     // A line whose day differs between the formats still possible.
     struct Undecided {
@@ -65,9 +75,8 @@ private:
     bool asToday_ = true;  // every line reads as TryStoredDate reads it
     bool allYearFirst_ = true;
     std::size_t lines_ = 0;
-    char yearFirstSeparator_ = '-';
-    int yearFirstDayDigits_ = 0;
-    int yearFirstMonthDigits_ = 0;
+    // The separator and marks of the first year-first line; digits as the lines show them.
+    DateShape yearFirst_{{2, 1, 0}, '-', 0, 0, 4};
     std::vector<Undecided> undecided_;
 };
 

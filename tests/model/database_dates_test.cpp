@@ -87,7 +87,7 @@ TEST(DatabaseDates, DatesThatReadInTwoOrdersTakeTheCurrentOneOrAreRefusedNamingB
     StoredDateFormat format;
     EXPECT_EQ(ParseDatabase(american, TestDates("pl_PL"), &format),
               PlayerOn({Day(2024, 5, 3), Day(2025, 10, 11)}));
-    EXPECT_EQ(format, (DateLayout{{0, 1, 2}, '/', 1, 1}));
+    EXPECT_EQ(format, (DateShape{{0, 1, 2}, '/', 1, 1}));
     EXPECT_EQ(ParseDatabase(american, TestDates("en_GB"), &format),
               PlayerOn({Day(2024, 5, 3), Day(2025, 10, 11)}));
     EXPECT_EQ(format, std::nullopt) << "the British short format reads every line";
