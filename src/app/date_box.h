@@ -13,6 +13,8 @@ namespace rach {
 
 class DateBox : public QDateEdit {
 public:
+    explicit DateBox(QWidget* parent = nullptr);
+
     // Shows the long format of the regional settings and reads typed dates in their order; the
     // tip names forms to type, example among them. Without it the box reads only what it shows.
     void SetRegionalDates(const RegionalDates& dates, DateTime example);
@@ -36,7 +38,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    std::optional<QDate> Typed(const QString& text) const;
+    // A typed date or the text the box shows; nothing outside the box's range.
+    std::optional<QDate> Read(const QString& text) const;
 
     const RegionalDates* dates_ = nullptr;
     MonthNames months_;

@@ -1,7 +1,8 @@
 #include "base/date_pattern.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "base/number_text.h"
 
 namespace rach {
 
@@ -66,14 +67,6 @@ int FieldOf(char letter) {
     }
 }
 
-// Appends number with at least width digits.
-void AppendPadded(std::string& out, int number, int width) {
-    char digits[12];
-    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    for (auto length = end - digits; length < width; ++length) out += '0';
-    out.append(digits, static_cast<std::size_t>(end - digits));
-}
-
 }  // namespace
 
 DateShape ShortDateShapeOf(std::string_view pattern) {
@@ -118,11 +111,11 @@ std::string ShapedDate(const CivilDate& date, const DateShape& shape) {
             if (shape.blankAfterSeparator) out += ' ';
         }
         switch (shape.order[i]) {
-            case 0: AppendPadded(out, date.day, shape.dayDigits); break;
-            case 1: AppendPadded(out, date.month, shape.monthDigits); break;
+            case 0: AppendZeroPadded(out, date.day, shape.dayDigits); break;
+            case 1: AppendZeroPadded(out, date.month, shape.monthDigits); break;
             default:
-                AppendPadded(out, shape.yearDigits == 2 ? date.year % 100 : date.year,
-                             shape.yearDigits);
+                AppendZeroPadded(out, shape.yearDigits == 2 ? date.year % 100 : date.year,
+                                 shape.yearDigits);
         }
     }
     if (shape.separatorAtEnd) out += shape.separator;

@@ -39,10 +39,18 @@ std::vector<std::string> Parts(std::string_view text) {
     return parts;
 }
 
+// The short format, else the day.month.year of stat.dat. A text with the separator of the short
+// format is meant in its order: an impossible day in it is no date, not another order's day.
 std::optional<DateTime> WholeDay(std::string_view cp1250, const RegionalDates& dates) {
+    static constexpr FieldOrder kDayMonthYear = {0, 1, 2};
+    const std::optional<DateNumbers> numbers = RegionalDates::ScanDate(cp1250);
+    if (!numbers) return std::nullopt;
+    const DateShape& shape = dates.shortShape();
     DateTime value = 0;
-    if (!dates.TryStoredDate(cp1250, value)) return std::nullopt;
-    return std::floor(value);
+    if (dates.DayOf(*numbers, shape.separator, shape.order, value) ||
+        (numbers->separator != shape.separator && dates.DayOf(*numbers, '.', kDayMonthYear, value)))
+        return std::floor(value);
+    return std::nullopt;
 }
 
 }  // namespace

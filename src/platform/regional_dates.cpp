@@ -1,10 +1,10 @@
 #include "platform/regional_dates.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "platform/locale_formats.h"
 
@@ -37,14 +37,6 @@ struct Cursor {
         while (!atEnd() && text[pos] == ' ') ++pos;
     }
 };
-
-// Appends number with at least width digits.
-void AppendPadded(std::string& out, int number, int width) {
-    char digits[12];
-    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    for (auto length = end - digits; length < width; ++length) out += '0';
-    out.append(digits, static_cast<std::size_t>(end - digits));
-}
 
 // A day in a pattern with month names, in Windows-1250; nothing when the locale's names have no
 // Windows-1250 form (Arabic or Thai month names), so the caller writes the day in digits rather
@@ -80,12 +72,14 @@ struct RegionalDates::WrittenPattern {
         for (const Field& field : fields) {
             const int count = field.token.count;
             switch (field.token.letter) {
-                case 'd': AppendPadded(out, date.day, count); break;
-                case 'y': AppendPadded(out, count == 2 ? date.year % 100 : date.year, count); break;
+                case 'd': AppendZeroPadded(out, date.day, count); break;
+                case 'y':
+                    AppendZeroPadded(out, count == 2 ? date.year % 100 : date.year, count);
+                    break;
                 case 'M':
                 case 'L':
                     if (count <= 2)
-                        AppendPadded(out, date.month, count);
+                        AppendZeroPadded(out, date.month, count);
                     else
                         out += field.names[static_cast<std::size_t>(date.month - 1)];
                     break;
@@ -219,14 +213,15 @@ std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
     std::string out;
     for (const DatePatternToken& field : shortFields_) {
         switch (field.letter) {
-            case 'd': AppendPadded(out, date.day, field.count); break;
-            case 'M': AppendPadded(out, date.month, field.count); break;
+            case 'd': AppendZeroPadded(out, date.day, field.count); break;
+            case 'M': AppendZeroPadded(out, date.month, field.count); break;
             case 'y':
                 // Fewer than three digits would be read back into the fifty-year window.
                 if (fullYear)
-                    AppendPadded(out, date.year, 4);
+                    AppendZeroPadded(out, date.year, 4);
                 else
-                    AppendPadded(out, field.count == 2 ? date.year % 100 : date.year, field.count);
+                    AppendZeroPadded(out, field.count == 2 ? date.year % 100 : date.year,
+                                     field.count);
                 break;
             default: out += field.literal;
         }
