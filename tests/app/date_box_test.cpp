@@ -11,6 +11,7 @@
 
 #include "app/date_box.h"
 #include "app/widget_text.h"
+#include "form_fixture.h"
 #include "support/test_dates.h"
 
 namespace rach::testing {
@@ -89,6 +90,33 @@ TEST(TourDateBox, ItsTipNamesFormsInTheOrderOfTheShortFormat) {
         box.SetRegionalDates(dates, TestToday());
         EXPECT_EQ(box.toolTip(), QString::fromUtf8(tip)) << locale;
     }
+}
+
+using TourDateInWindowTest = FormTest;
+
+// The box takes a typed date when the typing is done; an access key presses its button with the
+// cursor still in the box.
+TEST_F(TourDateInWindowTest, TheAccessKeyOfDodajTurniejTakesOrRefusesTheTypedDate) {
+    Open();
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    TForm1& window = OpenPlayer("Jan Kowalski", "jan");
+    window.TourName.setText("Wpisany");
+    window.TourDate.setFocus();
+    QTest::keyClicks(&window.TourDate, "18.05.2024");
+    // The access key clicks the button a moment later, as a mouse would.
+    QTest::keyClick(&window.TourDate, Qt::Key_D, Qt::AltModifier);
+    const auto& tours = window.state().currentPlayer->tours;
+    QTRY_COMPARE(tours.size(), 1u);
+    ExpectNoMessage();
+    EXPECT_EQ(ToWidgetDate(tours.back().date), QDate(2024, 5, 18));
+
+    QTest::keyClicks(&window.TourDate, "30.02.2024");
+    QTest::keyClick(&window.TourDate, Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(TakeMessage().text.contains(QStringLiteral("„30.02.2024”")));
+    EXPECT_EQ(tours.size(), 1u);
+    EXPECT_EQ(window.TourDate.date(), QDate(2024, 5, 18)) << "the date kept";
 }
 
 }  // namespace

@@ -195,8 +195,9 @@ TEST(SpacedShortFormats, AreWrittenAndReadBack) {
         EXPECT_EQ(dates.StoredDate(day), c.storedText) << c.locale;
         DateTime back = 0.0;
         EXPECT_TRUE(dates.TryStoredDate(dates.StoredDate(day), back) && back == day) << c.locale;
-        if (c.blankAfterSeparator)
+        if (c.blankAfterSeparator) {
             EXPECT_EQ(dates.StrToDateTime(dates.ShortDate(day)), day) << dates.ShortDate(day);
+        }
     }
     // Two-digit years keep the window around today (2026: 1976..2075).
     const RegionalDates korean = rach::testing::TestDates("ko_KR");
