@@ -48,10 +48,6 @@ std::vector<DatePatternToken> ScanDatePattern(std::string_view p) {
     return tokens;
 }
 
-}  // namespace rach
-
-namespace rach {
-
 namespace {
 
 // The field a letter stands for: 0 day, 1 month, 2 year, -1 none of them.

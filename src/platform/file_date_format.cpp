@@ -18,11 +18,18 @@ void Remember(int& digits, int shown) {
     if (digits == 0) digits = shown;
 }
 
+// Whether a date line's marks are the shape's: blanks after the separator or not, one more at
+// the end or not. A year-first line reads in every format.
+bool HasMarksOf(const DateShape& shape, const DateNumbers& numbers) {
+    return numbers.yearFirst || (numbers.blankAfterSeparator == shape.blankAfterSeparator &&
+                                 numbers.separatorAtEnd == shape.separatorAtEnd);
+}
+
 }  // namespace
 
 FileDateFormat::FileDateFormat(const RegionalDates& dates)
     : dates_(dates),
-      candidates_{Candidate{dates.shortShape().order, dates.shortShape().separator, true},
+      candidates_{Candidate{dates.StoredShape().order, dates.StoredShape().separator, true},
                   Candidate{kDayMonthYear, '.'},
                   Candidate{{1, 0, 2}, '/'},
                   Candidate{kDayMonthYear, '/'},
@@ -44,7 +51,7 @@ FileDateFormat::Line FileDateFormat::Read(std::string_view cp1250Text, DateTime*
     bool anyAlive = false;
     for (std::size_t i = 0; i < kCandidates; ++i) {
         const Candidate& c = candidates_[i];
-        reads[i] = c.alive && (!c.marksOfShortFormat || dates_.HasMarksOfShortFormat(*numbers)) &&
+        reads[i] = c.alive && (!c.asStored || HasMarksOf(dates_.StoredShape(), *numbers)) &&
                    dates_.DayOf(*numbers, c.separator, c.order, values[i]);
         anyAlive = anyAlive || reads[i];
     }

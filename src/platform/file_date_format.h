@@ -13,12 +13,13 @@
 
 namespace rach {
 
-// The format is the first of these in which every date line reads: the current short format;
-// year-month-day, when every line is year first; d.M.y with "."; one of M/d/y, d/M/y, y/M/d with
-// "/" or "-" (of two or more, the one in the current format's order, else none). Failing all,
-// each line as TryStoredDate reads it, kept in the current format (a file that mixes them).
-// Lines come one at a time: each day is written at once in the format most likely so far, and
-// Finish rewrites the days of the lines that the format found reads otherwise.
+// The format is the first of these in which every date line reads: the current format, as
+// RegionalDates::StoredDate writes it; year-month-day as the lines show it, when every line is
+// year first; d.M.y with "." (with the blanks and end mark of the lines); one of M/d/y, d/M/y,
+// y/M/d with "/" or "-" (of two or more, the one in the current format's order, else none).
+// Failing all, each line as TryStoredDate reads it, kept in the current format (a file that
+// mixes them). Lines come one at a time: each day is written at once in the format most likely
+// so far, and Finish rewrites the days of the lines that the format found reads otherwise.
 class FileDateFormat {
 public:
     explicit FileDateFormat(const RegionalDates& dates);
@@ -47,8 +48,9 @@ private:
     struct Candidate {
         FieldOrder order;
         char separator;
-        // The current format: a line is in it only with its marks (blanks, one at the end).
-        bool marksOfShortFormat = false;
+        // The current format: a line is in it only as StoredDate writes it, with its marks
+        // (blanks after the separator, one at the end).
+        bool asStored = false;
         int dayDigits = 0;  // 1 or 2 as the lines show them; 0 while none shows it
         int monthDigits = 0;
         // The marks of the first line that is not year first, which the format keeps.

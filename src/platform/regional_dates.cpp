@@ -246,11 +246,6 @@ bool RegionalDates::TryStoredDate(std::string_view cp1250Text, DateTime& value) 
                        DayOf(*numbers, '.', kDayMonthYear, value));
 }
 
-bool RegionalDates::HasMarksOfShortFormat(const DateNumbers& numbers) const {
-    return numbers.yearFirst || (numbers.blankAfterSeparator == shortShape_.blankAfterSeparator &&
-                                 numbers.separatorAtEnd == shortShape_.separatorAtEnd);
-}
-
 bool RegionalDates::ReadDate(std::string_view cp1250Text, char separator, const FieldOrder& order,
                              DateTime& value) const {
     const std::optional<DateNumbers> numbers = ScanDate(cp1250Text);

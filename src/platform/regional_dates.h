@@ -81,9 +81,6 @@ public:
                DateTime& value) const;
     // The order, separator and marks of the short format, read from its pattern.
     const DateShape& shortShape() const { return shortShape_; }
-    // Whether a text's marks stand as the short format writes them: blanks after the separator
-    // or not, one more at the end or not. A year-first text reads in every format.
-    bool HasMarksOfShortFormat(const DateNumbers& numbers) const;
 
 private:
     void CompileShortPattern();

@@ -43,10 +43,17 @@ TEST(DatabaseDates, AFileMovedBetweenRegionalSettingsKeepsItsDatesAndItsBytes) {
     // A day after the 12th tells day from month; days before the 10th show the leading zeros.
     const Players players = PlayerOn({Day(2024, 3, 5), Day(2025, 11, 25), Day(2026, 1, 9)});
     const std::vector<std::vector<const char*>> journeys = {
-        {"pl_PL", "en_US", "pl_PL"},          {"en_GB", "en_US", "en_GB"},
-        {"en_US", "en_GB", "en_US"},          {"pl_PL", "hu_HU", "ko_KR", "pl_PL"},
-        {"hu_HU", "pl_PL", "ko_KR", "hu_HU"}, {"ko_KR", "en_US", "hu_HU", "ko_KR"},
-        {"sk_SK", "pl_PL", "hu_HU", "sk_SK"}, {"pl_PL", "sk_SK", "pl_PL"}};
+        {"pl_PL", "en_US", "pl_PL"},
+        {"en_GB", "en_US", "en_GB"},
+        {"en_US", "en_GB", "en_US"},
+        {"pl_PL", "hu_HU", "ko_KR", "pl_PL"},
+        {"hu_HU", "pl_PL", "ko_KR", "hu_HU"},
+        {"ko_KR", "en_US", "hu_HU", "ko_KR"},
+        {"sk_SK", "pl_PL", "hu_HU", "sk_SK"},
+        {"pl_PL", "sk_SK", "pl_PL"},
+        // bg_BG stores year-month-day: its short format ends in a word
+        {"pl_PL", "bg_BG", "pl_PL"},
+        {"bg_BG", "pl_PL", "bg_BG"}};
     for (const auto& journey : journeys) {
         ScratchDirectory directory;
         const std::string written = FormatDatabase(players, TestDates(journey.front()));
