@@ -12,25 +12,7 @@
 
 namespace rach {
 
-namespace {
-
-constexpr int kGap = 4;
-constexpr int kBoxHeight = 18;
-
-}  // namespace
-
-void TForm1::BuildClubPageBox() {
-    const QRect below = ClubImport.geometry();
-    ClubPageBox.setParent(&MainPanel);
-    ClubPageBox.setObjectName(QStringLiteral("ClubPageBox"));
-    // Alt+K: a letter no other caption of MainPanel takes.
-    ClubPageBox.setText(QStringLiteral("Strona &klubu"));
-    ClubPageBox.setToolTip(QStringLiteral(
-        "Przy każdym tworzeniu rachowników tworzy też klub/index.html w katalogu startowym: "
-        "wszyscy gracze bazy i ich partie między sobą"));
-    ClubPageBox.setGeometry(below.x(), below.bottom() + 1 + kGap, below.width(), kBoxHeight);
-    MainPanel.resize(MainPanel.width(), MainPanel.height() + kGap + kBoxHeight);
-    setTabOrder(&ClubImport, &ClubPageBox);
+void TForm1::ConnectClubPageBox() {
     ClubPageBox.setChecked(ClubPageChosen(state_.startDirectory));
     connect(&ClubPageBox, &QCheckBox::toggled, this, [this](bool on) {
         const QString unwritten = StoreClubPageChoice(state_.startDirectory, on);

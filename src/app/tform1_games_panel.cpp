@@ -86,6 +86,8 @@ void TForm1::BuildGamesPanel() {
     for (QPushButton* button : {&GameAdd, &GameDel, &GameModify, &GamesLoad}) {
         gameButtonsLayout_.addWidget(button);
     }
+    // A wide window widens the list and the name box, not the buttons.
+    gameButtonsLayout_.addStretch(1);
     GameButtons.setLayout(&gameButtonsLayout_);
 
     panel2Layout_.addWidget(&GamesList, 0, 0, 1, 5);
@@ -105,12 +107,13 @@ void TForm1::BuildGamesPanel() {
     panel2Layout_.setColumnStretch(3, 1);
     Panel2.setLayout(&panel2Layout_);
 
-    gamesPanelLayout_.addWidget(&GamesTour, 0, 0);
-    gamesPanelLayout_.addWidget(&Label7, 0, 1);
+    // The heading has the whole width; the rating stands beside the player's name.
+    gamesPanelLayout_.addWidget(&GamesTour, 0, 0, 1, 3);
     gamesPanelLayout_.addWidget(&GamesPlayer, 1, 0);
-    gamesPanelLayout_.addWidget(&PlayerRank, 1, 1);
-    gamesPanelLayout_.addWidget(&Panel2, 2, 0, 1, 2);
-    gamesPanelLayout_.addWidget(&GamesOK, 3, 1, Qt::AlignRight);
+    gamesPanelLayout_.addWidget(&Label7, 1, 1);
+    gamesPanelLayout_.addWidget(&PlayerRank, 1, 2);
+    gamesPanelLayout_.addWidget(&Panel2, 2, 0, 1, 3);
+    gamesPanelLayout_.addWidget(&GamesOK, 3, 1, 1, 2, Qt::AlignRight);
     gamesPanelLayout_.setRowStretch(2, 1);
     gamesPanelLayout_.setColumnStretch(0, 1);
     GamesPanel.setLayout(&gamesPanelLayout_);

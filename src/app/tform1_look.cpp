@@ -76,7 +76,7 @@ void TForm1::FitLook() {
 }
 
 void TForm1::FitToScreen() {
-    QSize least = MainPanel.size() + QSize(16, 16);
+    QSize least = MainPanel.sizeHint() + QSize(16, 16);
     for (QWidget* panel : {&TourPanel, &GamesPanel}) {
         least = least.expandedTo(panel->minimumSizeHint());
     }

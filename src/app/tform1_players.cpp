@@ -33,30 +33,8 @@ protected:
 
 }  // namespace
 
-void TForm1::BuildPlayerEditing() {
-    PlayerModify.setParent(&MainPanel);
-    PlayerModify.setObjectName(QStringLiteral("PlayerModify"));
-    PlayerModify.setGeometry(8, 146, 106, 26);
-    PlayerModify.setText(QStringLiteral("Zmień gracza"));
-    PlayerModify.setToolTip(QStringLiteral(
-        "Gracz wybrany z listy dostaje imię i nazwisko oraz katalog wpisane powyżej"));
-    PlayerDel.setParent(&MainPanel);
-    PlayerDel.setObjectName(QStringLiteral("PlayerDel"));
-    PlayerDel.setGeometry(118, 146, 102, 26);
-    PlayerDel.setText(QStringLiteral("Usuń gracza"));
-    PlayerDel.setToolTip(QStringLiteral("Usuwa gracza wybranego z listy wraz z jego turniejami"));
-    setTabOrder(&Exit, &PlayerModify);
-    setTabOrder(&PlayerModify, &PlayerDel);
+void TForm1::ConnectPlayerEditing() {
     PlayerCB.setItemDelegate(new PlayerEntryDelegate(&PlayerCB));  // owned by PlayerCB
-
-    TourReturn.setParent(&TourPanel);
-    TourReturn.setObjectName(QStringLiteral("TourReturn"));
-    TourReturn.setText(QStringLiteral("Wstecz"));
-    TourReturn.setToolTip(
-        QStringLiteral("Powrót do wyboru gracza; zmiany zostają w pamięci (Ctrl+S zapisuje bazę)"));
-    tourPanelLayout_.addWidget(&TourReturn, 2, 0, Qt::AlignLeft);
-    setTabOrder(&TourBack, &TourReturn);
-
     connect(&PlayerModify, &QPushButton::clicked, this,
             [this] { Run(&TForm1::PlayerModifyClick); });
     connect(&PlayerDel, &QPushButton::clicked, this, [this] { Run(&TForm1::PlayerDelClick); });

@@ -30,8 +30,11 @@ bool TForm1::TourDateRefused() {
 }
 
 void TForm1::BuildTourPanel() {
-    for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {&TourPlayer, "TourPlayer"}, {&Panel1, "Panel1"}, {&TourBack, "TourBack"}}) {
+    for (auto [widget, name] :
+         std::initializer_list<std::pair<QWidget*, const char*>>{{&TourPlayer, "TourPlayer"},
+                                                                 {&Panel1, "Panel1"},
+                                                                 {&TourReturn, "TourReturn"},
+                                                                 {&TourBack, "TourBack"}}) {
         widget->setParent(&TourPanel);
         widget->setObjectName(QString::fromLatin1(name));
     }
@@ -67,6 +70,9 @@ void TForm1::BuildTourPanel() {
     TourDel.setText(QStringLiteral("Usuń turniej"));
     TourModify.setText(QStringLiteral("Modyfikuj turniej"));
     TourGames.setText(QStringLiteral("Partie w turnieju"));
+    TourReturn.setText(QStringLiteral("Wstecz"));
+    TourReturn.setToolTip(
+        QStringLiteral("Powrót do wyboru gracza; zmiany zostają w pamięci (Ctrl+S zapisuje bazę)"));
     TourBack.setText(QStringLiteral("Generuj rachowniki"));
 
     TourList.setSelectionMode(QAbstractItemView::SingleSelection);
@@ -81,6 +87,8 @@ void TForm1::BuildTourPanel() {
     for (QPushButton* button : {&TourAdd, &TourDel, &TourModify, &TourGames}) {
         tourButtonsLayout_.addWidget(button);
     }
+    // A wide window widens the list and the boxes, not the buttons.
+    tourButtonsLayout_.addStretch(1);
     TourButtons.setLayout(&tourButtonsLayout_);
 
     panel1Layout_.addWidget(&Label8, 0, 0, 1, 2);
@@ -97,6 +105,7 @@ void TForm1::BuildTourPanel() {
 
     tourPanelLayout_.addWidget(&TourPlayer, 0, 0, 1, 2);
     tourPanelLayout_.addWidget(&Panel1, 1, 0, 1, 2);
+    tourPanelLayout_.addWidget(&TourReturn, 2, 0, Qt::AlignLeft);
     tourPanelLayout_.addWidget(&TourBack, 2, 1);
     tourPanelLayout_.setRowStretch(1, 1);
     tourPanelLayout_.setColumnStretch(0, 1);
@@ -109,6 +118,7 @@ void TForm1::BuildTourPanel() {
     setTabOrder(&TourDel, &TourModify);
     setTabOrder(&TourModify, &TourGames);
     setTabOrder(&TourGames, &TourBack);
+    setTabOrder(&TourBack, &TourReturn);
 }
 
 void TForm1::ConnectTourPanel() {
