@@ -1,14 +1,10 @@
 #include "app/tform1.h"
 
-#include <algorithm>
 #include <exception>
 #include <new>
-#include <vector>
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFontDatabase>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 
 #include "app/widget_text.h"
@@ -31,25 +27,12 @@ const QColor kGreen(0x00, 0x80, 0x00);
 const QColor kSilver(0xc0, 0xc0, 0xc0);
 
 constexpr QSize kDesignedWindow(475, 611);
-// MainPanel takes this share of the window's width, within its layout's size and the widest.
-constexpr double kMainPanelShare = 0.48;
-constexpr int kMainPanelWidest = 640;
-// Where MainPanel's centre sits, as a fraction of the window's width and height.
-constexpr double kMainPanelCentreX = 0.5;
-constexpr double kMainPanelCentreY = 0.45;
 
 void Paint(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget.palette();
     palette.setColor(role, colour);
     widget.setPalette(palette);
     if (role == QPalette::Window) widget.setAutoFillBackground(true);
-}
-
-QFont PixelFont(const QFont& base, int pixels, bool bold = false) {
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
 }
 
 // Both list boxes need a fixed-pitch font so that their columns line up.
@@ -135,108 +118,6 @@ void TForm1::BuildWindow() {
     GamesList.setFont(ListFont());
 }
 
-void TForm1::BuildMainPanel() {
-    HelpRow = std::make_unique<HelpButtons>(*this, dialogs_, [this] {
-        return QDir::toNativeSeparators(QString::fromStdString(state_.startDirectory));
-    });
-    // Two columns of buttons of one width (0 and 2, a gap between them); the fourth column
-    // takes what a wide window adds, so the boxes for the name and the directory grow and the
-    // buttons do not.
-    enum Span { wide = 4, pair = 3, one = 1 };
-    struct Cell {
-        QWidget& widget;
-        const char* name;
-        int column;
-        Span span;
-    };
-    // Top to bottom, left to right: the order of Tab.
-    const std::vector<std::vector<Cell>> rows{
-        {{Label9, "Label9", 0, wide}},
-        {{Label10, "Label10", 0, wide}},
-        {{PlayerCB, "PlayerCB", 0, wide}},
-        {{Label11, "Label11", 0, wide}},
-        {{Directory, "Directory", 0, wide}},
-        {{ExtrasBox, "ExtrasBox", 0, pair}},
-        {{MakeStats, "MakeStats", 0, one}, {Exit, "Exit", 2, one}},
-        {{PlayerModify, "PlayerModify", 0, one}, {PlayerDel, "PlayerDel", 2, one}},
-        {{ClubImport, "ClubImport", 0, pair}},
-        {{ClubPageBox, "ClubPageBox", 0, pair}},
-        {{DataFolder, "DataFolder", 0, one}, {OpenDataFolder, "OpenDataFolder", 2, one}},
-        {{RestoreVersion, "RestoreVersion", 0, pair}},
-        {{*HelpRow, "HelpButtons", 0, wide}},
-    };
-
-    Label9.setText(QStringLiteral("Rachowniki"));
-    Label9.setFont(PixelFont(font(), 19));
-    Label9.setAlignment(Qt::AlignCenter);
-    Label10.setText(QStringLiteral("Imię i nazwisko gracza"));
-    PlayerCB.setEditable(true);
-    PlayerCB.setInsertPolicy(QComboBox::NoInsert);
-    // Names are taken exactly as typed: no completion from the list.
-    PlayerCB.setCompleter(nullptr);
-    // Enter would choose an entry that matches regardless of letter case and change the text.
-    disconnect(PlayerCB.lineEdit(), &QLineEdit::returnPressed, &PlayerCB, nullptr);
-    PlayerCB.setDuplicatesEnabled(true);
-    Label11.setText(QStringLiteral("Nazwa katalogu na wyniki"));
-    ExtrasBox.setText(QStringLiteral("Wykresy i bilanse"));
-    ExtrasBox.setToolTip(QStringLiteral(
-        "Dodaje do rachowników wykresy rankingu, bilanse z rywalami, sezony i serie"));
-    MakeStats.setText(QStringLiteral("Utwórz rachowniki"));
-    Exit.setText(QStringLiteral("Zakończ program"));
-    PlayerModify.setText(QStringLiteral("Zmień gracza"));
-    PlayerModify.setToolTip(QStringLiteral(
-        "Gracz wybrany z listy dostaje imię i nazwisko oraz katalog wpisane powyżej"));
-    PlayerDel.setText(QStringLiteral("Usuń gracza"));
-    PlayerDel.setToolTip(QStringLiteral("Usuwa gracza wybranego z listy wraz z jego turniejami"));
-    ClubImport.setText(QStringLiteral("Wczytaj turniej dla wszystkich…"));
-    ClubImport.setToolTip(QStringLiteral(
-        "Dodaje turniej z listy wyników każdemu graczowi z bazy, którego partie lista zawiera"));
-    // Alt+K: a letter no other caption of MainPanel takes.
-    ClubPageBox.setText(QStringLiteral("Strona &klubu"));
-    ClubPageBox.setToolTip(QStringLiteral(
-        "Przy każdym tworzeniu rachowników tworzy też klub/index.html w katalogu startowym: "
-        "wszyscy gracze bazy i ich partie między sobą"));
-    DataFolder.setText(QStringLiteral("Folder danych…"));
-    DataFolder.setToolTip(QStringLiteral("Przechodzi do innego folderu z plikiem stat.dat"));
-    OpenDataFolder.setText(QStringLiteral("Otwórz folder"));
-    OpenDataFolder.setToolTip(QStringLiteral("Pokazuje folder danych w menedżerze plików"));
-    RestoreVersion.setText(QStringLiteral("Przywróć wcześniejszą wersję…"));
-    RestoreVersion.setToolTip(QStringLiteral(
-        "Przywraca plik stat.dat z kopii, którą program zachował przy jednym z zapisów"));
-
-    constexpr int kGap = 6;
-    int buttonWidth = 0;
-    for (const std::vector<Cell>& row : rows)
-        for (const Cell& cell : row)
-            if (qobject_cast<QPushButton*>(&cell.widget) != nullptr)
-                buttonWidth =
-                    std::max(buttonWidth, cell.span == one
-                                              ? cell.widget.sizeHint().width()
-                                              : (cell.widget.sizeHint().width() - kGap + 1) / 2);
-    mainPanelLayout_.setContentsMargins(8, 4, 8, 8);
-    mainPanelLayout_.setHorizontalSpacing(0);
-    mainPanelLayout_.setVerticalSpacing(4);
-    mainPanelLayout_.setColumnMinimumWidth(0, buttonWidth);
-    mainPanelLayout_.setColumnMinimumWidth(1, kGap);
-    mainPanelLayout_.setColumnMinimumWidth(2, buttonWidth);
-    mainPanelLayout_.setColumnStretch(3, 1);
-    // Set first, so that each widget added is in the window when its Tab order is set.
-    MainPanel.setLayout(&mainPanelLayout_);
-    QWidget* previous = nullptr;
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        for (const Cell& cell : rows[static_cast<std::size_t>(r)]) {
-            cell.widget.setObjectName(QString::fromLatin1(cell.name));
-            const Qt::Alignment align =
-                &cell.widget == HelpRow.get() ? Qt::AlignRight : Qt::Alignment();
-            mainPanelLayout_.addWidget(&cell.widget, r, cell.column, 1, cell.span, align);
-            if (previous != nullptr) setTabOrder(previous, &cell.widget);
-            previous = &cell.widget;
-        }
-    }
-    // The title stands a little apart from the boxes.
-    mainPanelLayout_.setRowMinimumHeight(0, 24);
-}
-
 void TForm1::ConnectHandlers() {
     connect(&PlayerCB, &QComboBox::activated, this, [this] { Run(&TForm1::PlayerCBChange); });
     connect(&MakeStats, &QPushButton::clicked, this, [this] { Run(&TForm1::MakeStatsClick); });
@@ -282,27 +163,6 @@ std::optional<std::string> TForm1::Typed(const QString& text, QWidget* box) {
                box);
     }
     return cp1250;
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const QSize size = event->size();
-    TourPanel.setGeometry(0, 0, size.width(), size.height());
-    GamesPanel.setGeometry(0, 0, size.width(), size.height());
-    MainPanel.setGeometry(MainPanelGeometry(size));
-}
-
-QRect TForm1::MainPanelGeometry(const QSize& window) const {
-    const QSize least = MainPanel.sizeHint();
-    const int width = std::clamp(static_cast<int>(window.width() * kMainPanelShare), least.width(),
-                                 std::max(least.width(), kMainPanelWidest));
-    // In proportion, but never beyond an edge of a small window.
-    const auto place = [](int room, double centre, int extent) {
-        return std::clamp(static_cast<int>(room * centre) - extent / 2, 0,
-                          std::max(0, room - extent));
-    };
-    return {place(window.width(), kMainPanelCentreX, width),
-            place(window.height(), kMainPanelCentreY, least.height()), width, least.height()};
 }
 
 void TForm1::PlayerCBChange() {
