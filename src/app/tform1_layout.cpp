@@ -100,21 +100,9 @@ void TForm1::BuildMainPanel() {
     RestoreVersion.setToolTip(QStringLiteral(
         "Przywraca plik stat.dat z kopii, którą program zachował przy jednym z zapisów"));
 
-    constexpr int kGap = 6;
-    int buttonWidth = 0;
-    for (const std::vector<Cell>& row : rows)
-        for (const Cell& cell : row)
-            if (qobject_cast<QPushButton*>(&cell.widget) != nullptr)
-                buttonWidth =
-                    std::max(buttonWidth, cell.span == one
-                                              ? cell.widget.sizeHint().width()
-                                              : (cell.widget.sizeHint().width() - kGap + 1) / 2);
     mainPanelLayout_.setContentsMargins(8, 4, 8, 8);
     mainPanelLayout_.setHorizontalSpacing(0);
     mainPanelLayout_.setVerticalSpacing(4);
-    mainPanelLayout_.setColumnMinimumWidth(0, buttonWidth);
-    mainPanelLayout_.setColumnMinimumWidth(1, kGap);
-    mainPanelLayout_.setColumnMinimumWidth(2, buttonWidth);
     mainPanelLayout_.setColumnStretch(3, 1);
     // Set first, so that each widget added is in the window when its Tab order is set.
     MainPanel.setLayout(&mainPanelLayout_);
@@ -131,6 +119,20 @@ void TForm1::BuildMainPanel() {
     }
     // The title stands a little apart from the boxes.
     mainPanelLayout_.setRowMinimumHeight(0, 24);
+
+    // Measured in the panel, in the window's font.
+    constexpr int kGap = 6;
+    int buttonWidth = 0;
+    for (const std::vector<Cell>& row : rows)
+        for (const Cell& cell : row)
+            if (qobject_cast<QPushButton*>(&cell.widget) != nullptr)
+                buttonWidth =
+                    std::max(buttonWidth, cell.span == one
+                                              ? cell.widget.sizeHint().width()
+                                              : (cell.widget.sizeHint().width() - kGap + 1) / 2);
+    mainPanelLayout_.setColumnMinimumWidth(0, buttonWidth);
+    mainPanelLayout_.setColumnMinimumWidth(1, kGap);
+    mainPanelLayout_.setColumnMinimumWidth(2, buttonWidth);
 }
 
 void TForm1::BuildTourPanel() {
