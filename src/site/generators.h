@@ -40,6 +40,16 @@ void GenerateClubPage(const std::string& startDirectory, const std::vector<const
 // Removes what GenerateExtrasPages wrote, so a site generated without the section has none.
 void RemoveExtrasPages(const SiteWriter& writer);
 
+// The files each generator writes for the player, added to names as suffixes of the site root
+// ("/" between folders), named as the generator names them.
+void AddFramePageNames(std::vector<std::string>& names);
+void AddPlayersPageNames(const Player_& player, std::vector<std::string>& names);
+void AddStatsPageNames(std::vector<std::string>& names);
+void AddExtrasPageNames(std::vector<std::string>& names);
+// Every file GenerateSite writes for the player, with the section or without it: the files that
+// are the program's own in the player's site root, and only those.
+std::vector<std::string> SitePageNames(const Player_& player);
+
 // Runs the three in order, then the section when the options ask for it (else removes an
 // earlier one); throws FileError (what() UTF-8, names the path and reason) on the first failure.
 // Nothing is written outside the site root.
