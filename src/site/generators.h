@@ -32,10 +32,11 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
                          const RegionalDates& dates);
 
 // klub/index.html with its stylesheet and script under the start directory, for the members
-// given (the players with tournaments); throws FileError when they cannot be written or when a
-// member's own site is in klub/.
+// given (the players with tournaments); those in unlinked (not generated, their folder shared
+// with another player) are named without a link, which would lead to another player's pages.
+// Throws FileError when they cannot be written or when a member's own site is in klub/.
 void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
-                      const RegionalDates& dates);
+                      const RegionalDates& dates, const std::vector<const Player_*>& unlinked = {});
 
 // Removes what GenerateExtrasPages wrote, so a site generated without the section has none.
 void RemoveExtrasPages(const SiteWriter& writer);
