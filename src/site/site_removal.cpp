@@ -26,8 +26,11 @@ std::string PageKey(const std::string& directory, const std::string& page) {
 bool SiteRootExists(const std::string& startDirectory, const std::string& directory) {
     std::error_code error;
     const SiteWriter writer(startDirectory, directory);
-    return std::filesystem::symlink_status(writer.root(), error).type() !=
-           std::filesystem::file_type::not_found;
+    // A link in the root's place is a site the user must be told is not followed.
+    const std::filesystem::file_type type =
+        std::filesystem::symlink_status(writer.root(), error).type();
+    return type == std::filesystem::file_type::directory ||
+           type == std::filesystem::file_type::symlink;
 }
 
 SiteRemoval RemoveSite(const std::string& startDirectory, const Player_& player,

@@ -11,7 +11,8 @@
 
 namespace rach::site {
 
-// Whether anything (a folder, a file, a link) is at the site root of directory.
+// Whether a folder (or a link, which removal refuses to follow) is at the site root of
+// directory.
 bool SiteRootExists(const std::string& startDirectory, const std::string& directory);
 
 struct SiteRemoval {
