@@ -107,7 +107,7 @@ TEST(RemoveSite, KeepsTheUsersFilesAndTheirFolders) {
 TEST(RemoveSite, NeverTouchesAFolderOrAPageAnotherPlayersSiteHas) {
     ScratchDirectory start;
     // Ola's site is the same folder as Jan's; Ewa's root is Jan's folder of opponents.
-    Players players = {PlayerAt("wyniki"), PlayerAt("Wyniki.", "Ola Pies"),
+    Players players = {PlayerAt("wyniki"), PlayerAt("./wyniki\\", "Ola Pies"),
                        PlayerAt("wyniki/players", "Ewa Iks")};
     for (const Player_& player : players) GenerateSite(start.text(), player, Dates(), kDay);
     const std::set<std::string> before = Files(start.path());
