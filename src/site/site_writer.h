@@ -77,7 +77,7 @@ public:
     // leaves empty: the site's own, the root and the folders on its way inside the start
     // directory. Nothing else is touched, and no link is followed: a folder or file that is a
     // link stays. The root must be there; a file or folder that cannot be removed throws
-    // FileError naming it.
+    // FileError naming it. The writer writes nothing after it.
     Removed RemoveFiles(const std::vector<std::string>& suffixes) const;
 
     // The pages of this writer so far.
