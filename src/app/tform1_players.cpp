@@ -39,8 +39,11 @@ protected:
     }
 };
 
+// "wyniki\" and "./wyniki" name the folder wyniki: shown so.
 QString FolderText(const std::filesystem::path& folder) {
-    return QDir::toNativeSeparators(QString::fromStdString(PathText(folder)));
+    std::filesystem::path shown = folder.lexically_normal();
+    if (!shown.has_filename() && shown.has_relative_path()) shown = shown.parent_path();
+    return QDir::toNativeSeparators(QString::fromStdString(PathText(shown)));
 }
 
 // The site root of directory when something is there; nothing for a directory text that names

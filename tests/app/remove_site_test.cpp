@@ -81,7 +81,7 @@ TEST_F(RemoveSiteTest, RemovingTakesOnlyTheProgramsFilesAndTheFoldersLeftEmpty) 
     dialogs.messages.erase(dialogs.messages.begin());
     EXPECT_EQ(TakeMessage().text, QStringLiteral("Rachowniki w folderze „%1” zostają, bo to "
                                                  "także folder gracza Ala Kot (katalog „ala”).")
-                                      .arg(Folder("ala/")));
+                                      .arg(Folder("ala")));
     EXPECT_EQ(Files("ala"), ala);
 
     // Now Ala's folder is hers alone; the user's own file keeps it.
