@@ -22,93 +22,14 @@ QString UnreadDateText(const QString& typed) {
 }
 
 bool TForm1::TourDateRefused() {
+    // What is typed becomes the date first: an access key presses the button with the cursor
+    // still in the box.
+    TourDate.FinishTyping();
     const QString unread = TourDate.UnreadText();
     if (unread.isEmpty()) return false;
     TourDate.ForgetUnreadText();
     Refuse(UnreadDateText(unread), &TourDate);
     return true;
-}
-
-void TForm1::BuildTourPanel() {
-    for (auto [widget, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
-             {&TourPlayer, "TourPlayer"}, {&Panel1, "Panel1"}, {&TourBack, "TourBack"}}) {
-        widget->setParent(&TourPanel);
-        widget->setObjectName(QString::fromLatin1(name));
-    }
-    for (auto [widget, name] :
-         std::initializer_list<std::pair<QWidget*, const char*>>{{&Label8, "Label8"},
-                                                                 {&TourList, "TourList"},
-                                                                 {&Label1, "Label1"},
-                                                                 {&TourName, "TourName"},
-                                                                 {&Data, "Data"},
-                                                                 {&TourDate, "TourDate"},
-                                                                 {&TourButtons, "TourButtons"}}) {
-        widget->setParent(&Panel1);
-        widget->setObjectName(QString::fromLatin1(name));
-    }
-    for (auto [widget, name] :
-         std::initializer_list<std::pair<QWidget*, const char*>>{{&TourAdd, "TourAdd"},
-                                                                 {&TourDel, "TourDel"},
-                                                                 {&TourModify, "TourModify"},
-                                                                 {&TourGames, "TourGames"}}) {
-        widget->setParent(&TourButtons);
-        widget->setObjectName(QString::fromLatin1(name));
-    }
-
-    TourPlayer.setFont([this] {
-        QFont big = font();
-        big.setPixelSize(19);
-        return big;
-    }());
-    Label8.setText(QStringLiteral("Turnieje:"));
-    Label1.setText(QStringLiteral("Nazwa turnieju"));
-    Data.setText(QStringLiteral("Data turnieju"));
-    TourAdd.setText(QStringLiteral("Dodaj turniej"));
-    TourDel.setText(QStringLiteral("Usuń turniej"));
-    TourModify.setText(QStringLiteral("Modyfikuj turniej"));
-    TourGames.setText(QStringLiteral("Partie w turnieju"));
-    TourBack.setText(QStringLiteral("Generuj rachowniki"));
-
-    TourList.setSelectionMode(QAbstractItemView::SingleSelection);
-    // One line of one font each: the list need not measure every line of a long list.
-    TourList.setUniformItemSizes(true);
-    TourDate.setCalendarPopup(true);
-    TourDate.setLocale(LocaleOf(dates_.localeName()));
-    TourDate.setDisplayFormat(QtDateFormat(dates_.longPattern()));
-    TourDate.setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
-
-    tourButtonsLayout_.setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* button : {&TourAdd, &TourDel, &TourModify, &TourGames}) {
-        tourButtonsLayout_.addWidget(button);
-    }
-    TourButtons.setLayout(&tourButtonsLayout_);
-
-    panel1Layout_.addWidget(&Label8, 0, 0, 1, 2);
-    panel1Layout_.addWidget(&TourList, 1, 0, 1, 2);
-    panel1Layout_.addWidget(&Label1, 2, 0);
-    panel1Layout_.addWidget(&Data, 2, 1);
-    panel1Layout_.addWidget(&TourName, 3, 0);
-    panel1Layout_.addWidget(&TourDate, 3, 1);
-    panel1Layout_.addWidget(&TourButtons, 4, 0, 1, 2);
-    panel1Layout_.setRowStretch(1, 1);
-    panel1Layout_.setColumnStretch(0, 3);
-    panel1Layout_.setColumnStretch(1, 2);
-    Panel1.setLayout(&panel1Layout_);
-
-    tourPanelLayout_.addWidget(&TourPlayer, 0, 0, 1, 2);
-    tourPanelLayout_.addWidget(&Panel1, 1, 0, 1, 2);
-    tourPanelLayout_.addWidget(&TourBack, 2, 1);
-    tourPanelLayout_.setRowStretch(1, 1);
-    tourPanelLayout_.setColumnStretch(0, 1);
-    TourPanel.setLayout(&tourPanelLayout_);
-
-    setTabOrder(&TourList, &TourName);
-    setTabOrder(&TourName, &TourDate);
-    setTabOrder(&TourDate, &TourAdd);
-    setTabOrder(&TourAdd, &TourDel);
-    setTabOrder(&TourDel, &TourModify);
-    setTabOrder(&TourModify, &TourGames);
-    setTabOrder(&TourGames, &TourBack);
 }
 
 void TForm1::ConnectTourPanel() {
