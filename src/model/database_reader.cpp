@@ -35,7 +35,8 @@ struct LaterDate {
     std::uint32_t line;
 };
 
-// A part's reading given up, as the reading before it already failed.
+// A part's reading given up: the reading has ended before it, or the part has more lines than
+// its dates can note.
 struct Cancelled {};
 
 // Reads the records (kKeep) or only reads through them, counting them: one reading and one rule of
