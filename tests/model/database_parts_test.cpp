@@ -60,7 +60,9 @@ protected:
                 Read([&] { return *ReadDatabaseFile(path_, Polish(), true, parts); });
             EXPECT_EQ(kept.summary, whole.summary) << parts << " parts of " << bytes;
             EXPECT_EQ(kept.records, whole.records) << parts << " parts";
-            if (partsExpected) EXPECT_EQ(kept.partsTaken, parts - 1) << parts;
+            if (partsExpected) {
+                EXPECT_EQ(kept.partsTaken, parts - 1) << parts;
+            }
             const Outcome counted =
                 Read([&] { return *ReadDatabaseFile(path_, Polish(), false, parts); });
             EXPECT_EQ(counted.summary, whole.summary) << parts << " parts counted";
