@@ -166,6 +166,20 @@ void OpponentPage(const OpponentPageParts& parts, const GPlayer_& opponent, Tour
     page += parts.end;
 }
 
+// All that an opponent's page is built from besides what every page of the site shares: the
+// opponent and, in order, each game with its tournament.
+PageDigest::Value OpponentPageInputs(PageDigest site, const GPlayer_& opponent) {
+    site.Add(opponent.name);
+    for (const GameRef& ref : opponent.games) {
+        const Tour_& tour = *ref.tour;
+        const Game_& game = *ref.game;
+        site.Add(tour.name).Add(tour.date).Add(std::int64_t{tour.rank});
+        site.Add((std::int64_t{game.round} << 32) | static_cast<std::uint32_t>(game.opponentRank));
+        site.Add((std::int64_t{game.score} << 32) | static_cast<std::uint32_t>(game.opponentScore));
+    }
+    return site.Finish();
+}
+
 }  // namespace
 
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
@@ -190,14 +204,20 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     const OpponentPageParts parts{
         .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
         .end = CrLfText(kContentPageEnd)};
+    // The player's name and how dates are written are on every opponent's page.
+    PageDigest site;
+    site.Add(std::string_view("players")).Add(player.name);
+    site.Add(dates.localeName()).Add(dates.shortPattern());
     fileName = fileNames.begin();
     std::string page;
     std::string suffix;
     for (const GPlayer_& opponent : opponents) {
-        OpponentPage(parts, opponent, tours, page);
         suffix = "players/";
         suffix += *fileName++;
-        writer.WriteCrLfPage(suffix, page);
+        const PageDigest::Value inputs = OpponentPageInputs(site, opponent);
+        if (writer.KeepUnchanged(suffix, inputs)) continue;
+        OpponentPage(parts, opponent, tours, page);
+        writer.WriteCrLfPage(suffix, page, &inputs);
     }
 }
 

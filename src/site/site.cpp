@@ -11,6 +11,7 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
         GenerateExtrasPages(writer, player, dates);
     else
         RemoveExtrasPages(writer);
+    writer.WriteSiteState();
 }
 
 PageCounts GenerateSite(const std::string& startDirectory, const Player_& player,
