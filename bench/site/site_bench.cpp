@@ -20,6 +20,7 @@
 #include "ratio_reporter.h"
 #include "site/generators.h"
 #include "site/names.h"
+#include "site/site_state.h"
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
@@ -44,6 +45,7 @@ struct Fixture {
     Player_ player;
     std::vector<std::pair<fs::path, std::string>> files;  // relative path, bytes of one generation
     std::vector<fs::path> directories;                    // relative, parents first
+    std::string state;  // the state the generation left for the next one
     std::size_t opponents = 0;
 
     Fixture() {
@@ -61,6 +63,11 @@ struct Fixture {
             const fs::path relative = fs::relative(entry.path(), root);
             if (entry.is_directory()) {
                 directories.push_back(relative);
+                continue;
+            }
+            // The site's state is the program's own, not a page: no floor writes it.
+            if (relative == site::kSiteStatePath) {
+                state = rach::testing::ReadBytes(entry.path());
                 continue;
             }
             files.emplace_back(relative, rach::testing::ReadBytes(entry.path()));
@@ -161,6 +168,7 @@ struct OneMoreTournament {
     Player_ player;
     std::vector<std::pair<fs::path, std::string>> changed;  // relative path, new bytes
     std::vector<std::pair<fs::path, std::string>> before;   // relative path, old bytes
+    std::string state;  // the existing site's state
     std::string root;
 };
 
@@ -182,11 +190,13 @@ const OneMoreTournament& AfterOneTournament() {
             std::string bytes = rach::testing::ReadBytes(entry.path());
             const auto known = old.find(relative);
             if (known != old.end() && *known->second == bytes) continue;
+            if (relative == site::kSiteStatePath) continue;
             result.before.emplace_back(relative, known != old.end() ? *known->second : "");
             result.changed.emplace_back(relative, std::move(bytes));
         }
         fs::remove_all(probe);
         // The existing site: the one before the tournament.
+        result.state = Data().state;
         Player_ existing = Data().player;
         existing.directory = result.root = "existing";
         site::GenerateSite(Data().directory.text(), existing, Data().dates, Data().today);
@@ -196,7 +206,8 @@ const OneMoreTournament& AfterOneTournament() {
     return after;
 }
 
-// Puts the existing site back as it was before the tournament.
+// Puts the existing site back as it was before the tournament: its pages, then its state, as a
+// generation writes them.
 void RestoreExistingSite(const OneMoreTournament& after) {
     const fs::path root = Data().directory.path() / after.root;
     for (const auto& [path, text] : after.before) {
@@ -205,6 +216,7 @@ void RestoreExistingSite(const OneMoreTournament& after) {
         else
             WriteWholeFile(root / path, text);
     }
+    WriteWholeFile(root / site::kSiteStatePath, after.state);
 }
 
 void RegenerateAfterOneTournament(benchmark::State& s) {
@@ -217,7 +229,8 @@ void RegenerateAfterOneTournament(benchmark::State& s) {
         pages =
             site::GenerateSite(Data().directory.text(), after.player, Data().dates, Data().today);
     }
-    if (pages.written != after.changed.size()) s.SkipWithError("other pages than the changed");
+    // The changed pages and the state.
+    if (pages.written != after.changed.size() + 1) s.SkipWithError("other pages than the changed");
     s.counters["written"] = static_cast<double>(pages.written);
     s.counters["kept"] = static_cast<double>(pages.kept);
 }

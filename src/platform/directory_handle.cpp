@@ -114,8 +114,14 @@ bool DirectoryHandle::ReplaceFile(std::string_view name, std::string_view bytes)
 
 std::optional<DirectoryHandle::FileStamp> DirectoryHandle::StampOf(std::string_view name) const {
     Entry entry;
-    if (EntryOf(name, entry) != 0 || entry.kind != EntryKind::file) return std::nullopt;
+    if (EntryOf(name, entry, false) != 0 || entry.kind != EntryKind::file) return std::nullopt;
     return FileStamp{entry.size, entry.modified};
+}
+
+std::optional<std::int64_t> DirectoryHandle::Modified() const {
+    std::int64_t modified = 0;
+    if (!is_open() || OwnModified(modified) != 0) return std::nullopt;
+    return modified;
 }
 
 bool DirectoryHandle::ReadWhole(std::string_view name, std::size_t limit, std::string& bytes,

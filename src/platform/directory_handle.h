@@ -67,6 +67,10 @@ public:
     bool ReadWhole(std::string_view name, std::size_t limit, std::string& bytes,
                    FileStamp& stamp) const;
 
+    // The time of last change of this folder itself (an entry added, removed or renamed; not a
+    // file written in place), in the units of FileStamp; nothing when it cannot be asked.
+    std::optional<std::int64_t> Modified() const;
+
     // The names of the entries of this folder ("." and ".." left out); empty when they cannot
     // be listed.
     std::vector<std::string> Names() const;
@@ -106,8 +110,10 @@ private:
     static std::string NameProblem(const std::filesystem::path& path);
     int MakeFolder(std::string_view name) const;
     int OpenFolderNoFollow(std::string_view name, DirectoryHandle& folder) const;
-    // ENOENT when nothing is at name.
-    int EntryOf(std::string_view name, Entry& entry) const;
+    // ENOENT when nothing is at name. Whether a file may be written is asked only with
+    // askWritable (else it reads as writable).
+    int EntryOf(std::string_view name, Entry& entry, bool askWritable = true) const;
+    int OwnModified(std::int64_t& modified) const;
     int ReadRegularFile(std::string_view name, std::size_t limit, std::string& bytes,
                         FileStamp& stamp) const;
     // Whether the regular file name holds exactly bytes (false also when it cannot be read).

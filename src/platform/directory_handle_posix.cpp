@@ -58,7 +58,7 @@ int DirectoryHandle::OpenFolderNoFollow(std::string_view name, DirectoryHandle& 
     return 0;
 }
 
-int DirectoryHandle::EntryOf(std::string_view name, Entry& entry) const {
+int DirectoryHandle::EntryOf(std::string_view name, Entry& entry, bool askWritable) const {
     const std::string text(name);
     struct stat found {};
     if (::fstatat(Descriptor(native_), text.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -74,8 +74,16 @@ int DirectoryHandle::EntryOf(std::string_view name, Entry& entry) const {
     entry.modified =
         static_cast<std::int64_t>(found.st_mtim.tv_sec) * 1'000'000'000 + found.st_mtim.tv_nsec;
     entry.permissions = static_cast<std::uint32_t>(found.st_mode & 07777);
-    entry.writable = entry.kind != EntryKind::file ||
+    entry.writable = entry.kind != EntryKind::file || !askWritable ||
                      ::faccessat(Descriptor(native_), text.c_str(), W_OK, AT_EACCESS) == 0;
+    return 0;
+}
+
+int DirectoryHandle::OwnModified(std::int64_t& modified) const {
+    struct stat folder {};
+    if (::fstat(Descriptor(native_), &folder) != 0) return errno;
+    modified =
+        static_cast<std::int64_t>(folder.st_mtim.tv_sec) * 1'000'000'000 + folder.st_mtim.tv_nsec;
     return 0;
 }
 

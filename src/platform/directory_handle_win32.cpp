@@ -89,7 +89,7 @@ int DirectoryHandle::OpenFolderNoFollow(std::string_view name, DirectoryHandle& 
     return 0;
 }
 
-int DirectoryHandle::EntryOf(std::string_view name, Entry& entry) const {
+int DirectoryHandle::EntryOf(std::string_view name, Entry& entry, bool) const {
     entry = {};
     const std::wstring system = SystemPath(PathOf(name));
     if (system.empty()) return EINVAL;
@@ -112,6 +112,16 @@ int DirectoryHandle::EntryOf(std::string_view name, Entry& entry) const {
         (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
         info.ftLastWriteTime.dwLowDateTime);
     entry.writable = !(attributes & FILE_ATTRIBUTE_READONLY);
+    return 0;
+}
+
+int DirectoryHandle::OwnModified(std::int64_t& modified) const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Handle(native_), &info))
+        return ErrnoOfSystemError(GetLastError());
+    modified = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime);
     return 0;
 }
 

@@ -186,9 +186,14 @@ SiteWriter::Folder& SiteWriter::FolderAt(std::string_view suffix, bool create) c
             Fail(create ? "Nie można utworzyć katalogu" : "Nie można otworzyć katalogu",
                  Resolve(suffix), parent.ReasonOf(name, error));
     }
-    for (std::string& entry : folder.handle.Names())
-        if (const auto page = PageOfTemporary(entry))
-            folder.leftovers[std::string(*page)].push_back(std::move(entry));
+    // A folder of the site that no entry has come into or left since the state was written
+    // holds no temporary files of its pages: the generation that wrote it removed them.
+    const std::optional<std::int64_t> modified =
+        suffix.empty() ? std::nullopt : folder.handle.Modified();
+    if (!modified || *modified >= Previous().modified)
+        for (std::string& entry : folder.handle.Names())
+            if (const auto page = PageOfTemporary(entry))
+                folder.leftovers[std::string(*page)].push_back(std::move(entry));
     return open_->bySuffix.emplace(std::string(suffix), std::move(folder)).first->second;
 }
 
