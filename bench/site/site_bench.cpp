@@ -168,7 +168,7 @@ struct OneMoreTournament {
     Player_ player;
     std::vector<std::pair<fs::path, std::string>> changed;  // relative path, new bytes
     std::vector<std::pair<fs::path, std::string>> before;   // relative path, old bytes
-    std::string state;  // the existing site's state
+    std::string state;                                      // the existing site's state
     std::string root;
 };
 
