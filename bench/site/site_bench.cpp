@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <list>
@@ -257,6 +261,39 @@ void WriteChangedPagesFloor(benchmark::State& s) {
     s.counters["pages"] = static_cast<double>(after.changed.size());
 }
 
+// Not a floor, what the regeneration cannot leave out as it is built: one look at each file of
+// the site (a page edited or removed by hand is noticed only so) ...
+void StatEveryPage(benchmark::State& s) {
+    const OneMoreTournament& after = AfterOneTournament();
+    const fs::path root = Data().directory.path() / after.root;
+    std::map<fs::path, std::vector<std::string>> byFolder;
+    for (const auto& [path, text] : Data().files)
+        byFolder[path.parent_path()].push_back(path.filename().string());
+    for (auto _ : s) {
+        for (const auto& [folder, names] : byFolder) {
+            const int fd = ::open((root / folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            for (const std::string& name : names) {
+                struct stat file {};
+                if (::fstatat(fd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0)
+                    s.SkipWithError("a page is missing");
+            }
+            ::close(fd);
+        }
+    }
+}
+
+// ... and the pages built from every game: the record tables and the tournaments' summary.
+void StatsPagesAfterOneTournament(benchmark::State& s) {
+    const OneMoreTournament& after = AfterOneTournament();
+    for (auto _ : s) {
+        s.PauseTiming();
+        RestoreExistingSite(after);
+        s.ResumeTiming();
+        const site::SiteWriter writer(Data().directory.text(), after.player.directory);
+        site::GenerateStatsPages(writer, after.player, Data().dates);
+    }
+}
+
 void Generate(benchmark::State& s, const site::SiteOptions& options) {
     int run = 0;
     Player_ player = Data().player;
@@ -325,6 +362,12 @@ BENCHMARK(RegenerateAfterOneTournament)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(9);
+BENCHMARK(StatEveryPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(StatsPagesAfterOneTournament)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(9);
 BENCHMARK(WriteClubPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
@@ -343,6 +386,15 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("RegenerateUnchangedSite", "GenerateSite", 1.0);
     ok = reporter.PrintRatio("RegenerateAfterOneTournament", "WriteChangedPagesFloor", 1.3) && ok;
     reporter.PrintRatio("RegenerateAfterOneTournament", "GenerateSite", 1.0);
+    // What the regeneration does beyond the floor that it cannot leave out as it is built.
+    const double floor = reporter.Seconds("WriteChangedPagesFloor");
+    const double look = reporter.Seconds("StatEveryPage");
+    const double stats = reporter.Seconds("StatsPagesAfterOneTournament");
+    if (floor > 0 && look > 0 && stats > 0)
+        std::printf(
+            "median StatEveryPage %.2f ms + StatsPagesAfterOneTournament %.2f ms = %.2fx "
+            "WriteChangedPagesFloor (not a target)\n",
+            look * 1e3, stats * 1e3, (look + stats) / floor);
     const double club = reporter.Seconds("WriteClubPage");
     std::printf("median WriteClubPage %9.2f ms for %d players (target <= %.0f ms) %s\n", club * 1e3,
                 rach::bench::kClubPlayers, rach::bench::kClubPageSeconds * 1e3,
