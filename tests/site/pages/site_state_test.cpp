@@ -116,7 +116,10 @@ const Change kChanges[] = {
          std::string bytes = ReadBytes(SomePage(in, root));
          bytes[bytes.size() / 2] ^= 1;
          WriteBytes(SomePage(in, root), bytes);
-         fs::last_write_time(SomePage(in, root), fs::last_write_time(root / kSiteStatePath));
+         // Both set alike: a system may keep times coarser than std::filesystem gives them.
+         const auto tick = fs::last_write_time(root / kSiteStatePath);
+         fs::last_write_time(SomePage(in, root), tick);
+         fs::last_write_time(root / kSiteStatePath, tick);
      }},
     {"a page edited by hand, grown",
      [](Inputs& in, const fs::path& root) {
@@ -142,7 +145,9 @@ TEST(SiteState, EveryChangeRewritesWhatAFreshGenerationWrites) {
         EXPECT_TRUE(Tree(root) == expected);
         for (const auto& [file, bytes] : expected) EXPECT_EQ(ReadBytes(root / file), bytes) << file;
         EXPECT_EQ(again.written + again.kept, expected.size());
-        if (change.keepsMost) EXPECT_GT(again.kept, again.written);
+        if (change.keepsMost) {
+            EXPECT_GT(again.kept, again.written);
+        }
     }
 }
 
