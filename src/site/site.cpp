@@ -14,6 +14,16 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
     writer.WriteSiteState();
 }
 
+std::vector<std::string> SitePageNames(const Player_& player) {
+    std::vector<std::string> names;
+    AddFramePageNames(names);
+    AddPlayersPageNames(player, names);
+    AddStatsPageNames(names);
+    AddExtrasPageNames(names);
+    names.emplace_back(kSiteStatePath);
+    return names;
+}
+
 PageCounts GenerateSite(const std::string& startDirectory, const Player_& player,
                         const RegionalDates& dates, DateTime today, const SiteOptions& options) {
     const SiteWriter writer(startDirectory, player.directory);
