@@ -192,6 +192,28 @@ TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
     }
 }
 
+// A generation killed after the state was written leaves a temporary file beside a page; the
+// next one removes it though it keeps the page without building it.
+TEST(SiteState, AKeptPageTakesTheTemporaryFileLeftBesideIt) {
+    ScratchDirectory start;
+    const Inputs inputs = SomeInputs();
+    const fs::path root = start.path() / "site";
+    GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+    AgeSite(root);
+    const fs::path page = SomePage(inputs, root);
+    const fs::path leftover =
+        page.parent_path() / ("." + page.filename().string() + ".rachowniki-tmp-a1B2c3");
+    WriteBytes(leftover, "<html>urwane");
+    const auto before = Tree(root);
+
+    const PageCounts again = GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+    EXPECT_EQ(again.written, 0u);
+    EXPECT_FALSE(fs::exists(leftover));
+    auto expected = before;
+    expected.erase(fs::relative(leftover, root).generic_string());
+    EXPECT_TRUE(Tree(root) == expected);
+}
+
 TEST(SiteState, ReadsBackWhatItWritesAndNothingCutShort) {
     const std::string suffixes[] = {"players/a.html", "players/b.html", "players/bad\tname.html"};
     const std::vector<PageRecord> records = {
