@@ -49,6 +49,10 @@ public:
     char operator[](std::size_t i) const noexcept { return str()[i]; }
     std::size_t find(char c, std::size_t from = 0) const noexcept { return str().find(c, from); }
     bool starts_with(std::string_view prefix) const noexcept { return str().starts_with(prefix); }
+    // A text of its own from now on: the others that shared the old one keep it.
+    SharedText& operator+=(std::string_view more) {
+        return *this = SharedText(std::string(str()).append(more));
+    }
     std::string substr(std::size_t from = 0, std::size_t count = std::string::npos) const {
         return str().substr(from, count);
     }

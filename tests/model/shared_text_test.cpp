@@ -43,6 +43,11 @@ TEST(SharedText, CopiesAreValuesComparedByTheirBytes) {
     EXPECT_EQ(moved, c);
     a = moved;  // a moved-from text takes a new value
     EXPECT_EQ(a, c);
+    // Appending changes that copy alone.
+    SharedText appended = a;
+    appended += " II";
+    EXPECT_EQ(appended, "Jan Kowalski z długim nazwiskiem II");
+    EXPECT_EQ(a, c);
 }
 
 TEST(SharedText, CopiesComeAndGoOnSeveralThreadsAtOnce) {
