@@ -398,7 +398,7 @@ private:
 // time: the system's date formatter is not to be shared), its records formatted by its worker.
 class SavePieces final : public PieceSteps {
 public:
-    static constexpr std::size_t kThreads = 4;
+    static constexpr std::size_t kWorkers = 4;
 
     SavePieces(const Players& players, DateTexts& dates, AtomicFile& file)
         : player_(players.begin()), end_(players.end()), dates_(dates), file_(file) {}
@@ -407,8 +407,11 @@ public:
         Piece& piece = pieces_[worker];
         piece.spans.clear();
         piece.dates.clear();
+        // The first pieces are small, so that the writing starts soon.
+        const std::size_t wanted = wanted_;
+        wanted_ = std::min(kLinesPerPiece, wanted_ * 2);
         std::size_t lines = 0;
-        while (player_ != end_ && lines < kLinesPerPiece) {
+        while (player_ != end_ && lines < wanted) {
             if (!inPlayer_) {
                 if (player_->tours.empty()) {
                     ++player_;
@@ -423,7 +426,7 @@ public:
             }
             Span& span = piece.spans.back();
             const Tours::const_iterator tours = player_->tours.end();
-            while (tour_ != tours && lines < kLinesPerPiece) {
+            while (tour_ != tours && lines < wanted) {
                 piece.dates.push_back(&dates_.Of(tour_->date));
                 lines += 4 + tour_->games.size();
                 ++tour_;
@@ -452,8 +455,9 @@ public:
     void Write(std::string_view bytes) override { file_.Write(bytes); }
 
 private:
-    // A game is one line of about 37 bytes; a tournament adds four lines of its own.
+    // A game is about 37 bytes, as much as a line; a tournament adds four lines of its own.
     static constexpr std::size_t kLinesPerPiece = 28'000;
+    static constexpr std::size_t kFirstLines = 2'000;
 
     // Tournaments [begin, end) of one player, after the player's own lines when withHeader.
     struct Span {
@@ -469,10 +473,11 @@ private:
     Players::const_iterator player_, end_;
     Tours::const_iterator tour_;  // the next tournament of *player_ while inPlayer_
     bool inPlayer_ = false;
+    std::size_t wanted_ = kFirstLines;  // lines of the next piece
     DateTexts& dates_;
     AtomicFile& file_;
-    std::array<Piece, kThreads> pieces_;
-    std::array<std::string, kThreads> buffers_;
+    std::array<Piece, kWorkers> pieces_;
+    std::array<std::string, kWorkers> buffers_;
 };
 
 }  // namespace
@@ -540,7 +545,7 @@ void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now
     KeepEarlierVersion(file.target(), CopiesFolder(state.startDirectory), now);
     DateTexts dateTexts(dates, state.databaseDates);
     SavePieces pieces(state.players, dateTexts, file);
-    WritePiecesInOrder(pieces, SavePieces::kThreads);
+    WritePiecesInOrder(pieces, SavePieces::kWorkers);
     if (state.databaseStamp) {
         if (const auto kept = file.CommitUnlessChanged(*state.databaseStamp, ".nowy"))
             throw FileError("Plik " + PathForMessage(file.target()) +

@@ -23,9 +23,11 @@ protected:
     ~PieceSteps() = default;
 };
 
-// Runs the steps until Take finds no piece, with workers 0 .. threads - 1 (0 on the calling
-// thread; fewer where no more threads can be started). The first exception a step throws stops
-// every worker, no piece is written after it, and it is thrown here once all have stopped.
-void WritePiecesInOrder(PieceSteps& steps, std::size_t threads);
+// Runs the steps until Take finds no piece, with workers 0 .. workers - 1: worker 0 is the
+// calling thread, which writes and makes a piece only when none is ready to write; the others
+// take and make, each on a thread of its own (fewer where no more threads can be started). The
+// first exception a step throws stops every worker, no piece is written after it, and it is
+// thrown here once all have stopped.
+void WritePiecesInOrder(PieceSteps& steps, std::size_t workers);
 
 }  // namespace rach
