@@ -66,13 +66,14 @@ std::string RecordPage(const RecordTable& table, const Player_& player,
 void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
                         const RegionalDates& dates) {
     // Every table is complete before the first page is written.
-    const RecordTables tables = CollectRecordTables(player);
+    std::vector<TourTally> tallies;
+    const RecordTables tables = CollectRecordTables(player, &tallies);
     writer.CreateDirectory("stats");
     writer.WritePage("stats/index.html", StatsMenuPage(player));
     for (const RecordTable& table : tables)
         writer.WritePage("stats/" + std::string(table.kind().page),
                          RecordPage(table, player, dates));
-    writer.WritePage("stats/tours.html", TourSummaryPage(player, dates));
+    writer.WritePage("stats/tours.html", TourSummaryPage(player, dates, tallies));
 }
 
 }  // namespace rach::site

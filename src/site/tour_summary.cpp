@@ -59,19 +59,6 @@ std::string HeaderRow() {
 
 }  // namespace
 
-void TourTally::Add(const Game_& game) {
-    // Without branches: wins and losses come at random in a long record.
-    const Outcome outcome = OutcomeOf(game);
-    const bool win = outcome == Outcome::win;
-    const bool loss = outcome == Outcome::loss;
-    wins += win;
-    losses += loss;
-    draws += !win && !loss;
-    rankingSum += std::int64_t{game.opponentRank} + 50 * (std::int64_t{win} - std::int64_t{loss});
-    scored += game.score;
-    conceded += game.opponentScore;
-}
-
 void TourTally::AddCounts(const TourTally& tour) {
     wins += tour.wins;
     losses += tour.losses;
@@ -92,6 +79,14 @@ std::optional<double> TourRanking(const TourTally& tally) {
 }
 
 std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {
+    std::vector<TourTally> tallies;
+    tallies.reserve(player.tours.size());
+    for (const Tour_& tour : player.tours) tallies.push_back(TallyOf(tour));
+    return TourSummaryPage(player, dates, tallies);
+}
+
+std::string TourSummaryPage(const Player_& player, const RegionalDates& dates,
+                            const std::vector<TourTally>& tallies) {
     // A row is about 600 bytes and its name; growing a long page step by step costs more.
     std::size_t expected = 2048;
     for (const Tour_& tour : player.tours) expected += 640 + tour.name.size();
@@ -102,8 +97,9 @@ std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {
     body += HeaderRow();
 
     TourTally total;
+    auto next = tallies.begin();
     for (const Tour_& tour : player.tours) {
-        const TourTally tally = TallyOf(tour);
+        const TourTally& tally = *next++;
         total.AddCounts(tally);
 
         body += kRowStart;
