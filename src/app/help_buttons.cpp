@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QtGlobal>
 
@@ -48,15 +47,13 @@ QString AboutText(const QString& dataFolder) {
              licences);
 }
 
-HelpButtons::HelpButtons(QWidget& window, QWidget& panel, Dialogs& dialogs,
-                         std::function<QString()> dataFolder)
-    : QWidget(&window),
-      window_(window),
-      panel_(panel),
-      dialogs_(dialogs),
+HelpButtons::HelpButtons(QWidget& window, Dialogs& dialogs, std::function<QString()> dataFolder)
+    : dialogs_(dialogs),
       dataFolder_(std::move(dataFolder)),
       helpKey_(QKeySequence(Qt::Key_F1), &window) {
     setObjectName(QStringLiteral("HelpButtons"));
+    Help.setObjectName(QStringLiteral("Help"));
+    About.setObjectName(QStringLiteral("About"));
     Help.setText(QStringLiteral("Pomoc (F1)"));
     Help.setToolTip(QStringLiteral("Otwiera podręcznik programu w przeglądarce"));
     About.setText(QStringLiteral("O programie"));
@@ -68,10 +65,6 @@ HelpButtons::HelpButtons(QWidget& window, QWidget& panel, Dialogs& dialogs,
     connect(&Help, &QPushButton::clicked, this, [this] { HelpClick(); });
     connect(&About, &QPushButton::clicked, this, [this] { AboutClick(); });
     connect(&helpKey_, &QShortcut::activated, this, [this] { HelpClick(); });
-    window_.installEventFilter(this);
-    panel_.installEventFilter(this);
-    setVisible(panel_.isVisibleTo(&window_));
-    Place();
 }
 
 void HelpButtons::HelpClick() {
@@ -88,21 +81,6 @@ void HelpButtons::HelpClick() {
 
 void HelpButtons::AboutClick() {
     dialogs_.Message(AboutText(dataFolder_()), QStringLiteral("O programie"), MessageButtons::ok);
-}
-
-bool HelpButtons::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &panel_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        setVisible(event->type() == QEvent::Show);
-    if (watched == &window_ && event->type() == QEvent::Resize) Place();
-    return QWidget::eventFilter(watched, event);
-}
-
-void HelpButtons::Place() {
-    constexpr int kMargin = 8;
-    const QSize size = sizeHint();
-    setGeometry(window_.width() - size.width() - kMargin,
-                window_.height() - size.height() - kMargin, size.width(), size.height());
-    raise();
 }
 
 }  // namespace rach

@@ -1,7 +1,6 @@
 #pragma once
 // "Pomoc" (F1 on every panel: the user guide in the browser) and "O programie" (the version, the
-// data folder and the licences), as two small buttons in the window's lower right corner that
-// show while the first panel does.
+// data folder and the licences): a row of two small buttons that the first panel lays out.
 
 #include <functional>
 
@@ -23,9 +22,8 @@ QString AboutText(const QString& dataFolder);
 
 class HelpButtons : public QWidget {
 public:
-    // Lives in window and shows with panel; dataFolder is asked each time the box opens.
-    HelpButtons(QWidget& window, QWidget& panel, Dialogs& dialogs,
-                std::function<QString()> dataFolder);
+    // F1 works anywhere in window; dataFolder is asked each time the box opens.
+    HelpButtons(QWidget& window, Dialogs& dialogs, std::function<QString()> dataFolder);
 
     void HelpClick();
     void AboutClick();
@@ -33,14 +31,7 @@ public:
     QPushButton Help;
     QPushButton About;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void Place();
-
-    QWidget& window_;
-    QWidget& panel_;
     Dialogs& dialogs_;
     std::function<QString()> dataFolder_;
     QShortcut helpKey_;

@@ -1,6 +1,7 @@
 #include "app/qt_dialogs.h"
 
 #include "app/tour_dialog.h"
+#include "app/wrapped_text.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -146,6 +147,7 @@ MessageAnswer QtDialogs::Message(const QString& text, const QString& caption,
                                                                  : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
     }
+    WrapLongWords(box);
     const int pressed = box.exec();
     if (!yesNo) return MessageAnswer::ok;
     // Closing the box with Escape or its close button counts as No.
@@ -165,6 +167,7 @@ int QtDialogs::Choose(const ChoiceBox& choice) {
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons[choice.defaultButton]));
         box.setEscapeButton(buttons[choice.defaultButton]);
     }
+    WrapLongWords(box);
     box.exec();
     return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
@@ -224,6 +227,7 @@ void QtDialogs::ErrorBox(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), WithFullStop(text),
                     QMessageBox::Ok, Owner());
     NamePolishButtons(box);
+    WrapLongWords(box);
     box.exec();
 }
 

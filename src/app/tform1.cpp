@@ -4,9 +4,7 @@
 #include <new>
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFontDatabase>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 
 #include "app/widget_text.h"
@@ -29,23 +27,12 @@ const QColor kGreen(0x00, 0x80, 0x00);
 const QColor kSilver(0xc0, 0xc0, 0xc0);
 
 constexpr QSize kDesignedWindow(475, 611);
-constexpr QSize kMainPanelSize(228, 180);
-// Where MainPanel's centre sits, as a fraction of the window's width and height.
-constexpr double kMainPanelCentreX = 0.5;
-constexpr double kMainPanelCentreY = 0.45;
 
 void Paint(QWidget& widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget.palette();
     palette.setColor(role, colour);
     widget.setPalette(palette);
     if (role == QPalette::Window) widget.setAutoFillBackground(true);
-}
-
-QFont PixelFont(const QFont& base, int pixels, bool bold = false) {
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
 }
 
 // Both list boxes need a fixed-pitch font so that their columns line up.
@@ -86,11 +73,6 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     BuildMainPanel();
     BuildTourPanel();
     BuildGamesPanel();
-    BuildPlayerEditing();
-    BuildExtrasBox();
-    BuildClubImport();
-    BuildClubPageBox();
-    BuildDataFolder();
     ConnectHandlers();
     BuildKeyboard();
     FitLook();
@@ -101,9 +83,6 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     GamesPanel.hide();
     MainPanel.show();
     TourPanel.hide();
-    HelpRow = std::make_unique<HelpButtons>(*this, MainPanel, dialogs_, [this] {
-        return QDir::toNativeSeparators(QString::fromStdString(state_.startDirectory));
-    });
     FitToScreen();
 }
 
@@ -124,7 +103,6 @@ void TForm1::BuildWindow() {
     MainPanel.setObjectName(QStringLiteral("MainPanel"));
     TourPanel.setObjectName(QStringLiteral("TourPanel"));
     GamesPanel.setObjectName(QStringLiteral("GamesPanel"));
-    MainPanel.resize(kMainPanelSize);
 
     for (QWidget* box : std::initializer_list<QWidget*>{
              &PlayerCB, &Directory, &TourList, &TourName, &TourDate, &PlayerRank, &Round,
@@ -140,43 +118,6 @@ void TForm1::BuildWindow() {
     GamesList.setFont(ListFont());
 }
 
-void TForm1::BuildMainPanel() {
-    struct Placed {
-        QWidget& widget;
-        const char* name;
-        QRect geometry;
-    };
-    for (const Placed& p :
-         {Placed{Label9, "Label9", {8, 4, 212, 24}}, Placed{Label10, "Label10", {8, 32, 212, 14}},
-          Placed{PlayerCB, "PlayerCB", {8, 46, 212, 22}},
-          Placed{Label11, "Label11", {8, 72, 212, 14}},
-          Placed{Directory, "Directory", {8, 86, 212, 22}},
-          Placed{MakeStats, "MakeStats", {8, 116, 106, 26}},
-          Placed{Exit, "Exit", {118, 116, 102, 26}}}) {
-        p.widget.setParent(&MainPanel);
-        p.widget.setObjectName(QString::fromLatin1(p.name));
-        p.widget.setGeometry(p.geometry);
-    }
-    Label9.setText(QStringLiteral("Rachowniki"));
-    Label9.setFont(PixelFont(font(), 19));
-    Label9.setAlignment(Qt::AlignCenter);
-    Label10.setText(QStringLiteral("Imię i nazwisko gracza"));
-    Label11.setText(QStringLiteral("Nazwa katalogu na wyniki"));
-    PlayerCB.setEditable(true);
-    PlayerCB.setInsertPolicy(QComboBox::NoInsert);
-    // Names are taken exactly as typed: no completion from the list.
-    PlayerCB.setCompleter(nullptr);
-    // Enter would choose an entry that matches regardless of letter case and change the text.
-    disconnect(PlayerCB.lineEdit(), &QLineEdit::returnPressed, &PlayerCB, nullptr);
-    PlayerCB.setDuplicatesEnabled(true);
-    MakeStats.setText(QStringLiteral("Utwórz rachowniki"));
-    Exit.setText(QStringLiteral("Zakończ program"));
-
-    setTabOrder(&PlayerCB, &Directory);
-    setTabOrder(&Directory, &MakeStats);
-    setTabOrder(&MakeStats, &Exit);
-}
-
 void TForm1::ConnectHandlers() {
     connect(&PlayerCB, &QComboBox::activated, this, [this] { Run(&TForm1::PlayerCBChange); });
     connect(&MakeStats, &QPushButton::clicked, this, [this] { Run(&TForm1::MakeStatsClick); });
@@ -184,6 +125,11 @@ void TForm1::ConnectHandlers() {
     connect(&TourBack, &QPushButton::clicked, this, [this] { Run(&TForm1::TourBackClick); });
     ConnectTourPanel();
     ConnectGamesPanel();
+    ConnectPlayerEditing();
+    ConnectExtrasBox();
+    ConnectClubImport();
+    ConnectClubPageBox();
+    ConnectDataFolder();
 }
 
 void TForm1::RunGuarded(const std::function<void()>& handler) {
@@ -217,16 +163,6 @@ std::optional<std::string> TForm1::Typed(const QString& text, QWidget* box) {
                box);
     }
     return cp1250;
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    const QSize size = event->size();
-    TourPanel.setGeometry(0, 0, size.width(), size.height());
-    GamesPanel.setGeometry(0, 0, size.width(), size.height());
-    const int left = static_cast<int>(size.width() * kMainPanelCentreX) - MainPanel.width() / 2;
-    const int top = static_cast<int>(size.height() * kMainPanelCentreY) - MainPanel.height() / 2;
-    MainPanel.move(left, top);
 }
 
 void TForm1::PlayerCBChange() {

@@ -154,7 +154,7 @@ public:
 
     OpenFileOptions LoadDialog;
 
-    // "Pomoc" and "O programie" beside the first panel; F1 on every panel.
+    // "Pomoc" and "O programie" at the foot of the first panel; F1 on every panel.
     std::unique_ptr<HelpButtons> HelpRow;
 
 protected:
@@ -167,17 +167,19 @@ protected:
     void RunGuarded(const std::function<void()>& handler);
 
 private:
+    // Each panel's widgets, laid out top to bottom and left to right; Tab follows that order.
     void BuildWindow();
     void BuildMainPanel();
     void BuildTourPanel();
     void BuildGamesPanel();
-    void BuildExtrasBox();
-    void BuildClubImport();
-    void BuildClubPageBox();
+    // What MainPanel's widgets do, apart from their layout.
+    void ConnectExtrasBox();
+    void ConnectClubImport();
+    void ConnectClubPageBox();
     // With the box on, klub/index.html for every player with tournaments; a failure is told,
     // the player's site stays generated.
     void WriteClubPageIfChosen();
-    void BuildDataFolder();
+    void ConnectDataFolder();
     // Unsaved changes before the database is put aside: saved, dropped or kept by cancelling
     // (false); true when there are none.
     bool SettleChangesBefore(const QString& caption, const QString& action);
@@ -198,10 +200,13 @@ private:
     void ConnectHandlers();
     void ConnectTourPanel();
     void ConnectGamesPanel();
-    void BuildPlayerEditing();
+    void ConnectPlayerEditing();
     void BuildKeyboard();
     void FitLook();
     void FitToScreen();
+    // MainPanel's place and size in a window of that size: centred in proportion, as wide as
+    // its layout needs and wider in a wide window.
+    QRect MainPanelGeometry(const QSize& window) const;
 
     // The button that acts on a selection is enabled only while there is one.
     void UpdateSelectionButtons();
@@ -279,6 +284,7 @@ private:
 
     // Declared after the widgets they are set on: a layout is destroyed first and leaves its
     // widget without one.
+    QGridLayout mainPanelLayout_;
     QGridLayout tourPanelLayout_;
     QGridLayout panel1Layout_;
     QHBoxLayout tourButtonsLayout_;

@@ -19,9 +19,6 @@ namespace rach {
 
 namespace {
 
-constexpr int kButtonHeight = 26;
-constexpr int kGap = 4;
-
 QString StatusText(import::ClubImportStatus status) {
     switch (status) {
         case import::ClubImportStatus::add: return QStringLiteral("nowy turniej");
@@ -48,18 +45,7 @@ QString Summary(const import::ClubImportPlan& plan) {
 
 }  // namespace
 
-void TForm1::BuildClubImport() {
-    int bottom = 0;
-    for (const QWidget* child : MainPanel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        bottom = std::max(bottom, child->geometry().bottom() + 1);
-    ClubImport.setParent(&MainPanel);
-    ClubImport.setObjectName(QStringLiteral("ClubImport"));
-    ClubImport.setText(QStringLiteral("Wczytaj turniej dla wszystkich…"));
-    ClubImport.setToolTip(QStringLiteral(
-        "Dodaje turniej z listy wyników każdemu graczowi z bazy, którego partie lista zawiera"));
-    ClubImport.setGeometry(8, bottom + kGap, 212, kButtonHeight);
-    MainPanel.resize(MainPanel.width(), MainPanel.height() + kGap + kButtonHeight);
-    setTabOrder(&PlayerDel, &ClubImport);
+void TForm1::ConnectClubImport() {
     connect(&ClubImport, &QPushButton::clicked, this, [this] { Run(&TForm1::ClubImportClick); });
 }
 

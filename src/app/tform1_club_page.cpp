@@ -7,30 +7,13 @@
 
 #include "app/tform1.h"
 #include "app/user_settings.h"
+#include "editing/player_choice.h"
 #include "platform/file_io.h"
 #include "site/generators.h"
 
 namespace rach {
 
-namespace {
-
-constexpr int kGap = 4;
-constexpr int kBoxHeight = 18;
-
-}  // namespace
-
-void TForm1::BuildClubPageBox() {
-    const QRect below = ClubImport.geometry();
-    ClubPageBox.setParent(&MainPanel);
-    ClubPageBox.setObjectName(QStringLiteral("ClubPageBox"));
-    // Alt+K: a letter no other caption of MainPanel takes.
-    ClubPageBox.setText(QStringLiteral("Strona &klubu"));
-    ClubPageBox.setToolTip(QStringLiteral(
-        "Przy każdym tworzeniu rachowników tworzy też klub/index.html w katalogu startowym: "
-        "wszyscy gracze bazy i ich partie między sobą"));
-    ClubPageBox.setGeometry(below.x(), below.bottom() + 1 + kGap, below.width(), kBoxHeight);
-    MainPanel.resize(MainPanel.width(), MainPanel.height() + kGap + kBoxHeight);
-    setTabOrder(&ClubImport, &ClubPageBox);
+void TForm1::ConnectClubPageBox() {
     ClubPageBox.setChecked(ClubPageChosen(state_.startDirectory));
     connect(&ClubPageBox, &QCheckBox::toggled, this, [this](bool on) {
         const QString unwritten = StoreClubPageChoice(state_.startDirectory, on);
@@ -44,10 +27,19 @@ void TForm1::BuildClubPageBox() {
 void TForm1::WriteClubPageIfChosen() {
     if (!ClubPageBox.isChecked()) return;
     std::vector<const Player_*> members;
-    for (const Player_& player : state_.players)
+    std::vector<const Player_*> everyone;
+    for (const Player_& player : state_.players) {
+        everyone.push_back(&player);
         if (!player.tours.empty()) members.push_back(&player);
+    }
+    // A folder two players share holds the pages of the one generated last: only the player
+    // just generated is sure to have a site there, so the others sharing one are not linked.
+    std::vector<const Player_*> unlinked;
+    for (const auto& [first, second] : SharedSiteFolders(everyone))
+        for (const Player_* sharing : {first, second})
+            if (sharing != state_.currentPlayer) unlinked.push_back(sharing);
     try {
-        site::GenerateClubPage(state_.startDirectory, members, dates_);
+        site::GenerateClubPage(state_.startDirectory, members, dates_, unlinked);
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Rachowniki gracza zostały utworzone, ale strony klubu nie udało "
                               "się utworzyć: %1")

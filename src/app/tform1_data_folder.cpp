@@ -19,8 +19,6 @@ namespace rach {
 
 namespace {
 
-constexpr int kButtonHeight = 26;
-constexpr int kGap = 4;
 // Beyond this many characters the folder in the title loses its middle.
 constexpr qsizetype kTitleFolderLength = 70;
 constexpr qsizetype kTitleFolderHead = 28;
@@ -41,47 +39,7 @@ QString TForm1::BaseTitle() const {
 
 void TForm1::HoldLock(std::unique_ptr<DatabaseLock> lock) { lock_ = std::move(lock); }
 
-void TForm1::BuildDataFolder() {
-    int bottom = 0;
-    for (const QWidget* child : MainPanel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        bottom = std::max(bottom, child->geometry().bottom() + 1);
-    const int top = bottom + kGap;
-    struct Placed {
-        QPushButton& button;
-        const char* name;
-        QString text;
-        QChar key;
-        QRect geometry;
-    };
-    for (const Placed& p : {Placed{DataFolder,
-                                   "DataFolder",
-                                   QStringLiteral("Folder danych…"),
-                                   u'F',
-                                   {8, top, 106, kButtonHeight}},
-                            Placed{OpenDataFolder,
-                                   "OpenDataFolder",
-                                   QStringLiteral("Otwórz folder"),
-                                   u'O',
-                                   {118, top, 102, kButtonHeight}},
-                            Placed{RestoreVersion,
-                                   "RestoreVersion",
-                                   QStringLiteral("Przywróć wcześniejszą wersję…"),
-                                   u'P',
-                                   {8, top + kButtonHeight + kGap, 212, kButtonHeight}}}) {
-        p.button.setParent(&MainPanel);
-        p.button.setObjectName(QString::fromLatin1(p.name));
-        p.button.setText(p.text);
-        p.button.setGeometry(p.geometry);
-        SetAccessKey(p.button, p.key);
-    }
-    DataFolder.setToolTip(QStringLiteral("Przechodzi do innego folderu z plikiem stat.dat"));
-    OpenDataFolder.setToolTip(QStringLiteral("Pokazuje folder danych w menedżerze plików"));
-    RestoreVersion.setToolTip(QStringLiteral(
-        "Przywraca plik stat.dat z kopii, którą program zachował przy jednym z zapisów"));
-    MainPanel.resize(MainPanel.width(), MainPanel.height() + 2 * (kGap + kButtonHeight));
-    setTabOrder(&ClubPageBox, &DataFolder);
-    setTabOrder(&DataFolder, &OpenDataFolder);
-    setTabOrder(&OpenDataFolder, &RestoreVersion);
+void TForm1::ConnectDataFolder() {
     connect(&DataFolder, &QPushButton::clicked, this, [this] { Run(&TForm1::DataFolderClick); });
     connect(&OpenDataFolder, &QPushButton::clicked, this,
             [this] { Run(&TForm1::OpenDataFolderClick); });

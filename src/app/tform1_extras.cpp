@@ -8,27 +8,7 @@
 
 namespace rach {
 
-namespace {
-
-// The row the box takes above the buttons.
-constexpr int kExtrasRow = 22;
-
-}  // namespace
-
-void TForm1::BuildExtrasBox() {
-    const int row = MakeStats.y();
-    for (QWidget* below : MainPanel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (below->y() >= row) below->move(below->x(), below->y() + kExtrasRow);
-    MainPanel.resize(MainPanel.width(), MainPanel.height() + kExtrasRow);
-    ExtrasBox.setParent(&MainPanel);
-    ExtrasBox.setObjectName(QStringLiteral("ExtrasBox"));
-    ExtrasBox.setText(QStringLiteral("Wykresy i bilanse"));
-    ExtrasBox.setToolTip(QStringLiteral(
-        "Dodaje do rachowników wykresy rankingu, bilanse z rywalami, sezony i serie"));
-    ExtrasBox.setGeometry(8, row, 212, 18);
-    setTabOrder(&Directory, &ExtrasBox);
-    setTabOrder(&ExtrasBox, &MakeStats);
-
+void TForm1::ConnectExtrasBox() {
     // The box follows the typed name and directory until the user sets it: a player chosen
     // before must not hand its choice to a new one.
     connect(&ExtrasBox, &QCheckBox::clicked, this, [this] { extrasSetByUser_ = true; });

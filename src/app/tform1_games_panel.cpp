@@ -20,112 +20,11 @@ const QString kInvalidRank = QStringLiteral("Podano nieprawidłową wartość ra
 
 }  // namespace
 
-void TForm1::BuildGamesPanel() {
-    using Named = std::pair<QWidget*, const char*>;
-    for (auto [widget, name] : std::initializer_list<Named>{{&GamesTour, "GamesTour"},
-                                                            {&GamesPlayer, "GamesPlayer"},
-                                                            {&GamesOK, "GamesOK"},
-                                                            {&Label7, "Label7"},
-                                                            {&PlayerRank, "PlayerRank"},
-                                                            {&Panel2, "Panel2"}}) {
-        widget->setParent(&GamesPanel);
-        widget->setObjectName(QString::fromLatin1(name));
-    }
-    for (auto [widget, name] : std::initializer_list<Named>{{&Runda, "Runda"},
-                                                            {&Round, "Round"},
-                                                            {&Label4, "Label4"},
-                                                            {&Label5, "Label5"},
-                                                            {&PlayerScore, "PlayerScore"},
-                                                            {&Label6, "Label6"},
-                                                            {&OppScore, "OppScore"},
-                                                            {&Label2, "Label2"},
-                                                            {&Opponent, "Opponent"},
-                                                            {&Label3, "Label3"},
-                                                            {&Rank, "Rank"},
-                                                            {&GameButtons, "GameButtons"},
-                                                            {&GamesList, "GamesList"}}) {
-        widget->setParent(&Panel2);
-        widget->setObjectName(QString::fromLatin1(name));
-    }
-    for (auto [widget, name] : std::initializer_list<Named>{{&GameAdd, "GameAdd"},
-                                                            {&GameDel, "GameDel"},
-                                                            {&GameModify, "GameModify"},
-                                                            {&GamesLoad, "GamesLoad"}}) {
-        widget->setParent(&GameButtons);
-        widget->setObjectName(QString::fromLatin1(name));
-    }
-
-    QFont heading = font();
-    heading.setPixelSize(19);
-    heading.setBold(true);
-    GamesTour.setFont(heading);
-    QFont player = font();
-    player.setPixelSize(16);
-    GamesPlayer.setFont(player);
-    GamesTour.setWordWrap(true);
-
-    GamesOK.setText(QStringLiteral("OK"));
-    Label7.setText(QStringLiteral("Ranking w turnieju"));
-    Runda.setText(QStringLiteral("Runda"));
-    Label4.setText(QStringLiteral("Wynik:"));
-    Label5.setText(QStringLiteral("Gracz"));
-    Label6.setText(QStringLiteral("Przeciwnik"));
-    Label2.setText(QStringLiteral("Imię i nazwisko przeciwnika"));
-    Label3.setText(QStringLiteral("Ranking"));
-    GameAdd.setText(QStringLiteral("Dodaj grę"));
-    GameDel.setText(QStringLiteral("Usuń grę"));
-    GameModify.setText(QStringLiteral("Modyfikuj grę"));
-    GamesLoad.setText(QStringLiteral("Wczytaj z pliku"));
-    GamesList.setSelectionMode(QAbstractItemView::SingleSelection);
-    GamesList.setUniformItemSizes(true);
-    for (QLineEdit* number : {&PlayerRank, &Round, &PlayerScore, &OppScore, &Rank}) {
-        number->setMaximumWidth(70);
-    }
-
-    gameButtonsLayout_.setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* button : {&GameAdd, &GameDel, &GameModify, &GamesLoad}) {
-        gameButtonsLayout_.addWidget(button);
-    }
-    GameButtons.setLayout(&gameButtonsLayout_);
-
-    panel2Layout_.addWidget(&GamesList, 0, 0, 1, 5);
-    panel2Layout_.addWidget(&Label4, 1, 1, 1, 2);
-    panel2Layout_.addWidget(&Runda, 2, 0);
-    panel2Layout_.addWidget(&Label5, 2, 1);
-    panel2Layout_.addWidget(&Label6, 2, 2);
-    panel2Layout_.addWidget(&Label2, 2, 3);
-    panel2Layout_.addWidget(&Label3, 2, 4);
-    panel2Layout_.addWidget(&Round, 3, 0);
-    panel2Layout_.addWidget(&PlayerScore, 3, 1);
-    panel2Layout_.addWidget(&OppScore, 3, 2);
-    panel2Layout_.addWidget(&Opponent, 3, 3);
-    panel2Layout_.addWidget(&Rank, 3, 4);
-    panel2Layout_.addWidget(&GameButtons, 4, 0, 1, 5);
-    panel2Layout_.setRowStretch(0, 1);
-    panel2Layout_.setColumnStretch(3, 1);
-    Panel2.setLayout(&panel2Layout_);
-
-    gamesPanelLayout_.addWidget(&GamesTour, 0, 0);
-    gamesPanelLayout_.addWidget(&Label7, 0, 1);
-    gamesPanelLayout_.addWidget(&GamesPlayer, 1, 0);
-    gamesPanelLayout_.addWidget(&PlayerRank, 1, 1);
-    gamesPanelLayout_.addWidget(&Panel2, 2, 0, 1, 2);
-    gamesPanelLayout_.addWidget(&GamesOK, 3, 1, Qt::AlignRight);
-    gamesPanelLayout_.setRowStretch(2, 1);
-    gamesPanelLayout_.setColumnStretch(0, 1);
-    GamesPanel.setLayout(&gamesPanelLayout_);
-
-    QWidget* order[] = {&GamesOK, &PlayerRank, &Round,   &PlayerScore, &OppScore,  &Opponent,
-                        &Rank,    &GameAdd,    &GameDel, &GameModify,  &GamesLoad, &GamesList};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
-
+void TForm1::ConnectGamesPanel() {
     LoadDialog = OpenFileOptions{
         QStringLiteral("Wczytaj partie z pliku"),
         QStringLiteral("Pliki tekstowe z \"historią choroby\" (*.txt);;Wszystkie pliki (*)"),
         QStringLiteral("txt"), QStringLiteral(".")};
-}
-
-void TForm1::ConnectGamesPanel() {
     connect(&GamesList, &QListWidget::itemClicked, this, [this] { Run(&TForm1::GamesListClick); });
     connect(&GamesList, &QListWidget::itemSelectionChanged, this,
             [this] { Run(&TForm1::GamesListClick); });

@@ -24,11 +24,11 @@ void TForm1::BuildKeyboard() {
     }
     // "Wykresy i bilanse" takes the b: a letter no other caption of MainPanel has.
     const std::pair<QAbstractButton*, QChar> keys[] = {
-        {&ExtrasBox, u'b'}, {&MakeStats, u'U'},  {&Exit, u'Z'},       {&PlayerModify, u'm'},
-        {&PlayerDel, u's'}, {&TourAdd, u'D'},    {&TourDel, u'U'},    {&TourModify, u'M'},
-        {&TourGames, u'P'}, {&TourBack, u'G'},   {&TourReturn, u'W'}, {&GameAdd, u'D'},
-        {&GameDel, u'U'},   {&GameModify, u'M'}, {&GamesLoad, u'W'},  {&ClubImport, u'W'},
-        {&GamesOK, u'O'},
+        {&ExtrasBox, u'b'}, {&MakeStats, u'U'},  {&Exit, u'Z'},           {&PlayerModify, u'm'},
+        {&PlayerDel, u's'}, {&TourAdd, u'D'},    {&TourDel, u'U'},        {&TourModify, u'M'},
+        {&TourGames, u'P'}, {&TourBack, u'G'},   {&TourReturn, u'W'},     {&GameAdd, u'D'},
+        {&GameDel, u'U'},   {&GameModify, u'M'}, {&GamesLoad, u'W'},      {&ClubImport, u'W'},
+        {&GamesOK, u'O'},   {&DataFolder, u'F'}, {&OpenDataFolder, u'O'}, {&RestoreVersion, u'P'},
     };
     for (const auto& [button, letter] : keys) SetAccessKey(*button, letter);
 

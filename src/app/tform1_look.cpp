@@ -1,5 +1,5 @@
 // Readability and size: label colours on the coloured panels, a window that fits the screen and
-// shows every caption, the long heading, the walkover hint, and the box after a generation.
+// shows every caption, the walkover hint, and the box after a generation.
 
 #include <algorithm>
 
@@ -63,11 +63,6 @@ void TForm1::FitLook() {
     TourDate.setToolTip(QStringLiteral("Datę można też wpisać, np. %1 albo 18 5 2024")
                             .arg(ToWidgetText(dates_.ShortDate(today_()))));
 
-    GamesTour.setWordWrap(false);
-    GamesTour.setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    Opponent.setMinimumWidth(
-        Opponent.fontMetrics().horizontalAdvance(QStringLiteral("Wojciech Brzęczyszczykiewicz")) +
-        12);
     const QString walkover = QStringLiteral(
         "Walkower wpisz jako wynik 400:1 (wygrany) albo 1:400 (przegrany).\n"
         "Strony pokazują go jako „WALKOWER 400:1” i nie liczą jego punktów.");
@@ -76,7 +71,7 @@ void TForm1::FitLook() {
 }
 
 void TForm1::FitToScreen() {
-    QSize least = MainPanel.size() + QSize(16, 16);
+    QSize least = MainPanel.sizeHint() + QSize(16, 16);
     for (QWidget* panel : {&TourPanel, &GamesPanel}) {
         least = least.expandedTo(panel->minimumSizeHint());
     }

@@ -1,8 +1,11 @@
 // Putting players right on MainPanel, and the way back from TourPanel.
 
+#include <QDir>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <unordered_map>
 
@@ -10,6 +13,11 @@
 #include "app/tform1.h"
 #include "app/user_settings.h"
 #include "app/widget_text.h"
+#include "base/text.h"
+#include "editing/player_choice.h"
+#include "platform/file_io.h"
+#include "platform/path_text.h"
+#include "site/site_removal.h"
 
 namespace rach {
 
@@ -31,32 +39,66 @@ protected:
     }
 };
 
+// "wyniki\" and "./wyniki" name the folder wyniki: shown so.
+QString FolderText(const std::filesystem::path& folder) {
+    std::filesystem::path shown = folder.lexically_normal();
+    if (!shown.has_filename() && shown.has_relative_path()) shown = shown.parent_path();
+    return QDir::toNativeSeparators(QString::fromStdString(PathText(shown)));
+}
+
+// The site root of directory when something is there; nothing for a directory text that names
+// no folder inside the start directory (it never held a site).
+std::optional<std::filesystem::path> ExistingSiteRoot(const std::string& startDirectory,
+                                                      const std::string& directory) {
+    try {
+        if (!site::SiteRootExists(startDirectory, directory)) return std::nullopt;
+        return site::SiteWriter(startDirectory, directory).root();
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+// What a removal took away and what it left, for the player's name.
+QString RemovalReport(const QString& name, const site::SiteRemoval& removal) {
+    const site::SiteWriter::Removed& removed = removal.removed;
+    const QString root = FolderText(removal.root);
+    QString report =
+        QStringLiteral("Usunięto rachowniki gracza %1 (plików: %2)").arg(name).arg(removed.files);
+    if (removed.rootRemoved) {
+        report += QStringLiteral(" wraz z folderem „%1”.").arg(root);
+        QStringList above;
+        const auto rootAt = std::find(removed.folders.begin(), removed.folders.end(), removal.root);
+        for (auto folder = rootAt + (rootAt != removed.folders.end() ? 1 : 0);
+             folder != removed.folders.end(); ++folder)
+            above.push_back(QStringLiteral("„%1”").arg(FolderText(*folder)));
+        if (!above.isEmpty())
+            report += QStringLiteral(" Usunięto też puste foldery, w których był: %1.")
+                          .arg(above.join(QStringLiteral(", ")));
+    } else {
+        constexpr qsizetype kNamed = 5;
+        QStringList left;
+        for (const std::string& entry : removed.leftInRoot) {
+            if (left.size() == kNamed) {
+                left.push_back(QStringLiteral("…"));
+                break;
+            }
+            left.push_back(QString::fromStdString(ShortForMessage(entry)));
+        }
+        report += QStringLiteral(". Folder „%1” został, bo są w nim inne pliki: %2.")
+                      .arg(root, left.join(QStringLiteral(", ")));
+    }
+    if (removal.keptForOthers > 0)
+        report += QStringLiteral(
+                      " Zostały pliki, które są też stronami rachowników innego gracza "
+                      "(plików: %1).")
+                      .arg(removal.keptForOthers);
+    return report;
+}
+
 }  // namespace
 
-void TForm1::BuildPlayerEditing() {
-    PlayerModify.setParent(&MainPanel);
-    PlayerModify.setObjectName(QStringLiteral("PlayerModify"));
-    PlayerModify.setGeometry(8, 146, 106, 26);
-    PlayerModify.setText(QStringLiteral("Zmień gracza"));
-    PlayerModify.setToolTip(QStringLiteral(
-        "Gracz wybrany z listy dostaje imię i nazwisko oraz katalog wpisane powyżej"));
-    PlayerDel.setParent(&MainPanel);
-    PlayerDel.setObjectName(QStringLiteral("PlayerDel"));
-    PlayerDel.setGeometry(118, 146, 102, 26);
-    PlayerDel.setText(QStringLiteral("Usuń gracza"));
-    PlayerDel.setToolTip(QStringLiteral("Usuwa gracza wybranego z listy wraz z jego turniejami"));
-    setTabOrder(&Exit, &PlayerModify);
-    setTabOrder(&PlayerModify, &PlayerDel);
+void TForm1::ConnectPlayerEditing() {
     PlayerCB.setItemDelegate(new PlayerEntryDelegate(&PlayerCB));  // owned by PlayerCB
-
-    TourReturn.setParent(&TourPanel);
-    TourReturn.setObjectName(QStringLiteral("TourReturn"));
-    TourReturn.setText(QStringLiteral("Wstecz"));
-    TourReturn.setToolTip(
-        QStringLiteral("Powrót do wyboru gracza; zmiany zostają w pamięci (Ctrl+S zapisuje bazę)"));
-    tourPanelLayout_.addWidget(&TourReturn, 2, 0, Qt::AlignLeft);
-    setTabOrder(&TourBack, &TourReturn);
-
     connect(&PlayerModify, &QPushButton::clicked, this,
             [this] { Run(&TForm1::PlayerModifyClick); });
     connect(&PlayerDel, &QPushButton::clicked, this, [this] { Run(&TForm1::PlayerDelClick); });
@@ -132,9 +174,22 @@ void TForm1::PlayerModifyClick() {
         if (!changed.isEmpty()) changed += u' ';
         changed += QStringLiteral(
                        "Katalog na wyniki: „%2” zamiast „%1”; rachowniki powstaną "
-                       "w nim przy najbliższym generowaniu, a strony w „%1” zostają, "
-                       "jak były.")
+                       "w nim przy najbliższym generowaniu.")
                        .arg(ToWidgetText(player.directory), ToWidgetText(*directory));
+        // The old pages are not moved: the user is told where they are, to remove them.
+        if (const auto old = ExistingSiteRoot(state_.startDirectory, player.directory)) {
+            const Player_* other = PlayerWithSiteFolder(state_.players, player.directory, &player);
+            changed += other != nullptr
+                           ? QStringLiteral(
+                                 " Dotychczasowe rachowniki zostają w folderze „%1”, "
+                                 "który jest też folderem gracza %2.")
+                                 .arg(FolderText(*old), ToWidgetText(other->name))
+                           : QStringLiteral(
+                                 " Dotychczasowe rachowniki zostają tam, gdzie były, "
+                                 "w folderze „%1”; można go usunąć, gdy nie będzie już "
+                                 "potrzebny.")
+                                 .arg(FolderText(*old));
+        }
     }
     MoveExtrasChoice(player.name, player.directory, *name, *directory);
     if (player.name != *name || player.directory != *directory) RecordsChanged();
@@ -163,6 +218,36 @@ void TForm1::PlayerDelClick() {
                          MessageAnswer::no) != MessageAnswer::yes) {
         return;
     }
+    const QString name = ToWidgetText(player->name);
+    QString report;
+    QString caption = QStringLiteral("Informacja");
+    if (const auto root = ExistingSiteRoot(state_.startDirectory, player->directory)) {
+        const QString folder = FolderText(*root);
+        if (const Player_* other =
+                PlayerWithSiteFolder(state_.players, player->directory, &*player)) {
+            report = QStringLiteral(
+                         "Rachowniki w folderze „%1” zostają, bo to także folder "
+                         "gracza %2 (katalog „%3”).")
+                         .arg(folder, ToWidgetText(other->name), ToWidgetText(other->directory));
+        } else if (dialogs_.Message(
+                       QStringLiteral("Czy usunąć także rachowniki gracza %1 z folderu „%2”? "
+                                      "Usunięte zostaną tylko pliki, które utworzył program; "
+                                      "inne pliki i foldery zostaną.")
+                           .arg(name, folder),
+                       QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
+                       MessageAnswer::no) == MessageAnswer::yes) {
+            try {
+                report = RemovalReport(
+                    name, site::RemoveSite(state_.startDirectory, *player, state_.players));
+            } catch (const FileError& error) {
+                caption = QStringLiteral("Błąd");
+                report = QStringLiteral(
+                             "Gracz %1 został usunięty, ale nie wszystkie jego "
+                             "rachowniki udało się usunąć: %2")
+                             .arg(name, QString::fromUtf8(error.what()));
+            }
+        }
+    }
     if (&*player == state_.currentPlayer) {
         state_.currentPlayer = nullptr;
         state_.currentTour = nullptr;
@@ -180,6 +265,7 @@ void TForm1::PlayerDelClick() {
     Directory.clear();
     LabelPlayerEntries();
     PlayerCB.setFocus();
+    if (!report.isEmpty()) dialogs_.Message(report, caption, MessageButtons::ok);
 }
 
 void TForm1::RunBusy(const QString& doing, const std::function<void()>& work) {

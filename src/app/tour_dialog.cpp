@@ -1,5 +1,8 @@
 #include "app/tour_dialog.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
@@ -8,6 +11,20 @@
 #include "app/widget_text.h"
 
 namespace rach {
+
+namespace {
+
+// What a title bar holds beside the title: the icon, the buttons, their margins.
+constexpr int kTitleBarControls = 160;
+
+// Wide enough for the whole title in the title bar, in the bold face window managers use.
+int WidthForTitle(const QString& title) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarControls;
+}
+
+}  // namespace
 
 TourDialog::TourDialog(const TourQuestion& question, QWidget* parent)
     : QDialog(parent), name_(new QLineEdit(this)), date_(new DateBox) {
@@ -36,6 +53,7 @@ TourDialog::TourDialog(const TourQuestion& question, QWidget* parent)
     fields->addRow(QStringLiteral("Data turnieju"), date_);
     layout->addLayout(fields);
     layout->addWidget(buttons);
+    setMinimumWidth(std::max(sizeHint().width(), WidthForTitle(question.title)));
 }
 
 TourAnswer TourDialog::answer() {

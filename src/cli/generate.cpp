@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "editing/player_choice.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "site/generators.h"
 #include "site/site_batch.h"
 
@@ -69,6 +70,33 @@ void PrintPages(const site::PageCounts& pages) {
     std::cout << "strony: zapisane " << pages.written << ", bez zmian " << pages.kept << "\n";
 }
 
+// The pair's message; what is not generated is told by the caller's tail.
+std::string SharedFolderText(const Player_& first, const Player_& second) {
+    return "gracze \"" + Cp1250ToUtf8(first.name) + "\" z katalogiem \"" +
+           Cp1250ToUtf8(first.directory) + "\" i \"" + Cp1250ToUtf8(second.name) +
+           "\" z katalogiem \"" + Cp1250ToUtf8(second.directory) +
+           "\" mają ten sam folder na rachowniki; ";
+}
+
+constexpr const char* kGiveThemDirectories = "; nadaj im różne katalogi w programie Rachowniki";
+
+// The pairs, in database order, of player with each player --all generates (those with
+// tournaments) whose site folder is player's: --player refuses the players --all leaves out.
+std::vector<std::pair<const Player_*, const Player_*>> SharingWith(const Players& players,
+                                                                   const Player_& player) {
+    const std::string folder = SiteFolderKey(player.directory);
+    std::vector<std::pair<const Player_*, const Player_*>> pairs;
+    bool before = true;
+    for (const Player_& other : players) {
+        if (&other == &player) {
+            before = false;
+        } else if (!other.tours.empty() && SiteFolderKey(other.directory) == folder) {
+            pairs.push_back(before ? std::pair(&other, &player) : std::pair(&player, &other));
+        }
+    }
+    return pairs;
+}
+
 }  // namespace
 
 int RunGenerate(const Context& context, const std::vector<std::string>& args) {
@@ -92,6 +120,12 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     }
 
     if (!parsed.all) {
+        // As --all leaves them out: one site would replace the other without a word.
+        const auto shared = SharingWith(state.players, *chosen.front());
+        for (const auto& [first, second] : shared)
+            Fail(SharedFolderText(*first, *second) + "rachowniki nie zostały utworzone" +
+                 kGiveThemDirectories);
+        if (!shared.empty()) return kExitFailure;
         site::PageCounts pages;
         try {
             pages = site::GenerateSite(context.startDirectory, *chosen.front(), context.dates,
@@ -108,19 +142,18 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     int status = kExitOk;
     const auto shared = SharedSiteFolders(chosen);
     for (const auto& [first, second] : shared) {
-        status = Fail("gracze \"" + Cp1250ToUtf8(first->name) + "\" z katalogiem \"" +
-                      Cp1250ToUtf8(first->directory) + "\" i \"" + Cp1250ToUtf8(second->name) +
-                      "\" z katalogiem \"" + Cp1250ToUtf8(second->directory) +
-                      "\" mają ten sam folder na rachowniki; ich rachowniki nie zostały "
-                      "utworzone; nadaj im różne katalogi w programie Rachowniki");
+        status = Fail(SharedFolderText(*first, *second) + "ich rachowniki nie zostały utworzone" +
+                      kGiveThemDirectories);
     }
+    std::vector<const Player_*> members = chosen;  // the club page names every one of them
+    std::vector<const Player_*> skipped;
     if (!shared.empty()) {
         std::vector<const Player_*> apart;
         for (const Player_* player : chosen) {
             const bool sharing = std::any_of(shared.begin(), shared.end(), [&](const auto& pair) {
                 return pair.first == player || pair.second == player;
             });
-            if (!sharing) apart.push_back(player);
+            (sharing ? skipped : apart).push_back(player);
         }
         chosen = std::move(apart);
     }
@@ -141,7 +174,8 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     PrintPages(pages);
     if (parsed.club) {
         try {
-            site::GenerateClubPage(context.startDirectory, chosen, context.dates);
+            // A skipped player's folder holds no site of theirs: named, not linked.
+            site::GenerateClubPage(context.startDirectory, members, context.dates, skipped);
             std::cout << "Strona klubu: klub/index.html\n";
         } catch (const FileError& error) {
             status = Fail(error.what());

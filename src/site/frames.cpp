@@ -1,5 +1,7 @@
 #include "site/frames.h"
 
+#include <iterator>
+
 #include "site/generators.h"
 #include "site/html.h"
 
@@ -60,15 +62,27 @@ std::string InfoPage(const Player_& player, const RegionalDates& dates, DateTime
     return page;
 }
 
+namespace {
+
+// The pages GenerateFrames writes, in its order; FramePageNames lists the same.
+constexpr std::string_view kFramePages[] = {"index.html", "frames/top.html", "frames/bottom.html",
+                                            "frames/leftindex.html", "frames/info.html"};
+
+}  // namespace
+
 void GenerateFrames(const SiteWriter& writer, const Player_& player, const RegionalDates& dates,
                     DateTime today, const SiteOptions& options) {
     writer.CreateDirectory("");
-    writer.WritePage("index.html", FrameSetPage(player));
+    writer.WritePage(kFramePages[0], FrameSetPage(player));
     writer.CreateDirectory("frames");
-    writer.WritePage("frames/top.html", TitleBarPage(player));
-    writer.WritePage("frames/bottom.html", BottomFramesPage());
-    writer.WritePage("frames/leftindex.html", LeftMenuPage(options.extras));
-    writer.WritePage("frames/info.html", InfoPage(player, dates, today));
+    writer.WritePage(kFramePages[1], TitleBarPage(player));
+    writer.WritePage(kFramePages[2], BottomFramesPage());
+    writer.WritePage(kFramePages[3], LeftMenuPage(options.extras));
+    writer.WritePage(kFramePages[4], InfoPage(player, dates, today));
+}
+
+void AddFramePageNames(std::vector<std::string>& names) {
+    names.insert(names.end(), std::begin(kFramePages), std::end(kFramePages));
 }
 
 }  // namespace rach::site

@@ -32,13 +32,24 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
                          const RegionalDates& dates);
 
 // klub/index.html with its stylesheet and script under the start directory, for the members
-// given (the players with tournaments); throws FileError when they cannot be written or when a
-// member's own site is in klub/.
+// given (the players with tournaments); those in unlinked (not generated, their folder shared
+// with another player) are named without a link, which would lead to another player's pages.
+// Throws FileError when they cannot be written or when a member's own site is in klub/.
 void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
-                      const RegionalDates& dates);
+                      const RegionalDates& dates, const std::vector<const Player_*>& unlinked = {});
 
 // Removes what GenerateExtrasPages wrote, so a site generated without the section has none.
 void RemoveExtrasPages(const SiteWriter& writer);
+
+// The files each generator writes for the player, added to names as suffixes of the site root
+// ("/" between folders), named as the generator names them.
+void AddFramePageNames(std::vector<std::string>& names);
+void AddPlayersPageNames(const Player_& player, std::vector<std::string>& names);
+void AddStatsPageNames(std::vector<std::string>& names);
+void AddExtrasPageNames(std::vector<std::string>& names);
+// Every file GenerateSite writes for the player, with the section or without it: the files that
+// are the program's own in the player's site root, and only those.
+std::vector<std::string> SitePageNames(const Player_& player);
 
 // Runs the three in order, then the section when the options ask for it (else removes an
 // earlier one); throws FileError (what() UTF-8, names the path and reason) on the first failure.

@@ -168,6 +168,13 @@ void OpponentPage(const OpponentPageParts& parts, const GPlayer_& opponent, Tour
 
 }  // namespace
 
+void AddPlayersPageNames(const Player_& player, std::vector<std::string>& names) {
+    std::list<GPlayer_> opponents = GatherByOpponent(player);
+    SortOpponents(opponents);
+    names.emplace_back("players/index.html");
+    for (const std::string& name : OpponentFileNames(opponents)) names.push_back("players/" + name);
+}
+
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
                           const RegionalDates& dates) {
     std::list<GPlayer_> opponents = GatherByOpponent(player);

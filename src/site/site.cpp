@@ -13,6 +13,15 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
         RemoveExtrasPages(writer);
 }
 
+std::vector<std::string> SitePageNames(const Player_& player) {
+    std::vector<std::string> names;
+    AddFramePageNames(names);
+    AddPlayersPageNames(player, names);
+    AddStatsPageNames(names);
+    AddExtrasPageNames(names);
+    return names;
+}
+
 PageCounts GenerateSite(const std::string& startDirectory, const Player_& player,
                         const RegionalDates& dates, DateTime today, const SiteOptions& options) {
     const SiteWriter writer(startDirectory, player.directory);

@@ -160,10 +160,28 @@ SiteWriter::Folder& SiteWriter::FolderAt(std::string_view suffix, bool create) c
             Fail(create ? "Nie można utworzyć katalogu" : "Nie można otworzyć katalogu",
                  Resolve(suffix), parent.ReasonOf(name, error));
     }
+    return Keep(suffix, std::move(folder));
+}
+
+SiteWriter::Folder& SiteWriter::Keep(std::string_view suffix, Folder folder) const {
     for (std::string& entry : folder.handle.Names())
         if (const auto page = PageOfTemporary(entry))
             folder.leftovers[std::string(*page)].push_back(std::move(entry));
     return open_->bySuffix.emplace(std::string(suffix), std::move(folder)).first->second;
+}
+
+SiteWriter::Folder* SiteWriter::ExistingFolderAt(std::string_view suffix) const {
+    if (const auto found = open_->bySuffix.find(suffix); found != open_->bySuffix.end())
+        return &found->second;
+    const auto [parentSuffix, name] = SplitSuffix(suffix);
+    Folder* parent = ExistingFolderAt(parentSuffix);
+    if (parent == nullptr) return nullptr;
+    Folder folder;
+    const int error = parent->handle.OpenFolder(name, folder.handle);
+    if (error == ENOENT || error == ENOTDIR || error == ELOOP) return nullptr;
+    if (error != 0)
+        Fail("Nie można otworzyć katalogu", Resolve(suffix), parent->handle.ReasonOf(name, error));
+    return &Keep(suffix, std::move(folder));
 }
 
 void SiteWriter::CreateDirectory(std::string_view suffix) const { FolderAt(suffix, true); }
@@ -227,6 +245,64 @@ void SiteWriter::RemovePages(std::string_view folder,
     opened = DirectoryHandle();
     open_->bySuffix.erase(std::string(folder));
     parent.handle.RemoveEmptyFolder(name);
+}
+
+SiteWriter::Removed SiteWriter::RemoveFiles(const std::vector<std::string>& suffixes) const {
+    Removed removed;
+    std::map<std::string, std::vector<std::string_view>, std::less<>> byFolder;
+    for (const std::string& suffix : suffixes) {
+        const auto [folder, name] = SplitSuffix(suffix);
+        byFolder[std::string(folder)].push_back(name);
+    }
+    byFolder.try_emplace(std::string());
+    FolderAt("", false);  // the root, as generation reaches it (a link on the way is refused)
+    // Deepest first, so that a folder is empty, when it is, before its parent is tried.
+    std::vector<const std::string*> folders;
+    for (const auto& entry : byFolder) folders.push_back(&entry.first);
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const std::string* a, const std::string* b) {
+                         return std::count(a->begin(), a->end(), '/') + !a->empty() >
+                                std::count(b->begin(), b->end(), '/') + !b->empty();
+                     });
+    for (const std::string* suffix : folders) {
+        Folder* folder = ExistingFolderAt(*suffix);
+        if (folder == nullptr) continue;
+        for (const std::string_view name : byFolder.find(*suffix)->second) {
+            if (const auto leftovers = folder->leftovers.find(name);
+                leftovers != folder->leftovers.end()) {
+                for (const std::string& temporary : leftovers->second)
+                    removed.files += folder->handle.RemoveFile(temporary) ? 1 : 0;
+                folder->leftovers.erase(leftovers);
+            }
+            removed.files += folder->handle.RemoveFile(name) ? 1 : 0;
+        }
+        if (suffix->empty()) break;
+        // A folder held open cannot be removed on Windows.
+        const auto [parentSuffix, name] = SplitSuffix(*suffix);
+        open_->bySuffix.erase(*suffix);
+        if (open_->bySuffix.find(parentSuffix)->second.handle.RemoveEmptyFolder(name))
+            removed.folders.push_back(Resolve(*suffix));
+    }
+    removed.leftInRoot = open_->bySuffix.at("").handle.Names();
+    std::sort(removed.leftInRoot.begin(), removed.leftInRoot.end());
+    if (!removed.leftInRoot.empty() || rootParts_.empty()) return removed;  // never the start
+    open_->bySuffix.clear();
+    std::vector<DirectoryHandle>& way = open_->way;
+    removed.rootRemoved = way.back().RemoveEmptyFolder(rootParts_.back());
+    if (!removed.rootRemoved) return removed;
+    removed.folders.push_back(root_);
+    for (std::size_t part = rootParts_.size() - 1; part-- > 0;) {
+        way[part + 1] = DirectoryHandle();
+        try {
+            if (!way[part].RemoveEmptyFolder(rootParts_[part])) break;
+        } catch (const FileError&) {
+            break;  // a folder on the way is not the site's: what is removed is told
+        }
+        std::string folder = startDirectory_;
+        for (std::size_t i = 0; i <= part; ++i) folder += "/" + rootParts_[i];
+        removed.folders.push_back(PathFromUtf8(folder));
+    }
+    return removed;
 }
 
 std::string CrLfText(std::string_view text) {

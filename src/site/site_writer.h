@@ -63,6 +63,23 @@ public:
     // is left alone, as is anything else in the folder; a missing folder is nothing to do.
     void RemovePages(std::string_view folder, const std::vector<std::string_view>& files) const;
 
+    // What RemoveFiles took away and what it found left.
+    struct Removed {
+        std::size_t files = 0;
+        // The folders removed, deepest first: folders of the site, the root, then the folders
+        // on the way to it that that left empty (never the start directory).
+        std::vector<std::filesystem::path> folders;
+        bool rootRemoved = false;
+        std::vector<std::string> leftInRoot;  // UTF-8 names of what the root still holds
+    };
+    // Removes those of the named files (suffixes of the root) that are regular files, with the
+    // temporary files a killed generation left of them, then each of their folders that that
+    // leaves empty: the site's own, the root and the folders on its way inside the start
+    // directory. Nothing else is touched, and no link is followed: a folder or file that is a
+    // link stays. The root must be there; a file or folder that cannot be removed throws
+    // FileError naming it. The writer writes nothing after it.
+    Removed RemoveFiles(const std::vector<std::string>& suffixes) const;
+
     // The pages of this writer so far.
     PageCounts counts() const;
 
@@ -72,6 +89,9 @@ private:
     // The folder of the site at suffix, opened (made first when create is set) on first use.
     // Writing changes the disk, not what the writer is, so this is const.
     Folder& FolderAt(std::string_view suffix, bool create) const;
+    // The folder of the site at suffix when it is there as a folder (not a link); null else.
+    Folder* ExistingFolderAt(std::string_view suffix) const;
+    Folder& Keep(std::string_view suffix, Folder folder) const;
     Folder OpenRoot(bool create) const;
     std::filesystem::path Resolve(std::string_view suffix) const;
 

@@ -63,6 +63,12 @@ std::string RecordPage(const RecordTable& table, const Player_& player,
     return ContentPage(player.name, body);
 }
 
+void AddStatsPageNames(std::vector<std::string>& names) {
+    names.emplace_back("stats/index.html");
+    for (const RecordKind& kind : kRecordKinds) names.push_back("stats/" + std::string(kind.page));
+    names.emplace_back("stats/tours.html");
+}
+
 void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
                         const RegionalDates& dates) {
     // Every table is complete before the first page is written.

@@ -58,6 +58,21 @@ TEST_F(ClubPageBoxTest, OnTheGenerationWritesTheClubPageAndTheChoiceStaysWithThe
     EXPECT_FALSE(form->ClubPageBox.isChecked());
 }
 
+TEST_F(ClubPageBoxTest, APlayerWhoseSharedFolderHoldsAnothersPagesIsNamedWithoutALink) {
+    WriteDatabase(
+        "Jan Żak\nwyniki\n1 1 Open\n5.03.2024\n132 Ola Łoś\n1 100 350 290 "
+        "Ola Łoś\nWyniki/\n1 1 Open\n5.03.2024\n120 Jan Żak\n1 132 290 350 ");
+    Open();
+    form->ClubPageBox.setChecked(true);
+    dialogs.answers.push_back(MessageAnswer::yes);  // Jan's pages go where Ola's were
+    Generate();
+    EXPECT_EQ(dialogs.messages.back().caption, "Informacja");
+    const std::string page = ReadBytes(ClubPage());
+    EXPECT_NE(page.find("<a href=\"../wyniki/index.html\">Jan Żak</a>"), std::string::npos);
+    EXPECT_EQ(page.find("../Wyniki/"), std::string::npos) << "Ola's folder holds Jan's site";
+    EXPECT_NE(page.find(">Ola Łoś<"), std::string::npos) << "a member still";
+}
+
 TEST_F(ClubPageBoxTest, AClubPageThatCannotBeWrittenIsToldAndTheSiteStaysGenerated) {
     Open();
     form->ClubPageBox.setChecked(true);

@@ -320,7 +320,7 @@ TEST_F(DailyUseTest, PlayersAreRenamedMovedAndDeleted) {
     EXPECT_EQ(told.text,
               "Gracz Jan Kowalski nazywa się teraz Jan Nowak . Katalog na wyniki: "
               "„nowak” zamiast „jan2”; rachowniki powstaną w nim przy najbliższym "
-              "generowaniu, a strony w „jan2” zostają, jak były.");
+              "generowaniu.");
     window.PlayerModify.click();
     EXPECT_TRUE(TakeMessage().text.startsWith("Nic nie zmieniono")) << "and says so";
     const Player_& moved = *std::next(window.state().players.begin());

@@ -1,5 +1,5 @@
-// The window as designed: controls, tab order, colours, fonts, the date picker, resizing; the
-// error box's full stop.
+// The window as designed: controls, tab order, colours, fonts, the date picker; the error box's
+// full stop (the layout: layout_test.cpp).
 
 #include <QApplication>
 
@@ -139,22 +139,6 @@ TEST_F(WindowTest, ColoursFontsAndThePicker) {
     EXPECT_EQ(window.TourDate.displayedSections() & QDateTimeEdit::TimeSections_Mask, 0);
     window.TourDate.setDate(QDate(2024, 3, 5));
     EXPECT_EQ(window.TourDate.text(), "5 marca 2024") << "the long date format";
-}
-
-TEST_F(WindowTest, MainPanelKeepsItsCentreInProportionAndTheOthersFill) {
-    TForm1& window = Open();
-    for (QSize size : {QSize(475, 611), QSize(900, 700), window.minimumSize()}) {
-        window.resize(size);
-        QApplication::processEvents();
-        const QPointF centre = QRectF(window.MainPanel.geometry()).center();
-        EXPECT_NEAR(centre.x() / size.width(), 0.5, 0.01) << size.width();
-        EXPECT_NEAR(centre.y() / size.height(), 0.45, 0.01) << size.height();
-        EXPECT_EQ(window.MainPanel.size(), QSize(228, 314))
-            << "with the row of player buttons, the rows of ExtrasBox, ClubImport and "
-               "ClubPageBox and the two rows of the data folder";
-        EXPECT_EQ(window.TourPanel.geometry(), QRect(QPoint(0, 0), size));
-        EXPECT_EQ(window.GamesPanel.geometry(), QRect(QPoint(0, 0), size));
-    }
 }
 
 TEST(PickerFormat, FollowsTheLongDatePatternOfTheLocale) {

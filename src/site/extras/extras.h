@@ -132,6 +132,8 @@ std::string PointsPage(const SectionData& data);                               /
 
 // klub/index.html: one row per member (players with tournaments, in the order given) and the
 // tallies of the games between members.
-std::string ClubPage(const std::vector<const Player_*>& members, const RegionalDates& dates);
+// Members in unlinked are named without a link: their site root holds no site of theirs.
+std::string ClubPage(const std::vector<const Player_*>& members, const RegionalDates& dates,
+                     const std::vector<const Player_*>& unlinked = {});
 
 }  // namespace rach::site

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/number_text.h"
 #include "base/text.h"
@@ -57,11 +58,16 @@ struct MemberTexts {
     std::vector<std::string> names;
     std::vector<std::string> links;  // the name linked to the member's site
 
-    explicit MemberTexts(const std::vector<const Player_*>& members) {
+    MemberTexts(const std::vector<const Player_*>& members,
+                const std::vector<const Player_*>& unlinked) {
+        const std::unordered_set<const Player_*> plain(unlinked.begin(), unlinked.end());
         for (const Player_* member : members) {
             names.push_back(DataText(member->name));
-            links.push_back("<a href=\"" + EscapeUtf8(SiteLink(member->directory)) + "\">" +
-                            names.back() + "</a>");
+            if (plain.contains(member))
+                links.push_back(names.back());
+            else
+                links.push_back("<a href=\"" + EscapeUtf8(SiteLink(member->directory)) + "\">" +
+                                names.back() + "</a>");
         }
     }
 };
@@ -193,12 +199,13 @@ void AppendPairList(std::string& body, const MemberTexts& texts, const PairCount
 
 }  // namespace
 
-std::string ClubPage(const std::vector<const Player_*>& members, const RegionalDates& dates) {
+std::string ClubPage(const std::vector<const Player_*>& members, const RegionalDates& dates,
+                     const std::vector<const Player_*>& unlinked) {
     std::string body =
         "<p class=\"note\">Zawodnicy bazy z turniejami. Partie i procent jak w podsumowaniu "
         "turniejów (każda partia, także walkower; wygrana 1, remis 1/2); ranking: z ostatniego "
         "turnieju z rankingiem większym od 0; turnieje według dat.</p>\n";
-    const MemberTexts texts(members);
+    const MemberTexts texts(members, unlinked);
     AppendMembers(body, members, texts, dates);
     const PairCounts pairs = CountPairs(members);
     body +=
@@ -220,7 +227,7 @@ std::string ClubPage(const std::vector<const Player_*>& members, const RegionalD
 }
 
 void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
-                      const RegionalDates& dates) {
+                      const RegionalDates& dates, const std::vector<const Player_*>& unlinked) {
     // A player's own site in klub/ would lose its start page to the club's.
     for (const Player_* member : members) {
         std::string path = DirectoryTextAsPath(member->directory);
@@ -237,7 +244,7 @@ void GenerateClubPage(const std::string& startDirectory, const std::vector<const
     writer.CreateDirectory("");
     writer.WritePage("style.css", ExtrasStyleSheet());
     writer.WritePage("skrypt.js", ExtrasScript());
-    writer.WritePage("index.html", ClubPage(members, dates));
+    writer.WritePage("index.html", ClubPage(members, dates, unlinked));
 }
 
 }  // namespace rach::site

@@ -63,6 +63,11 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
     writer.WritePage("extras/punkty.html", PointsPage(data));
 }
 
+void AddExtrasPageNames(std::vector<std::string>& names) {
+    for (const std::string_view file : kSectionFiles)
+        names.push_back("extras/" + std::string(file));
+}
+
 void RemoveExtrasPages(const SiteWriter& writer) {
     std::vector<std::string_view> files(std::begin(kSectionFiles), std::end(kSectionFiles));
     writer.RemovePages("extras", files);
