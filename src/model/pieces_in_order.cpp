@@ -120,12 +120,13 @@ private:
                         if (failure_) return;
                         next = Holder(written_);
                         if (next && next->made) break;
+                        next = nullptr;
                         if (exhausted_ && finished_ == helpers_ && written_ == held_) return;
                         if (!self.holding && !exhausted_) break;  // nothing to write: make
                         madeOrDone_.wait(guard);
                     }
                 }
-                if (!next || !next->made) {
+                if (!next) {
                     TakeAndMake(0);
                     continue;
                 }
