@@ -13,15 +13,20 @@
 
 namespace rach::fuzz {
 
-// pl_PL, en_US or de_DE, chosen by one byte of the input.
+// pl_PL, en_US, de_DE, hu_HU ("y. MM. dd.") or ko_KR ("yy. M. d."), chosen by one byte of the
+// input.
 inline const RegionalDates& DatesFor(std::uint8_t selector) {
     static const RegionalDates polish = rach::testing::TestDates("pl_PL");
     static const RegionalDates american = rach::testing::TestDates("en_US");
     static const RegionalDates german = rach::testing::TestDates("de_DE");
-    switch (selector % 3) {
+    static const RegionalDates hungarian = rach::testing::TestDates("hu_HU");
+    static const RegionalDates korean = rach::testing::TestDates("ko_KR");
+    switch (selector % 5) {
         case 0: return polish;
         case 1: return american;
-        default: return german;
+        case 2: return german;
+        case 3: return hungarian;
+        default: return korean;
     }
 }
 

@@ -1,6 +1,6 @@
-// Reading a date under the pl_PL, en_US and de_DE formats. A text that is accepted gives a day
-// of the calendar the formats can show, and that day written in the short format reads back as
-// the same day (its year within the two-digit window when the format writes two digits).
+// Reading a date under the formats of DatesFor. A text that is accepted gives a day of the
+// calendar the formats can show, and that day written in the short format reads back as the same
+// day (its year within the two-digit window when the format writes two digits).
 
 #include <cmath>
 #include <cstddef>

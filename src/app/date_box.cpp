@@ -7,26 +7,46 @@
 
 namespace rach {
 
-void DateBox::SetRegionalDates(const RegionalDates* dates) {
-    dates_ = dates;
-    if (dates_ != nullptr) months_ = MonthNames::Of(dates_->localeName());
+DateBox::DateBox(QWidget* parent) : QDateEdit(parent) {
+    // The date changes when the typing is done, not at each readable beginning of it: "2026. 02.
+    // 3" on the way to an impossible "2026. 02. 30." is no date the user meant.
+    setKeyboardTracking(false);
 }
 
-std::optional<QDate> DateBox::Typed(const QString& text) const {
-    if (dates_ == nullptr) return std::nullopt;
+void DateBox::SetRegionalDates(const RegionalDates& dates, DateTime example) {
+    dates_ = &dates;
+    months_ = MonthNames::Of(dates.localeName());
+    setLocale(LocaleOf(dates.localeName()));
+    setDisplayFormat(QtDateFormat(dates.longPattern()));
+    // The numbers alone in the order of the short format: "18 5 2024", "2024 5 18".
+    DateShape blanks{dates.shortShape().order, ' ', 1, 1, 4};
+    setToolTip(QStringLiteral("Datę można też wpisać, np. %1 albo %2")
+                   .arg(ToWidgetText(dates.ShortDate(example)),
+                        ToWidgetText(ShapedDate(CivilDate{2024, 5, 18}, blanks))));
+}
+
+std::optional<QDate> DateBox::Read(const QString& text) const {
+    std::optional<QDate> date;
     const std::optional<std::string> cp1250 = FromWidgetText(text);
-    if (!cp1250) return std::nullopt;
-    const std::optional<DateTime> day = ReadTypedDate(*cp1250, *dates_, months_);
-    if (!day) return std::nullopt;
-    const QDate date = ToWidgetDate(*day);
-    if (date < minimumDate() || date > maximumDate()) return std::nullopt;
+    if (dates_ != nullptr && cp1250) {
+        if (const std::optional<DateTime> day = ReadTypedDate(*cp1250, *dates_, months_))
+            date = ToWidgetDate(*day);
+    }
+    if (!date) {
+        // What the box shows, also in letters Windows-1250 has not ("2026년 5월 18일"). Qt's
+        // reading of its display format takes more than that ("2026. 02. 30." for a day in
+        // February), so only a text it would show again is its.
+        const QDate shown = QDateEdit::dateTimeFromText(text).date();
+        if (shown.isValid() && textFromDateTime(QDateTime(shown, time())) == text.trimmed())
+            date = shown;
+    }
+    if (!date || *date < minimumDate() || *date > maximumDate()) return std::nullopt;
     return date;
 }
 
 QValidator::State DateBox::validate(QString& input, int& pos) const {
-    if (Typed(input)) return QValidator::Acceptable;
-    const QValidator::State shown = QDateEdit::validate(input, pos);
-    if (shown != QValidator::Invalid) return shown;
+    if (Read(input)) return QValidator::Acceptable;
+    if (dates_ == nullptr) return QDateEdit::validate(input, pos);
     // Anything that could still become a date may be typed.
     for (const QChar c : input) {
         if (!c.isLetterOrNumber() && !c.isSpace() && !c.isPunct()) return QValidator::Invalid;
@@ -35,13 +55,13 @@ QValidator::State DateBox::validate(QString& input, int& pos) const {
 }
 
 void DateBox::fixup(QString& input) const {
-    if (Typed(input)) return;
-    QDateEdit::fixup(input);
+    // A text that is no date stays as typed, for the refusal to quote it.
+    if (dates_ == nullptr) QDateEdit::fixup(input);
 }
 
 QDateTime DateBox::dateTimeFromText(const QString& text) const {
-    if (std::optional<QDate> date = Typed(text)) return QDateTime(*date, time());
-    return QDateEdit::dateTimeFromText(text);
+    if (std::optional<QDate> date = Read(text)) return QDateTime(*date, time());
+    return dates_ == nullptr ? QDateEdit::dateTimeFromText(text) : dateTime();
 }
 
 }  // namespace rach
@@ -73,7 +93,7 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
 void DateBox::NoteUnread() {
     if (!typing_) return;
     const QString text = lineEdit()->text();
-    unread_ = Typed(text) || text == textFromDateTime(dateTime()) ? QString() : text;
+    unread_ = Read(text) || text == textFromDateTime(dateTime()) ? QString() : text;
 }
 
 void DateBox::FinishTyping() {

@@ -13,8 +13,11 @@ namespace rach {
 
 class DateBox : public QDateEdit {
 public:
-    // The formats typed dates are read in; without them the box reads only its display format.
-    void SetRegionalDates(const RegionalDates* dates);
+    explicit DateBox(QWidget* parent = nullptr);
+
+    // Shows the long format of the regional settings and reads typed dates in their order; the
+    // tip names forms to type, example among them. Without it the box reads only what it shows.
+    void SetRegionalDates(const RegionalDates& dates, DateTime example);
     // What was typed becomes the date, and the box shows it in the long format.
     void FinishTyping();
     // The text typed last when it is no date: the box did not take it and kept its date. Empty
@@ -35,7 +38,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    std::optional<QDate> Typed(const QString& text) const;
+    // A typed date or the text the box shows; nothing outside the box's range.
+    std::optional<QDate> Read(const QString& text) const;
 
     const RegionalDates* dates_ = nullptr;
     MonthNames months_;

@@ -185,8 +185,7 @@ void TForm1::BuildTourPanel() {
     // One line of one font each: the list need not measure every line of a long list.
     TourList.setUniformItemSizes(true);
     TourDate.setCalendarPopup(true);
-    TourDate.setLocale(LocaleOf(dates_.localeName()));
-    TourDate.setDisplayFormat(QtDateFormat(dates_.longPattern()));
+    TourDate.SetRegionalDates(dates_, today_());
     TourDate.setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
 
     tourButtonsLayout_.setContentsMargins(0, 0, 0, 0);

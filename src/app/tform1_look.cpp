@@ -59,9 +59,6 @@ void TForm1::FitLook() {
         palette.setColor(QPalette::Disabled, QPalette::Text, kOtherMonthDay);
         calendar->setPalette(palette);
     }
-    TourDate.SetRegionalDates(&dates_);
-    TourDate.setToolTip(QStringLiteral("Datę można też wpisać, np. %1 albo 18 5 2024")
-                            .arg(ToWidgetText(dates_.ShortDate(today_()))));
 
     const QString walkover = QStringLiteral(
         "Walkower wpisz jako wynik 400:1 (wygrany) albo 1:400 (przegrany).\n"

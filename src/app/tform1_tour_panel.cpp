@@ -22,6 +22,9 @@ QString UnreadDateText(const QString& typed) {
 }
 
 bool TForm1::TourDateRefused() {
+    // What is typed becomes the date first: an access key presses the button with the cursor
+    // still in the box.
+    TourDate.FinishTyping();
     const QString unread = TourDate.UnreadText();
     if (unread.isEmpty()) return false;
     TourDate.ForgetUnreadText();

@@ -32,11 +32,8 @@ TourDialog::TourDialog(const TourQuestion& question, QWidget* parent)
     name_->setText(question.initial.name);
     date_->setParent(this);
     date_->setCalendarPopup(true);
-    if (question.dates != nullptr) {
-        date_->setLocale(LocaleOf(question.dates->localeName()));
-        date_->setDisplayFormat(QtDateFormat(question.dates->longPattern()));
-        date_->SetRegionalDates(question.dates);
-    }
+    if (question.dates != nullptr)
+        date_->SetRegionalDates(*question.dates, FromWidgetDate(question.initial.date));
     date_->setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     date_->setDate(question.initial.date);
 

@@ -12,6 +12,13 @@ std::string IntToStr(std::int64_t value) {
     return std::string(buffer, result.ptr);
 }
 
+void AppendZeroPadded(std::string& out, int value, int width) {
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (auto length = end - digits; length < width; ++length) out += '0';
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 namespace {
 
 std::string FixedTwoDecimalsOfAnySize(double value) {

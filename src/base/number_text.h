@@ -9,6 +9,8 @@ namespace rach {
 
 // Decimal text of a whole number.
 std::string IntToStr(std::int64_t value);
+// Appends the decimal text of value with at least width digits, leading zeros before it.
+void AppendZeroPadded(std::string& out, int value, int width);
 // Fixed point with two decimals, as "%.2f" prints in the C locale.
 std::string FixedTwoDecimals(double value);
 

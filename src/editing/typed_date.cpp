@@ -39,30 +39,18 @@ std::vector<std::string> Parts(std::string_view text) {
     return parts;
 }
 
-// The order of the day ('d'), month ('M') and year ('y') fields of the short pattern and the
-// separator after the first one.
-struct PatternOrder {
-    std::string fields;
-    char separator = '.';
-};
-
-PatternOrder OrderOf(const std::string& icuPattern) {
-    PatternOrder order;
-    for (const char c : icuPattern) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if ((c == 'd' || c == 'M' || c == 'y') && order.fields.find(c) == std::string::npos)
-            order.fields += c;
-        else if (!letter && c != '\'' && order.fields.size() == 1)
-            order.separator = c;
-    }
-    if (order.fields.size() != 3) order.fields = "dMy";
-    return order;
-}
-
+// The short format, else the day.month.year of stat.dat. A text with the separator of the short
+// format is meant in its order: an impossible day in it is no date, not another order's day.
 std::optional<DateTime> WholeDay(std::string_view cp1250, const RegionalDates& dates) {
+    static constexpr FieldOrder kDayMonthYear = {0, 1, 2};
+    const std::optional<DateNumbers> numbers = RegionalDates::ScanDate(cp1250);
+    if (!numbers) return std::nullopt;
+    const DateShape& shape = dates.shortShape();
     DateTime value = 0;
-    if (!dates.TryStoredDate(cp1250, value)) return std::nullopt;
-    return std::floor(value);
+    if (dates.DayOf(*numbers, shape.separator, shape.order, value) ||
+        (numbers->separator != shape.separator && dates.DayOf(*numbers, '.', kDayMonthYear, value)))
+        return std::floor(value);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -120,30 +108,30 @@ std::optional<DateTime> ReadTypedDate(std::string_view cp1250Text, const Regiona
         month = months.MonthOf(part);
         if (month == 0) return std::nullopt;
     }
-    const PatternOrder order = OrderOf(dates.shortPattern());
     // The numbers stand in the order of the short format, the month named or not.
-    std::string fields = order.fields;
-    if (month != -1) fields.erase(fields.find('M'), 1);
-    if (numbers.size() != fields.size()) return std::nullopt;
-    int day = -1;
-    std::string year;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i] == 'y') {
-            year = numbers[i];
+    const DateShape& shape = dates.shortShape();
+    DateNumbers read;
+    read.separator = shape.separator;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int field = shape.order[i];
+        if (field == 1 && month != -1) {
+            read.values[i] = month;
+            read.digits[i] = 2;
             continue;
         }
-        const std::optional<std::int32_t> value = StrToIntStrict(numbers[i]);
-        if (!value) return std::nullopt;
-        (fields[i] == 'd' ? day : month) = *value;
+        if (next == numbers.size()) return std::nullopt;
+        const std::string& number = numbers[next++];
+        const std::optional<std::int32_t> value = StrToIntStrict(number);
+        // A year of more than four digits is no year the window keeps.
+        if (!value || (field == 2 && number.size() > 4)) return std::nullopt;
+        read.values[i] = *value;
+        read.digits[i] = static_cast<int>(number.size());
     }
-    if (day < 1 || month < 1 || month > 12) return std::nullopt;
-    // Written again in the short format, so that a short year finds its century as there.
-    std::string rewritten;
-    for (const char field : order.fields) {
-        if (!rewritten.empty()) rewritten += order.separator;
-        rewritten += field == 'd' ? IntToStr(day) : field == 'M' ? IntToStr(month) : year;
-    }
-    return WholeDay(rewritten, dates);
+    if (next != numbers.size()) return std::nullopt;
+    DateTime value = 0;
+    if (!dates.DayOf(read, shape.separator, shape.order, value)) return std::nullopt;
+    return std::floor(value);
 }
 
 }  // namespace rach

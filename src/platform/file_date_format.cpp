@@ -18,11 +18,18 @@ void Remember(int& digits, int shown) {
     if (digits == 0) digits = shown;
 }
 
+// Whether a date line's marks are the shape's: blanks after the separator or not, one more at
+// the end or not. A year-first line reads in every format.
+bool HasMarksOf(const DateShape& shape, const DateNumbers& numbers) {
+    return numbers.yearFirst || (numbers.blankAfterSeparator == shape.blankAfterSeparator &&
+                                 numbers.separatorAtEnd == shape.separatorAtEnd);
+}
+
 }  // namespace
 
 FileDateFormat::FileDateFormat(const RegionalDates& dates)
     : dates_(dates),
-      candidates_{Candidate{dates.order(), dates.separator()},
+      candidates_{Candidate{dates.StoredShape().order, dates.StoredShape().separator, true},
                   Candidate{kDayMonthYear, '.'},
                   Candidate{{1, 0, 2}, '/'},
                   Candidate{kDayMonthYear, '/'},
@@ -32,7 +39,7 @@ FileDateFormat::FileDateFormat(const RegionalDates& dates)
                   Candidate{kYearMonthDay, '-'}} {}
 
 bool FileDateFormat::ReadsAsToday(const DateNumbers& numbers, DateTime& value) const {
-    return dates_.DayOf(numbers, dates_.separator(), dates_.order(), value) ||
+    return dates_.DayOf(numbers, dates_.shortShape().separator, dates_.shortShape().order, value) ||
            dates_.DayOf(numbers, '.', kDayMonthYear, value);
 }
 
@@ -44,7 +51,8 @@ FileDateFormat::Line FileDateFormat::Read(std::string_view cp1250Text, DateTime*
     bool anyAlive = false;
     for (std::size_t i = 0; i < kCandidates; ++i) {
         const Candidate& c = candidates_[i];
-        reads[i] = c.alive && dates_.DayOf(*numbers, c.separator, c.order, values[i]);
+        reads[i] = c.alive && (!c.asStored || HasMarksOf(dates_.StoredShape(), *numbers)) &&
+                   dates_.DayOf(*numbers, c.separator, c.order, values[i]);
         anyAlive = anyAlive || reads[i];
     }
     reads[kAsToday] = asToday_ && ReadsAsToday(*numbers, values[kAsToday]);
@@ -63,6 +71,11 @@ FileDateFormat::Line FileDateFormat::Read(std::string_view cp1250Text, DateTime*
         Candidate& c = candidates_[i];
         c.alive = reads[i];
         if (!c.alive || numbers->yearFirst) continue;
+        if (!c.marksKnown) {
+            c.marksKnown = true;
+            c.blankAfterSeparator = numbers->blankAfterSeparator;
+            c.separatorAtEnd = numbers->separatorAtEnd;
+        }
         for (std::size_t field = 0; field < 3; ++field) {
             const int shown = DigitsShown(numbers->values[field], numbers->digits[field]);
             if (c.order[field] == 0) Remember(c.dayDigits, shown);
@@ -71,9 +84,13 @@ FileDateFormat::Line FileDateFormat::Read(std::string_view cp1250Text, DateTime*
     }
     asToday_ = reads[kAsToday];
     if (numbers->yearFirst) {
-        if (lines_ == 1) yearFirstSeparator_ = numbers->separator;
-        Remember(yearFirstMonthDigits_, DigitsShown(numbers->values[1], numbers->digits[1]));
-        Remember(yearFirstDayDigits_, DigitsShown(numbers->values[2], numbers->digits[2]));
+        if (lines_ == 1) {
+            yearFirst_.separator = numbers->separator;
+            yearFirst_.blankAfterSeparator = numbers->blankAfterSeparator;
+            yearFirst_.separatorAtEnd = numbers->separatorAtEnd;
+        }
+        Remember(yearFirst_.monthDigits, DigitsShown(numbers->values[1], numbers->digits[1]));
+        Remember(yearFirst_.dayDigits, DigitsShown(numbers->values[2], numbers->digits[2]));
     }
 
     const std::size_t preferred = Preferred();
@@ -93,7 +110,7 @@ std::size_t FileDateFormat::Preferred() const {
     std::size_t other = kAsToday;
     for (std::size_t i = 2; i < kCandidates; ++i) {
         if (!candidates_[i].alive) continue;
-        if (candidates_[i].order == dates_.order()) return i;
+        if (candidates_[i].order == dates_.shortShape().order) return i;
         if (other == kAsToday) other = i;
     }
     return other;
@@ -108,10 +125,10 @@ std::string FileDateFormat::FormatsSoFar() const {
     };
     if (candidates_[0].alive) add(dates_.shortPattern());
     for (std::size_t i = 1; i < kCandidates; ++i)
-        if (candidates_[i].alive) add(LayoutName(candidates_[i].order, candidates_[i].separator));
+        if (candidates_[i].alive) add(ShapeName(candidates_[i].shape()));
     if (names.empty() && asToday_) {
         add(dates_.shortPattern());
-        add(LayoutName(kDayMonthYear, '.'));
+        add(ShapeName(DateShape{kDayMonthYear, '.'}));
     }
     return names;
 }
@@ -120,11 +137,18 @@ FileDateFormat::Result FileDateFormat::Finish() {
     Result result;
     if (lines_ == 0) return result;
     if (allYearFirst_) {
-        // Every format read these lines alike; only the one the file shows is kept.
-        if (!dates_.StoresYearFirst())
-            result.format = DateLayout{kYearMonthDay, yearFirstSeparator_,
-                                       yearFirstDayDigits_ ? yearFirstDayDigits_ : 2,
-                                       yearFirstMonthDigits_ ? yearFirstMonthDigits_ : 2};
+        // Every format read these lines alike; the file keeps them as they stand unless the
+        // current format writes them so (digits no line shows are taken as its own).
+        const DateShape& current = dates_.StoredShape();
+        DateShape found = yearFirst_;
+        const auto digits = [](int shown, int own) { return shown ? shown : own; };
+        found.dayDigits = digits(found.dayDigits, current.dayDigits);
+        found.monthDigits = digits(found.monthDigits, current.monthDigits);
+        if (found != current) {
+            found.dayDigits = digits(yearFirst_.dayDigits, 2);
+            found.monthDigits = digits(yearFirst_.monthDigits, 2);
+            result.format = found;
+        }
         return result;
     }
     std::size_t chosen = kAsToday;
@@ -137,13 +161,12 @@ FileDateFormat::Result FileDateFormat::Finish() {
         for (std::size_t i = 2; i < kCandidates; ++i) {
             if (!candidates_[i].alive) continue;
             ++alive;
-            if (candidates_[i].order == dates_.order()) ++inCurrentOrder;
+            if (candidates_[i].order == dates_.shortShape().order) ++inCurrentOrder;
         }
         if (alive > 1 && inCurrentOrder != 1) {
             for (std::size_t i = 2; i < kCandidates; ++i)
                 if (candidates_[i].alive)
-                    result.undecided.push_back(
-                        LayoutName(candidates_[i].order, candidates_[i].separator));
+                    result.undecided.push_back(ShapeName(candidates_[i].shape()));
             return result;
         }
         if (alive > 0) chosen = Preferred();
@@ -151,8 +174,10 @@ FileDateFormat::Result FileDateFormat::Finish() {
     if (chosen != 0 && chosen != kAsToday) {
         const Candidate& c = candidates_[chosen];
         // Digits no line showed: those of the d.MM.y of the files made under Polish settings.
-        result.format = DateLayout{c.order, c.separator, c.dayDigits ? c.dayDigits : 1,
-                                   c.monthDigits ? c.monthDigits : (chosen == 1 ? 2 : 1)};
+        DateShape shape = c.shape();
+        if (shape.dayDigits == 0) shape.dayDigits = 1;
+        if (shape.monthDigits == 0) shape.monthDigits = chosen == 1 ? 2 : 1;
+        result.format = shape;
     }
     for (const Undecided& line : undecided_) *line.day = line.values[chosen];
     undecided_.clear();

@@ -13,12 +13,13 @@
 
 namespace rach {
 
-// The format is the first of these in which every date line reads: the current short format;
-// year-month-day, when every line is year first; d.M.y with "."; one of M/d/y, d/M/y, y/M/d with
-// "/" or "-" (of two or more, the one in the current format's order, else none). Failing all,
-// each line as TryStoredDate reads it, kept in the current format (a file that mixes them).
-// Lines come one at a time: each day is written at once in the format most likely so far, and
-// Finish rewrites the days of the lines that the format found reads otherwise.
+// The format is the first of these in which every date line reads: the current format, as
+// RegionalDates::StoredDate writes it; year-month-day as the lines show it, when every line is
+// year first; d.M.y with "." (with the blanks and end mark of the lines); one of M/d/y, d/M/y,
+// y/M/d with "/" or "-" (of two or more, the one in the current format's order, else none).
+// Failing all, each line as TryStoredDate reads it, kept in the current format (a file that
+// mixes them). Lines come one at a time: each day is written at once in the format most likely
+// so far, and Finish rewrites the days of the lines that the format found reads otherwise.
 class FileDateFormat {
 public:
     explicit FileDateFormat(const RegionalDates& dates);
@@ -47,9 +48,20 @@ private:
     struct Candidate {
         FieldOrder order;
         char separator;
+        // The current format: a line is in it only as StoredDate writes it, with its marks
+        // (blanks after the separator, one at the end).
+        bool asStored = false;
         int dayDigits = 0;  // 1 or 2 as the lines show them; 0 while none shows it
         int monthDigits = 0;
+        // The marks of the first line that is not year first, which the format keeps.
+        bool marksKnown = false;
+        bool blankAfterSeparator = false;
+        bool separatorAtEnd = false;
         bool alive = true;
+        DateShape shape() const {
+            return {order, separator,           dayDigits,     monthDigits,
+                    4,     blankAfterSeparator, separatorAtEnd};
+        }
     };
     // A line whose day differs between the formats still possible.
     struct Undecided {
@@ -65,9 +77,8 @@ private:
     bool asToday_ = true;  // every line reads as TryStoredDate reads it
     bool allYearFirst_ = true;
     std::size_t lines_ = 0;
-    char yearFirstSeparator_ = '-';
-    int yearFirstDayDigits_ = 0;
-    int yearFirstMonthDigits_ = 0;
+    // The separator and marks of the first year-first line; digits as the lines show them.
+    DateShape yearFirst_{{2, 1, 0}, '-', 0, 0, 4};
     std::vector<Undecided> undecided_;
 };
 

@@ -1,10 +1,10 @@
 #include "platform/regional_dates.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "base/number_text.h"
 #include "base/text.h"
 #include "platform/locale_formats.h"
 
@@ -38,14 +38,6 @@ struct Cursor {
     }
 };
 
-// Appends number with at least width digits.
-void AppendPadded(std::string& out, int number, int width) {
-    char digits[12];
-    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    for (auto length = end - digits; length < width; ++length) out += '0';
-    out.append(digits, static_cast<std::size_t>(end - digits));
-}
-
 // A day in a pattern with month names, in Windows-1250; nothing when the locale's names have no
 // Windows-1250 form (Arabic or Thai month names), so the caller writes the day in digits rather
 // than as question marks.
@@ -53,16 +45,9 @@ std::optional<std::string> NamedDate(const DayFormatter& format, DateTime value)
     return Utf8ToCp1250(format.Format(value));
 }
 
-std::string IsoDate(DateTime value) {
-    const CivilDate date = DecodeDate(value);
-    std::string out;
-    AppendPadded(out, date.year, 4);
-    out += '-';
-    AppendPadded(out, date.month, 2);
-    out += '-';
-    AppendPadded(out, date.day, 2);
-    return out;
-}
+constexpr DateShape kIsoShape{{2, 1, 0}, '-', 2, 2, 4};
+
+std::string IsoDate(DateTime value) { return ShapedDate(DecodeDate(value), kIsoShape); }
 
 }  // namespace
 
@@ -87,12 +72,14 @@ struct RegionalDates::WrittenPattern {
         for (const Field& field : fields) {
             const int count = field.token.count;
             switch (field.token.letter) {
-                case 'd': AppendPadded(out, date.day, count); break;
-                case 'y': AppendPadded(out, count == 2 ? date.year % 100 : date.year, count); break;
+                case 'd': AppendZeroPadded(out, date.day, count); break;
+                case 'y':
+                    AppendZeroPadded(out, count == 2 ? date.year % 100 : date.year, count);
+                    break;
                 case 'M':
                 case 'L':
                     if (count <= 2)
-                        AppendPadded(out, date.month, count);
+                        AppendZeroPadded(out, date.month, count);
                     else
                         out += field.names[static_cast<std::size_t>(date.month - 1)];
                     break;
@@ -156,47 +143,15 @@ RegionalDates::RegionalDates(std::string_view localeName, DateTime today)
     shortPattern_ = std::move(patterns.shortPattern);
     longPattern_ = std::move(patterns.longPattern);
 
-    // The order of the day, month and year fields and the separator after the first field.
-    int next = 0;
-    bool seen[3] = {false, false, false};
-    bool separatorFound = false;
-    for (const DatePatternToken& token : ScanDatePattern(shortPattern_)) {
-        if (token.quoted) continue;
-        if (token.letter == '\0') {
-            for (char c : token.literal) {
-                if (c == ' ' || next < 1 || separatorFound) continue;
-                separator_ = c;
-                separatorFound = true;
-            }
-            continue;
-        }
-        int field = -1;
-        const char c = token.letter;
-        if (c == 'd')
-            field = 0;
-        else if (c == 'M' || c == 'L')
-            field = 1;
-        else if (c == 'y' || c == 'Y' || c == 'u')
-            field = 2;
-        // Each letter of a run counts once; only the first of a kind fixes its position.
-        if (field >= 0 && !seen[field] && next < 3) {
-            seen[field] = true;
-            order_[next++] = field;
-        }
-    }
-    if (next != 3) {  // a pattern without all three fields: fall back to day, month, year
-        order_[0] = 0;
-        order_[1] = 1;
-        order_[2] = 2;
-    }
+    shortShape_ = ShortDateShapeOf(shortPattern_);
     CompileShortPattern();
     longFormat_ = std::make_shared<const DayFormatter>(localeName_, longPattern_);
     longWritten_ = WrittenPattern::Make(localeName_, longPattern_, *longFormat_);
     if (shortFields_.empty())
         shortFormat_ = std::make_shared<const DayFormatter>(localeName_, shortPattern_);
     storedAsIso_ = !StoredDatesReadBack();
-    const std::optional<DateNumbers> stored = ScanDate(StoredDate(EncodeDate(2024, 3, 5).value()));
-    storesYearFirst_ = stored && stored->yearFirst;
+    storedShape_ = storedAsIso_ ? kIsoShape : shortShape_;
+    storedShape_.yearDigits = 4;
 }
 
 void RegionalDates::CompileShortPattern() {
@@ -235,26 +190,9 @@ std::string RegionalDates::StoredDate(DateTime value) const {
 
 std::string RegionalDates::StoredDate(DateTime value, const StoredDateFormat& format) const {
     if (!format) return StoredDate(value);
-    const CivilDate date = DecodeDate(value);
-    std::string out;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (i > 0) out += format->separator;
-        switch (format->order[i]) {
-            case 0: AppendPadded(out, date.day, format->dayDigits); break;
-            case 1: AppendPadded(out, date.month, format->monthDigits); break;
-            default: AppendPadded(out, date.year, 4);
-        }
-    }
-    return out;
-}
-
-std::string LayoutName(const FieldOrder& order, char separator) {
-    std::string name;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (i > 0) name += separator;
-        name += order[i] == 0 ? 'd' : order[i] == 1 ? 'M' : 'y';
-    }
-    return name;
+    DateShape shape = *format;
+    shape.yearDigits = 4;
+    return ShapedDate(DecodeDate(value), shape);
 }
 
 bool RegionalDates::StoredDatesReadBack() const {
@@ -275,14 +213,15 @@ std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
     std::string out;
     for (const DatePatternToken& field : shortFields_) {
         switch (field.letter) {
-            case 'd': AppendPadded(out, date.day, field.count); break;
-            case 'M': AppendPadded(out, date.month, field.count); break;
+            case 'd': AppendZeroPadded(out, date.day, field.count); break;
+            case 'M': AppendZeroPadded(out, date.month, field.count); break;
             case 'y':
                 // Fewer than three digits would be read back into the fifty-year window.
                 if (fullYear)
-                    AppendPadded(out, date.year, 4);
+                    AppendZeroPadded(out, date.year, 4);
                 else
-                    AppendPadded(out, field.count == 2 ? date.year % 100 : date.year, field.count);
+                    AppendZeroPadded(out, field.count == 2 ? date.year % 100 : date.year,
+                                     field.count);
                 break;
             default: out += field.literal;
         }
@@ -297,13 +236,13 @@ std::string RegionalDates::LongDate(DateTime value) const {
 }
 
 bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const {
-    return ReadDate(cp1250Text, separator_, order_, value);
+    return ReadDate(cp1250Text, shortShape_.separator, shortShape_.order, value);
 }
 
 bool RegionalDates::TryStoredDate(std::string_view cp1250Text, DateTime& value) const {
     static constexpr FieldOrder kDayMonthYear = {0, 1, 2};
     const std::optional<DateNumbers> numbers = ScanDate(cp1250Text);
-    return numbers && (DayOf(*numbers, separator_, order_, value) ||
+    return numbers && (DayOf(*numbers, shortShape_.separator, shortShape_.order, value) ||
                        DayOf(*numbers, '.', kDayMonthYear, value));
 }
 
@@ -318,23 +257,25 @@ std::optional<DateNumbers> RegionalDates::ScanDate(std::string_view cp1250Text) 
     DateNumbers out;
     out.digits[0] = in.number(out.values[0]);
     if (out.digits[0] == 0) return std::nullopt;
-    if (out.digits[0] == 4) {
-        // The year-first form: year, month, day with "-", "." or "/".
-        out.yearFirst = true;
-        out.separator = in.peek();
-        if (out.separator != '-' && out.separator != '.' && out.separator != '/')
-            return std::nullopt;
-        in.accept(out.separator);
-        if (!(out.digits[1] = in.number(out.values[1], 2))) return std::nullopt;
+    // The year-first form: year, month, day with "-", "." or "/".
+    out.yearFirst = out.digits[0] == 4;
+    out.separator = in.peek();
+    if (out.yearFirst && out.separator != '-' && out.separator != '.' && out.separator != '/')
+        return std::nullopt;
+    const int maxDigits = out.yearFirst ? 2 : 4;
+    for (int i = 1; i < 3; ++i) {
         if (!in.accept(out.separator)) return std::nullopt;
-        if (!(out.digits[2] = in.number(out.values[2], 2))) return std::nullopt;
-    } else {
-        out.separator = in.peek();
-        for (int i = 1; i < 3; ++i) {
-            if (!in.accept(out.separator)) return std::nullopt;
-            if (!(out.digits[i] = in.number(out.values[i]))) return std::nullopt;
-        }
+        // Blanks after the separator ("2026. 05. 18."), both times or neither.
+        const std::size_t before = in.pos;
+        in.skipBlanks();
+        const bool blanks = in.pos != before;
+        if (i == 1)
+            out.blankAfterSeparator = blanks;
+        else if (blanks != out.blankAfterSeparator)
+            return std::nullopt;
+        if (!(out.digits[i] = in.number(out.values[i], maxDigits))) return std::nullopt;
     }
+    out.separatorAtEnd = out.separator != ' ' && in.accept(out.separator);
     if (!in.atEnd()) {
         if (in.peek() != ' ') return std::nullopt;
         in.skipBlanks();

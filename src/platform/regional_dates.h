@@ -2,7 +2,6 @@
 // The date formats of the user's regional settings: the short date format for stat.dat and the
 // pages, the long one for display. All texts are Windows-1250.
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -23,33 +22,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The positions of day (0), month (1) and year (2) in a numeric date, first field first.
-using FieldOrder = std::array<int, 3>;
-
 // A numeric date text as it stands, before an order gives its numbers their meaning.
 struct DateNumbers {
-    bool yearFirst = false;  // four digits first: year, month, day in any order's reading
-    char separator = '\0';   // between the fields, the same both times
+    bool yearFirst = false;            // four digits first: year, month, day in any order's reading
+    char separator = '\0';             // between the fields, the same both times
+    bool blankAfterSeparator = false;  // both times
+    bool separatorAtEnd = false;       // once more after the last field
     int values[3] = {0, 0, 0};
     int digits[3] = {0, 0, 0};
     double fraction = 0.0;  // the time of day after the date
 };
 
-// A numeric layout of stat.dat's dates other than the current short format: the order of the
-// fields, their separator and the least digits of day and month; the year is written in full.
-struct DateLayout {
-    FieldOrder order = {0, 1, 2};
-    char separator = '.';
-    int dayDigits = 1;
-    int monthDigits = 2;
-    friend bool operator==(const DateLayout&, const DateLayout&) = default;
-};
-// The format of one stat.dat's dates; nothing: the current short format (a new file, or one
-// that format reads).
-using StoredDateFormat = std::optional<DateLayout>;
-
-// "d.M.y", "M/d/y": the order and separator, for messages.
-std::string LayoutName(const FieldOrder& order, char separator);
+// The format of one stat.dat's dates when it is not the current short format: the shape its
+// dates are written in, the year in full. Nothing: the current short format (a new file, or one
+// written as that format writes).
+using StoredDateFormat = std::optional<DateShape>;
 
 class RegionalDates {
 public:
@@ -73,8 +60,8 @@ public:
     std::string StoredDate(DateTime value) const;
     // The day as a stat.dat of that format keeps it.
     std::string StoredDate(DateTime value, const StoredDateFormat& format) const;
-    // Whether StoredDate writes the year first (then every year-first date is in its format).
-    bool StoresYearFirst() const { return storesYearFirst_; }
+    // The shape StoredDate writes.
+    const DateShape& StoredShape() const { return storedShape_; }
     // The day in the long format (the display pattern "dddddd").
     std::string LongDate(DateTime value) const;
     // Reads a date (and an optional time of day) in the order of the short format, or a
@@ -92,8 +79,8 @@ public:
     static std::optional<DateNumbers> ScanDate(std::string_view cp1250Text);
     bool DayOf(const DateNumbers& numbers, char separator, const FieldOrder& order,
                DateTime& value) const;
-    char separator() const { return separator_; }
-    const FieldOrder& order() const { return order_; }
+    // The order, separator and marks of the short format, read from its pattern.
+    const DateShape& shortShape() const { return shortShape_; }
 
 private:
     void CompileShortPattern();
@@ -107,13 +94,12 @@ private:
     std::string shortPattern_;
     std::string longPattern_;
     int currentYear_ = 0;
-    char separator_ = '.';
-    FieldOrder order_ = {0, 1, 2};  // of the short format
+    DateShape shortShape_;
     // Empty: the short format is not purely numeric. Fields are 'd', 'M', 'y' with the width to
     // write; literals as they stand.
     std::vector<DatePatternToken> shortFields_;
     bool storedAsIso_ = false;
-    bool storesYearFirst_ = false;
+    DateShape storedShape_;
     // Made once and shared by the copies: a list of many tournaments writes many days.
     struct WrittenPattern;
     std::shared_ptr<const WrittenPattern> longWritten_;  // null: the formatter writes each day

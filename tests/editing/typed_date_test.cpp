@@ -68,5 +68,28 @@ TEST(ReadTypedDate, FollowsTheOrderOfTheShortFormatElsewhere) {
                         });
 }
 
+TEST(ReadTypedDate, ReadsShortFormatsWithSpacedAndTrailingSeparators) {
+    ExpectRead("hu_HU", {
+                            {"2026. 05. 18.", CivilDate{2026, 5, 18}},
+                            {"2026.05.18", CivilDate{2026, 5, 18}},
+                            {"26. 5. 18.", CivilDate{2026, 5, 18}},
+                            {"2026 5 18", CivilDate{2026, 5, 18}},
+                            {"2026. május 18.", CivilDate{2026, 5, 18}},
+                            // The separator of the short format, so its order only.
+                            {"18.05.2026", std::nullopt},
+                            {"2026. 02. 30.", std::nullopt},
+                            {"18 5 2026", std::nullopt},
+                        });
+    ExpectRead("ko_KR", {
+                            {"26. 5. 18.", CivilDate{2026, 5, 18}},
+                            {"2026. 5. 18.", CivilDate{2026, 5, 18}},
+                            {"75 1 2", CivilDate{2075, 1, 2}},
+                            {"76. 1. 2.", CivilDate{1976, 1, 2}},
+                            {"2026-05-18", CivilDate{2026, 5, 18}},
+                            {"26. 2. 29.", std::nullopt},
+                            {"26.2.29", std::nullopt},
+                        });
+}
+
 }  // namespace
 }  // namespace rach

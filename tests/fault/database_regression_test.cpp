@@ -51,8 +51,8 @@ TEST(SavedDates, KeepTheirShortFormWhereItReadsBackAndTwoDigitYearsStillRead) {
     EXPECT_EQ(read, OneTournamentOn(Day(2024, 3, 5)));
 }
 
-// Short formats with blanks or marks between their fields, a trailing word or other digits do
-// not read back; stat.dat then keeps year-month-day, which reads under every locale.
+// Short formats with blanks after their separators or one at the end read back; those with a
+// trailing word do not, and stat.dat then keeps year-month-day, which reads under every locale.
 TEST(SavedDates, ComeBackUnderLocalesWhoseShortFormatDoesNotReadBack) {
     for (const char* locale : {"sk_SK", "hu_HU", "hr_HR", "ko_KR", "bg_BG", "ar_EG", "fa_IR"}) {
         const RegionalDates dates = rach::testing::TestDates(locale);
@@ -63,7 +63,7 @@ TEST(SavedDates, ComeBackUnderLocalesWhoseShortFormatDoesNotReadBack) {
             EXPECT_EQ(ParseDatabase(written, dates), players) << locale << ": " << written;
         }
     }
-    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("sk_SK"))
+    EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("bg_BG"))
                   .find("\r\n2024-03-05\r\n"),
               std::string::npos);
 }

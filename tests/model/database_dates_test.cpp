@@ -43,7 +43,17 @@ TEST(DatabaseDates, AFileMovedBetweenRegionalSettingsKeepsItsDatesAndItsBytes) {
     // A day after the 12th tells day from month; days before the 10th show the leading zeros.
     const Players players = PlayerOn({Day(2024, 3, 5), Day(2025, 11, 25), Day(2026, 1, 9)});
     const std::vector<std::vector<const char*>> journeys = {
-        {"pl_PL", "en_US", "pl_PL"}, {"en_GB", "en_US", "en_GB"}, {"en_US", "en_GB", "en_US"}};
+        {"pl_PL", "en_US", "pl_PL"},
+        {"en_GB", "en_US", "en_GB"},
+        {"en_US", "en_GB", "en_US"},
+        {"pl_PL", "hu_HU", "ko_KR", "pl_PL"},
+        {"hu_HU", "pl_PL", "ko_KR", "hu_HU"},
+        {"ko_KR", "en_US", "hu_HU", "ko_KR"},
+        {"sk_SK", "pl_PL", "hu_HU", "sk_SK"},
+        {"pl_PL", "sk_SK", "pl_PL"},
+        // bg_BG stores year-month-day: its short format ends in a word
+        {"pl_PL", "bg_BG", "pl_PL"},
+        {"bg_BG", "pl_PL", "bg_BG"}};
     for (const auto& journey : journeys) {
         ScratchDirectory directory;
         const std::string written = FormatDatabase(players, TestDates(journey.front()));
@@ -58,6 +68,29 @@ TEST(DatabaseDates, AFileMovedBetweenRegionalSettingsKeepsItsDatesAndItsBytes) {
               std::string::npos);
     EXPECT_NE(FormatDatabase(players, TestDates("en_US")).find("\r\n11/25/2025\r\n"),
               std::string::npos);
+    // Separators with blanks after them and one at the end, the year in full.
+    for (auto [locale, stored] : {std::pair{"hu_HU", "\r\n2026. 01. 09.\r\n"},
+                                  {"ko_KR", "\r\n2026. 1. 9.\r\n"},
+                                  {"sk_SK", "\r\n9. 1. 2026\r\n"}})
+        EXPECT_NE(FormatDatabase(players, TestDates(locale)).find(stored), std::string::npos)
+            << locale;
+}
+
+TEST(DatabaseDates, AYearFirstFileKeepsItsSeparatorAndMarksUnderAYearFirstFormat) {
+    // Year-month-day as earlier versions stored the dates under hu_HU and ko_KR, and as ja_JP
+    // writes them.
+    const Players players = PlayerOn({Day(2024, 3, 5), Day(2025, 11, 25)});
+    std::string iso = FormatDatabase(players, TestDates("pl_PL"));
+    iso.replace(iso.find("5.03.2024"), 9, "2024-03-05");
+    iso.replace(iso.find("25.11.2025"), 10, "2025-11-25");
+    for (const std::string& written : {iso, FormatDatabase(players, TestDates("ja_JP"))}) {
+        for (const char* locale : {"hu_HU", "ko_KR", "ja_JP", "pl_PL"}) {
+            ScratchDirectory directory;
+            WriteBytes(DatabasePath(directory.text()), written);
+            EXPECT_EQ(LoadAndSave(directory, locale), players) << locale;
+            EXPECT_EQ(ReadBytes(DatabasePath(directory.text())), written) << locale;
+        }
+    }
 }
 
 TEST(DatabaseDates, ANewFileTakesTheCurrentFormatAndYearFirstStaysYearFirst) {
@@ -87,7 +120,7 @@ TEST(DatabaseDates, DatesThatReadInTwoOrdersTakeTheCurrentOneOrAreRefusedNamingB
     StoredDateFormat format;
     EXPECT_EQ(ParseDatabase(american, TestDates("pl_PL"), &format),
               PlayerOn({Day(2024, 5, 3), Day(2025, 10, 11)}));
-    EXPECT_EQ(format, (DateLayout{{0, 1, 2}, '/', 1, 1}));
+    EXPECT_EQ(format, (DateShape{{0, 1, 2}, '/', 1, 1}));
     EXPECT_EQ(ParseDatabase(american, TestDates("en_GB"), &format),
               PlayerOn({Day(2024, 5, 3), Day(2025, 10, 11)}));
     EXPECT_EQ(format, std::nullopt) << "the British short format reads every line";

@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"pl_PL", 2024, 9, 14, "14.09.2024", "14 września 2024"},
                       FormatCase{"en_US", 2024, 3, 5, "3/5/24", "March 5, 2024"},
                       FormatCase{"de_DE", 2024, 3, 5, "05.03.24", "5. März 2024"},
-                      FormatCase{"de_DE@euro", 2007, 11, 9, "09.11.07", "9. November 2007"}));
+                      FormatCase{"de_DE@euro", 2007, 11, 9, "09.11.07", "9. November 2007"},
+                      FormatCase{"hu_HU", 2026, 5, 8, "2026. 05. 08.", "2026. május 8."},
+                      // Hangul has no Windows-1250 form: the long date in digits
+                      FormatCase{"ko_KR", 2026, 5, 8, "26. 5. 8.", "26. 5. 8."}));
 
 // The long format is written without the system's formatter where it can be; it must write every
 // day as the formatter does, whatever the locale, also the days its check did not sample.
@@ -131,6 +134,78 @@ TEST(DateReading, WhatIsWrittenReadsBack) {
             EXPECT_EQ(dates.StrToDateTime(dates.ShortDate(day)), day)
                 << locale << " " << dates.ShortDate(day);
     }
+}
+
+// ICU's patterns and Windows' (the four-letter year, quoted literals) give one shape each.
+TEST(ShortDateShape, IsTheOrderSeparatorMarksAndDigitsOfThePattern) {
+    struct Case {
+        const char* pattern;
+        DateShape shape;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"d.MM.y", {{0, 1, 2}, '.', 1, 2, 1}, "d.M.y"},
+        {"M/d/yy", {{1, 0, 2}, '/', 1, 1, 2}, "M/d/y"},
+        {"y-MM-dd", {{2, 1, 0}, '-', 2, 2, 1}, "y-M-d"},
+        {"y. MM. dd.", {{2, 1, 0}, '.', 2, 2, 1, true, true}, "y. M. d."},
+        {"yyyy. MM. dd.", {{2, 1, 0}, '.', 2, 2, 4, true, true}, "y. M. d."},
+        {"yy. M. d.", {{2, 1, 0}, '.', 1, 1, 2, true, true}, "y. M. d."},
+        {"d. M. y", {{0, 1, 2}, '.', 1, 1, 1, true, false}, "d. M. y"},
+        {"d.M.yy.", {{0, 1, 2}, '.', 1, 1, 2, false, true}, "d.M.y."},
+        {"dd'.'MM'.'yyyy", {{0, 1, 2}, '.', 2, 2, 4}, "d.M.y"},
+        {"d.MM.yy 'г'.", {{0, 1, 2}, '.', 1, 2, 2}, "d.M.y"},
+        {"dd/MM y", {{0, 1, 2}, '/', 2, 2, 1}, "d/M/y"},
+        {"d MM y", {{0, 1, 2}, ' ', 1, 2, 1}, "d M y"},
+        {"EEEE, d.MM.y", {{0, 1, 2}, '.', 1, 2, 1}, "d.M.y"},
+        {"MMMM y", {{0, 1, 2}, '.', 1, 2, 4}, "d.M.y"},  // no day: day.month.year
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShortDateShapeOf(c.pattern), c.shape) << c.pattern;
+        EXPECT_EQ(ShapeName(ShortDateShapeOf(c.pattern)), c.name) << c.pattern;
+    }
+    EXPECT_EQ(ShapedDate({2026, 5, 8}, ShortDateShapeOf("y. MM. dd.")), "2026. 05. 08.");
+    EXPECT_EQ(ShapedDate({2026, 5, 8}, ShortDateShapeOf("yy. M. d.")), "26. 5. 8.");
+    EXPECT_EQ(ShapedDate({2026, 5, 8}, ShortDateShapeOf("M/d/yy")), "5/8/26");
+}
+
+// Short formats with blanks after their separator or one at the end, from ICU or from Windows
+// ("yyyy. MM. dd."), are written and read as the others: stat.dat takes them with the year in
+// full, the pages as they are.
+TEST(SpacedShortFormats, AreWrittenAndReadBack) {
+    const struct {
+        const char* locale;
+        FieldOrder order;
+        bool blankAfterSeparator;
+        bool separatorAtEnd;
+        const char* storedText;
+    } cases[] = {{"hu_HU", {2, 1, 0}, true, true, "2026. 05. 08."},
+                 {"ko_KR", {2, 1, 0}, true, true, "2026. 5. 8."},
+                 {"sk_SK", {0, 1, 2}, true, false, "8. 5. 2026"},
+                 {"hr_HR", {0, 1, 2}, true, true, "08. 05. 2026."},
+                 // a word after the date: year-month-day
+                 {"bg_BG", {0, 1, 2}, false, false, "2026-05-08"}};
+    const DateTime day = Day(2026, 5, 8);
+    for (const auto& c : cases) {
+        const RegionalDates dates = rach::testing::TestDates(c.locale);
+        const DateShape& shape = dates.shortShape();
+        EXPECT_EQ(shape.order, c.order) << c.locale << " " << dates.shortPattern();
+        EXPECT_EQ(shape.separator, '.') << c.locale;
+        EXPECT_EQ(shape.blankAfterSeparator, c.blankAfterSeparator) << c.locale;
+        EXPECT_EQ(shape.separatorAtEnd, c.separatorAtEnd) << c.locale;
+        EXPECT_EQ(dates.StoredDate(day), c.storedText) << c.locale;
+        DateTime back = 0.0;
+        EXPECT_TRUE(dates.TryStoredDate(dates.StoredDate(day), back) && back == day) << c.locale;
+        if (c.blankAfterSeparator) {
+            EXPECT_EQ(dates.StrToDateTime(dates.ShortDate(day)), day) << dates.ShortDate(day);
+        }
+    }
+    // Two-digit years keep the window around today (2026: 1976..2075).
+    const RegionalDates korean = rach::testing::TestDates("ko_KR");
+    EXPECT_EQ(korean.StrToDateTime("75. 1. 2."), Day(2075, 1, 2));
+    EXPECT_EQ(korean.StrToDateTime("76. 1. 2."), Day(1976, 1, 2));
+    EXPECT_EQ(korean.StrToDateTime("2026. 5. 8. 12:00"), day + 0.5);
+    for (const char* text : {"26. 5.8.", "26.  5. 8..", "26. 2. 30.", "26. 5. 8.x"})
+        EXPECT_THROW(korean.StrToDateTime(text), DateConversionError) << text;
 }
 
 TEST(RegionalDatesEnvironment, FollowsLcAllThenLcTimeThenLang) {
