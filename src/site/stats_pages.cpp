@@ -79,7 +79,7 @@ void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
     for (const RecordTable& table : tables)
         writer.WritePage("stats/" + std::string(table.kind().page),
                          RecordPage(table, player, dates));
-    writer.WritePage("stats/tours.html", TourSummaryPage(player, dates, tallies));
+    writer.WriteCrLfPage("stats/tours.html", TourSummaryCrLfPage(player, dates, tallies));
 }
 
 }  // namespace rach::site

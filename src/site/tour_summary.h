@@ -51,5 +51,9 @@ std::string TourSummaryPage(const Player_& player, const RegionalDates& dates);
 // The same page from the tallies of the player's tournaments, in list order.
 std::string TourSummaryPage(const Player_& player, const RegionalDates& dates,
                             const std::vector<TourTally>& tallies);
+// The page's bytes as a site holds them (CrLfText of TourSummaryPage), built with their CR LF
+// line ends in place: the page of a long record is megabytes, and converting it is a copy more.
+std::string TourSummaryCrLfPage(const Player_& player, const RegionalDates& dates,
+                                const std::vector<TourTally>& tallies);
 
 }  // namespace rach::site

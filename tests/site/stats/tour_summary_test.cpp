@@ -12,6 +12,7 @@
 #include "base/number_text.h"
 #include "platform/regional_dates.h"
 #include "site/record_tables.h"
+#include "site/site_writer.h"
 #include "site/tour_summary.h"
 #include "support/test_dates.h"
 
@@ -90,6 +91,11 @@ TEST(TourSummary, RowsCountWinsLossesDrawsAndAverageOverTheirGames) {
     CollectRecordTables(player, &tallies);
     const RegionalDates dates = rach::testing::TestDates("pl_PL");
     EXPECT_EQ(TourSummaryPage(player, dates, tallies), TourSummaryPage(player, dates));
+    // Built with CR LF in place, the bytes a site holds; a pasted line feed in a name too.
+    player.tours.push_back(MakeTour("Dwa\nwiersze & <inne>", {{100, 300, 200}}));
+    CollectRecordTables(player, &tallies);
+    EXPECT_EQ(TourSummaryCrLfPage(player, dates, tallies),
+              CrLfText(TourSummaryPage(player, dates)));
 }
 
 TEST(TourSummary, TournamentAndPlayerWithoutGamesKeepTheirRowsWithEmptyAverages) {
