@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -99,9 +101,24 @@ bool ImportListing(State& state, const std::string& listing) {
     return true;
 }
 
-void GenerateAll(benchmark::State& s, std::size_t jobs) {
+// Every site gone, so that each generation writes all of its pages.
+void RemoveSites(benchmark::State& s) {
+    s.PauseTiming();
+    const std::filesystem::path start = Data().directory.path();
+    for (const auto& entry : std::filesystem::directory_iterator(start))
+        if (entry.is_directory()) std::filesystem::remove_all(entry.path());
+    s.ResumeTiming();
+}
+
+// fresh: every site removed before each generation (all pages written); else generated over
+// the sites as the last generation left them (every page kept).
+void GenerateAll(benchmark::State& s, std::size_t jobs, bool fresh) {
     Fixture& data = Data();
+    if (!fresh)
+        site::GenerateSites(data.directory.text(), data.chosen, data.dates,
+                            rach::testing::TestToday(), {}, data.cores);
     for (auto _ : s) {
+        if (fresh) RemoveSites(s);
         const std::vector<std::string> failures = site::GenerateSites(
             data.directory.text(), data.chosen, data.dates, rach::testing::TestToday(), {}, jobs);
         if (std::any_of(failures.begin(), failures.end(),
@@ -110,8 +127,10 @@ void GenerateAll(benchmark::State& s, std::size_t jobs) {
     }
 }
 
-void GenerateAllSequential(benchmark::State& s) { GenerateAll(s, 1); }
-void GenerateAllCores(benchmark::State& s) { GenerateAll(s, Data().cores); }
+void GenerateAllSequential(benchmark::State& s) { GenerateAll(s, 1, true); }
+void GenerateAllCores(benchmark::State& s) { GenerateAll(s, Data().cores, true); }
+void RegenerateAllSequential(benchmark::State& s) { GenerateAll(s, 1, false); }
+void RegenerateAllCores(benchmark::State& s) { GenerateAll(s, Data().cores, false); }
 
 void RestoreDatabase(benchmark::State& s) {
     s.PauseTiming();
@@ -156,6 +175,16 @@ BENCHMARK(GenerateAllCores)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3);
+BENCHMARK(RegenerateAllSequential)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
+BENCHMARK(RegenerateAllCores)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5);
 BENCHMARK(ImportAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(ReadWriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
@@ -175,18 +204,24 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = true;
-    const double sequential = reporter.Seconds("GenerateAllSequential");
-    const double parallel = reporter.Seconds("GenerateAllCores");
-    if (sequential > 0 && parallel > 0) {
+    for (const char* kind : {"GenerateAll", "RegenerateAll"}) {
+        const std::string name = kind;
+        const double sequential = reporter.Seconds(name + "Sequential");
+        const double parallel = reporter.Seconds(name + "Cores");
+        if (sequential <= 0 || parallel <= 0) continue;
         const double ideal = sequential / static_cast<double>(data.cores);
         const double ratio = parallel / ideal;
-        ok = ratio <= kParallelLimit;
+        const bool met = ratio <= kParallelLimit;
+        ok = met && ok;
         std::printf(
-            "median GenerateAllCores %9.2f ms on %zu cores / (GenerateAllSequential %9.2f ms / "
-            "%zu) = %5.2fx (target <= %.2fx) %s; speed-up %.2fx\n",
-            parallel * 1e3, data.cores, sequential * 1e3, data.cores, ratio, kParallelLimit,
-            ok ? "ok" : "OVER", sequential / parallel);
+            "median %sCores %9.2f ms on %zu cores / (%sSequential %9.2f ms / %zu) = %5.2fx "
+            "(target <= %.2fx) %s; speed-up %.2fx\n",
+            kind, parallel * 1e3, data.cores, kind, sequential * 1e3, data.cores, ratio,
+            kParallelLimit, met ? "ok" : "OVER", sequential / parallel);
     }
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     ok = reporter.PrintRatio("ImportAll", "ReadWriteFloor", kImportLimit) && ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;

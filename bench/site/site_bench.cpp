@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <list>
@@ -20,6 +24,7 @@
 #include "ratio_reporter.h"
 #include "site/generators.h"
 #include "site/names.h"
+#include "site/site_state.h"
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
@@ -44,6 +49,7 @@ struct Fixture {
     Player_ player;
     std::vector<std::pair<fs::path, std::string>> files;  // relative path, bytes of one generation
     std::vector<fs::path> directories;                    // relative, parents first
+    std::string state;  // the state the generation left for the next one
     std::size_t opponents = 0;
 
     Fixture() {
@@ -61,6 +67,11 @@ struct Fixture {
             const fs::path relative = fs::relative(entry.path(), root);
             if (entry.is_directory()) {
                 directories.push_back(relative);
+                continue;
+            }
+            // The site's state is the program's own, not a page: no floor writes it.
+            if (relative == site::kSiteStatePath) {
+                state = rach::testing::ReadBytes(entry.path());
                 continue;
             }
             files.emplace_back(relative, rach::testing::ReadBytes(entry.path()));
@@ -161,6 +172,7 @@ struct OneMoreTournament {
     Player_ player;
     std::vector<std::pair<fs::path, std::string>> changed;  // relative path, new bytes
     std::vector<std::pair<fs::path, std::string>> before;   // relative path, old bytes
+    std::string state;                                      // the existing site's state
     std::string root;
 };
 
@@ -182,11 +194,13 @@ const OneMoreTournament& AfterOneTournament() {
             std::string bytes = rach::testing::ReadBytes(entry.path());
             const auto known = old.find(relative);
             if (known != old.end() && *known->second == bytes) continue;
+            if (relative == site::kSiteStatePath) continue;
             result.before.emplace_back(relative, known != old.end() ? *known->second : "");
             result.changed.emplace_back(relative, std::move(bytes));
         }
         fs::remove_all(probe);
         // The existing site: the one before the tournament.
+        result.state = Data().state;
         Player_ existing = Data().player;
         existing.directory = result.root = "existing";
         site::GenerateSite(Data().directory.text(), existing, Data().dates, Data().today);
@@ -196,7 +210,8 @@ const OneMoreTournament& AfterOneTournament() {
     return after;
 }
 
-// Puts the existing site back as it was before the tournament.
+// Puts the existing site back as it was before the tournament: its pages, then its state, as a
+// generation writes them.
 void RestoreExistingSite(const OneMoreTournament& after) {
     const fs::path root = Data().directory.path() / after.root;
     for (const auto& [path, text] : after.before) {
@@ -205,6 +220,7 @@ void RestoreExistingSite(const OneMoreTournament& after) {
         else
             WriteWholeFile(root / path, text);
     }
+    WriteWholeFile(root / site::kSiteStatePath, after.state);
 }
 
 void RegenerateAfterOneTournament(benchmark::State& s) {
@@ -217,7 +233,8 @@ void RegenerateAfterOneTournament(benchmark::State& s) {
         pages =
             site::GenerateSite(Data().directory.text(), after.player, Data().dates, Data().today);
     }
-    if (pages.written != after.changed.size()) s.SkipWithError("other pages than the changed");
+    // The changed pages and the state.
+    if (pages.written != after.changed.size() + 1) s.SkipWithError("other pages than the changed");
     s.counters["written"] = static_cast<double>(pages.written);
     s.counters["kept"] = static_cast<double>(pages.kept);
 }
@@ -242,6 +259,39 @@ void WriteChangedPagesFloor(benchmark::State& s) {
         }
     }
     s.counters["pages"] = static_cast<double>(after.changed.size());
+}
+
+// Not a floor, what the regeneration cannot leave out as it is built: one look at each file of
+// the site (a page edited or removed by hand is noticed only so) ...
+void StatEveryPage(benchmark::State& s) {
+    const OneMoreTournament& after = AfterOneTournament();
+    const fs::path root = Data().directory.path() / after.root;
+    std::map<fs::path, std::vector<std::string>> byFolder;
+    for (const auto& [path, text] : Data().files)
+        byFolder[path.parent_path()].push_back(path.filename().string());
+    for (auto _ : s) {
+        for (const auto& [folder, names] : byFolder) {
+            const int fd = ::open((root / folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            for (const std::string& name : names) {
+                struct stat file {};
+                if (::fstatat(fd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0)
+                    s.SkipWithError("a page is missing");
+            }
+            ::close(fd);
+        }
+    }
+}
+
+// ... and the pages built from every game: the record tables and the tournaments' summary.
+void StatsPagesAfterOneTournament(benchmark::State& s) {
+    const OneMoreTournament& after = AfterOneTournament();
+    for (auto _ : s) {
+        s.PauseTiming();
+        RestoreExistingSite(after);
+        s.ResumeTiming();
+        const site::SiteWriter writer(Data().directory.text(), after.player.directory);
+        site::GenerateStatsPages(writer, after.player, Data().dates);
+    }
 }
 
 void Generate(benchmark::State& s, const site::SiteOptions& options) {
@@ -312,6 +362,12 @@ BENCHMARK(RegenerateAfterOneTournament)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(9);
+BENCHMARK(StatEveryPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(StatsPagesAfterOneTournament)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(9);
 BENCHMARK(WriteClubPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 }  // namespace
@@ -330,6 +386,15 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("RegenerateUnchangedSite", "GenerateSite", 1.0);
     ok = reporter.PrintRatio("RegenerateAfterOneTournament", "WriteChangedPagesFloor", 1.3) && ok;
     reporter.PrintRatio("RegenerateAfterOneTournament", "GenerateSite", 1.0);
+    // What the regeneration does beyond the floor that it cannot leave out as it is built.
+    const double floor = reporter.Seconds("WriteChangedPagesFloor");
+    const double look = reporter.Seconds("StatEveryPage");
+    const double stats = reporter.Seconds("StatsPagesAfterOneTournament");
+    if (floor > 0 && look > 0 && stats > 0)
+        std::printf(
+            "median StatEveryPage %.2f ms + StatsPagesAfterOneTournament %.2f ms = %.2fx "
+            "WriteChangedPagesFloor (not a target)\n",
+            look * 1e3, stats * 1e3, (look + stats) / floor);
     const double club = reporter.Seconds("WriteClubPage");
     std::printf("median WriteClubPage %9.2f ms for %d players (target <= %.0f ms) %s\n", club * 1e3,
                 rach::bench::kClubPlayers, rach::bench::kClubPageSeconds * 1e3,

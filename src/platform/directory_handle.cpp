@@ -112,6 +112,27 @@ bool DirectoryHandle::ReplaceFile(std::string_view name, std::string_view bytes)
     return true;
 }
 
+std::optional<DirectoryHandle::FileStamp> DirectoryHandle::StampOf(std::string_view name) const {
+    Entry entry;
+    if (EntryOf(name, entry, false) != 0 || entry.kind != EntryKind::file) return std::nullopt;
+    return FileStamp{entry.size, entry.modified};
+}
+
+std::optional<std::int64_t> DirectoryHandle::Modified() const {
+    std::int64_t modified = 0;
+    if (!is_open() || OwnModified(modified) != 0) return std::nullopt;
+    return modified;
+}
+
+bool DirectoryHandle::ReadWhole(std::string_view name, std::size_t limit, std::string& bytes,
+                                FileStamp& stamp) const {
+    bytes.clear();
+    if (!NameProblem(PathOf(name)).empty()) return false;
+    if (ReadRegularFile(name, limit, bytes, stamp) == 0) return true;
+    bytes.clear();
+    return false;
+}
+
 std::vector<std::string> DirectoryHandle::Names() const {
     std::vector<std::string> names;
     if (List(names) != 0) names.clear();

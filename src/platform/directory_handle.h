@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,24 @@ public:
     // hard links or is read-only. Every failure throws FileError naming the file.
     bool ReplaceFile(std::string_view name, std::string_view bytes) const;
 
+    // What tells whether a regular file changed without reading it: its size and its time of
+    // last change (in the system's own units, comparable between files of one folder).
+    struct FileStamp {
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;
+    };
+    // The stamp of the regular file name; nothing when no regular file is there (a link is not
+    // followed) or it cannot be asked.
+    std::optional<FileStamp> StampOf(std::string_view name) const;
+    // The whole regular file name (never through a link) and its stamp as read; false when it
+    // cannot be read or is longer than limit bytes.
+    bool ReadWhole(std::string_view name, std::size_t limit, std::string& bytes,
+                   FileStamp& stamp) const;
+
+    // The time of last change of this folder itself (an entry added, removed or renamed; not a
+    // file written in place), in the units of FileStamp; nothing when it cannot be asked.
+    std::optional<std::int64_t> Modified() const;
+
     // The names of the entries of this folder ("." and ".." left out); empty when they cannot
     // be listed.
     std::vector<std::string> Names() const;
@@ -76,6 +95,7 @@ private:
         EntryKind kind = EntryKind::none;
         std::uint64_t size = 0;
         std::uint64_t links = 0;
+        std::int64_t modified = 0;
         std::uint32_t permissions = 0;  // POSIX mode bits; 0 where the system has none
         bool writable = true;
     };
@@ -90,8 +110,12 @@ private:
     static std::string NameProblem(const std::filesystem::path& path);
     int MakeFolder(std::string_view name) const;
     int OpenFolderNoFollow(std::string_view name, DirectoryHandle& folder) const;
-    // ENOENT when nothing is at name.
-    int EntryOf(std::string_view name, Entry& entry) const;
+    // ENOENT when nothing is at name. Whether a file may be written is asked only with
+    // askWritable (else it reads as writable).
+    int EntryOf(std::string_view name, Entry& entry, bool askWritable = true) const;
+    int OwnModified(std::int64_t& modified) const;
+    int ReadRegularFile(std::string_view name, std::size_t limit, std::string& bytes,
+                        FileStamp& stamp) const;
     // Whether the regular file name holds exactly bytes (false also when it cannot be read).
     bool Holds(std::string_view name, std::string_view bytes) const;
     // Creates name where nothing is (never through a link), writes bytes and closes it; the

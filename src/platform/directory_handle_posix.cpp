@@ -58,7 +58,7 @@ int DirectoryHandle::OpenFolderNoFollow(std::string_view name, DirectoryHandle& 
     return 0;
 }
 
-int DirectoryHandle::EntryOf(std::string_view name, Entry& entry) const {
+int DirectoryHandle::EntryOf(std::string_view name, Entry& entry, bool askWritable) const {
     const std::string text(name);
     struct stat found {};
     if (::fstatat(Descriptor(native_), text.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -71,10 +71,49 @@ int DirectoryHandle::EntryOf(std::string_view name, Entry& entry) const {
                                           : EntryKind::other;
     entry.size = static_cast<std::uint64_t>(found.st_size);
     entry.links = static_cast<std::uint64_t>(found.st_nlink);
+    entry.modified =
+        static_cast<std::int64_t>(found.st_mtim.tv_sec) * 1'000'000'000 + found.st_mtim.tv_nsec;
     entry.permissions = static_cast<std::uint32_t>(found.st_mode & 07777);
-    entry.writable = entry.kind != EntryKind::file ||
+    entry.writable = entry.kind != EntryKind::file || !askWritable ||
                      ::faccessat(Descriptor(native_), text.c_str(), W_OK, AT_EACCESS) == 0;
     return 0;
+}
+
+int DirectoryHandle::OwnModified(std::int64_t& modified) const {
+    struct stat folder {};
+    if (::fstat(Descriptor(native_), &folder) != 0) return errno;
+    modified =
+        static_cast<std::int64_t>(folder.st_mtim.tv_sec) * 1'000'000'000 + folder.st_mtim.tv_nsec;
+    return 0;
+}
+
+int DirectoryHandle::ReadRegularFile(std::string_view name, std::size_t limit, std::string& bytes,
+                                     FileStamp& stamp) const {
+    // O_NONBLOCK: a fifo put there meanwhile is not waited for.
+    const int fd = ::openat(Descriptor(native_), std::string(name).c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat file {};
+    int error = ::fstat(fd, &file) != 0 ? errno : !S_ISREG(file.st_mode) ? EINVAL : 0;
+    if (error == 0 && static_cast<std::uint64_t>(file.st_size) > limit) error = EFBIG;
+    if (error == 0) {
+        stamp.size = static_cast<std::uint64_t>(file.st_size);
+        stamp.modified =
+            static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1'000'000'000 + file.st_mtim.tv_nsec;
+        bytes.resize(static_cast<std::size_t>(file.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : EIO;  // cut short while read
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return error;
 }
 
 bool DirectoryHandle::Holds(std::string_view name, std::string_view bytes) const {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -88,7 +89,7 @@ int DirectoryHandle::OpenFolderNoFollow(std::string_view name, DirectoryHandle& 
     return 0;
 }
 
-int DirectoryHandle::EntryOf(std::string_view name, Entry& entry) const {
+int DirectoryHandle::EntryOf(std::string_view name, Entry& entry, bool) const {
     entry = {};
     const std::wstring system = SystemPath(PathOf(name));
     if (system.empty()) return EINVAL;
@@ -107,8 +108,63 @@ int DirectoryHandle::EntryOf(std::string_view name, Entry& entry) const {
                                                              : EntryKind::other;
     entry.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     entry.links = info.nNumberOfLinks;
+    entry.modified = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime);
     entry.writable = !(attributes & FILE_ATTRIBUTE_READONLY);
     return 0;
+}
+
+int DirectoryHandle::OwnModified(std::int64_t& modified) const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Handle(native_), &info))
+        return ErrnoOfSystemError(GetLastError());
+    modified = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime);
+    return 0;
+}
+
+int DirectoryHandle::ReadRegularFile(std::string_view name, std::size_t limit, std::string& bytes,
+                                     FileStamp& stamp) const {
+    const std::wstring system = SystemPath(PathOf(name));
+    if (system.empty()) return EINVAL;
+    const HANDLE handle = OpenEntry(system, GENERIC_READ, kShareAll);
+    if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    int error = 0;
+    if (!GetFileInformationByHandle(handle, &info))
+        error = ErrnoOfSystemError(GetLastError());
+    else if ((info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+             GetFileType(handle) != FILE_TYPE_DISK)
+        error = EINVAL;
+    const std::uint64_t size =
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (error == 0 && size > limit) error = EFBIG;
+    if (error == 0) {
+        stamp.size = size;
+        stamp.modified = static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+            info.ftLastWriteTime.dwLowDateTime);
+        bytes.resize(static_cast<std::size_t>(size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            DWORD read = 0;
+            const DWORD want =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1 << 20));
+            if (!::ReadFile(handle, bytes.data() + got, want, &read, nullptr)) {
+                error = ErrnoOfSystemError(GetLastError());
+                break;
+            }
+            if (read == 0) {
+                error = EIO;  // cut short while read
+                break;
+            }
+            got += read;
+        }
+    }
+    CloseHandle(handle);
+    return error;
 }
 
 bool DirectoryHandle::Holds(std::string_view name, std::string_view bytes) const {

@@ -166,6 +166,37 @@ void OpponentPage(const OpponentPageParts& parts, const GPlayer_& opponent, Tour
     page += parts.end;
 }
 
+// What a row takes from its tournament (name, date, rank), digested once per tournament.
+class TourDigests {
+public:
+    std::int64_t For(const Tour_& tour) {
+        auto [it, added] = digests_.try_emplace(&tour);
+        if (added) {
+            const PageDigest::Value value =
+                PageDigest().Add(tour.name).Add(tour.date).Add(std::int64_t{tour.rank}).Finish();
+            it->second = static_cast<std::int64_t>(value.high ^ value.low);
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<const Tour_*, std::int64_t> digests_;
+};
+
+// All that an opponent's page is built from besides what every page of the site shares: the
+// opponent and, in order, each game with its tournament.
+PageDigest::Value OpponentPageInputs(PageDigest site, const GPlayer_& opponent,
+                                     TourDigests& tours) {
+    site.Add(opponent.name);
+    for (const GameRef& ref : opponent.games) {
+        const Game_& game = *ref.game;
+        site.Add(tours.For(*ref.tour));
+        site.Add((std::int64_t{game.round} << 32) | static_cast<std::uint32_t>(game.opponentRank));
+        site.Add((std::int64_t{game.score} << 32) | static_cast<std::uint32_t>(game.opponentScore));
+    }
+    return site.Finish();
+}
+
 }  // namespace
 
 void AddPlayersPageNames(const Player_& player, std::vector<std::string>& names) {
@@ -197,14 +228,21 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     const OpponentPageParts parts{
         .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
         .end = CrLfText(kContentPageEnd)};
+    // The player's name and how dates are written are on every opponent's page.
+    PageDigest site;
+    site.Add(std::string_view("players")).Add(player.name);
+    site.Add(dates.localeName()).Add(dates.shortPattern());
+    TourDigests tourDigests;
     fileName = fileNames.begin();
     std::string page;
     std::string suffix;
     for (const GPlayer_& opponent : opponents) {
-        OpponentPage(parts, opponent, tours, page);
         suffix = "players/";
         suffix += *fileName++;
-        writer.WriteCrLfPage(suffix, page);
+        const PageDigest::Value inputs = OpponentPageInputs(site, opponent, tourDigests);
+        if (writer.KeepUnchanged(suffix, inputs)) continue;
+        OpponentPage(parts, opponent, tours, page);
+        writer.WriteCrLfPage(suffix, page, &inputs);
     }
 }
 

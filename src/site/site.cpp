@@ -11,6 +11,7 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
         GenerateExtrasPages(writer, player, dates);
     else
         RemoveExtrasPages(writer);
+    writer.WriteSiteState();
 }
 
 std::vector<std::string> SitePageNames(const Player_& player) {
@@ -19,6 +20,7 @@ std::vector<std::string> SitePageNames(const Player_& player) {
     AddPlayersPageNames(player, names);
     AddStatsPageNames(names);
     AddExtrasPageNames(names);
+    names.emplace_back(kSiteStatePath);
     return names;
 }
 

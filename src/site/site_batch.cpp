@@ -89,6 +89,21 @@ std::string FailureText(const std::exception_ptr& failure) {
     }
 }
 
+// The groups in the order the threads take them: the most games first, so that no large site
+// is left to one thread at the end while the others wait. Equal ones keep their order.
+std::vector<std::size_t> LargestFirst(const std::vector<std::vector<std::size_t>>& groups,
+                                      const std::vector<const Player_*>& players) {
+    std::vector<std::size_t> games(groups.size(), 0);
+    for (std::size_t group = 0; group < groups.size(); ++group)
+        for (const std::size_t i : groups[group])
+            for (const Tour_& tour : players[i]->tours) games[group] += tour.games.size() + 1;
+    std::vector<std::size_t> order(groups.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return games[a] > games[b]; });
+    return order;
+}
+
 }  // namespace
 
 std::vector<std::vector<std::size_t>> SiteRootGroups(const std::vector<const Player_*>& players) {
@@ -125,12 +140,13 @@ std::vector<std::string> GenerateSites(const std::string& startDirectory,
                                        const SiteOptions& options, std::size_t jobs,
                                        std::vector<PageCounts>* pages) {
     const std::vector<std::vector<std::size_t>> groups = SiteRootGroups(players);
+    const std::vector<std::size_t> order = LargestFirst(groups, players);
     std::vector<std::string> failures(players.size());
     if (pages) pages->assign(players.size(), PageCounts{});
     std::atomic<std::size_t> nextGroup{0};
     const auto work = [&] {
-        for (std::size_t group; (group = nextGroup.fetch_add(1)) < groups.size();) {
-            for (const std::size_t i : groups[group]) {
+        for (std::size_t next; (next = nextGroup.fetch_add(1)) < groups.size();) {
+            for (const std::size_t i : groups[order[next]]) {
                 std::optional<SiteWriter> writer;
                 try {
                     writer.emplace(startDirectory, players[i]->directory);

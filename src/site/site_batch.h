@@ -20,7 +20,8 @@ std::vector<std::vector<std::size_t>> SiteRootGroups(const std::vector<const Pla
 
 // Generates each player's site with up to `jobs` threads (at least one); the players of one
 // group one after another in the order given, so the pages are those of generating all in that
-// order. One failure does not stop the others. Returns, for each player in order, the failure's
+// order; the groups with the most games are taken first, so no large site is left to the end.
+// One failure does not stop the others. Returns, for each player in order, the failure's
 // message (UTF-8), empty when the site was written. With pages, also each player's pages written
 // and kept (of a failed site, those up to the failure).
 std::vector<std::string> GenerateSites(const std::string& startDirectory,

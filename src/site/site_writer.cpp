@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "base/text.h"
@@ -64,6 +66,13 @@ struct SiteWriter::Folder {
     std::map<std::string, std::vector<std::string>, std::less<>> leftovers;
 };
 
+// The state the last generation left, read when first asked for.
+struct SiteWriter::PreviousState {
+    std::string text;
+    std::int64_t modified = 0;  // of the state file: a page changed since is not trusted
+    std::unordered_map<std::string_view, PageRecord> bySuffix;  // views into text
+};
+
 struct SiteWriter::OpenFolders {
     // The start directory and the folders down to the root's parent, held while pages are
     // written (on Windows that keeps them from being renamed).
@@ -79,7 +88,24 @@ struct SiteWriter::OpenFolders {
     };
     static constexpr std::size_t kSiteFolder = static_cast<std::size_t>(-1);
     std::vector<Made> made;
+    std::optional<PreviousState> previous;
+    // The state for the next generation; the suffixes live in recordedSuffixes.
+    std::deque<std::string> recordedSuffixes;
+    std::vector<PageRecord> recorded;
 };
+
+namespace {
+
+// The temporary files a killed generation left for the page name go when it is written or kept.
+template <typename Folder>
+void RemoveLeftovers(Folder& folder, std::string_view name) {
+    if (const auto leftovers = folder.leftovers.find(name); leftovers != folder.leftovers.end()) {
+        for (const std::string& temporary : leftovers->second) folder.handle.RemoveFile(temporary);
+        folder.leftovers.erase(leftovers);
+    }
+}
+
+}  // namespace
 
 SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& directory)
     : startDirectory_(startDirectory),
@@ -164,9 +190,14 @@ SiteWriter::Folder& SiteWriter::FolderAt(std::string_view suffix, bool create) c
 }
 
 SiteWriter::Folder& SiteWriter::Keep(std::string_view suffix, Folder folder) const {
-    for (std::string& entry : folder.handle.Names())
-        if (const auto page = PageOfTemporary(entry))
-            folder.leftovers[std::string(*page)].push_back(std::move(entry));
+    // A folder of the site that no entry has come into or left since the state was written
+    // holds no temporary files of its pages: the generation that wrote it removed them.
+    const std::optional<std::int64_t> modified =
+        suffix.empty() ? std::nullopt : folder.handle.Modified();
+    if (!modified || *modified >= Previous().modified)
+        for (std::string& entry : folder.handle.Names())
+            if (const auto page = PageOfTemporary(entry))
+                folder.leftovers[std::string(*page)].push_back(std::move(entry));
     return open_->bySuffix.emplace(std::string(suffix), std::move(folder)).first->second;
 }
 
@@ -214,17 +245,61 @@ void SiteWriter::WritePage(std::string_view suffix, std::string_view text) const
     WriteCrLfPage(suffix, CrLfText(text));
 }
 
-void SiteWriter::WriteCrLfPage(std::string_view suffix, std::string_view bytes) const {
+void SiteWriter::WriteCrLfPage(std::string_view suffix, std::string_view bytes,
+                               const PageDigest::Value* inputs) const {
     const auto [folderSuffix, name] = SplitSuffix(suffix);
     Folder& folder = FolderAt(folderSuffix, false);
-    if (const auto leftovers = folder.leftovers.find(name); leftovers != folder.leftovers.end()) {
-        for (const std::string& temporary : leftovers->second) folder.handle.RemoveFile(temporary);
-        folder.leftovers.erase(leftovers);
-    }
+    RemoveLeftovers(folder, name);
     if (folder.handle.ReplaceFile(name, bytes))
         ++open_->counts.written;
     else
         ++open_->counts.kept;
+    if (inputs) Record(suffix, *inputs, bytes.size());
+}
+
+const SiteWriter::PreviousState& SiteWriter::Previous() const {
+    if (open_->previous) return *open_->previous;
+    PreviousState& previous = open_->previous.emplace();
+    // A state is a few hundred bytes a page; anything much larger is no state of ours.
+    constexpr std::size_t kLargestState = std::size_t{256} << 20;
+    DirectoryHandle::FileStamp stamp;
+    DirectoryHandle folder;
+    if (FolderAt("", false).handle.OpenFolder(kSiteStateFolder, folder) != 0 ||
+        !folder.ReadWhole(kSiteStateName, kLargestState, previous.text, stamp))
+        return previous;
+    previous.modified = stamp.modified;
+    if (const auto records = ParseSiteState(previous.text)) {
+        previous.bySuffix.reserve(records->size());
+        for (const PageRecord& record : *records) previous.bySuffix.emplace(record.suffix, record);
+    }
+    return previous;
+}
+
+void SiteWriter::Record(std::string_view suffix, const PageDigest::Value& inputs,
+                        std::uint64_t size) const {
+    const std::string& kept = open_->recordedSuffixes.emplace_back(suffix);
+    open_->recorded.push_back(PageRecord{kept, inputs, size});
+}
+
+bool SiteWriter::KeepUnchanged(std::string_view suffix, const PageDigest::Value& inputs) const {
+    const PreviousState& previous = Previous();
+    const auto found = previous.bySuffix.find(suffix);
+    if (found == previous.bySuffix.end() || !(found->second.inputs == inputs)) return false;
+    const auto [folderSuffix, name] = SplitSuffix(suffix);
+    Folder& folder = FolderAt(folderSuffix, false);
+    // Changed in the state's own tick of the clock or later, it may have changed after it.
+    const std::optional<DirectoryHandle::FileStamp> stamp = folder.handle.StampOf(name);
+    if (!stamp || stamp->size != found->second.size || stamp->modified >= previous.modified)
+        return false;
+    RemoveLeftovers(folder, name);
+    ++open_->counts.kept;
+    Record(suffix, inputs, stamp->size);
+    return true;
+}
+
+void SiteWriter::WriteSiteState() const {
+    CreateDirectory(kSiteStateFolder);
+    WriteCrLfPage(kSiteStatePath, FormatSiteState(open_->recorded));
 }
 
 void SiteWriter::RemovePages(std::string_view folder,

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "site/site_state.h"
+
 namespace rach::site {
 
 // text with each "\n" made CR LF, as WritePage writes it.
@@ -57,7 +59,19 @@ public:
     void RemoveFoldersLeftEmpty() const noexcept;
     void WritePage(std::string_view suffix, std::string_view text) const;
     // A page whose text has CR LF line ends already (built with CrLfText's ends), as it is.
-    void WriteCrLfPage(std::string_view suffix, std::string_view bytes) const;
+    // With inputs, the digest of all that the page is built from, for the site's state.
+    void WriteCrLfPage(std::string_view suffix, std::string_view bytes,
+                       const PageDigest::Value* inputs = nullptr) const;
+    // Whether the page at suffix, built from inputs of that digest, need not be built: the last
+    // generation's state has it with the same inputs and its file is as it left it (a regular
+    // file of the size written that has not changed since the state was written). It then
+    // counts as kept. A site without a state (or with one of another version, or damaged) has
+    // every page built.
+    bool KeepUnchanged(std::string_view suffix, const PageDigest::Value& inputs) const;
+    // After the last page of a site: the state of its pages for the next generation, written
+    // like a page (and counted as one). Not called after a failure: the old state then finds
+    // the pages written since changed, so they are built again.
+    void WriteSiteState() const;
     // Removes those of the named files in the folder (relative to the root) that are regular
     // files, then the folder when that leaves it empty. A folder or file that is a symbolic link
     // is left alone, as is anything else in the folder; a missing folder is nothing to do.
@@ -86,6 +100,9 @@ public:
 private:
     struct Folder;
     struct OpenFolders;
+    struct PreviousState;
+    const PreviousState& Previous() const;
+    void Record(std::string_view suffix, const PageDigest::Value& inputs, std::uint64_t size) const;
     // The folder of the site at suffix, opened (made first when create is set) on first use.
     // Writing changes the disk, not what the writer is, so this is const.
     Folder& FolderAt(std::string_view suffix, bool create) const;

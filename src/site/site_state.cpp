@@ -1,0 +1,144 @@
+#include "site/site_state.h"
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+
+#include "base/version.h"
+
+namespace rach::site {
+
+namespace {
+
+// The first line: the program's version too, since a new version may build other bytes.
+std::string Header() { return std::string("Rachowniki ") + ProgramVersion() + " stan stron 1\r\n"; }
+
+constexpr std::string_view kEnd = "koniec ";
+
+std::uint64_t Finalize(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDu;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53u;
+    return x ^ (x >> 33);
+}
+
+void AppendHex(std::string& out, std::uint64_t value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int shift = 60; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+}
+
+bool ReadHex(std::string_view text, std::uint64_t& value) {
+    if (text.size() != 16) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + 16, value, 16);
+    return error == std::errc() && end == text.data() + 16;
+}
+
+// The next field of line up to a tab (or the line's end), taken off line.
+std::string_view Field(std::string_view& line) {
+    const std::size_t tab = line.find('\t');
+    const std::string_view field = line.substr(0, tab);
+    line = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    return field;
+}
+
+}  // namespace
+
+void PageDigest::Mix(std::uint64_t word) {
+    a_ = (a_ ^ word) * 0x9E3779B97F4A7C15u;
+    a_ ^= a_ >> 29;
+    b_ = std::rotl(b_ + word, 31) * 0xC2B2AE3D27D4EB4Fu;
+    ++words_;
+}
+
+PageDigest& PageDigest::Add(std::string_view text) {
+    Mix(text.size());
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        Mix(word);
+    }
+    if (at < text.size()) {
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, text.data() + at, text.size() - at);
+        Mix(tail);
+    }
+    return *this;
+}
+
+PageDigest& PageDigest::Add(std::int64_t number) {
+    Mix(static_cast<std::uint64_t>(number));
+    return *this;
+}
+
+PageDigest& PageDigest::Add(double number) {
+    Mix(std::bit_cast<std::uint64_t>(number));
+    return *this;
+}
+
+PageDigest::Value PageDigest::Finish() const {
+    const std::uint64_t high = Finalize(a_ ^ std::rotl(b_, 17) ^ words_);
+    return {high, Finalize(b_ ^ high)};
+}
+
+std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text) {
+    const std::string header = Header();
+    if (!text.starts_with(header)) return std::nullopt;
+    text.remove_prefix(header.size());
+    std::vector<PageRecord> records;
+    while (!text.empty()) {
+        const std::size_t end = text.find("\r\n");
+        if (end == std::string_view::npos) return std::nullopt;
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 2);
+        if (line.starts_with(kEnd)) {
+            // The count closes the file: a state cut short is no state.
+            std::size_t count = 0;
+            const std::string_view number = line.substr(kEnd.size());
+            const auto [at, error] =
+                std::from_chars(number.data(), number.data() + number.size(), count);
+            if (error != std::errc() || at != number.data() + number.size() ||
+                count != records.size() || !text.empty())
+                return std::nullopt;
+            return records;
+        }
+        PageRecord record;
+        record.suffix = Field(line);
+        const std::string_view size = Field(line);
+        if (record.suffix.empty() || !ReadHex(Field(line), record.inputs.high) ||
+            !ReadHex(Field(line), record.inputs.low) || !line.empty())
+            return std::nullopt;
+        const auto [at, error] =
+            std::from_chars(size.data(), size.data() + size.size(), record.size);
+        if (error != std::errc() || at != size.data() + size.size()) return std::nullopt;
+        records.push_back(record);
+    }
+    return std::nullopt;
+}
+
+std::string FormatSiteState(const std::vector<PageRecord>& records) {
+    std::string text = Header();
+    text.reserve(text.size() + records.size() * 80);
+    std::size_t count = 0;
+    for (const PageRecord& record : records) {
+        if (record.suffix.empty() || record.suffix.find_first_of("\t\r\n") != std::string::npos)
+            continue;
+        text += record.suffix;
+        text += '\t';
+        char number[24];
+        text.append(number, std::to_chars(number, number + sizeof number, record.size).ptr);
+        text += '\t';
+        AppendHex(text, record.inputs.high);
+        text += '\t';
+        AppendHex(text, record.inputs.low);
+        text += "\r\n";
+        ++count;
+    }
+    text += kEnd;
+    text += std::to_string(count);
+    text += "\r\n";
+    return text;
+}
+
+}  // namespace rach::site

@@ -1,0 +1,62 @@
+#pragma once
+// What the last generation of a site left in it: for each page whose inputs can be told without
+// building it, a digest of those inputs and the size of the file written. It is a file of the
+// site root (kSiteStateName), written last and replaced whole like the pages. A page whose
+// inputs are the same and whose file still is as that generation left it (the same size, not
+// changed since the state was written) is neither built nor read again.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rach::site {
+
+// The program's own file in every site, beside the record pages (the root and the other folders
+// hold only pages); no page has that name.
+inline constexpr std::string_view kSiteStateFolder = "stats";
+inline constexpr std::string_view kSiteStateName = ".rachowniki-stan";
+inline constexpr std::string_view kSiteStatePath = "stats/.rachowniki-stan";
+
+// 128 bits of what is fed in, in order. Not cryptographic: the inputs are the user's own
+// records, and a digest only ever decides whether a page is built again.
+class PageDigest {
+public:
+    struct Value {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        friend bool operator==(const Value&, const Value&) = default;
+    };
+
+    // Its length first, so that texts in a row cannot run into each other.
+    PageDigest& Add(std::string_view text);
+    PageDigest& Add(std::int64_t number);
+    PageDigest& Add(double number);  // its bits
+    Value Finish() const;
+
+private:
+    void Mix(std::uint64_t word);
+
+    std::uint64_t a_ = 0x243F6A8885A308D3u;
+    std::uint64_t b_ = 0x13198A2E03707344u;
+    std::uint64_t words_ = 0;
+};
+
+// One page of a state: its path from the site root ("/" separators), the digest of its inputs
+// and the size of its file.
+struct PageRecord {
+    std::string_view suffix;
+    PageDigest::Value inputs;
+    std::uint64_t size = 0;
+};
+
+// The records of a state file's text (the suffixes point into text); nothing when the text is
+// not a whole state written by this version of the program.
+std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text);
+// The text of a state, CR LF line ends like the pages'. A suffix with a tab or a line end
+// cannot be told in it and is left out, so that page is always built.
+std::string FormatSiteState(const std::vector<PageRecord>& records);
+
+}  // namespace rach::site

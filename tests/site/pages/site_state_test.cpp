@@ -1,0 +1,245 @@
+// A regenerated site whose unchanged pages were neither built nor read is byte for byte the
+// site a fresh generation writes, whatever changed in between: the records, the settings, the
+// pages on disk or the site's own state.
+
+#include "site/site_state.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "base/date_time.h"
+#include "platform/regional_dates.h"
+#include "site/generators.h"
+#include "site/names.h"
+#include "support/file_bytes.h"
+#include "support/players.h"
+#include "support/scratch_directory.h"
+#include "support/test_dates.h"
+
+namespace rach::site {
+namespace {
+
+namespace fs = std::filesystem;
+using rach::testing::ReadBytes;
+using rach::testing::ScratchDirectory;
+using rach::testing::WriteBytes;
+
+const DateTime kToday = EncodeDate(2024, 5, 2).value();
+
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).generic_string()] = ReadBytes(entry.path());
+    return files;
+}
+
+// Every file of the site dated an hour back: a site generated a while ago, whose pages are all
+// older than nothing but its state, as a generation leaves them.
+void AgeSite(const fs::path& root) {
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().filename() != kSiteStateName)
+            fs::last_write_time(entry.path(), past);
+}
+
+struct Inputs {
+    Player_ player;
+    RegionalDates dates = rach::testing::TestDates("pl_PL");
+    SiteOptions options;
+};
+
+Inputs SomeInputs() {
+    Inputs inputs;
+    inputs.player = std::move(
+        rach::testing::MakePlayers(
+            {.players = 1, .toursPerPlayer = 12, .gamesPerTour = 6, .opponentPool = 20, .seed = 3})
+            .front());
+    inputs.player.directory = "site";
+    return inputs;
+}
+
+// The page of the first opponent of the last tournament.
+fs::path SomePage(const Inputs& in, const fs::path& root) {
+    return root / "players" / OpponentFileName(in.player.tours.back().games.front().opponent);
+}
+
+struct Change {
+    const char* what;
+    // Changes the records or settings, or the files of the site at root.
+    std::function<void(Inputs&, const fs::path& root)> apply;
+    bool keepsMost = true;  // most pages are then kept without being built
+};
+
+const Change kChanges[] = {
+    {"a game of the first tournament edited",
+     [](Inputs& in, const fs::path&) { in.player.tours.front().games.front().score += 7; }},
+    {"a game's opponent rank edited",
+     [](Inputs& in, const fs::path&) { in.player.tours.front().games.back().opponentRank += 1; }},
+    {"an opponent renamed in one game",
+     [](Inputs& in, const fs::path&) {
+         in.player.tours.front().games.front().opponent = std::string("Zenon Nowy");
+     }},
+    {"a tournament's date changed",
+     [](Inputs& in, const fs::path&) { in.player.tours.front().date += 1; }},
+    {"a tournament renamed",
+     [](Inputs& in, const fs::path&) { in.player.tours.back().name += " II"; }},
+    {"a tournament's rank changed",
+     [](Inputs& in, const fs::path&) { in.player.tours.back().rank += 3; }},
+    {"a tournament added",
+     [](Inputs& in, const fs::path&) {
+         Tour_ tour = in.player.tours.front();
+         tour.name = "Nowy";
+         tour.date = in.player.tours.back().date + 7;
+         in.player.tours.push_back(std::move(tour));
+     }},
+    {"the player renamed", [](Inputs& in, const fs::path&) { in.player.name += "ski"; }, false},
+    {"the regional date format changed",
+     [](Inputs& in, const fs::path&) { in.dates = rach::testing::TestDates("en_US"); }, false},
+    {"Wykresy i bilanse switched on",
+     [](Inputs& in, const fs::path&) { in.options.extras = true; }},
+    {"a page removed by hand",
+     [](Inputs& in, const fs::path& root) { fs::remove(SomePage(in, root)); }},
+    {"a page edited by hand, its size kept",
+     [](Inputs& in, const fs::path& root) {
+         std::string bytes = ReadBytes(SomePage(in, root));
+         bytes[bytes.size() / 2] ^= 1;
+         WriteBytes(SomePage(in, root), bytes);
+     }},
+    {"a page edited by hand in the clock tick of the state",
+     [](Inputs& in, const fs::path& root) {
+         std::string bytes = ReadBytes(SomePage(in, root));
+         bytes[bytes.size() / 2] ^= 1;
+         WriteBytes(SomePage(in, root), bytes);
+         // Both set alike: a system may keep times coarser than std::filesystem gives them.
+         const auto tick = fs::last_write_time(root / kSiteStatePath);
+         fs::last_write_time(SomePage(in, root), tick);
+         fs::last_write_time(root / kSiteStatePath, tick);
+     }},
+    {"a page edited by hand, grown",
+     [](Inputs& in, const fs::path& root) {
+         WriteBytes(SomePage(in, root), ReadBytes(SomePage(in, root)) + "<p>moje</p>");
+     }},
+};
+
+TEST(SiteState, EveryChangeRewritesWhatAFreshGenerationWrites) {
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.what);
+        ScratchDirectory start;
+        Inputs inputs = SomeInputs();
+        const fs::path root = start.path() / "site";
+        GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        AgeSite(root);
+        change.apply(inputs, root);
+        const PageCounts again =
+            GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+
+        ScratchDirectory fresh;
+        GenerateSite(fresh.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        const auto expected = Tree(fresh.path() / "site");
+        EXPECT_TRUE(Tree(root) == expected);
+        for (const auto& [file, bytes] : expected) EXPECT_EQ(ReadBytes(root / file), bytes) << file;
+        EXPECT_EQ(again.written + again.kept, expected.size());
+        if (change.keepsMost) {
+            EXPECT_GT(again.kept, again.written);
+        }
+    }
+}
+
+// Pages edited by hand and dated back, so that only a trusted state would keep them: a state
+// that is missing, damaged or of another version of the program is not trusted.
+TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
+    const std::function<void(const fs::path&)> kStates[] = {
+        [](const fs::path& state) { fs::remove(state); },
+        [](const fs::path& state) {
+            const std::string bytes = ReadBytes(state);
+            WriteBytes(state, bytes.substr(0, bytes.size() - 5));
+        },
+        [](const fs::path& state) {
+            std::string bytes = ReadBytes(state);
+            bytes.replace(bytes.find(' '), 1, " 0.0.1-");
+            WriteBytes(state, bytes);
+        },
+        [](const fs::path& state) {
+            std::string bytes = ReadBytes(state);
+            bytes[bytes.rfind('\t') + 1] = 'x';  // a digest that is not one
+            WriteBytes(state, bytes);
+        },
+    };
+    for (const auto& spoil : kStates) {
+        SCOPED_TRACE(&spoil - kStates);
+        ScratchDirectory start;
+        const Inputs inputs = SomeInputs();
+        const fs::path root = start.path() / "site";
+        GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+        const auto expected = Tree(root);
+        for (const auto& entry : fs::directory_iterator(root / "players")) {
+            std::string bytes = ReadBytes(entry.path());
+            bytes[bytes.size() - 3] = 'X';
+            WriteBytes(entry.path(), bytes);
+        }
+        AgeSite(root);
+        spoil(root / kSiteStatePath);
+        if (fs::exists(root / kSiteStatePath))
+            fs::last_write_time(root / kSiteStatePath, fs::file_time_type::clock::now());
+        GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+        EXPECT_TRUE(Tree(root) == expected);
+    }
+}
+
+// A generation killed after the state was written leaves a temporary file beside a page; the
+// next one removes it though it keeps the page without building it.
+TEST(SiteState, AKeptPageTakesTheTemporaryFileLeftBesideIt) {
+    ScratchDirectory start;
+    const Inputs inputs = SomeInputs();
+    const fs::path root = start.path() / "site";
+    GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+    AgeSite(root);
+    const fs::path page = SomePage(inputs, root);
+    const fs::path leftover =
+        page.parent_path() / ("." + page.filename().string() + ".rachowniki-tmp-a1B2c3");
+    WriteBytes(leftover, "<html>urwane");
+    const auto before = Tree(root);
+
+    const PageCounts again = GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+    EXPECT_EQ(again.written, 0u);
+    EXPECT_FALSE(fs::exists(leftover));
+    auto expected = before;
+    expected.erase(fs::relative(leftover, root).generic_string());
+    EXPECT_TRUE(Tree(root) == expected);
+}
+
+TEST(SiteState, ReadsBackWhatItWritesAndNothingCutShort) {
+    const std::string suffixes[] = {"players/a.html", "players/b.html", "players/bad\tname.html"};
+    const std::vector<PageRecord> records = {
+        {suffixes[0], {1, 2}, 300}, {suffixes[1], {~0ull, 0}, 0}, {suffixes[2], {5, 6}, 7}};
+    const std::string text = FormatSiteState(records);
+    const auto back = ParseSiteState(text);
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->size(), 2u);  // a name with a tab cannot be told: that page is always built
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ((*back)[i].suffix, records[i].suffix);
+        EXPECT_EQ((*back)[i].inputs, records[i].inputs);
+        EXPECT_EQ((*back)[i].size, records[i].size);
+    }
+    for (std::size_t cut = 0; cut < text.size(); ++cut)
+        EXPECT_FALSE(ParseSiteState(text.substr(0, cut)).has_value()) << cut;
+    EXPECT_FALSE(ParseSiteState(text + "x").has_value());
+}
+
+TEST(SiteState, DigestsTellTextsInARowApart) {
+    EXPECT_FALSE(PageDigest().Add("ab").Add("c").Finish() ==
+                 PageDigest().Add("a").Add("bc").Finish());
+    EXPECT_FALSE(PageDigest().Add(std::int64_t{1}).Finish() ==
+                 PageDigest().Add(std::int64_t{2}).Finish());
+    EXPECT_TRUE(PageDigest().Add("Jan Kowalski").Add(1.5).Finish() ==
+                PageDigest().Add("Jan Kowalski").Add(1.5).Finish());
+}
+
+}  // namespace
+}  // namespace rach::site
