@@ -8,10 +8,6 @@ namespace rach::import {
 
 namespace {
 
-constexpr std::size_t kSeparatorLength = 55;
-constexpr std::string_view kColumnRule = "----- ----- ----------------------------------- -------";
-static_assert(kColumnRule.size() == kSeparatorLength);
-
 // Dash-line sections shorter than this end; column-rule sections end below the other length.
 constexpr std::size_t kDashLineShortest = 15;
 constexpr std::size_t kColumnRuleShortest = 30;
@@ -114,15 +110,6 @@ std::optional<Game_> ReadColumnRuleGame(std::string_view line) {
 }
 
 }  // namespace
-
-std::optional<Layout> SeparatorLayout(std::string_view line) {
-    if (line.size() < kSeparatorLength) return std::nullopt;
-    const std::string_view head = line.substr(0, kSeparatorLength);
-    if (std::all_of(head.begin(), head.end(), [](char c) { return c == '-'; }))
-        return Layout::dashLine;
-    if (head == kColumnRule) return Layout::columnRule;
-    return std::nullopt;
-}
 
 std::optional<Header> ReadHeader(Layout layout, std::string_view line) {
     TokenScanner scanner(line);

@@ -1,6 +1,7 @@
 #include "model/database.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -8,12 +9,13 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "base/number_text.h"
 #include "base/text.h"
 #include "model/database_copies.h"
 #include "model/database_reader.h"
-#include "model/overlapped_writer.h"
+#include "model/pieces_in_order.h"
 #include "platform/file_date_format.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -121,23 +123,11 @@ inline char* NumberAndBlank(char* out, std::int64_t value) {
 }
 
 // Builds the file's bytes in a buffer written through a cursor; appending field by field to a
-// std::string costs more than the rest of the save. Full buffers go to the sink (when there is
-// one), so a save never holds the whole file in memory.
+// std::string costs more than the rest of the save. The buffer is the caller's and keeps its
+// size between pieces, so a save allocates only for its first pieces.
 class FileBuilder {
 public:
-    // Receives each full buffer; called once per chunk, never per field.
-    struct Sink {
-        virtual void Write(std::string_view bytes) = 0;
-
-    protected:
-        ~Sink() = default;
-    };
-
-    // Without a sink the text is built whole and grows as needed, so a small database does not
-    // cost a chunk.
-    explicit FileBuilder(Sink* sink = nullptr) : sink_(sink) {
-        if (sink_) buffer_.resize(kChunk);
-    }
+    explicit FileBuilder(std::string& buffer) : buffer_(buffer) {}
 
     void Text(std::string_view text) {
         Room(text.size() + 2);
@@ -158,19 +148,10 @@ public:
         Room(sizeof...(values) * kNumberRoom);
         Advance(NumbersAt(Cursor(), values...));
     }
-    // The bytes not yet given to the sink.
-    std::string Finish() {
-        if (sink_) {
-            sink_->Write(std::string_view(buffer_.data(), used_));
-            used_ = 0;
-            return {};
-        }
-        buffer_.resize(used_);
-        return std::move(buffer_);
-    }
+    // The bytes built, at the start of the buffer.
+    std::string_view Built() const { return {buffer_.data(), used_}; }
 
 private:
-    static constexpr std::size_t kChunk = std::size_t{1} << 20;
     static constexpr std::size_t kNumberRoom = 21;  // sign, 19 digits and the blank
 
     // The text and its line end at out; returns the end.
@@ -194,42 +175,131 @@ private:
     void Room(std::size_t bytes) {
         if (used_ + bytes <= buffer_.size()) [[likely]]
             return;
-        Grow(bytes);
-    }
-    void Grow(std::size_t bytes) {
-        if (sink_) {
-            sink_->Write(std::string_view(buffer_.data(), used_));
-            used_ = 0;
-        }
-        if (used_ + bytes > buffer_.size())
-            buffer_.resize(std::max(buffer_.size() * 2, used_ + bytes));
+        buffer_.resize(std::max(buffer_.size() * 2, used_ + bytes));
     }
 
-    Sink* sink_;
-    std::string buffer_;
+    std::string& buffer_;
     std::size_t used_ = 0;
 };
 
-void WriteFields(const Players& players, const RegionalDates& dates,
-                 const StoredDateFormat& dateFormat, FileBuilder& out) {
-    // Tournaments of many players share their dates: each is formatted once.
-    std::unordered_map<DateTime, std::string> dateTexts;
-    for (const Player_& player : players) {
-        if (player.tours.empty()) continue;
-        out.Text(player.name);
-        out.Text(player.directory);
-        out.Numbers(player.tours.size());
-        for (const Tour_& tour : player.tours) {
-            auto [entry, isNew] = dateTexts.try_emplace(tour.date);
-            if (isNew) entry->second = dates.StoredDate(tour.date, dateFormat);
-            out.Numbers(tour.games.size());
-            out.Text(tour.name);
-            out.Text(entry->second);
-            out.Numbers(tour.rank);
-            for (const Game_& game : tour.games) out.Game(game);
-        }
-    }
+void WritePlayerHeader(const Player_& player, FileBuilder& out) {
+    out.Text(player.name);
+    out.Text(player.directory);
+    out.Numbers(player.tours.size());
 }
+
+void WriteTour(const Tour_& tour, std::string_view date, FileBuilder& out) {
+    out.Numbers(tour.games.size());
+    out.Text(tour.name);
+    out.Text(date);
+    out.Numbers(tour.rank);
+    for (const Game_& game : tour.games) out.Game(game);
+}
+
+// Tournaments of many players share their dates: each is formatted once. The texts stay where
+// they are while others are added.
+class DateTexts {
+public:
+    DateTexts(const RegionalDates& dates, const StoredDateFormat& format)
+        : dates_(dates), format_(format) {}
+    const std::string& Of(DateTime day) {
+        auto [entry, isNew] = texts_.try_emplace(day);
+        if (isNew) entry->second = dates_.StoredDate(day, format_);
+        return entry->second;
+    }
+
+private:
+    const RegionalDates& dates_;
+    const StoredDateFormat& format_;
+    std::unordered_map<DateTime, std::string> texts_;
+};
+
+// The file cut into pieces of whole tournaments, about a megabyte each, made on several threads
+// and written in their order. Each piece's dates are formatted when it is cut (one thread at a
+// time: the system's date formatter is not to be shared), its records formatted by its worker.
+class SavePieces final : public PieceSteps {
+public:
+    static constexpr std::size_t kWorkers = 4;
+
+    SavePieces(const Players& players, DateTexts& dates, AtomicFile& file)
+        : player_(players.begin()), end_(players.end()), dates_(dates), file_(file) {}
+
+    bool Take(std::size_t worker) override {
+        Piece& piece = pieces_[worker];
+        piece.spans.clear();
+        piece.dates.clear();
+        // The first pieces are small, so that the writing starts soon.
+        const std::size_t wanted = wanted_;
+        wanted_ = std::min(kLinesPerPiece, wanted_ * 2);
+        std::size_t lines = 0;
+        while (player_ != end_ && lines < wanted) {
+            if (!inPlayer_) {
+                if (player_->tours.empty()) {
+                    ++player_;
+                    continue;
+                }
+                tour_ = player_->tours.begin();
+                inPlayer_ = true;
+                piece.spans.push_back({&*player_, true, tour_, tour_});
+                lines += 3;
+            } else {
+                piece.spans.push_back({&*player_, false, tour_, tour_});
+            }
+            Span& span = piece.spans.back();
+            const Tours::const_iterator tours = player_->tours.end();
+            while (tour_ != tours && lines < wanted) {
+                piece.dates.push_back(&dates_.Of(tour_->date));
+                lines += 4 + tour_->games.size();
+                ++tour_;
+            }
+            span.end = tour_;
+            if (tour_ == tours) {
+                inPlayer_ = false;
+                ++player_;
+            }
+        }
+        return !piece.spans.empty();
+    }
+
+    std::string_view Make(std::size_t worker) override {
+        Piece& piece = pieces_[worker];
+        FileBuilder out(buffers_[worker]);
+        std::size_t date = 0;
+        for (const Span& span : piece.spans) {
+            if (span.withHeader) WritePlayerHeader(*span.player, out);
+            for (auto tour = span.begin; tour != span.end; ++tour)
+                WriteTour(*tour, *piece.dates[date++], out);
+        }
+        return out.Built();
+    }
+
+    void Write(std::string_view bytes) override { file_.Write(bytes); }
+
+private:
+    // A game is about 37 bytes, as much as a line; a tournament adds four lines of its own.
+    static constexpr std::size_t kLinesPerPiece = 28'000;
+    static constexpr std::size_t kFirstLines = 2'000;
+
+    // Tournaments [begin, end) of one player, after the player's own lines when withHeader.
+    struct Span {
+        const Player_* player;
+        bool withHeader;
+        Tours::const_iterator begin, end;
+    };
+    struct Piece {
+        std::vector<Span> spans;
+        std::vector<const std::string*> dates;  // of the piece's tournaments, in order
+    };
+
+    Players::const_iterator player_, end_;
+    Tours::const_iterator tour_;  // the next tournament of *player_ while inPlayer_
+    bool inPlayer_ = false;
+    std::size_t wanted_ = kFirstLines;  // lines of the next piece
+    DateTexts& dates_;
+    AtomicFile& file_;
+    std::array<Piece, kWorkers> pieces_;
+    std::array<std::string, kWorkers> buffers_;
+};
 
 }  // namespace
 
@@ -245,9 +315,16 @@ Players ParseDatabase(std::string bytes, const RegionalDates& dates, StoredDateF
 
 std::string FormatDatabase(const Players& players, const RegionalDates& dates,
                            const StoredDateFormat& dateFormat) {
-    FileBuilder builder;
-    WriteFields(players, dates, dateFormat, builder);
-    return builder.Finish();
+    DateTexts dateTexts(dates, dateFormat);
+    std::string bytes;
+    FileBuilder out(bytes);
+    for (const Player_& player : players) {
+        if (player.tours.empty()) continue;
+        WritePlayerHeader(player, out);
+        for (const Tour_& tour : player.tours) WriteTour(tour, dateTexts.Of(tour.date), out);
+    }
+    bytes.resize(out.Built().size());
+    return bytes;
 }
 
 void LoadDatabase(State& state, const RegionalDates& dates) {
@@ -277,17 +354,9 @@ void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now
     RemoveLeftoverTemporaries(path);
     AtomicFile file(path);
     KeepEarlierVersion(file.target(), CopiesFolder(state.startDirectory), now);
-    // The records are formatted while the piece before is written.
-    struct ToFile final : FileBuilder::Sink {
-        explicit ToFile(AtomicFile& file)
-            : writer([&file](std::string_view piece) { file.Write(piece); }) {}
-        void Write(std::string_view bytes) override { writer.Write(bytes); }
-        OverlappedWriter writer;
-    } sink(file);
-    FileBuilder builder(&sink);
-    WriteFields(state.players, dates, state.databaseDates, builder);
-    builder.Finish();
-    sink.writer.Finish();
+    DateTexts dateTexts(dates, state.databaseDates);
+    SavePieces pieces(state.players, dateTexts, file);
+    WritePiecesInOrder(pieces, SavePieces::kWorkers);
     if (state.databaseStamp) {
         if (const auto kept = file.CommitUnlessChanged(*state.databaseStamp, ".nowy"))
             throw FileError("Plik " + PathForMessage(file.target()) +

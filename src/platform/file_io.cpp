@@ -124,8 +124,12 @@ void AtomicFile::Fail(const std::string& what, int error) const {
 }
 
 void AtomicFile::Write(std::string_view bytes) {
-    if (const int error = file_steps::WriteAll(file_steps::OpenedFile{file_}, bytes))
-        Fail("Nie można zapisać pliku", error);
+    const file_steps::OpenedFile file{file_};
+    if (const int error = file_steps::WriteAll(file, bytes)) Fail("Nie można zapisać pliku", error);
+    // Every byte is flushed before the rename anyway: sent to the disk now, while the next piece
+    // is made, they leave the flush only the last ones to wait for.
+    file_steps::StartWriteBack(file, written_, bytes.size());
+    written_ += bytes.size();
 }
 
 void AtomicFile::Flush() {

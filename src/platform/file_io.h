@@ -86,6 +86,7 @@ private:
     std::filesystem::path target_;  // where its links lead
     std::filesystem::path temp_;
     std::intptr_t file_ = -1;
+    std::uint64_t written_ = 0;
     bool done_ = false;
 };
 

@@ -172,6 +172,15 @@ void PrepareForWriting() { PrepareSignals(); }
 
 int WriteAll(OpenedFile file, std::string_view bytes) { return WriteEveryByte(Fd(file), bytes); }
 
+void StartWriteBack(OpenedFile file, std::uint64_t offset, std::uint64_t size) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    (void)::sync_file_range(Fd(file), static_cast<off_t>(offset), static_cast<off_t>(size),
+                            SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file, (void)offset, (void)size;
+#endif
+}
+
 int CopyPermissions(OpenedFile file, const std::filesystem::path& model) {
     struct stat old {};
     mode_t mode = 0;

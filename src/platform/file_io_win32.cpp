@@ -256,6 +256,9 @@ int WriteAll(OpenedFile file, std::string_view bytes) {
 // Windows keeps no mode to copy; the new file takes the folder's permissions as the old did.
 int CopyPermissions(OpenedFile, const std::filesystem::path&) { return 0; }
 
+// Windows starts no write-back of a range on request; FlushFileBuffers writes it all.
+void StartWriteBack(OpenedFile, std::uint64_t, std::uint64_t) {}
+
 int FlushAndClose(OpenedFile& file) {
     const HANDLE handle = Handle(file);
     file.handle = -1;

@@ -31,6 +31,9 @@ void ForgetTemporary();
 void PrepareForWriting();
 
 int WriteAll(OpenedFile file, std::string_view bytes);
+// Starts putting the bytes at [offset, offset + size) on the disk without waiting for them,
+// where the system can (else nothing); errors are left to the flush.
+void StartWriteBack(OpenedFile file, std::uint64_t offset, std::uint64_t size);
 // Gives the file the mode and, where the system allows, the owner of model (when model exists;
 // else the mode a new file would get).
 int CopyPermissions(OpenedFile file, const std::filesystem::path& model);

@@ -102,37 +102,40 @@ RecordTables MakeTables(std::index_sequence<I...>) {
 
 }  // namespace
 
-RecordTables CollectRecordTables(const Player_& player) {
+RecordTables CollectRecordTables(const Player_& player, std::vector<TourTally>* tallies) {
     RecordTables tables = MakeTables(std::make_index_sequence<kRecordKindCount>{});
     // Nearly every game of a long record misses every table. Each table's bar (its last key
     // while it is full, turned so that higher is better) rejects them here without a call.
-    struct Bar {
-        std::size_t key;
-        std::size_t admission;
-        std::int64_t sign;
-        std::int64_t least = std::numeric_limits<std::int64_t>::min();  // to beat
-    };
-    std::array<Bar, kRecordKindCount> bars;
-    for (std::size_t t = 0; t < kRecordKindCount; ++t) {
-        const RecordKind& kind = kRecordKinds[t];
-        bars[t] = Bar{static_cast<std::size_t>(kind.key), static_cast<std::size_t>(kind.admission),
-                      kind.direction == Direction::highestFirst ? 1 : -1};
+    std::array<std::int64_t, kRecordKindCount> bars;
+    bars.fill(std::numeric_limits<std::int64_t>::min());
+    if (tallies) {
+        tallies->clear();
+        tallies->reserve(player.tours.size());
     }
     for (const Tour_& tour : player.tours) {
+        TourTally tally;
         for (const Game_& game : tour.games) {
+            tally.Add(game);
             if (IsWalkover(game)) continue;
             const GameKeys keys(game);
+            // Unrolled, each table's key, admission and direction are constants of its own
+            // test. The admission and the bar are joined without a branch: whether a game is a
+            // win or a loss follows no pattern the processor could guess.
+#pragma GCC unroll 16
             for (std::size_t t = 0; t < kRecordKindCount; ++t) {
-                Bar& bar = bars[t];
-                if (!keys.Admits(static_cast<Admission>(bar.admission)) ||
-                    bar.sign * keys.Of(static_cast<RecordKey>(bar.key)) <= bar.least)
+                const RecordKind& kind = kRecordKinds[t];
+                const std::int64_t sign = kind.direction == Direction::highestFirst ? 1 : -1;
+                const bool admitted = keys.Admits(kind.admission);
+                const bool beats = sign * keys.Of(kind.key) > bars[t];
+                if (!(admitted & beats)) [[likely]]
                     continue;
                 RecordTable& table = tables[t];
                 table.Offer(GameRef{&game, &tour}, keys);
                 if (table.size() == RecordTable::kSlots)
-                    bar.least = bar.sign * table[RecordTable::kSlots - 1].key;
+                    bars[t] = sign * table[RecordTable::kSlots - 1].key;
             }
         }
+        if (tallies) tallies->push_back(tally);
     }
     return tables;
 }

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "model/records.h"
 #include "site/game_ref.h"
+#include "site/tour_summary.h"
 
 namespace rach::site {
 
@@ -81,7 +83,8 @@ private:
 using RecordTables = std::array<RecordTable, kRecordKindCount>;
 
 // Every game of the player's tournaments in list order, walkovers left out, offered to every
-// table.
-RecordTables CollectRecordTables(const Player_& player);
+// table. In the same walk, when tallies is given, each tournament's counts (TallyOf) in list
+// order, so the summary page need not walk the games again.
+RecordTables CollectRecordTables(const Player_& player, std::vector<TourTally>* tallies = nullptr);
 
 }  // namespace rach::site

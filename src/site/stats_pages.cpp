@@ -72,13 +72,14 @@ void AddStatsPageNames(std::vector<std::string>& names) {
 void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
                         const RegionalDates& dates) {
     // Every table is complete before the first page is written.
-    const RecordTables tables = CollectRecordTables(player);
+    std::vector<TourTally> tallies;
+    const RecordTables tables = CollectRecordTables(player, &tallies);
     writer.CreateDirectory("stats");
     writer.WritePage("stats/index.html", StatsMenuPage(player));
     for (const RecordTable& table : tables)
         writer.WritePage("stats/" + std::string(table.kind().page),
                          RecordPage(table, player, dates));
-    writer.WritePage("stats/tours.html", TourSummaryPage(player, dates));
+    writer.WriteCrLfPage("stats/tours.html", TourSummaryCrLfPage(player, dates, tallies));
 }
 
 }  // namespace rach::site

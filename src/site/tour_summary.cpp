@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "model/walkover.h"
 #include "site/html.h"
+#include "site/site_writer.h"
 
 namespace rach::site {
 
@@ -59,19 +60,6 @@ std::string HeaderRow() {
 
 }  // namespace
 
-void TourTally::Add(const Game_& game) {
-    // Without branches: wins and losses come at random in a long record.
-    const Outcome outcome = OutcomeOf(game);
-    const bool win = outcome == Outcome::win;
-    const bool loss = outcome == Outcome::loss;
-    wins += win;
-    losses += loss;
-    draws += !win && !loss;
-    rankingSum += std::int64_t{game.opponentRank} + 50 * (std::int64_t{win} - std::int64_t{loss});
-    scored += game.score;
-    conceded += game.opponentScore;
-}
-
 void TourTally::AddCounts(const TourTally& tour) {
     wins += tour.wins;
     losses += tour.losses;
@@ -92,39 +80,84 @@ std::optional<double> TourRanking(const TourTally& tally) {
 }
 
 std::string TourSummaryPage(const Player_& player, const RegionalDates& dates) {
-    // A row is about 600 bytes and its name; growing a long page step by step costs more.
+    std::vector<TourTally> tallies;
+    tallies.reserve(player.tours.size());
+    for (const Tour_& tour : player.tours) tallies.push_back(TallyOf(tour));
+    return TourSummaryPage(player, dates, tallies);
+}
+
+namespace {
+
+// A row is about 600 bytes and its name; growing a long page step by step costs more.
+std::size_t ExpectedSize(const Player_& player) {
     std::size_t expected = 2048;
     for (const Tour_& tour : player.tours) expected += 640 + tour.name.size();
-    std::string body;
-    body.reserve(expected);
-    body += "<h2>" + PageText("Podsumowanie turniejów") + "</h2>";
-    body += "<table border=\"1\" width=\"99%\">\n";
-    body += HeaderRow();
+    return expected;
+}
+
+// The page's body into out, its lines ended with lineEnd.
+void AppendSummary(std::string& out, const Player_& player, const RegionalDates& dates,
+                   const std::vector<TourTally>& tallies, std::string_view lineEnd) {
+    out += "<h2>" + PageText("Podsumowanie turniejów") + "</h2>";
+    out += "<table border=\"1\" width=\"99%\">";
+    out += lineEnd;
+    const std::string header = HeaderRow();
+    out.append(header, 0, header.size() - 1);  // without its "\n"
+    out += lineEnd;
 
     TourTally total;
+    auto next = tallies.begin();
     for (const Tour_& tour : player.tours) {
-        const TourTally tally = TallyOf(tour);
+        const TourTally& tally = *next++;
         total.AddCounts(tally);
 
-        body += kRowStart;
-        AppendHtmlText(body, tour.name);
-        body += kCellAfter30;
-        body += dates.ShortDate(tour.date);
-        AppendCountsAndAverages(body, tally);
-        body += kCellWide;
+        out += kRowStart;
+        const std::size_t nameAt = out.size();
+        AppendHtmlText(out, tour.name);
+        // A line feed in a name (a pasted one, never one read from stat.dat) ends its line too.
+        if (lineEnd.size() > 1 && tour.name.find('\n') != std::string::npos) {
+            const std::string name = CrLfText(std::string_view(out).substr(nameAt));
+            out.resize(nameAt);
+            out += name;
+        }
+        out += kCellAfter30;
+        out += dates.ShortDate(tour.date);
+        AppendCountsAndAverages(out, tally);
+        out += kCellWide;
         const std::optional<double> ranking = TourRanking(tally);
-        body += ranking ? FixedTwoDecimals(*ranking) : std::string(kNoValue);
-        body += "</td></tr>\n";
+        out += ranking ? FixedTwoDecimals(*ranking) : std::string(kNoValue);
+        out += "</td></tr>";
+        out += lineEnd;
     }
 
-    body += kRowStart;
-    body += "RAZEM";
-    body += kCellAfter30;
-    body += kNoValue;
-    AppendCountsAndAverages(body, total);
-    body += "</td><td bgcolor=\"DDEE99\" width=\"10%\" align=\"center\">&nbsp</td></tr>\n";
-    body += "</table>\n";
+    out += kRowStart;
+    out += "RAZEM";
+    out += kCellAfter30;
+    out += kNoValue;
+    AppendCountsAndAverages(out, total);
+    out += "</td><td bgcolor=\"DDEE99\" width=\"10%\" align=\"center\">&nbsp</td></tr>";
+    out += lineEnd;
+    out += "</table>";
+    out += lineEnd;
+}
+
+}  // namespace
+
+std::string TourSummaryPage(const Player_& player, const RegionalDates& dates,
+                            const std::vector<TourTally>& tallies) {
+    std::string body;
+    body.reserve(ExpectedSize(player));
+    AppendSummary(body, player, dates, tallies, "\n");
     return ContentPage(player.name, body);
+}
+
+std::string TourSummaryCrLfPage(const Player_& player, const RegionalDates& dates,
+                                const std::vector<TourTally>& tallies) {
+    std::string page = CrLfText(ContentPageBegin(player.name));
+    page.reserve(page.size() + ExpectedSize(player));
+    AppendSummary(page, player, dates, tallies, "\r\n");
+    page += CrLfText(kContentPageEnd);
+    return page;
 }
 
 }  // namespace rach::site

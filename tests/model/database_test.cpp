@@ -15,6 +15,7 @@
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "support/file_bytes.h"
+#include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
@@ -276,6 +277,39 @@ TEST(Database, ReadsALargeFileAcrossChunks) {
     loaded.startDirectory = dir.text();
     LoadDatabase(loaded, Polish());
     EXPECT_EQ(loaded.players, players);
+}
+
+TEST(Database, SaveWritesTheFormattedBytesAcrossItsPieces) {
+    // The save cuts the file into pieces made on several threads: between players, between one
+    // player's tournaments, next to players without tournaments and tournaments without games.
+    Players players = rach::testing::MakePlayers(
+        {.players = 60, .toursPerPlayer = 40, .gamesPerTour = 25, .opponentPool = 300, .seed = 3});
+    int i = 0;
+    for (auto player = players.begin(); player != players.end(); ++player, ++i) {
+        if (i % 7 != 0) continue;
+        players.insert(player, Player_{"Bez turniejów " + std::to_string(i), "b", {}});
+        player->tours.push_back(Tour_{"Pusty", Day(2010, 1, 1) + i, 0, {}});
+        player->tours.push_front(Tour_{"Pusty na początku", Day(2011, 1, 1) + i, 0, {}});
+    }
+    players.emplace_back(Player_{"Jeden wielki", "w", {}})
+        .tours.emplace_back(Tour_{"Maraton", Day(2012, 5, 5), 150, {}});
+    for (int g = 0; g < 70'000; ++g)
+        players.back().tours.back().games.push_back(
+            G(g, "Rywal " + std::to_string(g % 97), 1, 2, 3));
+
+    ScratchDirectory dir;
+    State state;
+    state.startDirectory = dir.text();
+    state.players = players;
+    SaveDatabase(state, Polish(), rach::testing::TestNow());
+    const std::string saved = ReadBytes(dir.path() / "stat.dat");
+    const std::string formatted = FormatDatabase(players, Polish());
+    // Compared whole: a printed difference of megabytes would take longer than the test.
+    const auto [differs, expected] =
+        std::mismatch(saved.begin(), saved.end(), formatted.begin(), formatted.end());
+    EXPECT_TRUE(differs == saved.end() && expected == formatted.end())
+        << "first difference at byte " << differs - saved.begin() << " of " << saved.size()
+        << " and " << formatted.size();
 }
 
 }  // namespace

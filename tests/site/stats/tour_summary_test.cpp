@@ -11,6 +11,8 @@
 
 #include "base/number_text.h"
 #include "platform/regional_dates.h"
+#include "site/record_tables.h"
+#include "site/site_writer.h"
 #include "site/tour_summary.h"
 #include "support/test_dates.h"
 
@@ -83,6 +85,17 @@ TEST(TourSummary, RowsCountWinsLossesDrawsAndAverageOverTheirGames) {
     // Over all 7 games together, not an average of the rows.
     EXPECT_EQ(rows[4],
               (Row{"RAZEM", "&nbsp", "3", "3", "1", "278.71", "274.43", "553.14", "&nbsp"}));
+
+    // The walk of the record tables gathers the same counts, walkovers included.
+    std::vector<TourTally> tallies;
+    CollectRecordTables(player, &tallies);
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
+    EXPECT_EQ(TourSummaryPage(player, dates, tallies), TourSummaryPage(player, dates));
+    // Built with CR LF in place, the bytes a site holds; a pasted line feed in a name too.
+    player.tours.push_back(MakeTour("Dwa\nwiersze & <inne>", {{100, 300, 200}}));
+    CollectRecordTables(player, &tallies);
+    EXPECT_EQ(TourSummaryCrLfPage(player, dates, tallies),
+              CrLfText(TourSummaryPage(player, dates)));
 }
 
 TEST(TourSummary, TournamentAndPlayerWithoutGamesKeepTheirRowsWithEmptyAverages) {
