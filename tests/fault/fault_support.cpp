@@ -109,10 +109,7 @@ ChildResult RunUnprivileged(const std::function<int(std::string& report)>& body)
     });
 }
 
-const RegionalDates& Dates() {
-    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    return dates;
-}
+const RegionalDates& Dates() { return rach::testing::PolishTestDates(); }
 
 DateTime Today() { return EncodeDate(2024, 3, 5).value(); }
 

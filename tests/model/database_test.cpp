@@ -77,10 +77,7 @@ const char* const kExampleFile =
     "95 Ewa Iks\r\n"
     "1 120 310 305 ";
 
-const RegionalDates& Polish() {
-    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    return dates;
-}
+const RegionalDates& Polish() { return rach::testing::PolishTestDates(); }
 
 TEST(Database, WritesTheExampleByteForByteAndReadsItBack) {
     ScratchDirectory dir;

@@ -17,5 +17,7 @@ LocalTime TestNow();
 
 // The formats of a locale as the programs make them, with TestToday as today.
 RegionalDates TestDates(std::string_view locale = "pl_PL");
+// TestDates("pl_PL"), made once for the whole test program.
+const RegionalDates& PolishTestDates();
 
 }  // namespace rach::testing

@@ -26,10 +26,7 @@ using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
 using rach::testing::WriteBytes;
 
-const RegionalDates& Dates() {
-    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    return dates;
-}
+const RegionalDates& Dates() { return rach::testing::PolishTestDates(); }
 
 const DateTime kDay = EncodeDate(2024, 5, 2).value();
 

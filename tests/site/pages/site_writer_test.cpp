@@ -30,10 +30,7 @@ using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
 using rach::testing::WriteBytes;
 
-const RegionalDates& Dates() {
-    static const RegionalDates dates = rach::testing::TestDates("pl_PL");
-    return dates;
-}
+const RegionalDates& Dates() { return rach::testing::PolishTestDates(); }
 
 DateTime Day(int day) { return EncodeDate(2024, 5, day).value(); }
 
