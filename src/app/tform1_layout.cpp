@@ -29,6 +29,14 @@ QFont PixelFont(const QFont& base, int pixels, bool bold = false) {
     return font;
 }
 
+// A row of buttons at their own width: a wide window widens the lists and the boxes, not them.
+void LayButtonRow(QHBoxLayout& layout, QWidget& row, std::initializer_list<QPushButton*> buttons) {
+    layout.setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* button : buttons) layout.addWidget(button);
+    layout.addStretch(1);
+    row.setLayout(&layout);
+}
+
 }  // namespace
 
 void TForm1::BuildMainPanel() {
@@ -188,13 +196,7 @@ void TForm1::BuildTourPanel() {
     TourDate.SetRegionalDates(dates_, today_());
     TourDate.setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
 
-    tourButtonsLayout_.setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* button : {&TourAdd, &TourDel, &TourModify, &TourGames}) {
-        tourButtonsLayout_.addWidget(button);
-    }
-    // A wide window widens the list and the boxes, not the buttons.
-    tourButtonsLayout_.addStretch(1);
-    TourButtons.setLayout(&tourButtonsLayout_);
+    LayButtonRow(tourButtonsLayout_, TourButtons, {&TourAdd, &TourDel, &TourModify, &TourGames});
 
     panel1Layout_.addWidget(&Label8, 0, 0, 1, 2);
     panel1Layout_.addWidget(&TourList, 1, 0, 1, 2);
@@ -294,13 +296,7 @@ void TForm1::BuildGamesPanel() {
         Opponent.fontMetrics().horizontalAdvance(QStringLiteral("Wojciech Brzęczyszczykiewicz")) +
         12);
 
-    gameButtonsLayout_.setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* button : {&GameAdd, &GameDel, &GameModify, &GamesLoad}) {
-        gameButtonsLayout_.addWidget(button);
-    }
-    // A wide window widens the list and the name box, not the buttons.
-    gameButtonsLayout_.addStretch(1);
-    GameButtons.setLayout(&gameButtonsLayout_);
+    LayButtonRow(gameButtonsLayout_, GameButtons, {&GameAdd, &GameDel, &GameModify, &GamesLoad});
 
     panel2Layout_.addWidget(&GamesList, 0, 0, 1, 5);
     panel2Layout_.addWidget(&Label4, 1, 1, 1, 2);
