@@ -81,6 +81,10 @@ void TForm1::BuildMainPanel() {
     // Enter would choose an entry that matches regardless of letter case and change the text.
     disconnect(PlayerCB.lineEdit(), &QLineEdit::returnPressed, &PlayerCB, nullptr);
     PlayerCB.setDuplicatesEnabled(true);
+    // The box's width comes from the layout: measuring every name of a long list would cost
+    // the start a tenth of a second with 10,000 players.
+    PlayerCB.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    PlayerCB.setMinimumContentsLength(16);
     Label11.setText(QStringLiteral("Nazwa katalogu na wyniki"));
     ExtrasBox.setText(QStringLiteral("Wykresy i bilanse"));
     ExtrasBox.setToolTip(QStringLiteral(
