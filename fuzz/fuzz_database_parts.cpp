@@ -49,10 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string whole =
         Outcome([&] { return Summary(ReadDatabaseBytes(bytes, dates), dates, true); });
-    const std::string inParts =
-        Outcome([&] { return Summary(*ReadDatabaseFile(path, dates, true, parts), dates, true); });
-    const std::string counted = Outcome(
-        [&] { return Summary(*ReadDatabaseFile(path, dates, false, parts), dates, false); });
+    const std::string inParts = Outcome([&] {
+        return Summary(*ReadDatabaseFile(path, StampOf(path), dates, true, parts), dates, true);
+    });
+    const std::string counted = Outcome([&] {
+        return Summary(*ReadDatabaseFile(path, StampOf(path), dates, false, parts), dates, false);
+    });
     const std::string wholeCounts =
         whole.rfind("refused at ", 0) == 0 ? whole : whole.substr(whole.rfind('|'));
     if (inParts != whole || counted != wholeCounts) {

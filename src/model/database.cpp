@@ -332,7 +332,7 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     // Taken before the file is opened: a file replaced in between then fails the save's check
     // rather than passing it.
     const FileStamp stamp = StampOf(path);
-    std::optional<DatabaseRead> read = ReadDatabaseFile(path, dates, true);
+    std::optional<DatabaseRead> read = ReadDatabaseFile(path, stamp, dates, true);
     if (!read) {
         state.databaseStamp = FileStamp{};
         state.databaseDates.reset();
@@ -344,8 +344,8 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
 }
 
 DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates) {
-    const std::optional<DatabaseRead> read =
-        ReadDatabaseFile(DatabasePath(startDirectory), dates, false);
+    const std::filesystem::path path = DatabasePath(startDirectory);
+    const std::optional<DatabaseRead> read = ReadDatabaseFile(path, StampOf(path), dates, false);
     return read ? read->counts : DatabaseCounts{};
 }
 

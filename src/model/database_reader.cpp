@@ -387,14 +387,16 @@ struct Part {
 
 template <bool kKeep>
 void ReadPart(Part& part, std::size_t index, const std::vector<std::size_t>& stops,
-              const std::filesystem::path& path, const RegionalDates& dates,
-              const std::atomic<bool>& cancel) {
+              const std::filesystem::path& path, const FileStamp& expected,
+              const RegionalDates& dates, const std::atomic<bool>& cancel) {
     try {
         node_pool::ThreadRuns runs;
         std::FILE* opened = nullptr;
         std::string error;
         if (OpenRegularFile(path, opened, error) != ReadStatus::ok) return;
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+        // Opened after the stamp: the same stamp now means the same file was opened.
+        if (StampOf(path) != expected) return;
         if (!SeekTo(file.get(), part.start)) return;
         TextStream in(file.get());
         in.Restart(part.start, 0);
@@ -440,7 +442,8 @@ DatabaseError Unreadable(const std::filesystem::path& path, const std::string& r
 // are read at once on threads of their own.
 template <bool kKeep>
 DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::path& path,
-                        const std::vector<std::size_t>& stops, const RegionalDates& dates) {
+                        const FileStamp& expected, const std::vector<std::size_t>& stops,
+                        const RegionalDates& dates) {
     node_pool::ThreadRuns runs;
     DatabaseRead result;
     Reader<kKeep> reader(in, dates);
@@ -450,9 +453,9 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
     for (std::size_t k = 0; k < stops.size(); ++k) {
         reading.parts[k].start = stops[k];
         try {
-            reading.parts[k].thread =
-                std::thread(ReadPart<kKeep>, std::ref(reading.parts[k]), k, std::cref(stops),
-                            std::cref(path), std::cref(dates), std::cref(reading.cancel));
+            reading.parts[k].thread = std::thread(
+                ReadPart<kKeep>, std::ref(reading.parts[k]), k, std::cref(stops), std::cref(path),
+                std::cref(expected), std::cref(dates), std::cref(reading.cancel));
         } catch (const std::system_error&) {
             // No thread to be had: the part is read here.
         }
@@ -484,12 +487,12 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
 
 DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates) {
     TextStream in(std::move(bytes));
-    return ReadStream<true>(in, nullptr, {}, {}, dates);
+    return ReadStream<true>(in, nullptr, {}, {}, {}, dates);
 }
 
 std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
-                                             const RegionalDates& dates, bool keep,
-                                             std::size_t parts) {
+                                             const FileStamp& expected, const RegionalDates& dates,
+                                             bool keep, std::size_t parts) {
     // A file that is there but cannot be read is not an empty database: the next save would
     // overwrite it.
     std::FILE* opened = nullptr;
@@ -503,7 +506,10 @@ std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     // One seek reaches every part of a file of this size on every system.
-    if (ec || size > static_cast<std::uintmax_t>(std::numeric_limits<long>::max())) {
+    // A file replaced between the stamp and the opening is read on its own: its parts could
+    // not be told from another file's.
+    if (ec || size > static_cast<std::uintmax_t>(std::numeric_limits<long>::max()) ||
+        StampOf(path) != expected) {
         parts = 1;
     } else if (parts == 0) {
         const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
@@ -516,8 +522,8 @@ std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
         if (!SeekTo(file.get(), 0)) throw Unreadable(path, ErrnoText(EIO));
     }
     TextStream in(file.get());
-    DatabaseRead read = keep ? ReadStream<true>(in, file.get(), path, stops, dates)
-                             : ReadStream<false>(in, file.get(), path, stops, dates);
+    DatabaseRead read = keep ? ReadStream<true>(in, file.get(), path, expected, stops, dates)
+                             : ReadStream<false>(in, file.get(), path, expected, stops, dates);
     if (in.readError()) throw Unreadable(path, ErrnoText(EIO));
     return read;
 }

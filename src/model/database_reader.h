@@ -11,6 +11,7 @@
 
 #include "model/database.h"
 #include "model/records.h"
+#include "platform/file_io.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -26,10 +27,13 @@ struct DatabaseRead {
 DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates);
 
 // The records of the file at path (keep) or their counts; nothing when there is no file.
-// parts: how many parts are read at once, 0: as many as the file's size is worth. Throws
-// DatabaseError for a damaged or unreadable file.
+// expected: the file's stamp taken before this call; the parts open the file again, so a part is
+// taken only while the path still leads to that very file (another program may replace it
+// meanwhile), else the file opened first is read on alone. parts: how many parts are read at
+// once, 0: as many as the file's size is worth. Throws DatabaseError for a damaged or
+// unreadable file.
 std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
-                                             const RegionalDates& dates, bool keep,
-                                             std::size_t parts = 0);
+                                             const FileStamp& expected, const RegionalDates& dates,
+                                             bool keep, std::size_t parts = 0);
 
 }  // namespace rach

@@ -17,10 +17,7 @@
 namespace rach {
 namespace {
 
-const RegionalDates& Polish() {
-    static const RegionalDates dates = testing::TestDates("pl_PL");
-    return dates;
-}
+const RegionalDates& Polish() { return testing::PolishTestDates(); }
 
 // The records read, and their counts and dates' format or the refusal.
 struct Outcome {
@@ -56,15 +53,15 @@ protected:
         WriteWholeFile(path_, bytes);
         const Outcome whole = Read([&] { return ReadDatabaseBytes(bytes, Polish()); });
         for (const std::size_t parts : partCounts) {
-            const Outcome kept =
-                Read([&] { return *ReadDatabaseFile(path_, Polish(), true, parts); });
+            const Outcome kept = Read(
+                [&] { return *ReadDatabaseFile(path_, StampOf(path_), Polish(), true, parts); });
             EXPECT_EQ(kept.summary, whole.summary) << parts << " parts of " << bytes;
             EXPECT_EQ(kept.records, whole.records) << parts << " parts";
             if (partsExpected) {
                 EXPECT_EQ(kept.partsTaken, parts - 1) << parts;
             }
-            const Outcome counted =
-                Read([&] { return *ReadDatabaseFile(path_, Polish(), false, parts); });
+            const Outcome counted = Read(
+                [&] { return *ReadDatabaseFile(path_, StampOf(path_), Polish(), false, parts); });
             EXPECT_EQ(counted.summary, whole.summary) << parts << " parts counted";
         }
     }
@@ -84,6 +81,32 @@ TEST_F(DatabaseParts, DamageInAnyPartIsRefusedAsAWholeReadingRefusesIt) {
         }
     for (std::size_t length = 3; length < file_.size(); length += 197)
         ExpectReadAsWhole(file_.substr(0, length), false, {3});
+}
+
+// Another program replaced the file after its stamp was taken: the parts, which open the path
+// again, could read the other file, so the one opened first is read on alone.
+TEST_F(DatabaseParts, AFileReplacedAfterItsStampIsReadOnAlone) {
+    WriteWholeFile(path_, file_);
+    const FileStamp before = StampOf(path_);
+    const std::string replacement = file_ + "Ala Nowa\r\nala\r\n0 \r\n";
+    const std::filesystem::path other = path_.string() + ".inny";
+    WriteWholeFile(other, replacement);
+    std::filesystem::rename(other, path_);
+    const Outcome whole = Read([&] { return ReadDatabaseBytes(replacement, Polish()); });
+    ASSERT_EQ(whole.summary.substr(0, 3), "31 ");
+    const Outcome stale = Read([&] { return *ReadDatabaseFile(path_, before, Polish(), true, 3); });
+    EXPECT_EQ(stale.partsTaken, 0u);
+    EXPECT_EQ(stale.records, whole.records);
+    EXPECT_EQ(stale.summary, whole.summary);
+    const Outcome counted =
+        Read([&] { return *ReadDatabaseFile(path_, before, Polish(), false, 3); });
+    EXPECT_EQ(counted.partsTaken, 0u);
+    EXPECT_EQ(counted.summary, whole.summary);
+    // The stamp of the file that is there: its parts are taken again.
+    EXPECT_EQ(Read([&] {
+                  return *ReadDatabaseFile(path_, StampOf(path_), Polish(), true, 3);
+              }).partsTaken,
+              2u);
 }
 
 // A date's reading depends on every date line before it, in whichever part it stands.
