@@ -197,15 +197,22 @@ ListingSections ReadAllListingStream(TextStream& stream, const NameFilter& wante
 
 namespace {
 
-std::string ReadListingFile(const std::filesystem::path& listing) {
-    std::string bytes;
-    std::string error;
-    switch (ReadWholeFile(listing, bytes, error)) {
-        case ReadStatus::ok: break;
+// A listing that could not be opened is refused naming it: a missing one too.
+void RefuseUnlessOpened(ReadStatus status, const std::filesystem::path& listing,
+                        std::string error) {
+    switch (status) {
+        case ReadStatus::ok: return;
         case ReadStatus::notFound: error = ErrnoText(ENOENT); [[fallthrough]];
         case ReadStatus::failed:
             throw FileError("Nie można otworzyć pliku " + PathText(listing) + ": " + error);
     }
+}
+
+std::string ReadListingFile(const std::filesystem::path& listing) {
+    std::string bytes;
+    std::string error;
+    const ReadStatus status = ReadWholeFile(listing, bytes, error);
+    RefuseUnlessOpened(status, listing, std::move(error));
     return bytes;
 }
 
@@ -222,12 +229,8 @@ auto ReadListingStream(const std::filesystem::path& listing, Read read) {
     constexpr std::size_t kPiece = std::size_t{256} << 10;
     std::FILE* opened = nullptr;
     std::string error;
-    switch (OpenRegularFile(listing, opened, error)) {
-        case ReadStatus::ok: break;
-        case ReadStatus::notFound: error = ErrnoText(ENOENT); [[fallthrough]];
-        case ReadStatus::failed:
-            throw FileError("Nie można otworzyć pliku " + PathText(listing) + ": " + error);
-    }
+    const ReadStatus status = OpenRegularFile(listing, opened, error);
+    RefuseUnlessOpened(status, listing, std::move(error));
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
     ListingEncodingScan scan;
     std::vector<char> piece(kPiece);
