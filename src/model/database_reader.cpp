@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -63,7 +62,6 @@ public:
     void BeginPart(std::vector<LaterDate>* laterDates) {
         laterDates_ = laterDates;
         counts_ = {};
-        waitingCount_ = 0;
         dateTexts_.emplace();
         dateScans_.clear();
     }
@@ -110,13 +108,12 @@ public:
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
                     Game_& game = kKeep ? tour.games.emplace_back() : scratch_.game;
-                    Opponent(game);
+                    Name(game.opponent, opponents_);
                     game.round = Int();
                     game.opponentRank = Int();
                     game.score = Int();
                     game.opponentScore = Int();
                 }
-                if constexpr (kKeep) InternOpponents();
             }
         }
     }
@@ -226,39 +223,6 @@ private:
         if constexpr (kKeep) field = names.Intern(text);
     }
 
-    // A game's opponent, found in the table of names with the other games of its tournament:
-    // each name's slot is asked for as it is read, so the table's cache misses of a tournament
-    // overlap rather than follow one another. A name is copied to wait: the stream's next read
-    // may move its bytes.
-    void Opponent(Game_& game) {
-        const std::size_t line = in_.lineNumber();
-        const std::string_view text = in_.ReadLineView();
-        if (in_.eof()) Damaged(kCut, line);
-        if constexpr (kKeep) {
-            const std::uint64_t hash = NameTable::Hash(text);
-            if (text.size() > kWaitingBytes) {
-                game.opponent = opponents_.Intern(text, hash);
-                return;
-            }
-            if (waitingCount_ == kWaiting) InternOpponents();
-            WaitingName& waiting = waiting_[waitingCount_++];
-            waiting.game = &game;
-            waiting.hash = hash;
-            waiting.size = static_cast<std::uint32_t>(text.size());
-            std::memcpy(waiting.bytes, text.data(), text.size());
-            opponents_.Prefetch(hash);
-        }
-    }
-
-    void InternOpponents() {
-        for (std::size_t i = 0; i < waitingCount_; ++i) opponents_.PrefetchEntry(waiting_[i].hash);
-        for (std::size_t i = 0; i < waitingCount_; ++i) {
-            const WaitingName& waiting = waiting_[i];
-            waiting.game->opponent = opponents_.Intern({waiting.bytes, waiting.size}, waiting.hash);
-        }
-        waitingCount_ = 0;
-    }
-
     std::int32_t Int() {
         std::int32_t value = 0;
         const TextStream::IntResult result = in_.ReadInt(value);
@@ -333,20 +297,9 @@ private:
     static constexpr const char* kNoRecordStart = " tam, gdzie powinien zaczynać się zapis gracza";
     static constexpr const char* kNoRecord = "plik nie jest pusty, ale nie zawiera żadnego gracza";
 
-    static constexpr std::size_t kWaiting = 16;
-    static constexpr std::size_t kWaitingBytes = 48;
-    struct WaitingName {
-        Game_* game;
-        std::uint64_t hash;
-        std::uint32_t size;
-        char bytes[kWaitingBytes];
-    };
-
     TextStream& in_;
     const RegionalDates& dates_;
     NameTable opponents_;
-    WaitingName waiting_[kWaiting];
-    std::size_t waitingCount_ = 0;
     NameTable tourNames_;
     std::optional<NameTable> dateTexts_;  // of the part being read
     std::vector<DateText> dateScans_;     // by their index in dateTexts_

@@ -48,16 +48,6 @@ public:
         return hash ^ (hash >> 29);
     }
 
-    // Asks for the slot where the name of this hash is looked for first, ahead of its Intern:
-    // the table is larger than a core's nearest caches while the records are written.
-    void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & (Mask())]); }
-    // Asks for the entry that slot names, when it may be the name's (after Prefetch).
-    void PrefetchEntry(std::uint64_t hash) const {
-        const Slot& slot = slots_[hash & Mask()];
-        if (slot.entry != 0 && slot.tag == static_cast<std::uint32_t>(hash >> 32))
-            __builtin_prefetch(&entries_[slot.entry - 1]);
-    }
-
     // A copy of the shared text of name, made on its first use. The copies' holders are counted
     // a run at a time: a count changed once per copy would cost more than finding the name.
     SharedText Intern(std::string_view name) { return Intern(name, Hash(name)); }

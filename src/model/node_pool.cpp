@@ -121,6 +121,19 @@ public:
         free_ = freed;
     }
 
+    // Blocks freed by a thread, gathered: first to last through their links, count of them.
+    void DeallocateGathered(ThreadRuns::Freed& freed) noexcept {
+        std::lock_guard guard(lock_);
+        live_ -= freed.count;
+        if (live_ == 0) {
+            ReleaseSlabs();
+        } else {
+            static_cast<FreeBlock*>(freed.last)->next = free_;
+            free_ = static_cast<FreeBlock*>(freed.first);
+        }
+        freed = {};
+    }
+
 private:
     // The blocks are taken from the next range from now on: one given back, else a new slab.
     void NextRange(std::size_t blockSize) {
@@ -201,8 +214,10 @@ thread_local ThreadRuns* threadRuns = nullptr;
 ThreadRuns::ThreadRuns() noexcept : outer_(threadRuns) { threadRuns = this; }
 
 ThreadRuns::~ThreadRuns() {
-    for (std::size_t i = 0; i < std::size(runs_); ++i)
+    for (std::size_t i = 0; i < std::size(runs_); ++i) {
         if (runs_[i].next != runs_[i].end) classes[i].GiveBack((i + 1) * kGrain, runs_[i]);
+        if (freed_[i].count > 0) classes[i].DeallocateGathered(freed_[i]);
+    }
     threadRuns = outer_;
 }
 
@@ -219,6 +234,15 @@ void* Allocate(std::size_t blockSize) {
 }
 
 void Deallocate(void* block, std::size_t blockSize) noexcept {
+    if (ThreadRuns* const runs = threadRuns) {
+        ThreadRuns::Freed& freed = runs->freed_[blockSize / kGrain - 1];
+        static_cast<FreeBlock*>(block)->next = static_cast<FreeBlock*>(freed.first);
+        freed.first = block;
+        if (freed.count++ == 0) freed.last = block;
+        if (freed.count == ThreadRuns::kGathered) [[unlikely]]
+            ClassOf(blockSize).DeallocateGathered(freed);
+        return;
+    }
     ClassOf(blockSize).Deallocate(block);
 }
 
