@@ -223,14 +223,21 @@ private:
         if constexpr (kKeep) field = names.Intern(text);
     }
 
+    // Six numbers a game: the refusals are built apart, so that the reading of a number stays
+    // inline in the loop.
     std::int32_t Int() {
         std::int32_t value = 0;
         const TextStream::IntResult result = in_.ReadInt(value);
+        if (result != TextStream::IntResult::ok || in_.eof()) [[unlikely]]
+            NotANumber(result);
+        return value;
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void NotANumber(TextStream::IntResult result) {
         if (result == TextStream::IntResult::noNumber)
             Damaged(in_.eof() ? "oczekiwano liczby, a plik się kończy" : "oczekiwano liczby");
         if (result == TextStream::IntResult::outOfRange) Damaged("liczba poza zakresem 32 bitów");
-        if (in_.eof()) Damaged(kCut);
-        return value;
+        Damaged(kCut);
     }
 
     // A negative count would make the following lines read as new players.
