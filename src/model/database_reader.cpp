@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -435,23 +437,11 @@ struct Part {
         int free = kFree;
         return state_.compare_exchange_strong(free, kTaken, std::memory_order_acquire);
     }
-    // Read (or given up): the fields above are final.
-    void Done() {
-        state_.store(kDone, std::memory_order_release);
-        state_.notify_all();
-    }
-    // Given up unread, if no thread has taken it.
-    void Abandon() {
-        if (Take()) Done();
-    }
-    void WaitDone() const {
-        for (int state; (state = state_.load(std::memory_order_acquire)) != kDone;)
-            state_.wait(state, std::memory_order_acquire);
-    }
 
 private:
+    friend class Parts;
     static constexpr int kFree = 0, kTaken = 1, kDone = 2;
-    std::atomic<int> state_{kFree};
+    std::atomic<int> state_{kFree};  // kDone: read (or given up), the fields above final
 };
 
 // The parts after the first and the threads that read them, stopped and joined however the
@@ -496,19 +486,39 @@ public:
         if (readers_.fetch_sub(1, std::memory_order_acq_rel) == 1) Abandon();
     }
 
+    // The part taken is read (or given up): its fields are final.
+    void Done(Part& part) {
+        {
+            const std::lock_guard guard(doneLock_);
+            part.state_.store(Part::kDone, std::memory_order_relaxed);
+        }
+        doneChanged_.notify_all();
+    }
+    void WaitDone(const Part& part) {
+        std::unique_lock guard(doneLock_);
+        doneChanged_.wait(
+            guard, [&] { return part.state_.load(std::memory_order_relaxed) == Part::kDone; });
+    }
+
     Part& operator[](std::size_t index) { return parts_[index]; }
     std::size_t size() const { return parts_.size(); }
     const std::atomic<bool>& cancel() const { return cancel_; }
 
 private:
+    // Every part no thread has taken is given up unread.
     void Abandon() {
-        for (Part& part : parts_) part.Abandon();
+        for (Part& part : parts_)
+            if (part.Take()) Done(part);
     }
 
     std::vector<Part> parts_;  // parts_[k] begins at stops[k]
     std::atomic<std::size_t> next_{0};
     std::atomic<std::size_t> readers_{0};
     std::atomic<bool> cancel_{false};
+    // A part done is told under a lock (std::atomic's wait is not sound on every system's
+    // library yet).
+    std::mutex doneLock_;
+    std::condition_variable doneChanged_;
     std::vector<std::thread> threads_;
 };
 
@@ -556,7 +566,7 @@ void ReadParts(Parts& parts, const std::vector<std::size_t>& stops,
                 while (Part* part = parts.Next()) {
                     ReadPart(reader, in, file.get(), *part,
                              static_cast<std::size_t>(part - &parts[0]), stops, parts.cancel());
-                    part->Done();
+                    parts.Done(*part);
                 }
             }
         }
@@ -593,7 +603,7 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
             reader.PassStop();
             continue;
         }
-        part.WaitDone();
+        parts.WaitDone(part);
         if (!part.read) {
             reader.PassStop();
             continue;

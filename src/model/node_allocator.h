@@ -3,8 +3,8 @@
 // sizes; taking each from the general heap costs a block header and a call into the heap per
 // node. Nodes are taken instead from slabs kept per node size, shared by every list (all
 // allocators are equal, so splice between any two lists stays valid). A size's slabs go back to
-// the heap when its last node is freed. Sanitizer builds use std::allocator, so the sanitizers
-// keep checking every node's lifetime.
+// the heap and the system when its last node is freed. Sanitizer builds use std::allocator, so
+// the sanitizers keep checking every node's lifetime.
 
 #include <cstddef>
 #include <memory>
