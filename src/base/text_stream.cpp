@@ -9,16 +9,17 @@ namespace rach {
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{256} << 10;
-// Room kept beyond a chunk for the unread rest of the one before, so the buffer keeps its
-// size (a line longer than this makes it grow).
+// Room kept beyond a chunk for the unread rest of the one before and the bytes kept, so the
+// buffer keeps its size (lines longer than this make it grow).
 constexpr std::size_t kCarryRoom = kChunk / 4;
 }  // namespace
 
 bool TextStream::Refill() {
     if (sourceDone_) return false;
-    buffer_.erase(0, pos_);
-    dropped_ += pos_;
-    pos_ = 0;
+    const std::size_t drop = std::min(pos_, keepFrom_ > dropped_ ? keepFrom_ - dropped_ : 0);
+    buffer_.erase(0, drop);
+    dropped_ += drop;
+    pos_ -= drop;
     const std::size_t old = buffer_.size();
     if (buffer_.capacity() < old + kChunk) buffer_.reserve(old + kChunk + kCarryRoom);
     buffer_.resize(old + kChunk);
@@ -35,6 +36,7 @@ void TextStream::Restart(std::size_t position, std::size_t linesBefore) {
     buffer_.clear();
     pos_ = 0;
     dropped_ = position;
+    keepFrom_ = kNoPosition;
     linesBefore_ = linesBefore;
     eof_ = false;
     sourceDone_ = source_ == nullptr;

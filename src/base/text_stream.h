@@ -36,6 +36,21 @@ public:
     std::size_t lineNumber() const { return linesBefore_ + 1; }
     // The byte at the read position, -1 at the end; consumes nothing.
     int Peek();
+
+    // Keeps the bytes from position (a position() value, not beyond it) in the stream across
+    // reads until the next call, so that lines already read can be looked at again without a
+    // copy. The bytes may move: Held gives them.
+    void KeepFrom(std::size_t position) { keepFrom_ = position; }
+    void KeepNothing() { keepFrom_ = kNoPosition; }
+    // Where a view the last read gave begins, as a position() value.
+    std::size_t PositionOf(std::string_view read) const {
+        return dropped_ + static_cast<std::size_t>(read.data() - buffer_.data());
+    }
+    // size kept bytes from position on; valid until the next read.
+    std::string_view Held(std::size_t position, std::size_t size) const {
+        if (size == 0) return {};
+        return std::string_view(buffer_).substr(position - dropped_, size);
+    }
     // Consumes the bytes for which keep(byte) holds, counting line feeds, up to the first other
     // byte (returned, not consumed) or the end (-1; eof() is then set). A run of any length is
     // passed a chunk at a time, never held whole.
@@ -127,7 +142,9 @@ private:
     bool sourceDone_ = false;
     bool readError_ = false;
     std::size_t linesBefore_ = 0;  // line feeds before the read position
-    std::size_t dropped_ = 0;      // bytes consumed before the buffer's first one
+    std::size_t dropped_ = 0;      // bytes dropped before the buffer's first one
+    static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+    std::size_t keepFrom_ = kNoPosition;
 };
 
 inline std::string ReadLine(TextStream& stream) { return std::string(stream.ReadLineView()); }

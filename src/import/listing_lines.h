@@ -38,6 +38,9 @@ struct Header {
 // The player a header line names; nothing when it lacks a token of its format or its rating is
 // out of range.
 std::optional<Header> ReadHeader(Layout layout, std::string_view line);
+// Whether the header line's name is name, its rating not read: a cheaper first test than
+// ReadHeader, which gives that name or nothing.
+bool HeaderNameIs(Layout layout, std::string_view line, std::string_view name);
 
 // Whether a game line ends its section before the bye test (dash line), and after it (column rule).
 bool EndsSectionBeforeBye(Layout layout, std::string_view line);
