@@ -144,6 +144,15 @@ std::optional<Header> ReadHeader(Layout layout, std::string_view line) {
 }
 
 bool HeaderNameIs(Layout layout, std::string_view line, std::string_view name) {
+    // Nearly every header names another player, and its first word tells.
+    TokenScanner firstWord(line);
+    if (layout == Layout::dashLine && !firstWord.ReadInt()) return false;
+    const auto first = firstWord.ReadWord();
+    if (!first) return false;
+    const bool mayBeThreeWordName = layout == Layout::dashLine && *first == kThreeWordFirst;
+    if (!mayBeThreeWordName &&
+        !(name.size() > first->size() && name.starts_with(*first) && name[first->size()] == ' '))
+        return false;
     TokenScanner scanner(line);
     const auto words = ReadHeaderName(layout, scanner);
     return words && words->Is(name);

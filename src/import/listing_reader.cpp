@@ -42,7 +42,7 @@ public:
     // line: the view the stream's last read gave.
     void Push(std::string_view line) {
         lines_[next_] = {stream_.PositionOf(line), line.size()};
-        next_ = (next_ + 1) % lines_.size();
+        if (++next_ == lines_.size()) next_ = 0;
         stream_.KeepFrom(lines_[next_].position);
     }
     std::string_view Oldest() const {
@@ -90,7 +90,7 @@ bool TakeSectionLine(Layout layout, std::string_view line, std::size_t lineNumbe
 void ReadSectionGames(TextStream& stream, std::size_t& lineNumber, Layout layout,
                       ListingSection& section) {
     for (;;) {
-        const std::string_view line = TextBeforeNul(stream.ReadLineView());
+        const std::string_view line = TextBeforeNul(stream.ReadLongLineView());
         ++lineNumber;
         if (stream.eof()) return;
         if (!TakeSectionLine(layout, line, lineNumber, section)) return;
@@ -107,7 +107,7 @@ std::optional<Layout> FindSection(TextStream& stream, std::size_t& lineNumber,
                                   std::string_view playerName, std::int32_t& rank) {
     RecentLines recent(stream);
     while (!stream.eof()) {
-        const std::string_view line = stream.ReadLineView();
+        const std::string_view line = stream.ReadLongLineView();
         ++lineNumber;
         const std::optional<Layout> layout = SeparatorLayout(line);
         if (layout) {
@@ -189,7 +189,7 @@ ListingSections ReadAllListingStream(TextStream& stream, const NameFilter& wante
     };
     std::size_t lineNumber = 0;
     while (!stream.eof()) {
-        const std::string_view line = stream.ReadLineView();
+        const std::string_view line = stream.ReadLongLineView();
         ++lineNumber;
         for (const Layout layout : kLayouts) {
             const std::size_t index = LayoutIndex(layout);
