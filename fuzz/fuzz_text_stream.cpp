@@ -1,8 +1,8 @@
 // The text stream that the database reader and the import read through, driven by arbitrary
 // operations over arbitrary bytes, held in memory and read from a file alike. Every result, the
 // end-of-file state and the line number must be those of a plain C text stream: ReadLine takes
-// a line (either way), "%d" skips white space, takes a sign and digits, and looks past the last byte only
-// when the number reaches it.
+// a line (both line reads alike), "%d" skips white space, takes a sign and digits, and looks
+// past the last byte only when the number reaches it.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
