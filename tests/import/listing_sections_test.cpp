@@ -71,8 +71,8 @@ std::string FillerLines(std::size_t size) {
 
 // A listing file is read in pieces of 256 KiB, and the lines before a separator are kept while
 // the next piece comes: wherever a piece ends (in the header, the lines after it, the separator,
-// a game line), and when the header line is longer than a piece, the file gives what its bytes
-// held whole give, line numbers included.
+// a game line), when the header line is longer than a piece and when the last line has no line
+// feed, the file gives what its bytes held whole give, line numbers included.
 TEST(ListingFile, ReadInPiecesGivesWhatItsBytesGive) {
     constexpr std::size_t kPiece = std::size_t{256} << 10;
     const std::string dashes(62, '-');
@@ -89,6 +89,11 @@ TEST(ListingFile, ReadInPiecesGivesWhatItsBytesGive) {
         listings.push_back(FillerLines(before) + dashSection);
         listings.push_back(FillerLines(before) + columnSection);
     }
+    // The file's last line, a game line without a line feed, is no game; here it ends a piece.
+    const std::string openSection = dashSection.substr(0, dashSection.size() - 2);
+    const std::string lastLine = "4 2 3 Ewa Iks 100 W 1:2";
+    listings.push_back(FillerLines(kPiece - openSection.size() - lastLine.size()) + openSection +
+                       lastLine);
     // After a byte-order mark, Windows-1250 after all ("ł"): read on from the mark's end.
     listings.push_back("\xEF\xBB\xBF\xb3\n" + FillerLines(kPiece - 40) + dashSection);
     listings.push_back("1 Jan Kowalski 150 " + std::string(kPiece + 1000, 'x') + "\n\n\n" + dashes +
