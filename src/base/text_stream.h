@@ -42,6 +42,7 @@ public:
     // reads until the next call, so that lines already read can be looked at again without a
     // copy. The bytes may move: Held gives them.
     void KeepFrom(std::size_t position) { keepFrom_ = position; }
+    // As at the start: the bytes read may go at the next read.
     void KeepNothing() { keepFrom_ = kNoPosition; }
     // Where a view the last read gave begins, as a position() value.
     std::size_t PositionOf(std::string_view read) const {
@@ -135,7 +136,7 @@ public:
     }
 
 private:
-    // Consumes the line from start (the read position) to its line feed at end; the line
+    // Consumes the line from begin (the read position) to its line feed at end; gives it
     // trimmed.
     std::string_view TakeLine(const char* begin, const char* end) {
         pos_ = static_cast<std::size_t>(end + 1 - buffer_.data());

@@ -120,10 +120,6 @@ std::optional<Game_> ReadColumnRuleGame(std::string_view line) {
                  .opponentScore = *opponentScore};
 }
 
-}  // namespace
-
-namespace {
-
 // The name words of a header line; the scanner is left before its rating.
 std::optional<NameWords> ReadHeaderName(Layout layout, TokenScanner& scanner) {
     if (layout == Layout::columnRule) return ReadTwoWordName(scanner);
