@@ -581,7 +581,7 @@ DatabaseError Unreadable(const std::filesystem::path& path, const std::string& r
 }
 
 // Reads in from its beginning; with file, the stream's source, the parts that begin at stops
-// are read at once by readers threads (readers of them). readOn: the first reading reads on
+// are read at once by threads, up to readers of them. readOn: the first reading reads on
 // through a part no thread has begun rather than wait for one.
 template <bool kKeep>
 DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::path& path,
@@ -648,13 +648,13 @@ std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    // One seek reaches every part of a file of this size on every system.
-    // A file replaced between the stamp and the opening is read on its own: its parts could
-    // not be told from another file's.
     // As many parts as its size is worth: the first reading may read on through a part no
     // reader has begun when it reaches it (given parts are each waited for).
     const bool readOn = parts == 0;
     if (readers == 0 || readers > parts) readers = parts;
+    // One seek reaches every part of a file of this size on every system.
+    // A file replaced between the stamp and the opening is read on its own: its parts could
+    // not be told from another file's.
     if (ec || size > static_cast<std::uintmax_t>(std::numeric_limits<long>::max()) ||
         StampOf(path) != expected) {
         parts = readers = 1;
