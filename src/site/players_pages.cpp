@@ -1,5 +1,6 @@
 // The opponent index and one page per opponent with the running head-to-head tally.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "site/html.h"
 #include "site/names.h"
 #include "site/tally_text.h"
+#include "site/work_in_runs.h"
 
 namespace rach::site {
 
@@ -166,18 +168,19 @@ void OpponentPage(const OpponentPageParts& parts, const GPlayer_& opponent, Tour
     page += parts.end;
 }
 
-// What a row takes from its tournament (name, date, rank), digested once per tournament.
+// What a row takes from its tournament (name, date, rank), digested once per tournament before
+// the pages are done; read by every thread.
 class TourDigests {
 public:
-    std::int64_t For(const Tour_& tour) {
-        auto [it, added] = digests_.try_emplace(&tour);
-        if (added) {
+    explicit TourDigests(const Player_& player) {
+        digests_.reserve(player.tours.size());
+        for (const Tour_& tour : player.tours) {
             const PageDigest::Value value =
                 PageDigest().Add(tour.name).Add(tour.date).Add(std::int64_t{tour.rank}).Finish();
-            it->second = static_cast<std::int64_t>(value.high ^ value.low);
+            digests_.emplace(&tour, static_cast<std::int64_t>(value.high ^ value.low));
         }
-        return it->second;
     }
+    std::int64_t For(const Tour_& tour) const { return digests_.find(&tour)->second; }
 
 private:
     std::unordered_map<const Tour_*, std::int64_t> digests_;
@@ -186,7 +189,7 @@ private:
 // All that an opponent's page is built from besides what every page of the site shares: the
 // opponent and, in order, each game with its tournament.
 PageDigest::Value OpponentPageInputs(PageDigest site, const GPlayer_& opponent,
-                                     TourDigests& tours) {
+                                     const TourDigests& tours) {
     site.Add(opponent.name);
     for (const GameRef& ref : opponent.games) {
         const Game_& game = *ref.game;
@@ -207,24 +210,17 @@ void AddPlayersPageNames(const Player_& player, std::vector<std::string>& names)
 }
 
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
-                          const RegionalDates& dates) {
+                          const RegionalDates& dates, std::size_t threads,
+                          const std::atomic<bool>* stop) {
     std::list<GPlayer_> opponents = GatherByOpponent(player);
     SortOpponents(opponents);
 
     writer.CreateDirectory("players");
     const std::vector<std::string> fileNames = OpponentFileNames(opponents);
-    std::string links;
-    auto fileName = fileNames.begin();
-    for (const GPlayer_& opponent : opponents) {
-        links += "<a href=\"";
-        links += *fileName++;
-        links += "\" target=\"right\">";
-        AppendHtmlText(links, opponent.name);
-        links += "</a><br>\n";
-    }
-    writer.WritePage("players/index.html", MenuPage(player.name, links));
+    std::vector<const GPlayer_*> inOrder;
+    inOrder.reserve(opponents.size());
+    for (const GPlayer_& opponent : opponents) inOrder.push_back(&opponent);
 
-    TourCellCache tours(dates);
     const OpponentPageParts parts{
         .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
         .end = CrLfText(kContentPageEnd)};
@@ -232,18 +228,51 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     PageDigest site;
     site.Add(std::string_view("players")).Add(player.name);
     site.Add(dates.localeName()).Add(dates.shortPattern());
-    TourDigests tourDigests;
-    fileName = fileNames.begin();
-    std::string page;
-    std::string suffix;
-    for (const GPlayer_& opponent : opponents) {
-        suffix = "players/";
-        suffix += *fileName++;
-        const PageDigest::Value inputs = OpponentPageInputs(site, opponent, tourDigests);
-        if (writer.KeepUnchanged(suffix, inputs)) continue;
-        OpponentPage(parts, opponent, tours, page);
-        writer.WriteCrLfPage(suffix, page, &inputs);
-    }
+    const TourDigests tourDigests(player);
+    const std::size_t firstSlot = writer.ReserveStateSlots(inOrder.size());
+
+    // What each thread reuses from page to page.
+    struct Worker {
+        explicit Worker(const RegionalDates& dates) : tours(dates) {}
+        TourCellCache tours;
+        std::string page;
+        std::string suffix;
+    };
+    // A few hundred opponents a thread at least, or starting them costs more than they save.
+    constexpr std::size_t kOpponentsPerThread = 256;
+    const std::size_t workers = std::clamp<std::size_t>(
+        std::min(threads, inOrder.size() / kOpponentsPerThread), 1, kMostSiteThreads);
+    std::vector<Worker> shares;
+    shares.reserve(workers);
+    for (std::size_t i = 0; i < workers; ++i) shares.emplace_back(dates);
+
+    // Item 0 is the index, then the opponents in its order: the pages in the order they are
+    // listed, so a failure is told as a generation one page after another tells it.
+    const auto work = [&](std::size_t worker, std::size_t item) {
+        if (item == 0) {
+            std::string links;
+            for (std::size_t i = 0; i < inOrder.size(); ++i) {
+                links += "<a href=\"";
+                links += fileNames[i];
+                links += "\" target=\"right\">";
+                AppendHtmlText(links, inOrder[i]->name);
+                links += "</a><br>\n";
+            }
+            writer.WritePage("players/index.html", MenuPage(player.name, links));
+            return;
+        }
+        const std::size_t i = item - 1;
+        Worker& share = shares[worker];
+        share.suffix = "players/";
+        share.suffix += fileNames[i];
+        const StateRecord record{OpponentPageInputs(site, *inOrder[i], tourDigests),
+                                 firstSlot + i};
+        if (writer.KeepUnchanged(share.suffix, record)) return;
+        OpponentPage(parts, *inOrder[i], share.tours, share.page);
+        writer.WriteCrLfPage(share.suffix, share.page, &record);
+    };
+    constexpr std::size_t kRun = 32;
+    WorkInRuns(inOrder.size() + 1, workers, kRun, work, stop);
 }
 
 }  // namespace rach::site
