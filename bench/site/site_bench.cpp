@@ -60,6 +60,11 @@ struct Fixture {
                                         .seed = 11})
                                .front());
         player.directory = "site";
+        // As a loaded database holds them: the games against one opponent share the name's text.
+        std::map<std::string, SharedText> names;
+        for (Tour_& tour : player.tours)
+            for (Game_& game : tour.games)
+                game.opponent = names.try_emplace(game.opponent.str(), game.opponent).first->second;
         site::GenerateSite(directory.text(), player, dates, today);
         const fs::path root = directory.path() / "site";
         directories.emplace_back();
@@ -403,3 +408,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }
+namespace rach::bench { namespace {
+void TmpGather(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(site::GatherOpponents(Data().player).games.data()); }
+void TmpSort(benchmark::State& s) { auto o = site::GatherOpponents(Data().player); for (auto _ : s) benchmark::DoNotOptimize(site::SortedOrder(o.names).data()); }
+void TmpNames(benchmark::State& s) { auto o = site::GatherOpponents(Data().player); for (auto _ : s) benchmark::DoNotOptimize(site::OpponentFileNames(o.names).data()); }
+void TmpOldGather(benchmark::State& s) { for (auto _ : s) benchmark::DoNotOptimize(site::GatherByOpponent(Data().player).size()); }
+BENCHMARK(TmpGather)->Unit(benchmark::kMillisecond);
+BENCHMARK(TmpOldGather)->Unit(benchmark::kMillisecond);
+BENCHMARK(TmpSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(TmpNames)->Unit(benchmark::kMillisecond);
+}}

@@ -1,11 +1,12 @@
 // The opponent index and one page per opponent with the running head-to-head tally.
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -151,19 +152,19 @@ struct OpponentPageParts {
 };
 
 // Built into page, whose memory serves every opponent in turn.
-void OpponentPage(const OpponentPageParts& parts, const GPlayer_& opponent, TourCellCache& tours,
-                  std::string& page) {
+void OpponentPage(const OpponentPageParts& parts, std::string_view opponent,
+                  std::span<const GameRef> games, TourCellCache& tours, std::string& page) {
     page.clear();
-    page.reserve(parts.begin.size() + 1024 + opponent.games.size() * 512);
+    page.reserve(parts.begin.size() + 1024 + games.size() * 512);
     page += parts.begin;
-    if (opponent.name.find('\n') == std::string::npos)
-        AppendHtmlText(page, opponent.name);
+    if (opponent.find('\n') == std::string::npos)
+        AppendHtmlText(page, opponent);
     else
-        page += CrLfText(HtmlText(opponent.name));
+        page += CrLfText(HtmlText(opponent));
     page += "</h2><table border=\"1\" width=\"99%\">\r\n";
     page += HeaderRow();
     OpponentTable table(page, tours);
-    for (const GameRef& ref : opponent.games) table.AddRow(ref);
+    for (const GameRef& ref : games) table.AddRow(ref);
     page += "</table>\r\n";
     page += parts.end;
 }
@@ -188,10 +189,10 @@ private:
 
 // All that an opponent's page is built from besides what every page of the site shares: the
 // opponent and, in order, each game with its tournament.
-PageDigest::Value OpponentPageInputs(PageDigest site, const GPlayer_& opponent,
-                                     const TourDigests& tours) {
-    site.Add(opponent.name);
-    for (const GameRef& ref : opponent.games) {
+PageDigest::Value OpponentPageInputs(PageDigest site, std::string_view opponent,
+                                     std::span<const GameRef> games, const TourDigests& tours) {
+    site.Add(opponent);
+    for (const GameRef& ref : games) {
         const Game_& game = *ref.game;
         site.Add(tours.For(*ref.tour));
         site.Add((std::int64_t{game.round} << 32) | static_cast<std::uint32_t>(game.opponentRank));
@@ -203,76 +204,100 @@ PageDigest::Value OpponentPageInputs(PageDigest site, const GPlayer_& opponent,
 }  // namespace
 
 void AddPlayersPageNames(const Player_& player, std::vector<std::string>& names) {
-    std::list<GPlayer_> opponents = GatherByOpponent(player);
-    SortOpponents(opponents);
+    const Opponents opponents = GatherOpponents(player);
+    std::vector<std::string_view> inOrder;
+    for (const std::size_t i : SortedOrder(opponents.names)) inOrder.push_back(opponents.names[i]);
     names.emplace_back("players/index.html");
-    for (const std::string& name : OpponentFileNames(opponents)) names.push_back("players/" + name);
+    for (const std::string& name : OpponentFileNames(inOrder)) names.push_back("players/" + name);
 }
 
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
                           const RegionalDates& dates, std::size_t threads,
                           const std::atomic<bool>* stop) {
-    std::list<GPlayer_> opponents = GatherByOpponent(player);
-    SortOpponents(opponents);
-
+    // Started first, so they are ready when the opponents are gathered.
+    RunWorkers workers(std::clamp<std::size_t>(threads, 1, kMostSiteThreads));
+    const Opponents opponents = GatherOpponents(player, &workers);
+    const std::size_t count = opponents.names.size();
     writer.CreateDirectory("players");
-    const std::vector<std::string> fileNames = OpponentFileNames(opponents);
-    std::vector<const GPlayer_*> inOrder;
-    inOrder.reserve(opponents.size());
-    for (const GPlayer_& opponent : opponents) inOrder.push_back(&opponent);
 
-    const OpponentPageParts parts{
-        .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
-        .end = CrLfText(kContentPageEnd)};
     // The player's name and how dates are written are on every opponent's page.
     PageDigest site;
     site.Add(std::string_view("players")).Add(player.name);
     site.Add(dates.localeName()).Add(dates.shortPattern());
     const TourDigests tourDigests(player);
-    const std::size_t firstSlot = writer.ReserveStateSlots(inOrder.size());
+    // A few hundred opponents a run: fewer would not pay for handing them out.
+    constexpr std::size_t kRun = 32;
 
-    // What each thread reuses from page to page.
-    struct Worker {
-        explicit Worker(const RegionalDates& dates) : tours(dates) {}
+    // Each opponent's sort key and plain file name, in the order met.
+    std::vector<std::string> keys(count);
+    std::vector<std::string> plainNames(count);
+    workers.Run(count, kRun, [&](std::size_t, std::size_t i) {
+        keys[i] = CollationKey(opponents.names[i]);
+        plainNames[i] = OpponentFileName(opponents.names[i]);
+    });
+    // Then each one's inputs and, by them alone, the page the last generation left that needs
+    // no building; meanwhile this thread orders the opponents and names their pages.
+    std::vector<PageDigest::Value> inputs(count);
+    std::vector<std::optional<SiteWriter::UnchangedPage>> unchanged(count);
+    const RunWorkers::Work findUnchanged = [&](std::size_t, std::size_t i) {
+        inputs[i] = OpponentPageInputs(site, opponents.names[i], opponents.GamesOf(i), tourDigests);
+        unchanged[i] = writer.FindUnchanged("players", inputs[i]);
+    };
+    workers.Start(count, kRun, findUnchanged, stop);
+    const std::vector<std::size_t> inOrder = SortedOrderOfKeys(keys);
+    std::vector<std::string> listed;
+    listed.reserve(count);
+    for (const std::size_t i : inOrder) listed.push_back(std::move(plainNames[i]));
+    const std::vector<std::string> fileNames = UniqueFileNames(std::move(listed));
+    const OpponentPageParts parts{
+        .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
+        .end = CrLfText(kContentPageEnd)};
+    workers.Finish();
+    const std::size_t firstSlot = writer.ReserveStateSlots(count);
+
+    // What each worker reuses from page to page.
+    struct Share {
+        explicit Share(const RegionalDates& dates) : tours(dates) {}
         TourCellCache tours;
         std::string page;
         std::string suffix;
     };
-    // A few hundred opponents a thread at least, or starting them costs more than they save.
-    constexpr std::size_t kOpponentsPerThread = 256;
-    const std::size_t workers = std::clamp<std::size_t>(
-        std::min(threads, inOrder.size() / kOpponentsPerThread), 1, kMostSiteThreads);
-    std::vector<Worker> shares;
-    shares.reserve(workers);
-    for (std::size_t i = 0; i < workers; ++i) shares.emplace_back(dates);
+    std::vector<Share> shares;
+    shares.reserve(workers.size());
+    for (std::size_t i = 0; i < workers.size(); ++i) shares.emplace_back(dates);
 
     // Item 0 is the index, then the opponents in its order: the pages in the order they are
     // listed, so a failure is told as a generation one page after another tells it.
-    const auto work = [&](std::size_t worker, std::size_t item) {
+    const RunWorkers::Work writePages = [&](std::size_t worker, std::size_t item) {
         if (item == 0) {
             std::string links;
-            for (std::size_t i = 0; i < inOrder.size(); ++i) {
+            for (std::size_t i = 0; i < count; ++i) {
                 links += "<a href=\"";
                 links += fileNames[i];
                 links += "\" target=\"right\">";
-                AppendHtmlText(links, inOrder[i]->name);
+                AppendHtmlText(links, opponents.names[inOrder[i]]);
                 links += "</a><br>\n";
             }
             writer.WritePage("players/index.html", MenuPage(player.name, links));
             return;
         }
         const std::size_t i = item - 1;
-        Worker& share = shares[worker];
+        const std::size_t opponent = inOrder[i];
+        Share& share = shares[worker];
         share.suffix = "players/";
         share.suffix += fileNames[i];
-        const StateRecord record{OpponentPageInputs(site, *inOrder[i], tourDigests),
-                                 firstSlot + i};
-        if (writer.KeepUnchanged(share.suffix, record)) return;
-        OpponentPage(parts, *inOrder[i], share.tours, share.page);
+        const StateRecord record{inputs[opponent], firstSlot + i};
+        if (const auto& found = unchanged[opponent]; found && found->suffix == share.suffix) {
+            writer.KeepFound(*found, record);
+            return;
+        }
+        OpponentPage(parts, opponents.names[opponent], opponents.GamesOf(opponent), share.tours,
+                     share.page);
         writer.WriteCrLfPage(share.suffix, share.page, &record);
     };
-    constexpr std::size_t kRun = 32;
-    WorkInRuns(inOrder.size() + 1, workers, kRun, work, stop);
+    workers.Run(count + 1, kRun, writePages, stop);
+    // Their ending overlaps what is left to free.
+    workers.End();
 }
 
 }  // namespace rach::site

@@ -74,7 +74,7 @@ struct SiteWriter::Folder {
 struct SiteWriter::PreviousState {
     std::string text;
     std::int64_t modified = 0;  // of the state file: a page changed since is not trusted
-    std::unordered_map<std::string_view, PageRecord> bySuffix;  // views into text
+    std::unordered_map<PageDigest::Value, PageRecord, PageDigestHash> byInputs;  // views into text
 };
 
 struct SiteWriter::OpenFolders {
@@ -106,13 +106,13 @@ struct SiteWriter::OpenFolders {
     std::vector<Made> made;
     std::optional<PreviousState> previous;
     std::atomic<bool> previousRead{false};  // previous is read and no longer changes
-    // The state for the next generation, slot by slot; a slot without a suffix lists nothing.
-    struct Slot {
-        std::string suffix;
-        PageDigest::Value inputs;
-        std::uint64_t size = 0;
+    // The state for the next generation: the line of each slot (empty: none), made for it or,
+    // for a page kept, the very line of the previous state.
+    struct Line {
+        std::string made;
+        std::string_view kept;
     };
-    std::vector<Slot> slots;
+    std::vector<Line> lines;
 
     void Unpublish() {
         for (auto& entry : published) entry.store(nullptr, std::memory_order_relaxed);
@@ -328,9 +328,9 @@ const SiteWriter::PreviousState& SiteWriter::PreviousLocked() const {
         folder.ReadWhole(kSiteStateName, kLargestState, previous.text, stamp)) {
         previous.modified = stamp.modified;
         if (const auto records = ParseSiteState(previous.text)) {
-            previous.bySuffix.reserve(records->size());
+            previous.byInputs.reserve(records->size());
             for (const PageRecord& record : *records)
-                previous.bySuffix.emplace(record.suffix, record);
+                previous.byInputs.emplace(record.inputs, record);
         }
     }
     open_->previousRead.store(true, std::memory_order_release);
@@ -338,43 +338,58 @@ const SiteWriter::PreviousState& SiteWriter::PreviousLocked() const {
 }
 
 std::size_t SiteWriter::ReserveStateSlots(std::size_t count) const {
-    const std::size_t first = open_->slots.size();
-    open_->slots.resize(first + count);
+    const std::size_t first = open_->lines.size();
+    open_->lines.resize(first + count);
     return first;
 }
 
 void SiteWriter::Record(std::string_view suffix, const StateRecord& record,
                         std::uint64_t size) const {
-    OpenFolders::Slot& slot = open_->slots.at(record.slot);
-    slot.suffix = suffix;
-    slot.inputs = record.inputs;
-    slot.size = size;
+    open_->lines.at(record.slot).made = SiteStateLine(PageRecord{suffix, record.inputs, size});
 }
 
-bool SiteWriter::KeepUnchanged(std::string_view suffix, const StateRecord& record) const {
-    const PageDigest::Value& inputs = record.inputs;
+std::optional<SiteWriter::UnchangedPage> SiteWriter::FindUnchanged(
+    std::string_view folder, const PageDigest::Value& inputs) const {
     const PreviousState& previous = Previous();
-    const auto found = previous.bySuffix.find(suffix);
-    if (found == previous.bySuffix.end() || !(found->second.inputs == inputs)) return false;
-    const auto [folderSuffix, name] = SplitSuffix(suffix);
-    Folder& folder = FolderAt(folderSuffix, false);
+    const auto found = previous.byInputs.find(inputs);
+    if (found == previous.byInputs.end()) return std::nullopt;
+    const PageRecord& record = found->second;
+    // Only a page right in that folder: the state is a file anyone may have changed.
+    const auto [recordFolder, name] = SplitSuffix(record.suffix);
+    if (recordFolder != folder || name.empty()) return std::nullopt;
     // Changed in the state's own tick of the clock or later, it may have changed after it.
-    const std::optional<DirectoryHandle::FileStamp> stamp = folder.handle.StampOf(name);
-    if (!stamp || stamp->size != found->second.size || stamp->modified >= previous.modified)
-        return false;
-    RemoveLeftovers(folder, name);
+    const std::optional<DirectoryHandle::FileStamp> stamp =
+        FolderAt(folder, false).handle.StampOf(name);
+    if (!stamp || stamp->size != record.size || stamp->modified >= previous.modified)
+        return std::nullopt;
+    return UnchangedPage{record.suffix, record.size};
+}
+
+void SiteWriter::KeepFound(const UnchangedPage& page, const StateRecord& record) const {
+    const auto [folderSuffix, name] = SplitSuffix(page.suffix);
+    RemoveLeftovers(FolderAt(folderSuffix, false), name);
     open_->kept.fetch_add(1, std::memory_order_relaxed);
-    Record(suffix, record, stamp->size);
-    return true;
+    // The previous state holds its line already, as a whole line of its text.
+    const std::string& text = open_->previous->text;
+    const auto at = reinterpret_cast<std::uintptr_t>(page.suffix.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::string_view line =
+        at >= begin && at < begin + text.size()
+            ? std::string_view(text).substr(at - begin, text.find("\r\n", at - begin) + 2 - (at - begin))
+            : std::string_view();
+    if (!line.empty() && IsSiteStateLine(line, PageRecord{page.suffix, record.inputs, page.size}))
+        open_->lines.at(record.slot).kept = line;
+    else
+        Record(page.suffix, record, page.size);
 }
 
 void SiteWriter::WriteSiteState() const {
-    std::vector<PageRecord> records;
-    records.reserve(open_->slots.size());
-    for (const OpenFolders::Slot& slot : open_->slots)
-        if (!slot.suffix.empty()) records.push_back(PageRecord{slot.suffix, slot.inputs, slot.size});
     CreateDirectory(kSiteStateFolder);
-    WriteCrLfPage(kSiteStatePath, FormatSiteState(records));
+    std::vector<std::string_view> lines;
+    lines.reserve(open_->lines.size());
+    for (const OpenFolders::Line& line : open_->lines)
+        lines.push_back(line.made.empty() ? line.kept : std::string_view(line.made));
+    WriteCrLfPage(kSiteStatePath, JoinSiteState(lines));
 }
 
 void SiteWriter::RemovePages(std::string_view folder,

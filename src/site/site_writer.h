@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,12 +79,19 @@ public:
     // lists its pages in slot order, so the same pages give the same state whatever order
     // (or threads) they were done in. Called while no page is being done.
     std::size_t ReserveStateSlots(std::size_t count) const;
-    // Whether the page at suffix, built from the inputs of record, need not be built: the last
-    // generation's state has it with the same inputs and its file is as it left it (a regular
-    // file of the size written that has not changed since the state was written). It then
-    // counts as kept and is recorded. A site without a state (or with one of another version,
-    // or damaged) has every page built.
-    bool KeepUnchanged(std::string_view suffix, const StateRecord& record) const;
+    // A page that need not be built: the last generation's state has a page of folder built
+    // from the same inputs, and its file is as it left it (a regular file of the size written
+    // that has not changed since the state was written). Found by its inputs alone, before the
+    // page's own name is known; a site without a state (or with one of another version, or
+    // damaged) has none. The suffix views the writer's copy of the state.
+    struct UnchangedPage {
+        std::string_view suffix;
+        std::uint64_t size = 0;
+    };
+    std::optional<UnchangedPage> FindUnchanged(std::string_view folder,
+                                               const PageDigest::Value& inputs) const;
+    // The page found so counts as kept and is recorded; it must be the page at page.suffix.
+    void KeepFound(const UnchangedPage& page, const StateRecord& record) const;
     // After the last page of a site: the state of its pages for the next generation, written
     // like a page (and counted as one). Not called after a failure: the old state then finds
     // the pages written since changed, so they are built again.
