@@ -168,7 +168,7 @@ std::vector<std::size_t> SortedOrderOfKeys(const std::vector<std::string>& keys)
     };
 
     std::vector<bool> metBeforeAnySmaller(keys.size());  // no name sorting before it came earlier
-    std::size_t smallest = 0;  // the first smallest key met so far
+    std::size_t smallest = 0;                            // the first smallest key met so far
     for (std::size_t index = 0; index < keys.size(); ++index) {
         metBeforeAnySmaller[index] = index == 0 || !less(smallest, index);
         if (index > 0 && less(index, smallest)) smallest = index;
@@ -208,7 +208,8 @@ void SortOpponents(std::list<GPlayer_>& opponents) {
         records.push_back(it);
     }
     std::list<GPlayer_> sorted;
-    for (const std::size_t i : SortedOrder(names)) sorted.splice(sorted.end(), opponents, records[i]);
+    for (const std::size_t i : SortedOrder(names))
+        sorted.splice(sorted.end(), opponents, records[i]);
     opponents.swap(sorted);
 }
 
@@ -282,7 +283,8 @@ char FoldAscii(char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 
 struct FoldedHash {
     std::size_t operator()(std::string_view text) const noexcept {
         std::uint64_t hash = 0xCBF29CE484222325u;
-        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 0x100000001B3u;
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 0x100000001B3u;
         return static_cast<std::size_t>(hash);
     }
 };
@@ -304,8 +306,7 @@ std::list<GPlayer_> GatherByOpponent(const Player_& player) {
     std::list<GPlayer_> opponents;
     for (std::size_t i = 0; i < gathered.names.size(); ++i) {
         const std::span<const GameRef> games = gathered.GamesOf(i);
-        opponents.push_back(
-            GPlayer_{std::string(gathered.names[i]), {games.begin(), games.end()}});
+        opponents.push_back(GPlayer_{std::string(gathered.names[i]), {games.begin(), games.end()}});
     }
     return opponents;
 }
@@ -400,7 +401,8 @@ Opponents GatherOpponents(const Player_& player, RunWorkers* workers) {
         opponents.firstGame[i] += opponents.firstGame[i - 1];
     std::vector<std::size_t> next(opponents.firstGame.begin(), opponents.firstGame.end() - 1);
     opponents.games.resize(count);
-    for (std::size_t i = 0; i < count; ++i) opponents.games[next[opponentOf[i]]++] = inRecordOrder[i];
+    for (std::size_t i = 0; i < count; ++i)
+        opponents.games[next[opponentOf[i]]++] = inRecordOrder[i];
     return opponents;
 }
 
@@ -453,8 +455,7 @@ std::vector<std::string> UniqueFileNames(std::vector<std::string> fileNames) {
         if (!taken.Take(stemOf(file))) continue;
         const std::string stem(stemOf(file));
         std::string chosen;
-        for (int n = 2; taken.Has(chosen = stem + "_" + std::to_string(n)); ++n) {
-        }
+        for (int n = 2; taken.Has(chosen = stem + "_" + std::to_string(n)); ++n) {}
         file = std::move(chosen.append(kPageEnd));
         taken.Take(stemOf(file));
     }

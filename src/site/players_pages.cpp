@@ -1,11 +1,11 @@
 // The opponent index and one page per opponent with the running head-to-head tally.
 
 #include <algorithm>
-#include <optional>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>

@@ -375,7 +375,8 @@ void SiteWriter::KeepFound(const UnchangedPage& page, const StateRecord& record)
     const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
     const std::string_view line =
         at >= begin && at < begin + text.size()
-            ? std::string_view(text).substr(at - begin, text.find("\r\n", at - begin) + 2 - (at - begin))
+            ? std::string_view(text).substr(at - begin,
+                                            text.find("\r\n", at - begin) + 2 - (at - begin))
             : std::string_view();
     if (!line.empty() && IsSiteStateLine(line, PageRecord{page.suffix, record.inputs, page.size}))
         open_->lines.at(record.slot).kept = line;

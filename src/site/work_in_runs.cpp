@@ -69,8 +69,7 @@ void RunWorkers::Share(std::size_t worker) {
             } catch (...) {
                 failures_[worker] = {item, std::current_exception()};
                 std::size_t seen = firstFailed_.load(std::memory_order_relaxed);
-                while (item < seen && !firstFailed_.compare_exchange_weak(seen, item)) {
-                }
+                while (item < seen && !firstFailed_.compare_exchange_weak(seen, item)) {}
                 return;
             }
         }

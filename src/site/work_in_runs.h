@@ -57,7 +57,7 @@ private:
     std::condition_variable finished_;
     std::size_t round_ = 0;
     bool ending_ = false;
-    std::size_t busy_ = 0;  // threads still in the round
+    std::size_t busy_ = 0;   // threads still in the round
     bool together_ = false;  // the round was handed to the other threads too
 
     // The round's work, set before it begins.
