@@ -375,6 +375,7 @@ Opponents GatherOpponents(const Player_& player, RunWorkers* workers) {
             inRecordOrder[k++] = GameRef{&game, tours[t]};
         }
     };
+
     if (workers != nullptr)
         workers->Run(tours.size(), 16, walk);
     else
@@ -401,8 +402,14 @@ Opponents GatherOpponents(const Player_& player, RunWorkers* workers) {
         opponents.firstGame[i] += opponents.firstGame[i - 1];
     std::vector<std::size_t> next(opponents.firstGame.begin(), opponents.firstGame.end() - 1);
     opponents.games.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        opponents.games[next[opponentOf[i]]++] = inRecordOrder[i];
+    opponents.tourPlaces.resize(count);
+    std::uint32_t place = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        while (place + 1 < firstOfTour.size() && firstOfTour[place + 1] <= i) ++place;
+        const std::size_t at = next[opponentOf[i]]++;
+        opponents.games[at] = inRecordOrder[i];
+        opponents.tourPlaces[at] = place;
+    }
     return opponents;
 }
 

@@ -2,6 +2,7 @@
 // Ordering of opponents by surname and the ASCII file names of their pages.
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <span>
 #include <string>
@@ -31,8 +32,12 @@ struct Opponents {
     std::vector<std::string_view> names;
     std::vector<std::size_t> firstGame;  // one more than names: where each opponent's games begin
     std::vector<GameRef> games;
+    std::vector<std::uint32_t> tourPlaces;  // of each game's tour in the player's, as games
     std::span<const GameRef> GamesOf(std::size_t i) const {
         return {games.data() + firstGame[i], firstGame[i + 1] - firstGame[i]};
+    }
+    std::span<const std::uint32_t> TourPlacesOf(std::size_t i) const {
+        return {tourPlaces.data() + firstGame[i], firstGame[i + 1] - firstGame[i]};
     }
 };
 // With workers, the games are walked on them (a walk through the records waits on memory more

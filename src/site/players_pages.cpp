@@ -170,31 +170,29 @@ void OpponentPage(const OpponentPageParts& parts, std::string_view opponent,
 }
 
 // What a row takes from its tournament (name, date, rank), digested once per tournament before
-// the pages are done; read by every thread.
-class TourDigests {
-public:
-    explicit TourDigests(const Player_& player) {
-        digests_.reserve(player.tours.size());
-        for (const Tour_& tour : player.tours) {
-            const PageDigest::Value value =
-                PageDigest().Add(tour.name).Add(tour.date).Add(std::int64_t{tour.rank}).Finish();
-            digests_.emplace(&tour, static_cast<std::int64_t>(value.high ^ value.low));
-        }
+// the pages are done, by the tour's place; read by every thread.
+std::vector<std::int64_t> TourDigests(const Player_& player) {
+    std::vector<std::int64_t> digests;
+    digests.reserve(player.tours.size());
+    for (const Tour_& tour : player.tours) {
+        const PageDigest::Value value =
+            PageDigest().Add(tour.name).Add(tour.date).Add(std::int64_t{tour.rank}).Finish();
+        digests.push_back(static_cast<std::int64_t>(value.high ^ value.low));
     }
-    std::int64_t For(const Tour_& tour) const { return digests_.find(&tour)->second; }
-
-private:
-    std::unordered_map<const Tour_*, std::int64_t> digests_;
-};
+    return digests;
+}
 
 // All that an opponent's page is built from besides what every page of the site shares: the
 // opponent and, in order, each game with its tournament.
-PageDigest::Value OpponentPageInputs(PageDigest site, std::string_view opponent,
-                                     std::span<const GameRef> games, const TourDigests& tours) {
-    site.Add(opponent);
-    for (const GameRef& ref : games) {
+PageDigest::Value OpponentPageInputs(PageDigest site, const Opponents& opponents,
+                                     std::size_t opponent,
+                                     const std::vector<std::int64_t>& tourDigests) {
+    site.Add(opponents.names[opponent]);
+    const std::span<const std::uint32_t> tours = opponents.TourPlacesOf(opponent);
+    std::size_t g = 0;
+    for (const GameRef& ref : opponents.GamesOf(opponent)) {
         const Game_& game = *ref.game;
-        site.Add(tours.For(*ref.tour));
+        site.Add(tourDigests[tours[g++]]);
         site.Add((std::int64_t{game.round} << 32) | static_cast<std::uint32_t>(game.opponentRank));
         site.Add((std::int64_t{game.score} << 32) | static_cast<std::uint32_t>(game.opponentScore));
     }
@@ -224,35 +222,30 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     PageDigest site;
     site.Add(std::string_view("players")).Add(player.name);
     site.Add(dates.localeName()).Add(dates.shortPattern());
-    const TourDigests tourDigests(player);
+    const std::vector<std::int64_t> tourDigests = TourDigests(player);
     // A few hundred opponents a run: fewer would not pay for handing them out.
     constexpr std::size_t kRun = 32;
 
-    // Each opponent's sort key and plain file name, in the order met.
-    std::vector<std::string> keys(count);
-    std::vector<std::string> plainNames(count);
-    workers.Run(count, kRun, [&](std::size_t, std::size_t i) {
-        keys[i] = CollationKey(opponents.names[i]);
-        plainNames[i] = OpponentFileName(opponents.names[i]);
-    });
-    // Then each one's inputs and, by them alone, the page the last generation left that needs
-    // no building; meanwhile this thread orders the opponents and names their pages.
+    // Each opponent's inputs, plain file name and, by the inputs alone, the page the last
+    // generation left that needs no building; meanwhile this thread orders the opponents.
     std::vector<PageDigest::Value> inputs(count);
+    std::vector<std::string> plainNames(count);
     std::vector<std::optional<SiteWriter::UnchangedPage>> unchanged(count);
     const RunWorkers::Work findUnchanged = [&](std::size_t, std::size_t i) {
-        inputs[i] = OpponentPageInputs(site, opponents.names[i], opponents.GamesOf(i), tourDigests);
+        inputs[i] = OpponentPageInputs(site, opponents, i, tourDigests);
+        plainNames[i] = OpponentFileName(opponents.names[i]);
         unchanged[i] = writer.FindUnchanged("players", inputs[i]);
     };
     workers.Start(count, kRun, findUnchanged, stop);
-    const std::vector<std::size_t> inOrder = SortedOrderOfKeys(keys);
-    std::vector<std::string> listed;
-    listed.reserve(count);
-    for (const std::size_t i : inOrder) listed.push_back(std::move(plainNames[i]));
-    const std::vector<std::string> fileNames = UniqueFileNames(std::move(listed));
+    const std::vector<std::size_t> inOrder = SortedOrder(opponents.names);
     const OpponentPageParts parts{
         .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
         .end = CrLfText(kContentPageEnd)};
     workers.Finish();
+    std::vector<std::string> listed;
+    listed.reserve(count);
+    for (const std::size_t i : inOrder) listed.push_back(std::move(plainNames[i]));
+    const std::vector<std::string> fileNames = UniqueFileNames(std::move(listed));
     const std::size_t firstSlot = writer.ReserveStateSlots(count);
 
     // What each worker reuses from page to page.
