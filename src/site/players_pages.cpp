@@ -210,11 +210,11 @@ void AddPlayersPageNames(const Player_& player, std::vector<std::string>& names)
 }
 
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
-                          const RegionalDates& dates, std::size_t threads,
+                          const RegionalDates& dates, RunWorkers* given,
                           const std::atomic<bool>* stop) {
-    // Started first, so they are ready when the opponents are gathered.
-    RunWorkers workers(std::clamp<std::size_t>(threads, 1, kMostSiteThreads));
-    const Opponents opponents = GatherOpponents(player, &workers);
+    std::optional<RunWorkers> alone;
+    RunWorkers& workers = given != nullptr ? *given : alone.emplace(1);
+    const Opponents opponents = GatherOpponents(player);
     const std::size_t count = opponents.names.size();
     writer.CreateDirectory("players");
 
@@ -289,8 +289,6 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
         writer.WriteCrLfPage(share.suffix, share.page, &record);
     };
     workers.Run(count + 1, kRun, writePages, stop);
-    // Their ending overlaps what is left to free.
-    workers.End();
 }
 
 }  // namespace rach::site

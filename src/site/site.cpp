@@ -75,6 +75,8 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
     }
     // Every part's pages go below the root: made once, before any of them asks for it.
     writer.CreateDirectory("");
+    // The opponent pages' workers, ending while the state is written.
+    RunWorkers workers(threads);
     std::atomic<bool> framesFailed{false};
     Part frames([&] { GenerateFrames(writer, player, dates, today, options); }, &framesFailed);
     Part stats([&] { GenerateStatsPages(writer, player, dates); });
@@ -82,7 +84,7 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
     if (options.extras) extras.emplace([&] { GenerateExtrasPages(writer, player, dates); });
     std::exception_ptr players;
     try {
-        GeneratePlayersPages(writer, player, dates, threads, &framesFailed);
+        GeneratePlayersPages(writer, player, dates, &workers, &framesFailed);
     } catch (...) {
         players = std::current_exception();
     }
@@ -91,6 +93,7 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
                                            extras ? extras->Finish() : nullptr};
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+    workers.End();
     if (!options.extras) RemoveExtrasPages(writer);
     writer.WriteSiteState();
 }

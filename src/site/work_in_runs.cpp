@@ -14,6 +14,18 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 RunWorkers::RunWorkers(std::size_t workers) {
     workers = std::max<std::size_t>(workers, 1);
+    if (workers == 1) {
+        failures_.resize(1);
+        return;
+    }
+    try {
+        starter_ = std::jthread([this, workers] { StartThreads(workers); });
+    } catch (const std::system_error&) {
+        StartThreads(workers);
+    }
+}
+
+void RunWorkers::StartThreads(std::size_t workers) {
     threads_.reserve(workers - 1);
     for (std::size_t worker = 1; worker < workers; ++worker) {
         try {
@@ -25,7 +37,17 @@ RunWorkers::RunWorkers(std::size_t workers) {
     failures_.resize(threads_.size() + 1);
 }
 
+void RunWorkers::Started() {
+    if (starter_.joinable()) starter_.join();
+}
+
+std::size_t RunWorkers::size() {
+    Started();
+    return threads_.size() + 1;
+}
+
 RunWorkers::~RunWorkers() {
+    Started();
     End();
     threads_.clear();  // joins
 }
@@ -84,6 +106,7 @@ void RunWorkers::Run(std::size_t count, std::size_t run, const Work& work,
 
 void RunWorkers::Start(std::size_t count, std::size_t run, const Work& work,
                        const std::atomic<bool>* stop) {
+    Started();
     if (ending_) threads_.clear();  // joins: the calling thread does every round alone
     count_ = count;
     run_ = std::max<std::size_t>(run, 1);

@@ -18,14 +18,15 @@ class RunWorkers {
 public:
     using Work = std::function<void(std::size_t worker, std::size_t item)>;
 
-    // Up to `workers` workers, the calling thread (worker 0) among them: the others start now
-    // and wait for work (fewer when no more can be started).
+    // Up to `workers` workers, the calling thread (worker 0) among them: the others are started
+    // now by a thread of their own, which costs the caller nothing, and wait for work (fewer
+    // when no more can be started).
     explicit RunWorkers(std::size_t workers);
     ~RunWorkers();
     RunWorkers(const RunWorkers&) = delete;
     RunWorkers& operator=(const RunWorkers&) = delete;
 
-    std::size_t size() const { return threads_.size() + 1; }
+    std::size_t size();
 
     // Does work(worker, item) for every item 0 .. count - 1, each once, on the workers; a
     // worker takes `run` items that follow one another at a time. When work throws, no item
@@ -50,7 +51,11 @@ private:
     };
     void Share(std::size_t worker);
     void Wait(std::size_t worker);
+    void StartThreads(std::size_t workers);
+    // Once the threads are started (the starter's work is done).
+    void Started();
 
+    std::jthread starter_;
     std::vector<std::jthread> threads_;
     std::mutex lock_;
     std::condition_variable started_;  // a round began, or the workers are to end

@@ -151,12 +151,13 @@ TEST(SiteOnThreads, TheFramesFailingFirstAreToldBeforeAnOpponentsPage) {
 
 TEST(RunWorkers, DoesEveryItemOnceAndTellsTheLowestFailure) {
     RunWorkers workers(6);
+    const std::size_t size = workers.size();
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         constexpr std::size_t kCount = 5000;
         std::vector<std::atomic<int>> done(kCount);
         const RunWorkers::Work count = [&](std::size_t worker, std::size_t item) {
-            ASSERT_LT(worker, workers.size());
+            ASSERT_LT(worker, size);
             done[item].fetch_add(1);
         };
         workers.Run(kCount, 7, count);
