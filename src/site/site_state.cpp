@@ -1,5 +1,6 @@
 #include "site/site_state.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -88,6 +89,7 @@ std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text) {
     if (!text.starts_with(header)) return std::nullopt;
     text.remove_prefix(header.size());
     std::vector<PageRecord> records;
+    records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     while (!text.empty()) {
         const std::size_t end = text.find("\r\n");
         if (end == std::string_view::npos) return std::nullopt;

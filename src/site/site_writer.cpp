@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "base/text.h"
@@ -74,7 +73,30 @@ struct SiteWriter::Folder {
 struct SiteWriter::PreviousState {
     std::string text;
     std::int64_t modified = 0;  // of the state file: a page changed since is not trusted
-    std::unordered_map<PageDigest::Value, PageRecord, PageDigestHash> byInputs;  // views into text
+    std::vector<PageRecord> records;  // views into text
+    // Each record's place in records plus one, by its inputs' digest (open addressing; 0 free):
+    // one block to make and free, not a node a record.
+    std::vector<std::uint32_t> byInputs;
+
+    const PageRecord* Find(const PageDigest::Value& inputs) const {
+        if (byInputs.empty()) return nullptr;
+        const std::size_t mask = byInputs.size() - 1;
+        for (std::size_t i = PageDigestHash()(inputs) & mask; byInputs[i] != 0; i = (i + 1) & mask)
+            if (records[byInputs[i] - 1].inputs == inputs) return &records[byInputs[i] - 1];
+        return nullptr;
+    }
+    void Index() {
+        std::size_t size = 16;
+        while (size < 2 * records.size()) size *= 2;
+        byInputs.assign(size, 0);
+        const std::size_t mask = size - 1;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            std::size_t i = PageDigestHash()(records[r].inputs) & mask;
+            while (byInputs[i] != 0 && !(records[byInputs[i] - 1].inputs == records[r].inputs))
+                i = (i + 1) & mask;
+            if (byInputs[i] == 0) byInputs[i] = static_cast<std::uint32_t>(r + 1);  // first kept
+        }
+    }
 };
 
 struct SiteWriter::OpenFolders {
@@ -327,10 +349,9 @@ const SiteWriter::PreviousState& SiteWriter::PreviousLocked() const {
     if (FolderLocked("", false).handle.OpenFolder(kSiteStateFolder, folder) == 0 &&
         folder.ReadWhole(kSiteStateName, kLargestState, previous.text, stamp)) {
         previous.modified = stamp.modified;
-        if (const auto records = ParseSiteState(previous.text)) {
-            previous.byInputs.reserve(records->size());
-            for (const PageRecord& record : *records)
-                previous.byInputs.emplace(record.inputs, record);
+        if (auto records = ParseSiteState(previous.text)) {
+            previous.records = std::move(*records);
+            previous.Index();
         }
     }
     open_->previousRead.store(true, std::memory_order_release);
@@ -351,9 +372,9 @@ void SiteWriter::Record(std::string_view suffix, const StateRecord& record,
 std::optional<SiteWriter::UnchangedPage> SiteWriter::FindUnchanged(
     std::string_view folder, const PageDigest::Value& inputs) const {
     const PreviousState& previous = Previous();
-    const auto found = previous.byInputs.find(inputs);
-    if (found == previous.byInputs.end()) return std::nullopt;
-    const PageRecord& record = found->second;
+    const PageRecord* const found = previous.Find(inputs);
+    if (found == nullptr) return std::nullopt;
+    const PageRecord& record = *found;
     // Only a page right in that folder: the state is a file anyone may have changed.
     const auto [recordFolder, name] = SplitSuffix(record.suffix);
     if (recordFolder != folder || name.empty()) return std::nullopt;
