@@ -4,9 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace rach::site {
@@ -354,6 +354,36 @@ private:
     std::size_t used_ = 0;
 };
 
+// The opponent of each name, by its bytes; a name not met yet is added to names.
+class ByName {
+public:
+    explicit ByName(std::vector<std::string_view>& names) : names_(names), slots_(1024, 0) {}
+    std::uint32_t At(std::string_view name) {
+        if (2 * (names_.size() + 1) > slots_.size()) Grow();
+        std::uint32_t& slot = *Find(name);
+        if (slot == 0) {
+            names_.push_back(name);
+            slot = static_cast<std::uint32_t>(names_.size());
+        }
+        return slot - 1;
+    }
+
+private:
+    std::uint32_t* Find(std::string_view name) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = std::hash<std::string_view>()(name) & mask;
+        while (slots_[i] != 0 && names_[slots_[i] - 1] != name) i = (i + 1) & mask;
+        return &slots_[i];
+    }
+    void Grow() {
+        slots_.assign(slots_.size() * 2, 0);
+        for (std::size_t n = 0; n < names_.size(); ++n)
+            *Find(names_[n]) = static_cast<std::uint32_t>(n + 1);
+    }
+    std::vector<std::string_view>& names_;
+    std::vector<std::uint32_t> slots_;  // a name's place in names plus one; 0 free
+};
+
 }  // namespace
 
 Opponents GatherOpponents(const Player_& player, RunWorkers* workers) {
@@ -385,15 +415,10 @@ Opponents GatherOpponents(const Player_& player, RunWorkers* workers) {
     Opponents opponents;
     ByAddress byAddress;
     // Equal names in texts of their own (records read in parts, or edited) are one opponent.
-    std::unordered_map<std::string_view, std::uint32_t> byName;
+    ByName byName(opponents.names);
     for (std::size_t k = 0; k < count; ++k) {
         std::uint32_t& opponent = byAddress.At(textOf[k]);
-        if (opponent == ByAddress::kNone) {
-            const auto [found, added] = byName.try_emplace(
-                std::string_view(*textOf[k]), static_cast<std::uint32_t>(opponents.names.size()));
-            if (added) opponents.names.push_back(*textOf[k]);
-            opponent = found->second;
-        }
+        if (opponent == ByAddress::kNone) opponent = byName.At(*textOf[k]);
         opponentOf[k] = opponent;
     }
     opponents.firstGame.assign(opponents.names.size() + 1, 0);

@@ -72,7 +72,7 @@ struct SiteWriter::Folder {
 // The state the last generation left, read when first asked for.
 struct SiteWriter::PreviousState {
     std::string text;
-    std::int64_t modified = 0;  // of the state file: a page changed since is not trusted
+    std::int64_t modified = 0;        // of the state file: a page changed since is not trusted
     std::vector<PageRecord> records;  // views into text
     // Each record's place in records plus one, by its inputs' digest (open addressing; 0 free):
     // one block to make and free, not a node a record.
