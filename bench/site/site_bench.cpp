@@ -415,25 +415,3 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }
-namespace rach::bench {
-namespace {
-void TmpGather(benchmark::State& s) {
-    for (auto _ : s) benchmark::DoNotOptimize(site::GatherOpponents(Data().player).games.data());
-}
-void TmpSort(benchmark::State& s) {
-    auto o = site::GatherOpponents(Data().player);
-    for (auto _ : s) benchmark::DoNotOptimize(site::SortedOrder(o.names).data());
-}
-void TmpNames(benchmark::State& s) {
-    auto o = site::GatherOpponents(Data().player);
-    for (auto _ : s) benchmark::DoNotOptimize(site::OpponentFileNames(o.names).data());
-}
-void TmpOldGather(benchmark::State& s) {
-    for (auto _ : s) benchmark::DoNotOptimize(site::GatherByOpponent(Data().player).size());
-}
-BENCHMARK(TmpGather)->Unit(benchmark::kMillisecond);
-BENCHMARK(TmpOldGather)->Unit(benchmark::kMillisecond);
-BENCHMARK(TmpSort)->Unit(benchmark::kMillisecond);
-BENCHMARK(TmpNames)->Unit(benchmark::kMillisecond);
-}  // namespace
-}  // namespace rach::bench
