@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/pieces_in_order.h"
 #include "model/walkover.h"
 #include "site/generators.h"
 #include "site/html.h"
@@ -22,6 +23,8 @@
 namespace rach::site {
 
 namespace {
+
+constexpr std::string_view kFolder = "players";
 
 // The opponent pages are most of a site's bytes: they are built with CR LF line ends in place,
 // rows from fixed pieces, instead of being converted after.
@@ -216,7 +219,7 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     RunWorkers& workers = given != nullptr ? *given : alone.emplace(1);
     const Opponents opponents = GatherOpponents(player);
     const std::size_t count = opponents.names.size();
-    writer.CreateDirectory("players");
+    writer.CreateDirectory(kFolder);
 
     // The player's name and how dates are written are on every opponent's page.
     PageDigest site;
@@ -234,7 +237,7 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     const RunWorkers::Work findUnchanged = [&](std::size_t, std::size_t i) {
         inputs[i] = OpponentPageInputs(site, opponents, i, tourDigests);
         plainNames[i] = OpponentFileName(opponents.names[i]);
-        unchanged[i] = writer.FindUnchanged("players", inputs[i]);
+        unchanged[i] = writer.FindUnchanged(kFolder, inputs[i]);
     };
     workers.Start(count, kRun, findUnchanged, stop);
     const std::vector<std::size_t> inOrder = SortedOrder(opponents.names);
@@ -259,9 +262,19 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     shares.reserve(workers.size());
     for (std::size_t i = 0; i < workers.size(); ++i) shares.emplace_back(dates);
 
+    // Which pages are kept as they are, and how many are to be written.
+    std::vector<bool> keep(count);
+    std::size_t toWrite = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& found = unchanged[inOrder[i]];
+        keep[i] = found && found->suffix.substr(kFolder.size() + 1) == fileNames[i];
+        toWrite += keep[i] ? 0 : 1;
+    }
+
     // Item 0 is the index, then the opponents in its order: the pages in the order they are
-    // listed, so a failure is told as a generation one page after another tells it.
-    const RunWorkers::Work writePages = [&](std::size_t worker, std::size_t item) {
+    // listed, so a failure is told as a generation one page after another tells it. Built
+    // into page; false for a page kept as it is.
+    const auto build = [&](std::size_t item, Share& share) {
         if (item == 0) {
             std::string links;
             for (std::size_t i = 0; i < count; ++i) {
@@ -271,24 +284,101 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
                 AppendHtmlText(links, opponents.names[inOrder[i]]);
                 links += "</a><br>\n";
             }
-            writer.WritePage("players/index.html", MenuPage(player.name, links));
+            share.page = CrLfText(MenuPage(player.name, links));
+            return true;
+        }
+        if (keep[item - 1]) return false;
+        const std::size_t opponent = inOrder[item - 1];
+        OpponentPage(parts, opponents.names[opponent], opponents.GamesOf(opponent), share.tours,
+                     share.page);
+        return true;
+    };
+    const auto put = [&](std::size_t item, std::string_view bytes, std::string& suffix) {
+        if (item == 0) {
+            writer.WriteCrLfPage("players/index.html", bytes);
             return;
         }
         const std::size_t i = item - 1;
         const std::size_t opponent = inOrder[i];
-        Share& share = shares[worker];
-        share.suffix = "players/";
-        share.suffix += fileNames[i];
         const StateRecord record{inputs[opponent], firstSlot + i};
-        if (const auto& found = unchanged[opponent]; found && found->suffix == share.suffix) {
-            writer.KeepFound(*found, record);
+        if (keep[i]) {
+            writer.KeepFound(*unchanged[opponent], record);
             return;
         }
-        OpponentPage(parts, opponents.names[opponent], opponents.GamesOf(opponent), share.tours,
-                     share.page);
-        writer.WriteCrLfPage(share.suffix, share.page, &record);
+        suffix = kFolder;
+        suffix += '/';
+        suffix += fileNames[i];
+        writer.WriteCrLfPage(suffix, bytes, &record);
     };
-    workers.Run(count + 1, kRun, writePages, stop);
+
+    // Pages written into one folder at once wait for one another on the folder's lock: when
+    // many are written (a new site, a renamed player), one thread writes them, in order, while
+    // the others build the pages to come.
+    if (toWrite * kMostSiteThreads <= count || workers.size() == 1) {
+        const RunWorkers::Work writePages = [&](std::size_t worker, std::size_t item) {
+            Share& share = shares[worker];
+            put(item, build(item, share) ? std::string_view(share.page) : std::string_view(),
+                share.suffix);
+        };
+        workers.Run(count + 1, kRun, writePages, stop);
+        return;
+    }
+    // A piece is a run of pages, one after another in the bytes, each one's end kept.
+    struct Piece {
+        std::string bytes;
+        std::vector<std::size_t> ends;  // empty bytes before an end: a page kept
+    };
+    class PagesInOrder final : public PieceSteps {
+    public:
+        PagesInOrder(std::size_t items, std::vector<Share>& shares, const decltype(build)& build,
+                     const decltype(put)& put, const std::atomic<bool>* stop)
+            : items_(items), shares_(shares), taken_(shares.size()), pieces_(shares.size()),
+              build_(build), put_(put), stop_(stop) {}
+        bool Take(std::size_t worker) override {
+            if (next_ >= items_ || (stop_ != nullptr && stop_->load())) return false;
+            taken_[worker] = next_;
+            next_ += kRun;
+            order_.push_back(worker);
+            return true;
+        }
+        std::string_view Make(std::size_t worker) override {
+            Share& share = shares_[worker];
+            Piece& piece = pieces_[worker];
+            piece.bytes.clear();
+            piece.ends.clear();
+            const std::size_t end = std::min(items_, taken_[worker] + kRun);
+            for (std::size_t item = taken_[worker]; item < end; ++item) {
+                if (build_(item, share)) piece.bytes += share.page;
+                piece.ends.push_back(piece.bytes.size());
+            }
+            return piece.bytes;
+        }
+        void Write(std::string_view bytes) override {
+            // The pieces are written in the order taken; each worker holds one until then.
+            const std::size_t worker = order_[written_++];
+            const Piece& piece = pieces_[worker];
+            std::size_t begin = 0;
+            std::size_t item = taken_[worker];
+            for (const std::size_t end : piece.ends) {
+                put_(item++, bytes.substr(begin, end - begin), suffix_);
+                begin = end;
+            }
+        }
+
+    private:
+        std::size_t items_;
+        std::vector<Share>& shares_;
+        std::vector<std::size_t> taken_;
+        std::vector<Piece> pieces_;
+        const decltype(build)& build_;
+        const decltype(put)& put_;
+        const std::atomic<bool>* stop_;
+        std::size_t next_ = 0;
+        std::vector<std::size_t> order_;  // the worker of each piece taken
+        std::size_t written_ = 0;
+        std::string suffix_;
+    } steps(count + 1, shares, build, put, stop);
+    WritePiecesInOrder(steps, shares.size());
 }
 
 }  // namespace rach::site
