@@ -332,8 +332,13 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     public:
         PagesInOrder(std::size_t items, std::vector<Share>& shares, const decltype(build)& build,
                      const decltype(put)& put, const std::atomic<bool>* stop)
-            : items_(items), shares_(shares), taken_(shares.size()), pieces_(shares.size()),
-              build_(build), put_(put), stop_(stop) {}
+            : items_(items),
+              shares_(shares),
+              taken_(shares.size()),
+              pieces_(shares.size()),
+              build_(build),
+              put_(put),
+              stop_(stop) {}
         bool Take(std::size_t worker) override {
             if (next_ >= items_ || (stop_ != nullptr && stop_->load())) return false;
             taken_[worker] = next_;

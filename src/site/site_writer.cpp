@@ -63,6 +63,8 @@ std::pair<std::string_view, std::string_view> SplitSuffix(std::string_view suffi
 
 struct SiteWriter::Folder {
     DirectoryHandle handle;
+    // Made by this writer, which puts each page in it once: no page is there before.
+    bool made = false;
     // Temporary files that a generation killed midway left, by the page they were to replace;
     // each goes when its page is written. Only a page's own list is changed then (emptied, not
     // erased), so pages of one folder are written from several threads without a lock.
@@ -247,6 +249,7 @@ SiteWriter::Folder& SiteWriter::FolderLocked(std::string_view suffix, bool creat
         int error = parent.OpenFolder(name, folder.handle);
         if (error == ENOENT && create) {
             error = parent.CreateFolder(name, folder.handle);
+            folder.made = error == 0;
             if (error == 0)
                 open_->made.push_back(
                     {OpenFolders::kSiteFolder, std::string(suffix), std::string(name)});
@@ -323,7 +326,7 @@ void SiteWriter::WriteCrLfPage(std::string_view suffix, std::string_view bytes,
     const auto [folderSuffix, name] = SplitSuffix(suffix);
     Folder& folder = FolderAt(folderSuffix, false);
     RemoveLeftovers(folder, name);
-    if (folder.handle.ReplaceFile(name, bytes))
+    if (folder.handle.ReplaceFile(name, bytes, folder.made))
         open_->written.fetch_add(1, std::memory_order_relaxed);
     else
         open_->kept.fetch_add(1, std::memory_order_relaxed);
