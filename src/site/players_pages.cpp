@@ -226,7 +226,8 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     site.Add(std::string_view("players")).Add(player.name);
     site.Add(dates.localeName()).Add(dates.shortPattern());
     const std::vector<std::int64_t> tourDigests = TourDigests(player);
-    // A few hundred opponents a run: fewer would not pay for handing them out.
+    // Runs of 32 opponents: shorter ones cost more to hand out, longer ones leave threads idle
+    // at the end.
     constexpr std::size_t kRun = 32;
 
     // Each opponent's inputs, plain file name and, by the inputs alone, the page the last
@@ -338,12 +339,13 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
               pieces_(shares.size()),
               build_(build),
               put_(put),
-              stop_(stop) {}
+              stop_(stop),
+              order_(items / kRun + 1) {}
         bool Take(std::size_t worker) override {
             if (next_ >= items_ || (stop_ != nullptr && stop_->load())) return false;
             taken_[worker] = next_;
+            order_[next_ / kRun] = worker;
             next_ += kRun;
-            order_.push_back(worker);
             return true;
         }
         std::string_view Make(std::size_t worker) override {
@@ -378,8 +380,10 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
         const decltype(build)& build_;
         const decltype(put)& put_;
         const std::atomic<bool>* stop_;
+        // The worker of each piece by its number, set by the piece's own Take: no Take changes
+        // what Write reads.
+        std::vector<std::size_t> order_;
         std::size_t next_ = 0;
-        std::vector<std::size_t> order_;  // the worker of each piece taken
         std::size_t written_ = 0;
         std::string suffix_;
     } steps(count + 1, shares, build, put, stop);
