@@ -1,8 +1,8 @@
 // The text stream that the database reader and the import read through, driven by arbitrary
 // operations over arbitrary bytes, held in memory and read from a file alike. Every result, the
 // end-of-file state and the line number must be those of a plain C text stream: ReadLine takes
-// a line, "%d" skips white space, takes a sign and digits, and looks past the last byte only
-// when the number reaches it.
+// a line (both line reads alike), "%d" skips white space, takes a sign and digits, and looks
+// past the last byte only when the number reaches it.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -104,11 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReferenceStream reference(bytes);
 
     for (const char operation : operations) {
-        switch (static_cast<unsigned char>(operation) % 4) {
+        switch (static_cast<unsigned char>(operation) % 5) {
             case 0: {
                 const std::string expected = reference.ReadLine();
                 FUZZ_CHECK(held.ReadLineView() == expected);
                 FUZZ_CHECK(read.ReadLineView() == expected);
+                break;
+            }
+            case 4: {
+                const std::string expected = reference.ReadLine();
+                FUZZ_CHECK(held.ReadLongLineView() == expected);
+                FUZZ_CHECK(read.ReadLongLineView() == expected);
                 break;
             }
             case 1: {

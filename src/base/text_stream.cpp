@@ -9,21 +9,22 @@ namespace rach {
 
 namespace {
 constexpr std::size_t kChunk = std::size_t{256} << 10;
-// Room kept beyond a chunk for the unread rest of the one before, so the buffer keeps its
-// size (a line longer than this makes it grow).
+// Room kept beyond a chunk for the unread rest of the one before and the bytes kept, so the
+// buffer keeps its size (lines longer than this make it grow).
 constexpr std::size_t kCarryRoom = kChunk / 4;
 }  // namespace
 
 bool TextStream::Refill() {
     if (sourceDone_) return false;
-    buffer_.erase(0, pos_);
-    dropped_ += pos_;
-    pos_ = 0;
-    const std::size_t old = buffer_.size();
-    if (buffer_.capacity() < old + kChunk) buffer_.reserve(old + kChunk + kCarryRoom);
-    buffer_.resize(old + kChunk);
-    const std::size_t got = std::fread(buffer_.data() + old, 1, kChunk, source_);
-    buffer_.resize(old + got);
+    const std::size_t drop = std::min(pos_, keepFrom_ > dropped_ ? keepFrom_ - dropped_ : 0);
+    std::memmove(buffer_.data(), buffer_.data() + drop, end_ - drop);
+    end_ -= drop;
+    dropped_ += drop;
+    pos_ -= drop;
+    // The room grows only for long lines; it is never cleared again.
+    if (buffer_.size() < end_ + kChunk) buffer_.resize(end_ + kChunk + kCarryRoom);
+    const std::size_t got = std::fread(buffer_.data() + end_, 1, kChunk, source_);
+    end_ += got;
     if (got < kChunk) {
         sourceDone_ = true;
         readError_ = std::ferror(source_) != 0;
@@ -32,16 +33,17 @@ bool TextStream::Refill() {
 }
 
 void TextStream::Restart(std::size_t position, std::size_t linesBefore) {
-    buffer_.clear();
+    end_ = 0;
     pos_ = 0;
     dropped_ = position;
+    keepFrom_ = kNoPosition;
     linesBefore_ = linesBefore;
     eof_ = false;
     sourceDone_ = source_ == nullptr;
 }
 
 int TextStream::Peek() {
-    while (pos_ >= buffer_.size())
+    while (pos_ >= end_)
         if (!Refill()) return -1;
     return static_cast<unsigned char>(buffer_[pos_]);
 }
@@ -49,10 +51,9 @@ int TextStream::Peek() {
 std::string_view TextStream::ReadLineViewSlow() {
     std::size_t searched = pos_;
     for (;;) {
-        const void* newline =
-            searched < buffer_.size()
-                ? std::memchr(buffer_.data() + searched, '\n', buffer_.size() - searched)
-                : nullptr;
+        const void* newline = searched < end_
+                                  ? std::memchr(buffer_.data() + searched, '\n', end_ - searched)
+                                  : nullptr;
         if (newline) {
             const std::size_t end =
                 static_cast<std::size_t>(static_cast<const char*>(newline) - buffer_.data());
@@ -61,12 +62,12 @@ std::string_view TextStream::ReadLineViewSlow() {
             ++linesBefore_;
             return TrimView(line);
         }
-        const std::size_t offset = buffer_.size() - pos_;
+        const std::size_t offset = end_ - pos_;
         if (!Refill()) break;
         searched = pos_ + offset;
     }
-    const std::string_view line(buffer_.data() + pos_, buffer_.size() - pos_);
-    pos_ = buffer_.size();
+    const std::string_view line(buffer_.data() + pos_, end_ - pos_);
+    pos_ = end_;
     eof_ = true;
     return TrimView(line);
 }
@@ -84,13 +85,13 @@ TextStream::IntResult TextStream::ReadIntSlow(std::int32_t& value) {
     }
     // The number is read whole from the buffer: refill while it runs into the buffer's end.
     const auto scanHere = [this] {
-        return ScanSignedDigits(std::string_view(buffer_).substr(pos_));
+        return ScanSignedDigits(std::string_view(buffer_.data() + pos_, end_ - pos_));
     };
     SignedDigits scan = scanHere();
-    while (pos_ + scan.end == buffer_.size() && Refill()) scan = scanHere();
+    while (pos_ + scan.end == end_ && Refill()) scan = scanHere();
     // The conversion looked past the last byte for more digits. Like the C conversion, a sign
     // is consumed even when no digit follows it.
-    if (pos_ + scan.end == buffer_.size()) eof_ = true;
+    if (pos_ + scan.end == end_) eof_ = true;
     pos_ += scan.end;
     if (!scan.hasDigits()) return IntResult::noNumber;
     if (!scan.inRange) return IntResult::outOfRange;

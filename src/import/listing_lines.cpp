@@ -18,28 +18,39 @@ constexpr std::string_view kBye = "PAUZA";
 constexpr std::string_view kThreeWordFirst = "Gruszlak";
 constexpr std::string_view kThreeWordName = "Kobik Gruszlak";
 
-std::string JoinName(std::string_view first, std::string_view second) {
-    std::string name;
-    name.reserve(first.size() + 1 + second.size());
-    name.append(first).append(" ").append(second);
-    return name;
+// A name as a line gives it: two words joined by a space, or the three-word name.
+struct NameWords {
+    std::string_view first, second;
+    bool threeWordName = false;
+
+    std::string Joined() const {
+        if (threeWordName) return std::string(kThreeWordName);
+        std::string name;
+        name.reserve(first.size() + 1 + second.size());
+        name.append(first).append(" ").append(second);
+        return name;
+    }
+    bool Is(std::string_view name) const {
+        if (threeWordName) return name == kThreeWordName;
+        return name.size() == first.size() + 1 + second.size() && name.starts_with(first) &&
+               name[first.size()] == ' ' && name.ends_with(second);
+    }
+};
+
+std::optional<NameWords> ReadTwoWordName(TokenScanner& scanner) {
+    const auto first = scanner.ReadWord();
+    const auto second = scanner.ReadWord();
+    if (!first || !second) return std::nullopt;
+    return NameWords{*first, *second};
 }
 
 // The name words of a dash-line line, the three-word name included.
-std::optional<std::string> ReadDashLineName(TokenScanner& scanner) {
-    const auto first = scanner.ReadWord();
-    const auto second = scanner.ReadWord();
-    if (!first || !second) return std::nullopt;
-    if (*first != kThreeWordFirst) return JoinName(*first, *second);
+std::optional<NameWords> ReadDashLineName(TokenScanner& scanner) {
+    auto words = ReadTwoWordName(scanner);
+    if (!words || words->first != kThreeWordFirst) return words;
     if (!scanner.ReadWord()) return std::nullopt;
-    return std::string(kThreeWordName);
-}
-
-std::optional<std::string> ReadTwoWordName(TokenScanner& scanner) {
-    const auto first = scanner.ReadWord();
-    const auto second = scanner.ReadWord();
-    if (!first || !second) return std::nullopt;
-    return JoinName(*first, *second);
+    words->threeWordName = true;
+    return words;
 }
 
 std::optional<std::int32_t> ReadRoundedNumber(TokenScanner& scanner) {
@@ -70,7 +81,7 @@ std::optional<Game_> ReadDashLineGame(std::string_view line) {
     TokenScanner scanner(line);
     const auto round = scanner.ReadInt();
     if (!round || !scanner.ReadInt() || !scanner.ReadInt()) return std::nullopt;
-    auto opponent = ReadDashLineName(scanner);
+    const auto opponent = ReadDashLineName(scanner);
     if (!opponent) return std::nullopt;
     const auto opponentRank = scanner.ReadInt();
     if (!opponentRank || !scanner.ReadWord()) return std::nullopt;
@@ -78,7 +89,7 @@ std::optional<Game_> ReadDashLineGame(std::string_view line) {
     if (!scoreToken) return std::nullopt;
     const auto score = SplitScore(*scoreToken);
     if (!score) return std::nullopt;
-    return Game_{.opponent = std::move(*opponent),
+    return Game_{.opponent = opponent->Joined(),
                  .round = *round,
                  .opponentRank = *opponentRank,
                  .score = score->score,
@@ -91,7 +102,7 @@ std::optional<Game_> ReadColumnRuleGame(std::string_view line) {
     TokenScanner scanner(line);
     const auto round = scanner.ReadInt();
     if (!round || !scanner.ReadInt()) return std::nullopt;
-    auto opponent = ReadTwoWordName(scanner);
+    const auto opponent = ReadTwoWordName(scanner);
     if (!opponent) return std::nullopt;
     const auto opponentRank = ReadRoundedNumber(scanner);
     if (!opponentRank || !scanner.ReadWord()) return std::nullopt;
@@ -102,31 +113,45 @@ std::optional<Game_> ReadColumnRuleGame(std::string_view line) {
     // Only the part before the colon counts here, but it must be a usable number.
     const auto score = LeadingInt(scoreToken->substr(0, scoreToken->find(':')));
     if (!score) return std::nullopt;
-    return Game_{.opponent = std::move(*opponent),
+    return Game_{.opponent = opponent->Joined(),
                  .round = *round,
                  .opponentRank = *opponentRank,
                  .score = *score,
                  .opponentScore = *opponentScore};
 }
 
+// The name words of a header line; the scanner is left before its rating.
+std::optional<NameWords> ReadHeaderName(Layout layout, TokenScanner& scanner) {
+    if (layout == Layout::columnRule) return ReadTwoWordName(scanner);
+    // a number not used, the name
+    if (!scanner.ReadInt()) return std::nullopt;
+    return ReadDashLineName(scanner);
+}
+
 }  // namespace
 
 std::optional<Header> ReadHeader(Layout layout, std::string_view line) {
     TokenScanner scanner(line);
-    if (layout == Layout::dashLine) {
-        // a number not used, the name, the rating
-        if (!scanner.ReadInt()) return std::nullopt;
-        auto name = ReadDashLineName(scanner);
-        if (!name) return std::nullopt;
-        const auto rank = scanner.ReadInt();
-        if (!rank) return std::nullopt;
-        return Header{std::move(*name), *rank};
-    }
-    auto name = ReadTwoWordName(scanner);
+    const auto name = ReadHeaderName(layout, scanner);
     if (!name) return std::nullopt;
-    const auto rank = ReadRoundedNumber(scanner);
+    const auto rank = layout == Layout::dashLine ? scanner.ReadInt() : ReadRoundedNumber(scanner);
     if (!rank) return std::nullopt;
-    return Header{std::move(*name), *rank};
+    return Header{name->Joined(), *rank};
+}
+
+bool HeaderNameIs(Layout layout, std::string_view line, std::string_view name) {
+    // Nearly every header names another player, and its first word tells.
+    TokenScanner firstWord(line);
+    if (layout == Layout::dashLine && !firstWord.ReadInt()) return false;
+    const auto first = firstWord.ReadWord();
+    if (!first) return false;
+    const bool mayBeThreeWordName = layout == Layout::dashLine && *first == kThreeWordFirst;
+    if (!mayBeThreeWordName &&
+        !(name.size() > first->size() && name.starts_with(*first) && name[first->size()] == ' '))
+        return false;
+    TokenScanner scanner(line);
+    const auto words = ReadHeaderName(layout, scanner);
+    return words && words->Is(name);
 }
 
 bool EndsSectionBeforeBye(Layout layout, std::string_view line) {

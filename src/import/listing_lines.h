@@ -16,16 +16,21 @@ enum class Layout {
     columnRule,  // separator: the rule under the column headings
 };
 
-// The rule under the column headings of the column-rule layout; a dash line is as long.
+// The rule under the column headings of the column-rule layout, and a dash line as long: how
+// each layout's separator begins.
 inline constexpr std::string_view kColumnRule =
     "----- ----- ----------------------------------- -------";
+inline constexpr std::string_view kDashLine =
+    "-------------------------------------------------------";
+static_assert(kDashLine.size() == kColumnRule.size() &&
+              kDashLine.find_first_not_of('-') == std::string_view::npos);
 
 // The layout whose separator the line is, dash line first. Inline: every line of a listing is
 // asked, and nearly every answer is no.
 inline std::optional<Layout> SeparatorLayout(std::string_view line) {
     if (line.size() < kColumnRule.size() || line[0] != '-') return std::nullopt;
     const std::string_view head = line.substr(0, kColumnRule.size());
-    if (head.find_first_not_of('-') == std::string_view::npos) return Layout::dashLine;
+    if (head == kDashLine) return Layout::dashLine;
     if (head == kColumnRule) return Layout::columnRule;
     return std::nullopt;
 }
@@ -38,6 +43,9 @@ struct Header {
 // The player a header line names; nothing when it lacks a token of its format or its rating is
 // out of range.
 std::optional<Header> ReadHeader(Layout layout, std::string_view line);
+// Whether the header line's name is name, its rating not read: a cheaper first test than
+// ReadHeader, which gives that name or nothing.
+bool HeaderNameIs(Layout layout, std::string_view line, std::string_view name);
 
 // Whether a game line ends its section before the bye test (dash line), and after it (column rule).
 bool EndsSectionBeforeBye(Layout layout, std::string_view line);

@@ -29,18 +29,33 @@ std::string_view TextBeforeNul(std::string_view line) {
 }
 
 // The three lines read before the current one; a section's header is the oldest of them.
-// Copies, since a line read from the stream lasts only until the next read; the buffers are
-// reused, so a long scan does not allocate.
+// Their bytes stay in the stream, which is told to keep them, so no line is copied.
 class RecentLines {
 public:
-    void Push(std::string_view line) {
-        lines_[next_].assign(line);
-        next_ = (next_ + 1) % lines_.size();
+    explicit RecentLines(TextStream& stream) : stream_(stream) {
+        for (Line& line : lines_) line.position = stream_.position();
+        stream_.KeepFrom(stream_.position());
     }
-    const std::string& Oldest() const { return lines_[next_]; }
+    ~RecentLines() { stream_.KeepNothing(); }
+    RecentLines(const RecentLines&) = delete;
+    RecentLines& operator=(const RecentLines&) = delete;
+    // line: the view the stream's last read gave.
+    void Push(std::string_view line) {
+        lines_[next_] = {stream_.PositionOf(line), line.size()};
+        if (++next_ == lines_.size()) next_ = 0;
+        stream_.KeepFrom(lines_[next_].position);
+    }
+    std::string_view Oldest() const {
+        return stream_.Held(lines_[next_].position, lines_[next_].size);
+    }
 
 private:
-    std::array<std::string, 3> lines_;  // empty before the file's first lines
+    struct Line {
+        std::size_t position = 0;
+        std::size_t size = 0;
+    };
+    TextStream& stream_;
+    std::array<Line, 3> lines_;  // empty before the stream's first lines
     std::size_t next_ = 0;
 };
 
@@ -75,7 +90,7 @@ bool TakeSectionLine(Layout layout, std::string_view line, std::size_t lineNumbe
 void ReadSectionGames(TextStream& stream, std::size_t& lineNumber, Layout layout,
                       ListingSection& section) {
     for (;;) {
-        const std::string_view line = TextBeforeNul(stream.ReadLineView());
+        const std::string_view line = TextBeforeNul(stream.ReadLongLineView());
         ++lineNumber;
         if (stream.eof()) return;
         if (!TakeSectionLine(layout, line, lineNumber, section)) return;
@@ -86,23 +101,37 @@ constexpr Layout kLayouts[] = {Layout::dashLine, Layout::columnRule};
 
 std::size_t LayoutIndex(Layout layout) { return layout == Layout::dashLine ? 0 : 1; }
 
-ListingSection ReadSection(TextStream& stream, std::string_view playerName) {
-    ListingSection section;
-    RecentLines recent;
-    std::size_t lineNumber = 0;
+// Reads up to the separator of the first section of the player: its layout, its header's
+// rating in rank; nothing at the end of the listing.
+std::optional<Layout> FindSection(TextStream& stream, std::size_t& lineNumber,
+                                  std::string_view playerName, std::int32_t& rank) {
+    RecentLines recent(stream);
     while (!stream.eof()) {
-        const std::string_view line = stream.ReadLineView();
+        const std::string_view line = stream.ReadLongLineView();
         ++lineNumber;
         const std::optional<Layout> layout = SeparatorLayout(line);
-        std::optional<Header> header;
-        if (layout) header = ReadHeader(*layout, TextBeforeNul(recent.Oldest()));
+        if (layout) {
+            const std::string_view headerLine = TextBeforeNul(recent.Oldest());
+            // The name first: a header of another player's section is not read further.
+            if (HeaderNameIs(*layout, headerLine, playerName)) {
+                if (const std::optional<Header> header = ReadHeader(*layout, headerLine)) {
+                    rank = header->rank;
+                    return layout;
+                }
+            }
+        }
         recent.Push(line);
-        if (!header || header->name != playerName) continue;
-        section.found = true;
-        section.rank = header->rank;
-        ReadSectionGames(stream, lineNumber, *layout, section);
-        break;  // only the first section of the player counts
     }
+    return std::nullopt;
+}
+
+ListingSection ReadSection(TextStream& stream, std::string_view playerName) {
+    ListingSection section;
+    std::size_t lineNumber = 0;
+    const std::optional<Layout> layout = FindSection(stream, lineNumber, playerName, section.rank);
+    if (!layout) return section;
+    section.found = true;  // only the first section of the player counts
+    ReadSectionGames(stream, lineNumber, *layout, section);
     return section;
 }
 
@@ -145,7 +174,7 @@ ListingSections ReadAllListingBytes(std::string bytes, const NameFilter& wanted)
 
 ListingSections ReadAllListingStream(TextStream& stream, const NameFilter& wanted) {
     ListingSections sections;
-    RecentLines recent;
+    RecentLines recent(stream);
     // Each name's search for its section reads every line as a possible header until it finds
     // it, game lines of other sections included; so the header scan goes on over every line
     // while the sections found are read, and sections may overlap as they would one by one.
@@ -160,7 +189,7 @@ ListingSections ReadAllListingStream(TextStream& stream, const NameFilter& wante
     };
     std::size_t lineNumber = 0;
     while (!stream.eof()) {
-        const std::string_view line = stream.ReadLineView();
+        const std::string_view line = stream.ReadLongLineView();
         ++lineNumber;
         for (const Layout layout : kLayouts) {
             const std::size_t index = LayoutIndex(layout);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/text_stream.h"
 
 namespace rach {
@@ -65,6 +73,43 @@ TEST(TextStream, LinesHaveNoLengthLimit) {
     const std::string longName(100000, 'a');
     TextStream in(longName + "\n");
     EXPECT_EQ(ReadLine(in), longName);
+}
+
+TEST(TextStream, KeptLinesOutlastTheReadsOfAFile) {
+    // Lines of many lengths, one longer than the stream's pieces of 256 KiB, read from a file
+    // both ways: the three lines before the current one are given back while they are kept.
+    constexpr std::size_t kPiece = std::size_t{256} << 10;
+    std::mt19937 random(5);
+    std::string bytes;
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; bytes.size() < 3 * kPiece; ++i) {
+        const std::size_t length = i == 500 ? kPiece + 10 : random() % 200;
+        const std::string line = " " + std::string(length, static_cast<char>('a' + i % 26)) + "\r";
+        bytes += line + "\n";
+        lines.push_back(Trim(line));
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file.get()), bytes.size());
+    std::rewind(file.get());
+
+    TextStream in(file.get());
+    std::deque<std::pair<std::size_t, std::size_t>> kept;  // position and size
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!kept.empty()) in.KeepFrom(kept.front().first);
+        const std::string_view line = i % 2 ? in.ReadLineView() : in.ReadLongLineView();
+        ASSERT_EQ(line, lines[i]) << "line " << i;
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            ASSERT_EQ(in.Held(kept[k].first, kept[k].second), lines[i - kept.size() + k])
+                << "line " << i - kept.size() + k << " kept at line " << i;
+        kept.emplace_back(in.PositionOf(line), line.size());
+        if (kept.size() > 3) kept.pop_front();
+    }
+    EXPECT_EQ(in.lineNumber(), lines.size() + 1);
+    EXPECT_FALSE(in.eof());
+    EXPECT_EQ(in.ReadLongLineView(), "");
+    EXPECT_TRUE(in.eof());
+    EXPECT_FALSE(in.readError());
 }
 
 }  // namespace
