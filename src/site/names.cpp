@@ -140,12 +140,7 @@ int CompareNames(std::string_view a, std::string_view b) {
     return keyA.size() > keyB.size() ? 1 : 0;
 }
 
-std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& names) {
-    std::vector<std::string> keys;
-    keys.reserve(names.size());
-    for (const std::string_view name : names) keys.push_back(CollationKey(name));
-    return SortedOrderOfKeys(keys);
-}
+namespace {
 
 std::vector<std::size_t> SortedOrderOfKeys(const std::vector<std::string>& keys) {
     // Each key's first eight bytes as a number that orders as they do (a rank is never 0, so a
@@ -196,6 +191,15 @@ std::vector<std::size_t> SortedOrderOfKeys(const std::vector<std::string>& keys)
         begin = end;
     }
     return sorted;
+}
+
+}  // namespace
+
+std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& names) {
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const std::string_view name : names) keys.push_back(CollationKey(name));
+    return SortedOrderOfKeys(keys);
 }
 
 void SortOpponents(std::list<GPlayer_>& opponents) {
@@ -386,7 +390,7 @@ private:
 
 }  // namespace
 
-Opponents GatherOpponents(const Player_& player, RunWorkers* workers) {
+Opponents GatherOpponents(const Player_& player) {
     std::vector<const Tour_*> tours;
     std::vector<std::size_t> firstOfTour;  // the place of each tour's first game
     std::size_t count = 0;
@@ -398,18 +402,12 @@ Opponents GatherOpponents(const Player_& player, RunWorkers* workers) {
     // Each game and its opponent's text, in record order; then each text's opponent.
     std::vector<const std::string*> textOf(count);
     std::vector<GameRef> inRecordOrder(count);
-    const auto walk = [&](std::size_t, std::size_t t) {
-        std::size_t k = firstOfTour[t];
+    for (std::size_t t = 0, k = 0; t < tours.size(); ++t) {
         for (const Game_& game : tours[t]->games) {
             textOf[k] = &game.opponent.str();
             inRecordOrder[k++] = GameRef{&game, tours[t]};
         }
-    };
-
-    if (workers != nullptr)
-        workers->Run(tours.size(), 16, walk);
-    else
-        for (std::size_t t = 0; t < tours.size(); ++t) walk(0, t);
+    }
 
     std::vector<std::uint32_t> opponentOf(count);
     Opponents opponents;

@@ -11,7 +11,6 @@
 
 #include "model/records.h"
 #include "site/game_ref.h"
-#include "site/work_in_runs.h"
 
 namespace rach::site {
 
@@ -40,9 +39,7 @@ struct Opponents {
         return {tourPlaces.data() + firstGame[i], firstGame[i + 1] - firstGame[i]};
     }
 };
-// With workers, the games are walked on them (a walk through the records waits on memory more
-// than on work).
-Opponents GatherOpponents(const Player_& player, RunWorkers* workers = nullptr);
+Opponents GatherOpponents(const Player_& player);
 
 // Single-precision collation weight of one Windows-1250 byte.
 float CharWeight(unsigned char byte);
@@ -62,10 +59,8 @@ int CompareNames(std::string_view a, std::string_view b);
 // ties included: a name alike to the front record of the growing list goes right after it,
 // otherwise before the alike names already placed. Records are relinked, never copied.
 void SortOpponents(std::list<GPlayer_>& opponents);
-// The order SortOpponents gives opponents of these names, as their indices; the same from the
-// names' CollationKeys, made beforehand (on other threads, for a large site).
+// The order SortOpponents gives opponents of these names, as their indices.
 std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& names);
-std::vector<std::size_t> SortedOrderOfKeys(const std::vector<std::string>& keys);
 
 // The eighteen Polish letters replaced by their plain letters.
 std::string Transliterate(std::string_view text);
