@@ -103,6 +103,11 @@ inline std::string FileSystemOf(const std::filesystem::path& path) {
     }
 }
 
+// Whether path is on a file system kept in memory (tmpfs, ramfs).
+inline bool IsRamFileSystem(const std::filesystem::path& path) {
+    return FileSystemOf(path).starts_with("RAM");
+}
+
 // Runs a program to its end with its output thrown away; its exit status, -1 when it could not
 // be run.
 inline int RunQuietly(const std::vector<std::string>& argv) {

@@ -49,6 +49,20 @@ public:
         return ratio <= limit;
     }
 
+    // Prints "measured ms / baseline ms = ratio (note)", for a ratio that is no target here.
+    void PrintRatioNote(const std::string& measured, const std::string& baseline,
+                        const char* note) const {
+        const double m = Seconds(measured);
+        const double b = Seconds(baseline);
+        if (m <= 0 || b <= 0) {
+            std::printf("%s / %s: not measured (%s)\n", measured.c_str(), baseline.c_str(), note);
+            return;
+        }
+        std::printf("%s %-22s %9.2f ms / %-24s %9.2f ms = %5.2fx (%s)\n",
+                    medians_.count(measured) ? "median" : "mean  ", measured.c_str(), m * 1e3,
+                    baseline.c_str(), b * 1e3, m / b, note);
+    }
+
     // Prints "measured ms (target ≤ limit ms)" and returns whether it is met.
     bool PrintWithin(const std::string& measured, double limitSeconds) const {
         const double m = Seconds(measured);

@@ -74,12 +74,13 @@ std::string DirectoryHandle::ReasonOf(std::string_view name, int error) const {
     return ErrnoText(error);
 }
 
-bool DirectoryHandle::ReplaceFile(std::string_view name, std::string_view bytes) const {
+bool DirectoryHandle::ReplaceFile(std::string_view name, std::string_view bytes,
+                                  bool folderNew) const {
     const std::filesystem::path path = PathOf(name);
     if (const std::string problem = NameProblem(path); !problem.empty())
         Fail("Nie można utworzyć pliku", path, problem);
     Entry old;
-    if (const int error = EntryOf(name, old); error != 0 && error != ENOENT)
+    if (const int error = folderNew ? ENOENT : EntryOf(name, old); error != 0 && error != ENOENT)
         Fail("Nie można utworzyć pliku", path, ErrnoText(error));
     switch (old.kind) {
         case EntryKind::none: break;

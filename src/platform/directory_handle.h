@@ -50,8 +50,10 @@ public:
     // a failure removes the temporary file. A regular file that holds bytes already is left as
     // it is (its time of change too); returns whether the file was written. A link, a folder or
     // another kind of entry at name is refused, and so is a file to be changed that has other
-    // hard links or is read-only. Every failure throws FileError naming the file.
-    bool ReplaceFile(std::string_view name, std::string_view bytes) const;
+    // hard links or is read-only. Every failure throws FileError naming the file. With
+    // folderNew (a folder the caller made and put nothing else in), nothing is looked for at
+    // name first.
+    bool ReplaceFile(std::string_view name, std::string_view bytes, bool folderNew = false) const;
 
     // What tells whether a regular file changed without reading it: its size and its time of
     // last change (in the system's own units, comparable between files of one folder).

@@ -1,6 +1,8 @@
 #pragma once
 // The generators of one player's statistics site and the entry point that runs them in order.
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,21 +10,31 @@
 #include "model/records.h"
 #include "platform/regional_dates.h"
 #include "site/site_writer.h"
+#include "site/work_in_runs.h"
 
 namespace rach::site {
 
-// What a site holds beyond the classic pages.
+// What a site holds beyond the classic pages, and how it is generated.
 struct SiteOptions {
     // The "Wykresy i bilanse" section in extras/ and its link in the left menu.
     bool extras = false;
+    // How many threads may build and write the pages at once: 0 lets the generation choose
+    // (one for a small site, else up to kMostSiteThreads and never more than the cores), 1 does
+    // everything on the calling thread. The site is the same bytes whatever the number.
+    std::size_t threads = 0;
 };
+
+// Past that many threads the pages of one site come no faster: the disk is the limit.
+inline constexpr std::size_t kMostSiteThreads = 8;
 
 // The root's menu, the frame set, the title bar and the opponents' top page.
 void GenerateFrames(const SiteWriter& writer, const Player_& player, const RegionalDates& dates,
                     DateTime today, const SiteOptions& options = {});
-// The opponent index and one page per opponent.
+// The opponent index and one page per opponent, shared by the workers when given (else all on
+// the calling thread); once stop is true no further page is begun.
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
-                          const RegionalDates& dates);
+                          const RegionalDates& dates, RunWorkers* workers = nullptr,
+                          const std::atomic<bool>* stop = nullptr);
 // The record tables and the tournament summary.
 void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
                         const RegionalDates& dates);
@@ -51,8 +63,11 @@ void AddExtrasPageNames(std::vector<std::string>& names);
 // are the program's own in the player's site root, and only those.
 std::vector<std::string> SitePageNames(const Player_& player);
 
-// Runs the three in order, then the section when the options ask for it (else removes an
-// earlier one); throws FileError (what() UTF-8, names the path and reason) on the first failure.
+// Runs the three, then the section when the options ask for it (else removes an earlier one);
+// throws FileError (what() UTF-8, names the path and reason) on the first failure. A large site
+// has its parts done at once on threads of their own and its opponent pages shared by several;
+// a failure then is still the first one in the order of the pages (frames, opponents, stats,
+// section), and no opponent page is begun once the frames or an earlier page failed.
 // Nothing is written outside the site root.
 // Returns how many pages were written and how many were there already as they are.
 // The same into a writer of the player's site root, whose counts then tell the pages so far also

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <iterator>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 
 namespace rach::site {
@@ -139,87 +140,133 @@ int CompareNames(std::string_view a, std::string_view b) {
     return keyA.size() > keyB.size() ? 1 : 0;
 }
 
-void SortOpponents(std::list<GPlayer_>& opponents) {
-    struct Entry {
-        std::string key;
-        std::list<GPlayer_>::iterator record;
-        bool metBeforeAnySmaller;  // no name sorting before it came earlier
+namespace {
+
+std::vector<std::size_t> SortedOrderOfKeys(const std::vector<std::string>& keys) {
+    // Each key's first eight bytes as a number that orders as they do (a rank is never 0, so a
+    // shorter key's padding sorts it first): most comparisons end there.
+    std::vector<std::uint64_t> head;
+    head.reserve(keys.size());
+    for (const std::string& key : keys) {
+        std::uint64_t value = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            value = (value << 8) | (k < key.size() ? static_cast<unsigned char>(key[k]) : 0u);
+        head.push_back(value);
+    }
+    const auto key = [&](std::size_t i) -> const std::string& { return keys[i]; };
+    const auto less = [&](std::size_t x, std::size_t y) {
+        if (head[x] != head[y]) return head[x] < head[y];
+        return key(x) < key(y);
     };
-    std::vector<Entry> entries;
-    entries.reserve(opponents.size());
-    std::size_t smallest = 0;  // index of the first smallest key met so far
-    for (auto it = opponents.begin(); it != opponents.end(); ++it) {
-        const std::size_t index = entries.size();
-        entries.push_back({CollationKey(it->name), it, false});
-        Entry& entry = entries.back();
-        entry.metBeforeAnySmaller = index == 0 || !(entries[smallest].key < entry.key);
-        if (index > 0 && entry.key < entries[smallest].key) smallest = index;
+    const auto same = [&](std::size_t x, std::size_t y) {
+        return head[x] == head[y] && key(x) == key(y);
+    };
+
+    std::vector<bool> metBeforeAnySmaller(keys.size());  // no name sorting before it came earlier
+    std::size_t smallest = 0;                            // the first smallest key met so far
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        metBeforeAnySmaller[index] = index == 0 || !less(smallest, index);
+        if (index > 0 && less(index, smallest)) smallest = index;
     }
 
-    std::vector<std::size_t> order(entries.size());
+    std::vector<std::size_t> order(keys.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t x, std::size_t y) { return entries[x].key < entries[y].key; });
+    std::stable_sort(order.begin(), order.end(), less);
 
     // Within a run of alike names (in meeting order): while the run's first name heads the
     // list, each later one lands right after it; once a smaller name heads the list, each new
     // one lands before the whole run.
-    std::list<GPlayer_> sorted;
+    std::vector<std::size_t> sorted;
+    sorted.reserve(keys.size());
     for (std::size_t begin = 0; begin < order.size();) {
         std::size_t end = begin + 1;
-        while (end < order.size() && entries[order[end]].key == entries[order[begin]].key) ++end;
+        while (end < order.size() && same(order[end], order[begin])) ++end;
         std::size_t front = begin;
-        while (front < end && entries[order[front]].metBeforeAnySmaller) ++front;
-        for (std::size_t i = end; i > front; --i)
-            sorted.splice(sorted.end(), opponents, entries[order[i - 1]].record);
+        while (front < end && metBeforeAnySmaller[order[front]]) ++front;
+        for (std::size_t i = end; i > front; --i) sorted.push_back(order[i - 1]);
         if (front > begin) {
-            sorted.splice(sorted.end(), opponents, entries[order[begin]].record);
-            for (std::size_t i = front; i > begin + 1; --i)
-                sorted.splice(sorted.end(), opponents, entries[order[i - 1]].record);
+            sorted.push_back(order[begin]);
+            for (std::size_t i = front; i > begin + 1; --i) sorted.push_back(order[i - 1]);
         }
         begin = end;
     }
+    return sorted;
+}
+
+}  // namespace
+
+std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& names) {
+    std::vector<std::string> keys;
+    keys.reserve(names.size());
+    for (const std::string_view name : names) keys.push_back(CollationKey(name));
+    return SortedOrderOfKeys(keys);
+}
+
+void SortOpponents(std::list<GPlayer_>& opponents) {
+    std::vector<std::string_view> names;
+    std::vector<std::list<GPlayer_>::iterator> records;
+    names.reserve(opponents.size());
+    records.reserve(opponents.size());
+    for (auto it = opponents.begin(); it != opponents.end(); ++it) {
+        names.push_back(it->name);
+        records.push_back(it);
+    }
+    std::list<GPlayer_> sorted;
+    for (const std::size_t i : SortedOrder(names))
+        sorted.splice(sorted.end(), opponents, records[i]);
     opponents.swap(sorted);
 }
 
+namespace {
+
+char TransliteratedLetter(char c) {
+    switch (static_cast<unsigned char>(c)) {
+        case 0xA5: return 'A';
+        case 0xC6: return 'C';
+        case 0xCA: return 'E';
+        case 0xA3: return 'L';
+        case 0xD1: return 'N';
+        case 0xD3: return 'O';
+        case 0x8C: return 'S';
+        case 0x8F: return 'Z';
+        case 0xAF: return 'Z';
+        case 0xB9: return 'a';
+        case 0xE6: return 'c';
+        case 0xEA: return 'e';
+        case 0xB3: return 'l';
+        case 0xF1: return 'n';
+        case 0xF3: return 'o';
+        case 0x9C: return 's';
+        case 0x9F: return 'z';
+        case 0xBF: return 'z';
+        default: return c;
+    }
+}
+
+}  // namespace
+
 std::string Transliterate(std::string_view text) {
     std::string out(text);
-    for (char& c : out) {
-        switch (static_cast<unsigned char>(c)) {
-            case 0xA5: c = 'A'; break;
-            case 0xC6: c = 'C'; break;
-            case 0xCA: c = 'E'; break;
-            case 0xA3: c = 'L'; break;
-            case 0xD1: c = 'N'; break;
-            case 0xD3: c = 'O'; break;
-            case 0x8C: c = 'S'; break;
-            case 0x8F: c = 'Z'; break;
-            case 0xAF: c = 'Z'; break;
-            case 0xB9: c = 'a'; break;
-            case 0xE6: c = 'c'; break;
-            case 0xEA: c = 'e'; break;
-            case 0xB3: c = 'l'; break;
-            case 0xF1: c = 'n'; break;
-            case 0xF3: c = 'o'; break;
-            case 0x9C: c = 's'; break;
-            case 0x9F: c = 'z'; break;
-            case 0xBF: c = 'z'; break;
-            default: break;
-        }
-    }
+    for (char& c : out) c = TransliteratedLetter(c);
     return out;
 }
 
-std::string OpponentFileName(std::string_view name) {
-    const std::string plain = Transliterate(name);
-    const auto [first, second] = FirstTwoWords(plain);
+namespace {
+
+// OpponentFileName without ".html".
+std::string FileStem(std::string_view name) {
+    // Transliteration turns letters into letters, so the words are those of the name as it is.
+    const auto [first, second] = FirstTwoWords(name);
     // Each word keeps at most 99 bytes, so the name stays well within file-name limits.
     constexpr std::size_t kWordLimit = 99;
     std::string file;
-    file += first.substr(0, kWordLimit);
-    file += second.substr(0, kWordLimit);
-    for (char& c : file)
-        if (IsUnsafeInFileName(static_cast<unsigned char>(c))) c = '_';
+    file.reserve(std::min(first.size(), kWordLimit) + std::min(second.size(), kWordLimit) + 2);
+    for (const std::string_view word : {first, second}) {
+        for (const char letter : word.substr(0, kWordLimit)) {
+            const char c = TransliteratedLetter(letter);
+            file += IsUnsafeInFileName(static_cast<unsigned char>(c)) ? '_' : c;
+        }
+    }
     if (file.empty()) file = "_";
     // The opponent index is players/index.html; no opponent's page may take its place, not
     // even on a file system that ignores case.
@@ -229,43 +276,234 @@ std::string OpponentFileName(std::string_view name) {
         if (lower == "index") file += '_';
     }
     if (IsWindowsDeviceName(file)) file.insert(std::min(file.find('.'), file.size()), "_");
-    return file + ".html";
+    return file;
 }
 
+constexpr std::string_view kPageEnd = ".html";
+
+char FoldAscii(char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
+
+// Stems told apart as a file system that ignores ASCII case tells them.
+struct FoldedHash {
+    std::size_t operator()(std::string_view text) const noexcept {
+        std::uint64_t hash = 0xCBF29CE484222325u;
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 0x100000001B3u;
+        return static_cast<std::size_t>(hash);
+    }
+};
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+std::string OpponentFileName(std::string_view name) { return FileStem(name).append(kPageEnd); }
+
 std::list<GPlayer_> GatherByOpponent(const Player_& player) {
+    const Opponents gathered = GatherOpponents(player);
     std::list<GPlayer_> opponents;
-    std::unordered_map<std::string_view, GPlayer_*> byName;
-    for (const Tour_& tour : player.tours) {
-        for (const Game_& game : tour.games) {
-            auto found = byName.find(game.opponent);
-            if (found == byName.end()) {
-                opponents.push_back(GPlayer_{game.opponent, {}});
-                found = byName.emplace(opponents.back().name, &opponents.back()).first;
-            }
-            found->second->games.push_back(GameRef{&game, &tour});
-        }
+    for (std::size_t i = 0; i < gathered.names.size(); ++i) {
+        const std::span<const GameRef> games = gathered.GamesOf(i);
+        opponents.push_back(GPlayer_{std::string(gathered.names[i]), {games.begin(), games.end()}});
     }
     return opponents;
 }
 
-std::vector<std::string> OpponentFileNames(const std::list<GPlayer_>& opponents) {
-    constexpr std::string_view kSuffix = ".html";
-    const auto folded = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        return text;
-    };
-    std::unordered_set<std::string> taken;  // stems, ASCII case folded
-    std::vector<std::string> names;
-    names.reserve(opponents.size());
-    for (const GPlayer_& opponent : opponents) {
-        std::string stem = OpponentFileName(opponent.name);
-        stem.resize(stem.size() - kSuffix.size());
-        std::string chosen = stem;
-        for (int n = 2; !taken.insert(folded(chosen)).second; ++n)
-            chosen = stem + "_" + std::to_string(n);
-        names.push_back(chosen + std::string(kSuffix));
+namespace {
+
+// The opponent of each text met, found by the text's address: the games of a loaded database
+// that name one opponent share one text, so a name is hashed once, not once a game.
+class ByAddress {
+public:
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    // The opponent of text's address, kNone when it has none yet (then set it).
+    std::uint32_t& At(const void* text) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        Slot* slot = Find(text);
+        if (slot->text == nullptr) {
+            slot->text = text;
+            ++used_;
+        }
+        return slot->opponent;
     }
-    return names;
+
+private:
+    struct Slot {
+        const void* text = nullptr;
+        std::uint32_t opponent = kNone;
+    };
+    Slot* Find(const void* text) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = static_cast<std::size_t>(
+                            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text)) *
+                             0x9E3779B97F4A7C15u) >>
+                            32) &
+                        mask;
+        while (slots_[i].text != nullptr && slots_[i].text != text) i = (i + 1) & mask;
+        return &slots_[i];
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 1024));
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.text != nullptr) *Find(slot.text) = slot;
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// The opponent of each name, by its bytes; a name not met yet is added to names.
+class ByName {
+public:
+    explicit ByName(std::vector<std::string_view>& names) : names_(names), slots_(1024, 0) {}
+    std::uint32_t At(std::string_view name) {
+        if (2 * (names_.size() + 1) > slots_.size()) Grow();
+        std::uint32_t& slot = *Find(name);
+        if (slot == 0) {
+            names_.push_back(name);
+            slot = static_cast<std::uint32_t>(names_.size());
+        }
+        return slot - 1;
+    }
+
+private:
+    std::uint32_t* Find(std::string_view name) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = std::hash<std::string_view>()(name) & mask;
+        while (slots_[i] != 0 && names_[slots_[i] - 1] != name) i = (i + 1) & mask;
+        return &slots_[i];
+    }
+    void Grow() {
+        slots_.assign(slots_.size() * 2, 0);
+        for (std::size_t n = 0; n < names_.size(); ++n)
+            *Find(names_[n]) = static_cast<std::uint32_t>(n + 1);
+    }
+    std::vector<std::string_view>& names_;
+    std::vector<std::uint32_t> slots_;  // a name's place in names plus one; 0 free
+};
+
+}  // namespace
+
+Opponents GatherOpponents(const Player_& player) {
+    std::vector<const Tour_*> tours;
+    std::vector<std::size_t> firstOfTour;  // the place of each tour's first game
+    std::size_t count = 0;
+    for (const Tour_& tour : player.tours) {
+        tours.push_back(&tour);
+        firstOfTour.push_back(count);
+        count += tour.games.size();
+    }
+    // Each game and its opponent's text, in record order; then each text's opponent.
+    std::vector<const std::string*> textOf(count);
+    std::vector<GameRef> inRecordOrder(count);
+    for (std::size_t t = 0, k = 0; t < tours.size(); ++t) {
+        for (const Game_& game : tours[t]->games) {
+            textOf[k] = &game.opponent.str();
+            inRecordOrder[k++] = GameRef{&game, tours[t]};
+        }
+    }
+
+    std::vector<std::uint32_t> opponentOf(count);
+    Opponents opponents;
+    ByAddress byAddress;
+    // Equal names in texts of their own (records read in parts, or edited) are one opponent.
+    ByName byName(opponents.names);
+    for (std::size_t k = 0; k < count; ++k) {
+        std::uint32_t& opponent = byAddress.At(textOf[k]);
+        if (opponent == ByAddress::kNone) opponent = byName.At(*textOf[k]);
+        opponentOf[k] = opponent;
+    }
+    opponents.firstGame.assign(opponents.names.size() + 1, 0);
+    for (const std::uint32_t opponent : opponentOf) ++opponents.firstGame[opponent + 1];
+    for (std::size_t i = 1; i < opponents.firstGame.size(); ++i)
+        opponents.firstGame[i] += opponents.firstGame[i - 1];
+    std::vector<std::size_t> next(opponents.firstGame.begin(), opponents.firstGame.end() - 1);
+    opponents.games.resize(count);
+    opponents.tourPlaces.resize(count);
+    std::uint32_t place = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        while (place + 1 < firstOfTour.size() && firstOfTour[place + 1] <= i) ++place;
+        const std::size_t at = next[opponentOf[i]]++;
+        opponents.games[at] = inRecordOrder[i];
+        opponents.tourPlaces[at] = place;
+    }
+    return opponents;
+}
+
+namespace {
+
+// The stems taken so far, told apart as a file system that ignores ASCII case tells them: views
+// of names that do not move while the set is used.
+class TakenStems {
+public:
+    explicit TakenStems(std::size_t count) {
+        std::size_t size = 16;
+        while (size < 2 * count + 2) size *= 2;
+        slots_.resize(size);
+    }
+    // Whether stem is taken; when it is not, it is from now on (its view is kept).
+    bool Take(std::string_view stem) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        std::string_view* slot = Find(stem);
+        if (slot->data() != nullptr) return true;
+        *slot = stem;
+        ++used_;
+        return false;
+    }
+    bool Has(std::string_view stem) { return Find(stem)->data() != nullptr; }
+
+private:
+    std::string_view* Find(std::string_view stem) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = FoldedHash()(stem) & mask;; i = (i + 1) & mask)
+            if (slots_[i].data() == nullptr || FoldedEqual()(slots_[i], stem)) return &slots_[i];
+    }
+    void Grow() {
+        std::vector<std::string_view> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const std::string_view stem : old)
+            if (stem.data() != nullptr) *Find(stem) = stem;
+    }
+    std::vector<std::string_view> slots_;  // a null view: free
+    std::size_t used_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::string> UniqueFileNames(std::vector<std::string> fileNames) {
+    const auto stemOf = [](const std::string& file) {
+        return std::string_view(file).substr(0, file.size() - kPageEnd.size());
+    };
+    TakenStems taken(fileNames.size());
+    for (std::string& file : fileNames) {
+        if (!taken.Take(stemOf(file))) continue;
+        const std::string stem(stemOf(file));
+        std::string chosen;
+        for (int n = 2; taken.Has(chosen = stem + "_" + std::to_string(n)); ++n) {}
+        file = std::move(chosen.append(kPageEnd));
+        taken.Take(stemOf(file));
+    }
+    return fileNames;
+}
+
+std::vector<std::string> OpponentFileNames(const std::vector<std::string_view>& names) {
+    std::vector<std::string> files;
+    files.reserve(names.size());
+    for (const std::string_view name : names) files.push_back(OpponentFileName(name));
+    return UniqueFileNames(std::move(files));
+}
+
+std::vector<std::string> OpponentFileNames(const std::list<GPlayer_>& opponents) {
+    std::vector<std::string_view> names;
+    names.reserve(opponents.size());
+    for (const GPlayer_& opponent : opponents) names.push_back(opponent.name);
+    return OpponentFileNames(names);
 }
 
 }  // namespace rach::site

@@ -1,7 +1,10 @@
 #pragma once
 // Ordering of opponents by surname and the ASCII file names of their pages.
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,23 @@ struct GPlayer_ {
 // record order; names are told apart byte for byte.
 std::list<GPlayer_> GatherByOpponent(const Player_& player);
 
+// The same without a copy of a name or a list of its own for each opponent, as the pages of a
+// large site need it: opponent i is names[i] (a view of the games' text) with its games in
+// GamesOf(i).
+struct Opponents {
+    std::vector<std::string_view> names;
+    std::vector<std::size_t> firstGame;  // one more than names: where each opponent's games begin
+    std::vector<GameRef> games;
+    std::vector<std::uint32_t> tourPlaces;  // of each game's tour in the player's, as games
+    std::span<const GameRef> GamesOf(std::size_t i) const {
+        return {games.data() + firstGame[i], firstGame[i + 1] - firstGame[i]};
+    }
+    std::span<const std::uint32_t> TourPlacesOf(std::size_t i) const {
+        return {tourPlaces.data() + firstGame[i], firstGame[i + 1] - firstGame[i]};
+    }
+};
+Opponents GatherOpponents(const Player_& player);
+
 // Single-precision collation weight of one Windows-1250 byte.
 float CharWeight(unsigned char byte);
 
@@ -39,6 +59,8 @@ int CompareNames(std::string_view a, std::string_view b);
 // ties included: a name alike to the front record of the growing list goes right after it,
 // otherwise before the alike names already placed. Records are relinked, never copied.
 void SortOpponents(std::list<GPlayer_>& opponents);
+// The order SortOpponents gives opponents of these names, as their indices.
+std::vector<std::size_t> SortedOrder(const std::vector<std::string_view>& names);
 
 // The eighteen Polish letters replaced by their plain letters.
 std::string Transliterate(std::string_view text);
@@ -56,5 +78,8 @@ std::string OpponentFileName(std::string_view name);
 // stem followed by "_2", "_3", ..., the first not yet taken. Names that do not clash keep their
 // OpponentFileName, so every opponent has a page of their own on every file system.
 std::vector<std::string> OpponentFileNames(const std::list<GPlayer_>& opponents);
+std::vector<std::string> OpponentFileNames(const std::vector<std::string_view>& names);
+// The same from each name's OpponentFileName, made beforehand, in the index's order.
+std::vector<std::string> UniqueFileNames(std::vector<std::string> fileNames);
 
 }  // namespace rach::site

@@ -1,24 +1,30 @@
 // The opponent index and one page per opponent with the running head-to-head tally.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <list>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "model/pieces_in_order.h"
 #include "model/walkover.h"
 #include "site/generators.h"
 #include "site/html.h"
 #include "site/names.h"
 #include "site/tally_text.h"
+#include "site/work_in_runs.h"
 
 namespace rach::site {
 
 namespace {
+
+constexpr std::string_view kFolder = "players";
 
 // The opponent pages are most of a site's bytes: they are built with CR LF line ends in place,
 // rows from fixed pieces, instead of being converted after.
@@ -149,48 +155,47 @@ struct OpponentPageParts {
 };
 
 // Built into page, whose memory serves every opponent in turn.
-void OpponentPage(const OpponentPageParts& parts, const GPlayer_& opponent, TourCellCache& tours,
-                  std::string& page) {
+void OpponentPage(const OpponentPageParts& parts, std::string_view opponent,
+                  std::span<const GameRef> games, TourCellCache& tours, std::string& page) {
     page.clear();
-    page.reserve(parts.begin.size() + 1024 + opponent.games.size() * 512);
+    page.reserve(parts.begin.size() + 1024 + games.size() * 512);
     page += parts.begin;
-    if (opponent.name.find('\n') == std::string::npos)
-        AppendHtmlText(page, opponent.name);
+    if (opponent.find('\n') == std::string::npos)
+        AppendHtmlText(page, opponent);
     else
-        page += CrLfText(HtmlText(opponent.name));
+        page += CrLfText(HtmlText(opponent));
     page += "</h2><table border=\"1\" width=\"99%\">\r\n";
     page += HeaderRow();
     OpponentTable table(page, tours);
-    for (const GameRef& ref : opponent.games) table.AddRow(ref);
+    for (const GameRef& ref : games) table.AddRow(ref);
     page += "</table>\r\n";
     page += parts.end;
 }
 
-// What a row takes from its tournament (name, date, rank), digested once per tournament.
-class TourDigests {
-public:
-    std::int64_t For(const Tour_& tour) {
-        auto [it, added] = digests_.try_emplace(&tour);
-        if (added) {
-            const PageDigest::Value value =
-                PageDigest().Add(tour.name).Add(tour.date).Add(std::int64_t{tour.rank}).Finish();
-            it->second = static_cast<std::int64_t>(value.high ^ value.low);
-        }
-        return it->second;
+// What a row takes from its tournament (name, date, rank), digested once per tournament before
+// the pages are done, by the tour's place; read by every thread.
+std::vector<std::int64_t> TourDigests(const Player_& player) {
+    std::vector<std::int64_t> digests;
+    digests.reserve(player.tours.size());
+    for (const Tour_& tour : player.tours) {
+        const PageDigest::Value value =
+            PageDigest().Add(tour.name).Add(tour.date).Add(std::int64_t{tour.rank}).Finish();
+        digests.push_back(static_cast<std::int64_t>(value.high ^ value.low));
     }
-
-private:
-    std::unordered_map<const Tour_*, std::int64_t> digests_;
-};
+    return digests;
+}
 
 // All that an opponent's page is built from besides what every page of the site shares: the
 // opponent and, in order, each game with its tournament.
-PageDigest::Value OpponentPageInputs(PageDigest site, const GPlayer_& opponent,
-                                     TourDigests& tours) {
-    site.Add(opponent.name);
-    for (const GameRef& ref : opponent.games) {
+PageDigest::Value OpponentPageInputs(PageDigest site, const Opponents& opponents,
+                                     std::size_t opponent,
+                                     const std::vector<std::int64_t>& tourDigests) {
+    site.Add(opponents.names[opponent]);
+    const std::span<const std::uint32_t> tours = opponents.TourPlacesOf(opponent);
+    std::size_t g = 0;
+    for (const GameRef& ref : opponents.GamesOf(opponent)) {
         const Game_& game = *ref.game;
-        site.Add(tours.For(*ref.tour));
+        site.Add(tourDigests[tours[g++]]);
         site.Add((std::int64_t{game.round} << 32) | static_cast<std::uint32_t>(game.opponentRank));
         site.Add((std::int64_t{game.score} << 32) | static_cast<std::uint32_t>(game.opponentScore));
     }
@@ -200,50 +205,189 @@ PageDigest::Value OpponentPageInputs(PageDigest site, const GPlayer_& opponent,
 }  // namespace
 
 void AddPlayersPageNames(const Player_& player, std::vector<std::string>& names) {
-    std::list<GPlayer_> opponents = GatherByOpponent(player);
-    SortOpponents(opponents);
+    const Opponents opponents = GatherOpponents(player);
+    std::vector<std::string_view> inOrder;
+    for (const std::size_t i : SortedOrder(opponents.names)) inOrder.push_back(opponents.names[i]);
     names.emplace_back("players/index.html");
-    for (const std::string& name : OpponentFileNames(opponents)) names.push_back("players/" + name);
+    for (const std::string& name : OpponentFileNames(inOrder)) names.push_back("players/" + name);
 }
 
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
-                          const RegionalDates& dates) {
-    std::list<GPlayer_> opponents = GatherByOpponent(player);
-    SortOpponents(opponents);
+                          const RegionalDates& dates, RunWorkers* given,
+                          const std::atomic<bool>* stop) {
+    std::optional<RunWorkers> alone;
+    RunWorkers& workers = given != nullptr ? *given : alone.emplace(1);
+    const Opponents opponents = GatherOpponents(player);
+    const std::size_t count = opponents.names.size();
+    writer.CreateDirectory(kFolder);
 
-    writer.CreateDirectory("players");
-    const std::vector<std::string> fileNames = OpponentFileNames(opponents);
-    std::string links;
-    auto fileName = fileNames.begin();
-    for (const GPlayer_& opponent : opponents) {
-        links += "<a href=\"";
-        links += *fileName++;
-        links += "\" target=\"right\">";
-        AppendHtmlText(links, opponent.name);
-        links += "</a><br>\n";
-    }
-    writer.WritePage("players/index.html", MenuPage(player.name, links));
-
-    TourCellCache tours(dates);
-    const OpponentPageParts parts{
-        .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
-        .end = CrLfText(kContentPageEnd)};
     // The player's name and how dates are written are on every opponent's page.
     PageDigest site;
     site.Add(std::string_view("players")).Add(player.name);
     site.Add(dates.localeName()).Add(dates.shortPattern());
-    TourDigests tourDigests;
-    fileName = fileNames.begin();
-    std::string page;
-    std::string suffix;
-    for (const GPlayer_& opponent : opponents) {
-        suffix = "players/";
-        suffix += *fileName++;
-        const PageDigest::Value inputs = OpponentPageInputs(site, opponent, tourDigests);
-        if (writer.KeepUnchanged(suffix, inputs)) continue;
-        OpponentPage(parts, opponent, tours, page);
-        writer.WriteCrLfPage(suffix, page, &inputs);
+    const std::vector<std::int64_t> tourDigests = TourDigests(player);
+    // Runs of 32 opponents: shorter ones cost more to hand out, longer ones leave threads idle
+    // at the end.
+    constexpr std::size_t kRun = 32;
+
+    // Each opponent's inputs, plain file name and, by the inputs alone, the page the last
+    // generation left that needs no building; meanwhile this thread orders the opponents.
+    std::vector<PageDigest::Value> inputs(count);
+    std::vector<std::string> plainNames(count);
+    std::vector<std::optional<SiteWriter::UnchangedPage>> unchanged(count);
+    const RunWorkers::Work findUnchanged = [&](std::size_t, std::size_t i) {
+        inputs[i] = OpponentPageInputs(site, opponents, i, tourDigests);
+        plainNames[i] = OpponentFileName(opponents.names[i]);
+        unchanged[i] = writer.FindUnchanged(kFolder, inputs[i]);
+    };
+    workers.Start(count, kRun, findUnchanged, stop);
+    const std::vector<std::size_t> inOrder = SortedOrder(opponents.names);
+    const OpponentPageParts parts{
+        .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
+        .end = CrLfText(kContentPageEnd)};
+    workers.Finish();
+    std::vector<std::string> listed;
+    listed.reserve(count);
+    for (const std::size_t i : inOrder) listed.push_back(std::move(plainNames[i]));
+    const std::vector<std::string> fileNames = UniqueFileNames(std::move(listed));
+    const std::size_t firstSlot = writer.ReserveStateSlots(count);
+
+    // What each worker reuses from page to page.
+    struct Share {
+        explicit Share(const RegionalDates& dates) : tours(dates) {}
+        TourCellCache tours;
+        std::string page;
+        std::string suffix;
+    };
+    std::vector<Share> shares;
+    shares.reserve(workers.size());
+    for (std::size_t i = 0; i < workers.size(); ++i) shares.emplace_back(dates);
+
+    // Which pages are kept as they are, and how many are to be written.
+    std::vector<bool> keep(count);
+    std::size_t toWrite = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& found = unchanged[inOrder[i]];
+        keep[i] = found && found->suffix.substr(kFolder.size() + 1) == fileNames[i];
+        toWrite += keep[i] ? 0 : 1;
     }
+
+    // Item 0 is the index, then the opponents in its order: the pages in the order they are
+    // listed, so a failure is told as a generation one page after another tells it. Built
+    // into page; false for a page kept as it is.
+    const auto build = [&](std::size_t item, Share& share) {
+        if (item == 0) {
+            std::string links;
+            for (std::size_t i = 0; i < count; ++i) {
+                links += "<a href=\"";
+                links += fileNames[i];
+                links += "\" target=\"right\">";
+                AppendHtmlText(links, opponents.names[inOrder[i]]);
+                links += "</a><br>\n";
+            }
+            share.page = CrLfText(MenuPage(player.name, links));
+            return true;
+        }
+        if (keep[item - 1]) return false;
+        const std::size_t opponent = inOrder[item - 1];
+        OpponentPage(parts, opponents.names[opponent], opponents.GamesOf(opponent), share.tours,
+                     share.page);
+        return true;
+    };
+    const auto put = [&](std::size_t item, std::string_view bytes, std::string& suffix) {
+        if (item == 0) {
+            writer.WriteCrLfPage("players/index.html", bytes);
+            return;
+        }
+        const std::size_t i = item - 1;
+        const std::size_t opponent = inOrder[i];
+        const StateRecord record{inputs[opponent], firstSlot + i};
+        if (keep[i]) {
+            writer.KeepFound(*unchanged[opponent], record);
+            return;
+        }
+        suffix = kFolder;
+        suffix += '/';
+        suffix += fileNames[i];
+        writer.WriteCrLfPage(suffix, bytes, &record);
+    };
+
+    // Pages written into one folder at once wait for one another on the folder's lock: when
+    // many are written (a new site, a renamed player), one thread writes them, in order, while
+    // the others build the pages to come.
+    if (toWrite * kMostSiteThreads <= count || workers.size() == 1) {
+        const RunWorkers::Work writePages = [&](std::size_t worker, std::size_t item) {
+            Share& share = shares[worker];
+            put(item, build(item, share) ? std::string_view(share.page) : std::string_view(),
+                share.suffix);
+        };
+        workers.Run(count + 1, kRun, writePages, stop);
+        return;
+    }
+    // A piece is a run of pages, one after another in the bytes, each one's end kept.
+    struct Piece {
+        std::string bytes;
+        std::vector<std::size_t> ends;  // empty bytes before an end: a page kept
+    };
+    class PagesInOrder final : public PieceSteps {
+    public:
+        PagesInOrder(std::size_t items, std::vector<Share>& shares, const decltype(build)& build,
+                     const decltype(put)& put, const std::atomic<bool>* stop)
+            : items_(items),
+              shares_(shares),
+              taken_(shares.size()),
+              pieces_(shares.size()),
+              build_(build),
+              put_(put),
+              stop_(stop),
+              order_(items / kRun + 1) {}
+        bool Take(std::size_t worker) override {
+            if (next_ >= items_ || (stop_ != nullptr && stop_->load())) return false;
+            taken_[worker] = next_;
+            order_[next_ / kRun] = worker;
+            next_ += kRun;
+            return true;
+        }
+        std::string_view Make(std::size_t worker) override {
+            Share& share = shares_[worker];
+            Piece& piece = pieces_[worker];
+            piece.bytes.clear();
+            piece.ends.clear();
+            const std::size_t end = std::min(items_, taken_[worker] + kRun);
+            for (std::size_t item = taken_[worker]; item < end; ++item) {
+                if (build_(item, share)) piece.bytes += share.page;
+                piece.ends.push_back(piece.bytes.size());
+            }
+            return piece.bytes;
+        }
+        void Write(std::string_view bytes) override {
+            // The pieces are written in the order taken; each worker holds one until then.
+            const std::size_t worker = order_[written_++];
+            const Piece& piece = pieces_[worker];
+            std::size_t begin = 0;
+            std::size_t item = taken_[worker];
+            for (const std::size_t end : piece.ends) {
+                put_(item++, bytes.substr(begin, end - begin), suffix_);
+                begin = end;
+            }
+        }
+
+    private:
+        std::size_t items_;
+        std::vector<Share>& shares_;
+        std::vector<std::size_t> taken_;
+        std::vector<Piece> pieces_;
+        const decltype(build)& build_;
+        const decltype(put)& put_;
+        const std::atomic<bool>* stop_;
+        // The worker of each piece by its number, set by the piece's own Take: no Take changes
+        // what Write reads.
+        std::vector<std::size_t> order_;
+        std::size_t next_ = 0;
+        std::size_t written_ = 0;
+        std::string suffix_;
+    } steps(count + 1, shares, build, put, stop);
+    WritePiecesInOrder(steps, shares.size());
 }
 
 }  // namespace rach::site

@@ -143,6 +143,11 @@ std::vector<std::string> GenerateSites(const std::string& startDirectory,
     const std::vector<std::size_t> order = LargestFirst(groups, players);
     std::vector<std::string> failures(players.size());
     if (pages) pages->assign(players.size(), PageCounts{});
+    const std::size_t threads =
+        std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(groups.size(), 1));
+    // Sites done side by side use the cores already: each of them on its one thread.
+    SiteOptions siteOptions = options;
+    if (threads > 1) siteOptions.threads = 1;
     std::atomic<std::size_t> nextGroup{0};
     const auto work = [&] {
         for (std::size_t next; (next = nextGroup.fetch_add(1)) < groups.size();) {
@@ -150,7 +155,7 @@ std::vector<std::string> GenerateSites(const std::string& startDirectory,
                 std::optional<SiteWriter> writer;
                 try {
                     writer.emplace(startDirectory, players[i]->directory);
-                    GenerateSite(*writer, *players[i], dates, today, options);
+                    GenerateSite(*writer, *players[i], dates, today, siteOptions);
                 } catch (...) {
                     if (writer) writer->RemoveFoldersLeftEmpty();
                     failures[i] = FailureText(std::current_exception());
@@ -160,8 +165,6 @@ std::vector<std::string> GenerateSites(const std::string& startDirectory,
             }
         }
     };
-    const std::size_t threads =
-        std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(groups.size(), 1));
     if (threads == 1) {
         work();
         return failures;

@@ -18,7 +18,8 @@ namespace rach::site {
 // Two players of a group are never generated at the same time.
 std::vector<std::vector<std::size_t>> SiteRootGroups(const std::vector<const Player_*>& players);
 
-// Generates each player's site with up to `jobs` threads (at least one); the players of one
+// Generates each player's site with up to `jobs` threads (at least one; with more than one, each
+// site on one of them, as options.threads 1 does it alone); the players of one
 // group one after another in the order given, so the pages are those of generating all in that
 // order; the groups with the most games are taken first, so no large site is left to the end.
 // One failure does not stop the others. Returns, for each player in order, the failure's

@@ -1,5 +1,6 @@
 #include "site/site_state.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -23,9 +24,10 @@ std::uint64_t Finalize(std::uint64_t x) {
     return x ^ (x >> 33);
 }
 
-void AppendHex(std::string& out, std::uint64_t value) {
+char* PutHex(char* out, std::uint64_t value) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    for (int shift = 60; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+    for (int shift = 60; shift >= 0; shift -= 4) *out++ = kDigits[(value >> shift) & 0xF];
+    return out;
 }
 
 bool ReadHex(std::string_view text, std::uint64_t& value) {
@@ -87,6 +89,7 @@ std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text) {
     if (!text.starts_with(header)) return std::nullopt;
     text.remove_prefix(header.size());
     std::vector<PageRecord> records;
+    records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     while (!text.empty()) {
         const std::size_t end = text.find("\r\n");
         if (end == std::string_view::npos) return std::nullopt;
@@ -117,28 +120,69 @@ std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text) {
     return std::nullopt;
 }
 
-std::string FormatSiteState(const std::vector<PageRecord>& records) {
+namespace {
+
+bool CanBeTold(std::string_view suffix) {
+    return !suffix.empty() && suffix.find_first_of("\t\r\n") == std::string_view::npos;
+}
+
+// What follows the suffix in a record's line; returns its end.
+char* PutLineTail(char* out, const PageRecord& record) {
+    *out++ = '\t';
+    out = std::to_chars(out, out + 24, record.size).ptr;
+    *out++ = '\t';
+    out = PutHex(out, record.inputs.high);
+    *out++ = '\t';
+    out = PutHex(out, record.inputs.low);
+    *out++ = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+constexpr std::size_t kLineTail = 80;
+
+}  // namespace
+
+std::string SiteStateLine(const PageRecord& record) {
+    std::string line;
+    if (!CanBeTold(record.suffix)) return line;
+    char tail[kLineTail];
+    const char* end = PutLineTail(tail, record);
+    line.reserve(record.suffix.size() + static_cast<std::size_t>(end - tail));
+    line += record.suffix;
+    line.append(tail, static_cast<std::size_t>(end - tail));
+    return line;
+}
+
+bool IsSiteStateLine(std::string_view line, const PageRecord& record) {
+    if (!CanBeTold(record.suffix) || !line.starts_with(record.suffix)) return false;
+    char tail[kLineTail];
+    const char* end = PutLineTail(tail, record);
+    return line.substr(record.suffix.size()) == std::string_view(tail, end - tail);
+}
+
+std::string JoinSiteState(const std::vector<std::string_view>& lines) {
     std::string text = Header();
-    text.reserve(text.size() + records.size() * 80);
+    std::size_t size = text.size() + 32;
+    for (const std::string_view line : lines) size += line.size();
+    text.reserve(size);
     std::size_t count = 0;
-    for (const PageRecord& record : records) {
-        if (record.suffix.empty() || record.suffix.find_first_of("\t\r\n") != std::string::npos)
-            continue;
-        text += record.suffix;
-        text += '\t';
-        char number[24];
-        text.append(number, std::to_chars(number, number + sizeof number, record.size).ptr);
-        text += '\t';
-        AppendHex(text, record.inputs.high);
-        text += '\t';
-        AppendHex(text, record.inputs.low);
-        text += "\r\n";
+    for (const std::string_view line : lines) {
+        if (line.empty()) continue;
+        text += line;
         ++count;
     }
     text += kEnd;
     text += std::to_string(count);
     text += "\r\n";
     return text;
+}
+
+std::string FormatSiteState(const std::vector<PageRecord>& records) {
+    std::vector<std::string> lines;
+    lines.reserve(records.size());
+    for (const PageRecord& record : records) lines.push_back(SiteStateLine(record));
+    return JoinSiteState({lines.begin(), lines.end()});
 }
 
 }  // namespace rach::site

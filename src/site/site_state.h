@@ -52,11 +52,25 @@ struct PageRecord {
     std::uint64_t size = 0;
 };
 
+// A digest's bits are well mixed already.
+struct PageDigestHash {
+    std::size_t operator()(const PageDigest::Value& value) const noexcept {
+        return static_cast<std::size_t>(value.low);
+    }
+};
+
 // The records of a state file's text (the suffixes point into text); nothing when the text is
 // not a whole state written by this version of the program.
 std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text);
 // The text of a state, CR LF line ends like the pages'. A suffix with a tab or a line end
 // cannot be told in it and is left out, so that page is always built.
 std::string FormatSiteState(const std::vector<PageRecord>& records);
+// The line of record in that text, its CR LF included; empty for a suffix it cannot tell.
+std::string SiteStateLine(const PageRecord& record);
+// Whether line (in a state's text, up to its CR LF included) is the one SiteStateLine gives.
+bool IsSiteStateLine(std::string_view line, const PageRecord& record);
+// The text of a state from the lines of its records, in order (empty ones are no record): the
+// lines can be made on several threads, each as its page is done.
+std::string JoinSiteState(const std::vector<std::string_view>& lines);
 
 }  // namespace rach::site

@@ -1,12 +1,14 @@
 #include "site/site_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "base/text.h"
@@ -61,24 +63,62 @@ std::pair<std::string_view, std::string_view> SplitSuffix(std::string_view suffi
 
 struct SiteWriter::Folder {
     DirectoryHandle handle;
+    // Made by this writer, which puts each page in it once: no page is there before.
+    bool made = false;
     // Temporary files that a generation killed midway left, by the page they were to replace;
-    // each goes when its page is written.
+    // each goes when its page is written. Only a page's own list is changed then (emptied, not
+    // erased), so pages of one folder are written from several threads without a lock.
     std::map<std::string, std::vector<std::string>, std::less<>> leftovers;
 };
 
 // The state the last generation left, read when first asked for.
 struct SiteWriter::PreviousState {
     std::string text;
-    std::int64_t modified = 0;  // of the state file: a page changed since is not trusted
-    std::unordered_map<std::string_view, PageRecord> bySuffix;  // views into text
+    std::int64_t modified = 0;        // of the state file: a page changed since is not trusted
+    std::vector<PageRecord> records;  // views into text
+    // Each record's place in records plus one, by its inputs' digest (open addressing; 0 free):
+    // one block to make and free, not a node a record.
+    std::vector<std::uint32_t> byInputs;
+
+    const PageRecord* Find(const PageDigest::Value& inputs) const {
+        if (byInputs.empty()) return nullptr;
+        const std::size_t mask = byInputs.size() - 1;
+        for (std::size_t i = PageDigestHash()(inputs) & mask; byInputs[i] != 0; i = (i + 1) & mask)
+            if (records[byInputs[i] - 1].inputs == inputs) return &records[byInputs[i] - 1];
+        return nullptr;
+    }
+    void Index() {
+        std::size_t size = 16;
+        while (size < 2 * records.size()) size *= 2;
+        byInputs.assign(size, 0);
+        const std::size_t mask = size - 1;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            std::size_t i = PageDigestHash()(records[r].inputs) & mask;
+            while (byInputs[i] != 0 && !(records[byInputs[i] - 1].inputs == records[r].inputs))
+                i = (i + 1) & mask;
+            if (byInputs[i] == 0) byInputs[i] = static_cast<std::uint32_t>(r + 1);  // first kept
+        }
+    }
 };
 
 struct SiteWriter::OpenFolders {
+    // Over the folders (opening, making, removing) and the previous state's reading; never held
+    // while a page is written.
+    std::mutex lock;
     // The start directory and the folders down to the root's parent, held while pages are
     // written (on Windows that keeps them from being renamed).
     std::vector<DirectoryHandle> way;
     std::map<std::string, Folder, std::less<>> bySuffix;
-    PageCounts counts;
+    // Folders of bySuffix found without the lock, as every page asks for its own: put here
+    // under the lock, taken away only while no other call runs (when a folder is removed).
+    struct Published {
+        std::string suffix;
+        Folder* folder = nullptr;
+    };
+    std::deque<Published> publishedKept;  // the entries published point into it
+    std::array<std::atomic<const Published*>, 8> published{};
+    std::atomic<std::size_t> written{0};
+    std::atomic<std::size_t> kept{0};
     // The folders this writer made, in order: a part of the root's way (its index in the
     // directory text) or a folder of the site (its suffix).
     struct Made {
@@ -89,9 +129,18 @@ struct SiteWriter::OpenFolders {
     static constexpr std::size_t kSiteFolder = static_cast<std::size_t>(-1);
     std::vector<Made> made;
     std::optional<PreviousState> previous;
-    // The state for the next generation; the suffixes live in recordedSuffixes.
-    std::deque<std::string> recordedSuffixes;
-    std::vector<PageRecord> recorded;
+    std::atomic<bool> previousRead{false};  // previous is read and no longer changes
+    // The state for the next generation: the line of each slot (empty: none), made for it or,
+    // for a page kept, the very line of the previous state.
+    struct Line {
+        std::string made;
+        std::string_view kept;
+    };
+    std::vector<Line> lines;
+
+    void Unpublish() {
+        for (auto& entry : published) entry.store(nullptr, std::memory_order_relaxed);
+    }
 };
 
 namespace {
@@ -99,9 +148,10 @@ namespace {
 // The temporary files a killed generation left for the page name go when it is written or kept.
 template <typename Folder>
 void RemoveLeftovers(Folder& folder, std::string_view name) {
+    if (folder.leftovers.empty()) return;
     if (const auto leftovers = folder.leftovers.find(name); leftovers != folder.leftovers.end()) {
         for (const std::string& temporary : leftovers->second) folder.handle.RemoveFile(temporary);
-        folder.leftovers.erase(leftovers);
+        leftovers->second.clear();
     }
 }
 
@@ -122,7 +172,10 @@ SiteWriter::~SiteWriter() = default;
 SiteWriter::SiteWriter(SiteWriter&&) noexcept = default;
 SiteWriter& SiteWriter::operator=(SiteWriter&&) noexcept = default;
 
-PageCounts SiteWriter::counts() const { return open_->counts; }
+PageCounts SiteWriter::counts() const {
+    return {open_->written.load(std::memory_order_relaxed),
+            open_->kept.load(std::memory_order_relaxed)};
+}
 
 std::filesystem::path SiteWriter::Resolve(std::string_view suffix) const {
     if (suffix.empty()) return root_;
@@ -165,6 +218,26 @@ SiteWriter::Folder SiteWriter::OpenRoot(bool create) const {
 }
 
 SiteWriter::Folder& SiteWriter::FolderAt(std::string_view suffix, bool create) const {
+    for (const auto& entry : open_->published)
+        if (const auto* published = entry.load(std::memory_order_acquire);
+            published != nullptr && published->suffix == suffix)
+            return *published->folder;
+    const std::lock_guard guard(open_->lock);
+    Folder& folder = FolderLocked(suffix, create);
+    for (auto& entry : open_->published) {
+        const auto* published = entry.load(std::memory_order_relaxed);
+        if (published != nullptr && published->suffix == suffix) break;
+        if (published == nullptr) {
+            entry.store(&open_->publishedKept.emplace_back(
+                            OpenFolders::Published{std::string(suffix), &folder}),
+                        std::memory_order_release);
+            break;
+        }
+    }
+    return folder;
+}
+
+SiteWriter::Folder& SiteWriter::FolderLocked(std::string_view suffix, bool create) const {
     if (const auto found = open_->bySuffix.find(suffix); found != open_->bySuffix.end())
         return found->second;
     Folder folder;
@@ -172,10 +245,11 @@ SiteWriter::Folder& SiteWriter::FolderAt(std::string_view suffix, bool create) c
         folder = OpenRoot(create);
     } else {
         const auto [parentSuffix, name] = SplitSuffix(suffix);
-        const DirectoryHandle& parent = FolderAt(parentSuffix, false).handle;
+        const DirectoryHandle& parent = FolderLocked(parentSuffix, false).handle;
         int error = parent.OpenFolder(name, folder.handle);
         if (error == ENOENT && create) {
             error = parent.CreateFolder(name, folder.handle);
+            folder.made = error == 0;
             if (error == 0)
                 open_->made.push_back(
                     {OpenFolders::kSiteFolder, std::string(suffix), std::string(name)});
@@ -194,18 +268,18 @@ SiteWriter::Folder& SiteWriter::Keep(std::string_view suffix, Folder folder) con
     // holds no temporary files of its pages: the generation that wrote it removed them.
     const std::optional<std::int64_t> modified =
         suffix.empty() ? std::nullopt : folder.handle.Modified();
-    if (!modified || *modified >= Previous().modified)
+    if (!modified || *modified >= PreviousLocked().modified)
         for (std::string& entry : folder.handle.Names())
             if (const auto page = PageOfTemporary(entry))
                 folder.leftovers[std::string(*page)].push_back(std::move(entry));
     return open_->bySuffix.emplace(std::string(suffix), std::move(folder)).first->second;
 }
 
-SiteWriter::Folder* SiteWriter::ExistingFolderAt(std::string_view suffix) const {
+SiteWriter::Folder* SiteWriter::ExistingFolderLocked(std::string_view suffix) const {
     if (const auto found = open_->bySuffix.find(suffix); found != open_->bySuffix.end())
         return &found->second;
     const auto [parentSuffix, name] = SplitSuffix(suffix);
-    Folder* parent = ExistingFolderAt(parentSuffix);
+    Folder* parent = ExistingFolderLocked(parentSuffix);
     if (parent == nullptr) return nullptr;
     Folder folder;
     const int error = parent->handle.OpenFolder(name, folder.handle);
@@ -218,6 +292,8 @@ SiteWriter::Folder* SiteWriter::ExistingFolderAt(std::string_view suffix) const 
 void SiteWriter::CreateDirectory(std::string_view suffix) const { FolderAt(suffix, true); }
 
 void SiteWriter::RemoveFoldersLeftEmpty() const noexcept {
+    const std::lock_guard guard(open_->lock);
+    open_->Unpublish();
     std::vector<OpenFolders::Made>& made = open_->made;
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
         try {
@@ -246,66 +322,106 @@ void SiteWriter::WritePage(std::string_view suffix, std::string_view text) const
 }
 
 void SiteWriter::WriteCrLfPage(std::string_view suffix, std::string_view bytes,
-                               const PageDigest::Value* inputs) const {
+                               const StateRecord* record) const {
     const auto [folderSuffix, name] = SplitSuffix(suffix);
     Folder& folder = FolderAt(folderSuffix, false);
     RemoveLeftovers(folder, name);
-    if (folder.handle.ReplaceFile(name, bytes))
-        ++open_->counts.written;
+    if (folder.handle.ReplaceFile(name, bytes, folder.made))
+        open_->written.fetch_add(1, std::memory_order_relaxed);
     else
-        ++open_->counts.kept;
-    if (inputs) Record(suffix, *inputs, bytes.size());
+        open_->kept.fetch_add(1, std::memory_order_relaxed);
+    if (record) Record(suffix, *record, bytes.size());
 }
 
 const SiteWriter::PreviousState& SiteWriter::Previous() const {
-    if (open_->previous) return *open_->previous;
+    if (open_->previousRead.load(std::memory_order_acquire)) return *open_->previous;
+    const std::lock_guard guard(open_->lock);
+    return PreviousLocked();
+}
+
+const SiteWriter::PreviousState& SiteWriter::PreviousLocked() const {
+    if (open_->previous) {
+        open_->previousRead.store(true, std::memory_order_release);
+        return *open_->previous;
+    }
     PreviousState& previous = open_->previous.emplace();
     // A state is a few hundred bytes a page; anything much larger is no state of ours.
     constexpr std::size_t kLargestState = std::size_t{256} << 20;
     DirectoryHandle::FileStamp stamp;
     DirectoryHandle folder;
-    if (FolderAt("", false).handle.OpenFolder(kSiteStateFolder, folder) != 0 ||
-        !folder.ReadWhole(kSiteStateName, kLargestState, previous.text, stamp))
-        return previous;
-    previous.modified = stamp.modified;
-    if (const auto records = ParseSiteState(previous.text)) {
-        previous.bySuffix.reserve(records->size());
-        for (const PageRecord& record : *records) previous.bySuffix.emplace(record.suffix, record);
+    if (FolderLocked("", false).handle.OpenFolder(kSiteStateFolder, folder) == 0 &&
+        folder.ReadWhole(kSiteStateName, kLargestState, previous.text, stamp)) {
+        previous.modified = stamp.modified;
+        if (auto records = ParseSiteState(previous.text)) {
+            previous.records = std::move(*records);
+            previous.Index();
+        }
     }
+    open_->previousRead.store(true, std::memory_order_release);
     return previous;
 }
 
-void SiteWriter::Record(std::string_view suffix, const PageDigest::Value& inputs,
-                        std::uint64_t size) const {
-    const std::string& kept = open_->recordedSuffixes.emplace_back(suffix);
-    open_->recorded.push_back(PageRecord{kept, inputs, size});
+std::size_t SiteWriter::ReserveStateSlots(std::size_t count) const {
+    const std::size_t first = open_->lines.size();
+    open_->lines.resize(first + count);
+    return first;
 }
 
-bool SiteWriter::KeepUnchanged(std::string_view suffix, const PageDigest::Value& inputs) const {
+void SiteWriter::Record(std::string_view suffix, const StateRecord& record,
+                        std::uint64_t size) const {
+    open_->lines.at(record.slot).made = SiteStateLine(PageRecord{suffix, record.inputs, size});
+}
+
+std::optional<SiteWriter::UnchangedPage> SiteWriter::FindUnchanged(
+    std::string_view folder, const PageDigest::Value& inputs) const {
     const PreviousState& previous = Previous();
-    const auto found = previous.bySuffix.find(suffix);
-    if (found == previous.bySuffix.end() || !(found->second.inputs == inputs)) return false;
-    const auto [folderSuffix, name] = SplitSuffix(suffix);
-    Folder& folder = FolderAt(folderSuffix, false);
+    const PageRecord* const found = previous.Find(inputs);
+    if (found == nullptr) return std::nullopt;
+    const PageRecord& record = *found;
+    // Only a page right in that folder: the state is a file anyone may have changed.
+    const auto [recordFolder, name] = SplitSuffix(record.suffix);
+    if (recordFolder != folder || name.empty()) return std::nullopt;
     // Changed in the state's own tick of the clock or later, it may have changed after it.
-    const std::optional<DirectoryHandle::FileStamp> stamp = folder.handle.StampOf(name);
-    if (!stamp || stamp->size != found->second.size || stamp->modified >= previous.modified)
-        return false;
-    RemoveLeftovers(folder, name);
-    ++open_->counts.kept;
-    Record(suffix, inputs, stamp->size);
-    return true;
+    const std::optional<DirectoryHandle::FileStamp> stamp =
+        FolderAt(folder, false).handle.StampOf(name);
+    if (!stamp || stamp->size != record.size || stamp->modified >= previous.modified)
+        return std::nullopt;
+    return UnchangedPage{record.suffix, record.size};
+}
+
+void SiteWriter::KeepFound(const UnchangedPage& page, const StateRecord& record) const {
+    const auto [folderSuffix, name] = SplitSuffix(page.suffix);
+    RemoveLeftovers(FolderAt(folderSuffix, false), name);
+    open_->kept.fetch_add(1, std::memory_order_relaxed);
+    // The previous state holds its line already, as a whole line of its text.
+    const std::string& text = open_->previous->text;
+    const auto at = reinterpret_cast<std::uintptr_t>(page.suffix.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::string_view line =
+        at >= begin && at < begin + text.size()
+            ? std::string_view(text).substr(at - begin,
+                                            text.find("\r\n", at - begin) + 2 - (at - begin))
+            : std::string_view();
+    if (!line.empty() && IsSiteStateLine(line, PageRecord{page.suffix, record.inputs, page.size}))
+        open_->lines.at(record.slot).kept = line;
+    else
+        Record(page.suffix, record, page.size);
 }
 
 void SiteWriter::WriteSiteState() const {
     CreateDirectory(kSiteStateFolder);
-    WriteCrLfPage(kSiteStatePath, FormatSiteState(open_->recorded));
+    std::vector<std::string_view> lines;
+    lines.reserve(open_->lines.size());
+    for (const OpenFolders::Line& line : open_->lines)
+        lines.push_back(line.made.empty() ? line.kept : std::string_view(line.made));
+    WriteCrLfPage(kSiteStatePath, JoinSiteState(lines));
 }
 
 void SiteWriter::RemovePages(std::string_view folder,
                              const std::vector<std::string_view>& files) const {
+    const std::lock_guard guard(open_->lock);
     const auto [parentSuffix, name] = SplitSuffix(folder);
-    const Folder& parent = FolderAt(parentSuffix, false);
+    const Folder& parent = FolderLocked(parentSuffix, false);
     DirectoryHandle opened;
     const DirectoryHandle* pages = &opened;
     if (const auto found = open_->bySuffix.find(folder); found != open_->bySuffix.end()) {
@@ -318,11 +434,14 @@ void SiteWriter::RemovePages(std::string_view folder,
     if (!pages->Names().empty()) return;
     // A folder held open cannot be removed on Windows.
     opened = DirectoryHandle();
+    open_->Unpublish();
     open_->bySuffix.erase(std::string(folder));
     parent.handle.RemoveEmptyFolder(name);
 }
 
 SiteWriter::Removed SiteWriter::RemoveFiles(const std::vector<std::string>& suffixes) const {
+    const std::lock_guard guard(open_->lock);
+    open_->Unpublish();
     Removed removed;
     std::map<std::string, std::vector<std::string_view>, std::less<>> byFolder;
     for (const std::string& suffix : suffixes) {
@@ -330,7 +449,7 @@ SiteWriter::Removed SiteWriter::RemoveFiles(const std::vector<std::string>& suff
         byFolder[std::string(folder)].push_back(name);
     }
     byFolder.try_emplace(std::string());
-    FolderAt("", false);  // the root, as generation reaches it (a link on the way is refused)
+    FolderLocked("", false);  // the root, as generation reaches it (a link on the way is refused)
     // Deepest first, so that a folder is empty, when it is, before its parent is tried.
     std::vector<const std::string*> folders;
     for (const auto& entry : byFolder) folders.push_back(&entry.first);
@@ -340,7 +459,7 @@ SiteWriter::Removed SiteWriter::RemoveFiles(const std::vector<std::string>& suff
                                 std::count(b->begin(), b->end(), '/') + !b->empty();
                      });
     for (const std::string* suffix : folders) {
-        Folder* folder = ExistingFolderAt(*suffix);
+        Folder* folder = ExistingFolderLocked(*suffix);
         if (folder == nullptr) continue;
         for (const std::string_view name : byFolder.find(*suffix)->second) {
             if (const auto leftovers = folder->leftovers.find(name);

@@ -2,8 +2,10 @@
 // The one writer of a site: puts the rendered pages of one site root on disk.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,13 @@ struct PageCounts {
     bool operator==(const PageCounts&) const = default;
 };
 
+// What the next state of the site keeps of a page: the digest of all the page is built from, in
+// the slot ReserveStateSlots gave it.
+struct StateRecord {
+    PageDigest::Value inputs;
+    std::size_t slot = 0;
+};
+
 // Page texts use "\n"; the files get CR LF. Every failure throws FileError naming the path and
 // the reason, so nothing is reported as written that was not.
 //
@@ -36,6 +45,10 @@ struct PageCounts {
 // beside it and renamed over the old one: a page is always the old or the new one whole. A page
 // whose bytes are there already is left alone, its time of change too, so that a copy of the site
 // on a server needs only the pages that changed.
+//
+// Folders, pages and keep checks may be asked for from several threads at once, each page by one
+// of them; the counts then add up all of them. RemovePages, RemoveFiles, RemoveFoldersLeftEmpty and
+// WriteSiteState run while no other call does.
 class SiteWriter {
 public:
     // The site root: startDirectory, a separator, then the directory text as typed (a
@@ -59,15 +72,26 @@ public:
     void RemoveFoldersLeftEmpty() const noexcept;
     void WritePage(std::string_view suffix, std::string_view text) const;
     // A page whose text has CR LF line ends already (built with CrLfText's ends), as it is.
-    // With inputs, the digest of all that the page is built from, for the site's state.
+    // With a record, what the site's state keeps of it.
     void WriteCrLfPage(std::string_view suffix, std::string_view bytes,
-                       const PageDigest::Value* inputs = nullptr) const;
-    // Whether the page at suffix, built from inputs of that digest, need not be built: the last
-    // generation's state has it with the same inputs and its file is as it left it (a regular
-    // file of the size written that has not changed since the state was written). It then
-    // counts as kept. A site without a state (or with one of another version, or damaged) has
-    // every page built.
-    bool KeepUnchanged(std::string_view suffix, const PageDigest::Value& inputs) const;
+                       const StateRecord* record = nullptr) const;
+    // Room in the next state for count pages, in the slots from the one returned on. The state
+    // lists its pages in slot order, so the same pages give the same state whatever order
+    // (or threads) they were done in. Called while no page is being done.
+    std::size_t ReserveStateSlots(std::size_t count) const;
+    // A page that need not be built: the last generation's state has a page of folder built
+    // from the same inputs, and its file is as it left it (a regular file of the size written
+    // that has not changed since the state was written). Found by its inputs alone, before the
+    // page's own name is known; a site without a state (or with one of another version, or
+    // damaged) has none. The suffix views the writer's copy of the state.
+    struct UnchangedPage {
+        std::string_view suffix;
+        std::uint64_t size = 0;
+    };
+    std::optional<UnchangedPage> FindUnchanged(std::string_view folder,
+                                               const PageDigest::Value& inputs) const;
+    // The page found so counts as kept and is recorded; it must be the page at page.suffix.
+    void KeepFound(const UnchangedPage& page, const StateRecord& record) const;
     // After the last page of a site: the state of its pages for the next generation, written
     // like a page (and counted as one). Not called after a failure: the old state then finds
     // the pages written since changed, so they are built again.
@@ -102,12 +126,15 @@ private:
     struct OpenFolders;
     struct PreviousState;
     const PreviousState& Previous() const;
-    void Record(std::string_view suffix, const PageDigest::Value& inputs, std::uint64_t size) const;
+    void Record(std::string_view suffix, const StateRecord& record, std::uint64_t size) const;
     // The folder of the site at suffix, opened (made first when create is set) on first use.
     // Writing changes the disk, not what the writer is, so this is const.
     Folder& FolderAt(std::string_view suffix, bool create) const;
+    // The same and the ones below, with the lock over the open folders held.
+    Folder& FolderLocked(std::string_view suffix, bool create) const;
+    const PreviousState& PreviousLocked() const;
     // The folder of the site at suffix when it is there as a folder (not a link); null else.
-    Folder* ExistingFolderAt(std::string_view suffix) const;
+    Folder* ExistingFolderLocked(std::string_view suffix) const;
     Folder& Keep(std::string_view suffix, Folder folder) const;
     Folder OpenRoot(bool create) const;
     std::filesystem::path Resolve(std::string_view suffix) const;

@@ -1,0 +1,78 @@
+#pragma once
+// Many small pieces of work (the pages of a site) shared by a few threads, in runs of pieces
+// that follow one another, with a failure told as doing them in order would tell it.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace rach::site {
+
+// Threads started once that do the rounds of work given them, one round after another.
+class RunWorkers {
+public:
+    using Work = std::function<void(std::size_t worker, std::size_t item)>;
+
+    // Up to `workers` workers, the calling thread (worker 0) among them: the others are started
+    // now by a thread of their own, which costs the caller nothing, and wait for work (fewer
+    // when no more can be started).
+    explicit RunWorkers(std::size_t workers);
+    ~RunWorkers();
+    RunWorkers(const RunWorkers&) = delete;
+    RunWorkers& operator=(const RunWorkers&) = delete;
+
+    std::size_t size();
+
+    // Does work(worker, item) for every item 0 .. count - 1, each once, on the workers; a
+    // worker takes `run` items that follow one another at a time. When work throws, no item
+    // after the lowest failing one is started, every item before it is still done, and that
+    // item's exception is thrown here once all workers have stopped: the one a loop over the
+    // items in order would have thrown, whatever the threads' timing. When stop becomes true,
+    // no further item is started.
+    void Run(std::size_t count, std::size_t run, const Work& work,
+             const std::atomic<bool>* stop = nullptr);
+    // The same in two steps: the other workers begin, the calling thread is free for work of
+    // its own until Finish, where it helps with what is left. work must live until then.
+    void Start(std::size_t count, std::size_t run, const Work& work,
+               const std::atomic<bool>* stop = nullptr);
+    void Finish();
+    // No round follows: the other threads end now, not only when this is destroyed.
+    void End();
+
+private:
+    struct Failure {
+        std::size_t item = 0;
+        std::exception_ptr error;
+    };
+    void Share(std::size_t worker);
+    void Wait(std::size_t worker);
+    void StartThreads(std::size_t workers);
+    // Once the threads are started (the starter's work is done).
+    void Started();
+
+    std::jthread starter_;
+    std::vector<std::jthread> threads_;
+    std::mutex lock_;
+    std::condition_variable started_;  // a round began, or the workers are to end
+    std::condition_variable finished_;
+    std::size_t round_ = 0;
+    bool ending_ = false;
+    std::size_t busy_ = 0;   // threads still in the round
+    bool together_ = false;  // the round was handed to the other threads too
+
+    // The round's work, set before it begins.
+    std::size_t count_ = 0;
+    std::size_t run_ = 1;
+    const Work* work_ = nullptr;
+    const std::atomic<bool>* stop_ = nullptr;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> firstFailed_{0};
+    std::vector<Failure> failures_;  // each worker's first failure of the round
+};
+
+}  // namespace rach::site
