@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -27,11 +29,18 @@ namespace {
 
 constexpr const char* kFileName = "stat.dat";
 
-// A date line that a part of the file met, read after the parts before it: a date's reading
-// depends on every date line before it. Its day is that of the part's next tournament in order;
-// line: its line within the part.
-struct LaterDate {
+// A distinct date text of a reading and what it reads as in each format.
+struct DateText {
     SharedText text;
+    FileDateFormat::Scan scan;
+};
+
+// A date line that a part of the file met, read after the parts before it: a date's reading
+// depends on every date line before it. day: its tournament's (nothing when the records are not
+// kept); text: its index among the part's date texts; line: its line within the part.
+struct LaterDate {
+    DateTime* day;
+    std::uint32_t text;
     std::uint32_t line;
 };
 
@@ -44,10 +53,20 @@ struct Cancelled {};
 template <bool kKeep>
 class Reader {
 public:
-    // laterDates: the date lines are kept there to be read later by another reader (that of the
-    // part before), not read here.
-    Reader(TextStream& in, const RegionalDates& dates, std::vector<LaterDate>* laterDates = nullptr)
-        : in_(in), dates_(dates), dateFormat_(dates), laterDates_(laterDates) {}
+    Reader(TextStream& in, const RegionalDates& dates)
+        : in_(in), dates_(dates), dateFormat_(dates) {
+        dateTexts_.emplace();
+    }
+
+    // Reads a part of the file from now on, from the stream's position: its counts from zero,
+    // its date lines kept in laterDates, to be read later by another reader (that of the part
+    // before), not read here. The tables of names stay: the part's texts share the ones before.
+    void BeginPart(std::vector<LaterDate>* laterDates) {
+        laterDates_ = laterDates;
+        counts_ = {};
+        dateTexts_.emplace();
+        dateScans_.clear();
+    }
 
     // Where reading stops between two records: positions in the stream, ascending; next: the
     // first one that may still be met.
@@ -102,19 +121,14 @@ public:
     }
 
     // The records of a part read by another reader, which ended where this one is: its dates
-    // are read here, in the file's order. linesBefore: the line feeds before the part.
+    // are read here, in the file's order, from what the part's reader scanned of their texts.
+    // linesBefore: the line feeds before the part.
     void Take(Players& players, Players& partPlayers, const DatabaseCounts& partCounts,
-              const std::vector<LaterDate>& partDates, std::size_t linesBefore) {
-        auto date = partDates.begin();
-        if constexpr (kKeep) {
-            for (Player_& player : partPlayers)
-                for (Tour_& tour : player.tours) {
-                    ReadDate(date->text, &tour.date, linesBefore + date->line);
-                    ++date;
-                }
-        }
-        for (; date != partDates.end(); ++date)
-            ReadDate(date->text, &scratch_.tour.date, linesBefore + date->line);
+              const std::vector<LaterDate>& partDates, const std::vector<DateText>& partTexts,
+              std::size_t linesBefore) {
+        for (const LaterDate& date : partDates)
+            ReadDate(partTexts[date.text], date.day ? date.day : &scratch_.tour.date,
+                     linesBefore + date.line);
         players.splice(players.end(), partPlayers);
         counts_.players += partCounts.players;
         counts_.tours += partCounts.tours;
@@ -142,6 +156,8 @@ public:
     // The format the file's dates were read in (after Read).
     const StoredDateFormat& dateFormat() const { return dateFormatFound_; }
     const DatabaseCounts& counts() const { return counts_; }
+    // The distinct date texts met, for the dates kept to be read later.
+    std::vector<DateText> TakeDateTexts() { return std::move(dateScans_); }
 
 private:
     // Passes the bytes of 32 or less before a record, which trimming its first text fields
@@ -209,14 +225,21 @@ private:
         if constexpr (kKeep) field = names.Intern(text);
     }
 
+    // Six numbers a game: the refusals are built apart, so that the reading of a number stays
+    // inline in the loop.
     std::int32_t Int() {
         std::int32_t value = 0;
         const TextStream::IntResult result = in_.ReadInt(value);
+        if (result != TextStream::IntResult::ok || in_.eof()) [[unlikely]]
+            NotANumber(result);
+        return value;
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void NotANumber(TextStream::IntResult result) {
         if (result == TextStream::IntResult::noNumber)
             Damaged(in_.eof() ? "oczekiwano liczby, a plik się kończy" : "oczekiwano liczby");
         if (result == TextStream::IntResult::outOfRange) Damaged("liczba poza zakresem 32 bitów");
-        if (in_.eof()) Damaged(kCut);
-        return value;
+        Damaged(kCut);
     }
 
     // A negative count would make the following lines read as new players.
@@ -226,23 +249,31 @@ private:
         return count;
     }
 
-    // day stays where it is: the format found at the end may read its line otherwise.
+    // day stays where it is: the format found at the end may read its line otherwise. Each
+    // distinct text is scanned once, by the reader that meets it.
     void Date(DateTime& day) {
         const std::size_t line = in_.lineNumber();
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
+        const std::size_t index = dateTexts_->IndexOf(text);
+        if (index == dateScans_.size())
+            dateScans_.push_back({(*dateTexts_)[index], dateFormat_.ScanText(text)});
         if (laterDates_) {
             // A part longer than this is read by the reading before it.
-            if (line > std::numeric_limits<std::uint32_t>::max()) throw Cancelled{};
-            laterDates_->push_back({dateTexts_.Intern(text), static_cast<std::uint32_t>(line)});
+            if (line > std::numeric_limits<std::uint32_t>::max() ||
+                index > std::numeric_limits<std::uint32_t>::max())
+                throw Cancelled{};
+            laterDates_->push_back({kKeep ? &day : nullptr, static_cast<std::uint32_t>(index),
+                                    static_cast<std::uint32_t>(line)});
         } else {
-            ReadDate(text, &day, line);
+            ReadDate(dateScans_[index], &day, line);
         }
     }
 
-    void ReadDate(std::string_view text, DateTime* day, std::size_t line) {
+    void ReadDate(const DateText& date, DateTime* day, std::size_t line) {
+        const std::string_view text = date.text;
         if (!firstDateLine_) firstDateLine_ = line;
-        switch (dateFormat_.Read(text, day)) {
+        switch (dateFormat_.Read(date.scan, day)) {
             case FileDateFormat::Line::read: return;
             case FileDateFormat::Line::otherFormat:
                 throw DatabaseError("Plik " + std::string(kFileName) + ": data " +
@@ -279,9 +310,10 @@ private:
     const RegionalDates& dates_;
     NameTable opponents_;
     NameTable tourNames_;
-    NameTable dateTexts_;
+    std::optional<NameTable> dateTexts_;  // of the part being read
+    std::vector<DateText> dateScans_;     // by their index in dateTexts_
     FileDateFormat dateFormat_;
-    std::vector<LaterDate>* laterDates_;
+    std::vector<LaterDate>* laterDates_ = nullptr;
     const std::vector<std::size_t>* stops_ = nullptr;
     std::size_t nextStop_ = 0;
     const std::atomic<bool>* cancel_ = nullptr;
@@ -297,11 +329,16 @@ private:
     } scratch_;
 };
 
-// Parts are worth reading at once from this size on; no more than these many, for the memory
-// each takes while the records are kept (a buffer, its own tables of names) and for the cores.
+// Parts are worth reading at once from this size on; no more readers than these many, for the
+// memory each takes while the records are kept (a buffer, its own tables of names) and for the
+// cores. The file is cut into more parts than readers, about a megabyte each, taken by the readers
+// one after another: a reader slowed by other work on the machine then reads fewer of them
+// instead of holding up the whole load.
 constexpr std::size_t kLeastPartBytes = std::size_t{4} << 20;
-constexpr std::size_t kMostParts = 8;
-constexpr std::size_t kMostCountingParts = 8;
+constexpr std::size_t kMostReaders = 8;
+constexpr std::size_t kMostCountingReaders = 8;
+constexpr std::size_t kTakenPartBytes = std::size_t{1} << 20;
+constexpr std::size_t kMostPartsPerReader = 16;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -324,6 +361,7 @@ std::size_t LeadingNumbers(std::string_view line, std::size_t most, std::size_t&
 // game's four numbers and the player's name, the directory's line, the counts of tournaments and
 // games before the first tournament's name, the date's line. The place is the end of the fourth
 // number. Only a guess: a part is taken only where the reading before it ends exactly there.
+// Only whole lines are looked at, so a window's first place is also that of any longer window.
 std::optional<std::size_t> RecordStartIn(std::string_view window) {
     std::size_t lineStarts[5];
     std::size_t lines = 0;
@@ -355,114 +393,217 @@ bool SeekTo(std::FILE* file, std::size_t position) {
 }
 
 // Where the parts after the first begin, ascending: guessed from a window at each part's
-// share of the file.
+// share of the file, read a few kilobytes at a time up to 64 KiB (most records begin within the
+// first few).
 std::vector<std::size_t> PartStarts(std::FILE* file, std::size_t size, std::size_t parts) {
+    constexpr std::size_t kFirstWindow = std::size_t{4} << 10;
     constexpr std::size_t kWindow = std::size_t{64} << 10;
     std::vector<std::size_t> starts;
-    std::string window(kWindow, '\0');
+    std::string window;
     for (std::size_t k = 1; k < parts; ++k) {
         const std::size_t from = size / parts * k;
         if (!SeekTo(file, from)) break;
-        window.resize(std::fread(window.data(), 1, kWindow, file));
-        if (const std::optional<std::size_t> start = RecordStartIn(window))
-            if (starts.empty() || from + *start > starts.back()) starts.push_back(from + *start);
-        window.resize(kWindow);
+        window.clear();
+        std::optional<std::size_t> start;
+        for (std::size_t want = kFirstWindow;; want *= 2) {
+            const std::size_t had = window.size();
+            window.resize(want);
+            const std::size_t got = std::fread(window.data() + had, 1, want - had, file);
+            window.resize(had + got);
+            start = RecordStartIn(window);
+            if (start || got < want - had || want == kWindow) break;
+        }
+        if (start && (starts.empty() || from + *start > starts.back()))
+            starts.push_back(from + *start);
     }
     return starts;
 }
 
-// One part of the file, read on a thread of its own from its start to the first stop after it
+// One part of the file, read by a reader of its own from its start to the first stop after it
 // where it ends exactly (or to the file's end).
 struct Part {
     std::size_t start = 0;
     Players players;
     DatabaseCounts counts;
     std::vector<LaterDate> dates;
+    std::vector<DateText> dateTexts;
     bool read = false;       // false: damage, a failure, or not a record's start after all
     bool toFileEnd = false;  // else it ended at stops[stop]
     std::size_t stop = 0;
     std::size_t lines = 0;  // line feeds passed
-    std::thread thread;
+
+    // Taken by the calling thread, unless another thread has taken it.
+    bool Take() {
+        int free = kFree;
+        return state_.compare_exchange_strong(free, kTaken, std::memory_order_acquire);
+    }
+
+private:
+    friend class Parts;
+    static constexpr int kFree = 0, kTaken = 1, kDone = 2;
+    std::atomic<int> state_{kFree};  // kDone: read (or given up), the fields above final
+};
+
+// The parts after the first and the threads that read them, stopped and joined however the
+// reading ends. Each thread takes the next part not yet taken, in the file's order.
+class Parts {
+public:
+    explicit Parts(const std::vector<std::size_t>& starts) : parts_(starts.size()) {
+        for (std::size_t k = 0; k < starts.size(); ++k) parts_[k].start = starts[k];
+    }
+    ~Parts() {
+        cancel_ = true;
+        for (std::thread& thread : threads_)
+            if (thread.joinable()) thread.join();
+    }
+
+    template <typename Read>
+    void Start(std::size_t count, Read read) {
+        readers_ = count;
+        threads_.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            try {
+                threads_.emplace_back(read);
+            } catch (const std::system_error&) {
+                // No thread to be had: fewer readers; the first reading reads what they leave.
+                ReaderLeft();
+            }
+        }
+        if (count == 0) Abandon();
+    }
+
+    // The next part for a reader thread to read; nothing when none is left.
+    Part* Next() {
+        while (!cancel_.load(std::memory_order_relaxed)) {
+            const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
+            if (k >= parts_.size()) return nullptr;
+            if (parts_[k].Take()) return &parts_[k];
+        }
+        return nullptr;
+    }
+    // A reader thread ends: after the last, nothing is waited for.
+    void ReaderLeft() {
+        if (readers_.fetch_sub(1, std::memory_order_acq_rel) == 1) Abandon();
+    }
+
+    // The part taken is read (or given up): its fields are final.
+    void Done(Part& part) {
+        {
+            const std::lock_guard guard(doneLock_);
+            part.state_.store(Part::kDone, std::memory_order_relaxed);
+        }
+        doneChanged_.notify_all();
+    }
+    void WaitDone(const Part& part) {
+        std::unique_lock guard(doneLock_);
+        doneChanged_.wait(
+            guard, [&] { return part.state_.load(std::memory_order_relaxed) == Part::kDone; });
+    }
+
+    Part& operator[](std::size_t index) { return parts_[index]; }
+    std::size_t size() const { return parts_.size(); }
+    const std::atomic<bool>& cancel() const { return cancel_; }
+
+private:
+    // Every part no thread has taken is given up unread.
+    void Abandon() {
+        for (Part& part : parts_)
+            if (part.Take()) Done(part);
+    }
+
+    std::vector<Part> parts_;  // parts_[k] begins at stops[k]
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> readers_{0};
+    std::atomic<bool> cancel_{false};
+    // A part done is told under a lock (std::atomic's wait is not sound on every system's
+    // library yet).
+    std::mutex doneLock_;
+    std::condition_variable doneChanged_;
+    std::vector<std::thread> threads_;
 };
 
 template <bool kKeep>
-void ReadPart(Part& part, std::size_t index, const std::vector<std::size_t>& stops,
-              const std::filesystem::path& path, const FileStamp& expected,
-              const RegionalDates& dates, const std::atomic<bool>& cancel) {
+void ReadPart(Reader<kKeep>& reader, TextStream& in, std::FILE* file, Part& part, std::size_t index,
+              const std::vector<std::size_t>& stops, const std::atomic<bool>& cancel) {
     try {
-        node_pool::ThreadRuns runs;
-        std::FILE* opened = nullptr;
-        std::string error;
-        if (OpenRegularFile(path, opened, error) != ReadStatus::ok) return;
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
-        // Opened after the stamp: the same stamp now means the same file was opened.
-        if (StampOf(path) != expected) return;
-        if (!SeekTo(file.get(), part.start)) return;
-        TextStream in(file.get());
-        in.Restart(part.start, 0);
-        Reader<kKeep> reader(in, dates, &part.dates);
-        reader.StopAt(&stops, index + 1, &cancel);
-        part.toFileEnd = !reader.ReadRecords(part.players, false);
-        part.stop = reader.stop();
-        part.lines = in.lineNumber() - 1;
-        part.counts = reader.counts();
-        part.read = !in.readError();
+        if (SeekTo(file, part.start)) {
+            in.Restart(part.start, 0);
+            reader.BeginPart(&part.dates);
+            reader.StopAt(&stops, index + 1, &cancel);
+            part.toFileEnd = !reader.ReadRecords(part.players, false);
+            part.stop = reader.stop();
+            part.lines = in.lineNumber() - 1;
+            part.counts = reader.counts();
+            part.dateTexts = reader.TakeDateTexts();
+            part.read = !in.readError();
+        }
     } catch (...) {
         part.read = false;
     }
     if (!part.read) {
         part.players.clear();
         part.dates.clear();
+        part.dateTexts.clear();
     }
 }
 
-// The threads of the parts, stopped and joined however the reading ends.
-class Parts {
-public:
-    std::vector<Part> parts;
-    std::atomic<bool> cancel{false};
-
-    ~Parts() {
-        cancel = true;
-        for (Part& part : parts)
-            if (part.thread.joinable()) part.thread.join();
+// A reader thread: the parts it takes, one after another, with one buffer and one set of tables
+// of names for all of them.
+template <bool kKeep>
+void ReadParts(Parts& parts, const std::vector<std::size_t>& stops,
+               const std::filesystem::path& path, const FileStamp& expected,
+               const RegionalDates& dates) {
+    try {
+        node_pool::ThreadRuns runs;
+        std::FILE* opened = nullptr;
+        std::string error;
+        if (OpenRegularFile(path, opened, error) == ReadStatus::ok) {
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+            // Opened after the stamp: the same stamp now means the same file was opened.
+            if (StampOf(path) == expected) {
+                TextStream in(file.get());
+                Reader<kKeep> reader(in, dates);
+                while (Part* part = parts.Next()) {
+                    ReadPart(reader, in, file.get(), *part,
+                             static_cast<std::size_t>(part - &parts[0]), stops, parts.cancel());
+                    parts.Done(*part);
+                }
+            }
+        }
+    } catch (...) {
+        // Out of memory before a part was taken: the first reading reads the rest.
     }
-    Part& Wait(std::size_t index) {
-        Part& part = parts[index];
-        if (part.thread.joinable()) part.thread.join();
-        return part;
-    }
-};
+    parts.ReaderLeft();
+}
 
 DatabaseError Unreadable(const std::filesystem::path& path, const std::string& reason) {
     return DatabaseError("Nie można odczytać pliku " + PathForMessage(path) + ": " + reason, 0);
 }
 
 // Reads in from its beginning; with file, the stream's source, the parts that begin at stops
-// are read at once on threads of their own.
+// are read at once by threads, up to readers of them. readOn: the first reading reads on
+// through a part no thread has begun rather than wait for one.
 template <bool kKeep>
 DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::path& path,
                         const FileStamp& expected, const std::vector<std::size_t>& stops,
-                        const RegionalDates& dates) {
+                        std::size_t readers, bool readOn, const RegionalDates& dates) {
     node_pool::ThreadRuns runs;
     DatabaseRead result;
     Reader<kKeep> reader(in, dates);
     if (in.Peek() < 0) return result;  // an empty file is an empty database
-    Parts reading;
-    reading.parts.resize(stops.size());
-    for (std::size_t k = 0; k < stops.size(); ++k) {
-        reading.parts[k].start = stops[k];
-        try {
-            reading.parts[k].thread = std::thread(
-                ReadPart<kKeep>, std::ref(reading.parts[k]), k, std::cref(stops), std::cref(path),
-                std::cref(expected), std::cref(dates), std::cref(reading.cancel));
-        } catch (const std::system_error&) {
-            // No thread to be had: the part is read here.
-        }
+    Parts parts(stops);
+    if (!stops.empty()) {
+        parts.Start(std::min(readers, stops.size()),
+                    [&] { ReadParts<kKeep>(parts, stops, path, expected, dates); });
+        reader.StopAt(&stops, 0);
     }
-    if (!stops.empty()) reader.StopAt(&stops, 0);
     while (reader.ReadRecords(result.players, true)) {
-        Part& part = reading.Wait(reader.stop());
+        Part& part = parts[reader.stop()];
+        if (readOn && part.Take()) {
+            reader.PassStop();
+            continue;
+        }
+        parts.WaitDone(part);
         if (!part.read) {
             reader.PassStop();
             continue;
@@ -471,8 +612,10 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
         if (!part.toFileEnd && !SeekTo(file, stops[part.stop]))
             throw Unreadable(path, ErrnoText(EIO));
         const std::size_t linesBefore = in.lineNumber() - 1;
-        reader.Take(result.players, part.players, part.counts, part.dates, linesBefore);
+        reader.Take(result.players, part.players, part.counts, part.dates, part.dateTexts,
+                    linesBefore);
         std::vector<LaterDate>().swap(part.dates);
+        std::vector<DateText>().swap(part.dateTexts);
         ++result.partsTaken;
         if (part.toFileEnd) break;
         in.Restart(stops[part.stop], linesBefore + part.lines);
@@ -487,12 +630,12 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
 
 DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates) {
     TextStream in(std::move(bytes));
-    return ReadStream<true>(in, nullptr, {}, {}, {}, dates);
+    return ReadStream<true>(in, nullptr, {}, {}, {}, 0, false, dates);
 }
 
 std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
                                              const FileStamp& expected, const RegionalDates& dates,
-                                             bool keep, std::size_t parts) {
+                                             bool keep, std::size_t parts, std::size_t readers) {
     // A file that is there but cannot be read is not an empty database: the next save would
     // overwrite it.
     std::FILE* opened = nullptr;
@@ -505,25 +648,37 @@ std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    // As many parts as its size is worth: the first reading may read on through a part no
+    // reader has begun when it reaches it (given parts are each waited for).
+    const bool readOn = parts == 0;
+    if (readers == 0 || readers > parts) readers = parts;
     // One seek reaches every part of a file of this size on every system.
     // A file replaced between the stamp and the opening is read on its own: its parts could
     // not be told from another file's.
     if (ec || size > static_cast<std::uintmax_t>(std::numeric_limits<long>::max()) ||
         StampOf(path) != expected) {
-        parts = 1;
+        parts = readers = 1;
     } else if (parts == 0) {
-        const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
-        parts = std::clamp<std::size_t>(static_cast<std::size_t>(size) / kLeastPartBytes, 1,
-                                        std::min(keep ? kMostParts : kMostCountingParts, threads));
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        readers =
+            std::clamp<std::size_t>(static_cast<std::size_t>(size) / kLeastPartBytes, 1,
+                                    std::min(keep ? kMostReaders : kMostCountingReaders, cores));
+        parts = readers == 1
+                    ? 1
+                    : std::clamp<std::size_t>(static_cast<std::size_t>(size) / kTakenPartBytes,
+                                              readers, readers * kMostPartsPerReader);
     }
     std::vector<std::size_t> stops;
     if (parts > 1) {
         stops = PartStarts(file.get(), static_cast<std::size_t>(size), parts);
         if (!SeekTo(file.get(), 0)) throw Unreadable(path, ErrnoText(EIO));
     }
+    // The first reading is one of the readers; the others are threads.
+    const std::size_t threads = readers - 1;
     TextStream in(file.get());
-    DatabaseRead read = keep ? ReadStream<true>(in, file.get(), path, expected, stops, dates)
-                             : ReadStream<false>(in, file.get(), path, expected, stops, dates);
+    DatabaseRead read =
+        keep ? ReadStream<true>(in, file.get(), path, expected, stops, threads, readOn, dates)
+             : ReadStream<false>(in, file.get(), path, expected, stops, threads, readOn, dates);
     if (in.readError()) throw Unreadable(path, ErrnoText(EIO));
     return read;
 }

@@ -29,11 +29,13 @@ DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates);
 // The records of the file at path (keep) or their counts; nothing when there is no file.
 // expected: the file's stamp taken before this call; the parts open the file again, so a part is
 // taken only while the path still leads to that very file (another program may replace it
-// meanwhile), else the file opened first is read on alone. parts: how many parts are read at
-// once, 0: as many as the file's size is worth. Throws DatabaseError for a damaged or
-// unreadable file.
+// meanwhile), else the file opened first is read on alone. parts: how many parts the file is cut
+// into, 0: as many as its size is worth; readers: how many of them are read at once, the first
+// reading among them (0: one for each part). Throws DatabaseError for a damaged or unreadable
+// file.
 std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
                                              const FileStamp& expected, const RegionalDates& dates,
-                                             bool keep, std::size_t parts = 0);
+                                             bool keep, std::size_t parts = 0,
+                                             std::size_t readers = 0);
 
 }  // namespace rach

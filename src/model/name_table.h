@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include "base/shared_text.h"
@@ -23,40 +23,74 @@ public:
         for (Entry& entry : entries_) entry.text.ReleaseAhead(entry.credit);
     }
 
+    // Eight bytes at a time, mixed by multiplication: names are short, and a few collisions
+    // cost less than a slower hash. The last eight bytes overlap the ones before rather than
+    // being gathered one by one.
+    static std::uint64_t Hash(std::string_view text) {
+        const char* const data = text.data();
+        const std::size_t size = text.size();
+        std::uint64_t hash = 0x9E3779B97F4A7C15u ^ size;
+        std::uint64_t tail = 0;
+        if (size >= 8) {
+            for (std::size_t at = 0; at + 8 < size; at += 8) {
+                hash = (hash ^ Load8(data + at)) * 0xFF51AFD7ED558CCDu;
+                hash ^= hash >> 32;
+            }
+            tail = Load8(data + size - 8);
+        } else if (size >= 4) {
+            tail = Load4(data) | std::uint64_t{Load4(data + size - 4)} << 32;
+        } else if (size > 0) {
+            tail = static_cast<unsigned char>(data[0]) |
+                   std::uint64_t{static_cast<unsigned char>(data[size / 2])} << 8 |
+                   std::uint64_t{static_cast<unsigned char>(data[size - 1])} << 16;
+        }
+        hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53u;
+        return hash ^ (hash >> 29);
+    }
+
     // A copy of the shared text of name, made on its first use. The copies' holders are counted
     // a run at a time: a count changed once per copy would cost more than finding the name.
-    SharedText Intern(std::string_view name) {
-        const std::uint64_t hash = Hash(name);
+    SharedText Intern(std::string_view name) { return Intern(name, Hash(name)); }
+    // hash: Hash(name).
+    SharedText Intern(std::string_view name, std::uint64_t hash) {
+        return Copy(entries_[IndexOf(name, hash)]);
+    }
+
+    // The name's place among the distinct names in the order of their first use, from 0.
+    std::size_t IndexOf(std::string_view name) { return IndexOf(name, Hash(name)); }
+    std::size_t IndexOf(std::string_view name, std::uint64_t hash) {
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+        for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
             Slot& slot = slots_[at];
             if (slot.entry == 0) {
                 if ((entries_.size() + 1) * 2 > slots_.size()) {
                     Grow();
-                    return Intern(name);
+                    return IndexOf(name, hash);
                 }
                 Entry& entry = entries_.emplace_back();
                 entry.text = SharedText(name);
                 entry.size = static_cast<std::uint32_t>(name.size());
                 std::memcpy(entry.head, name.data(), std::min(name.size(), kHead));
                 slot = Slot{tag, static_cast<std::uint32_t>(entries_.size())};
-                return Copy(entry);
+                return entries_.size() - 1;
             }
             if (slot.tag != tag) continue;
-            Entry& entry = entries_[slot.entry - 1];
+            const Entry& entry = entries_[slot.entry - 1];
             if (entry.size == name.size() &&
                 std::memcmp(name.size() <= kHead ? entry.head : entry.text.data(), name.data(),
                             name.size()) == 0)
-                return Copy(entry);
+                return slot.entry - 1;
         }
     }
+    // The text of the name at index (IndexOf).
+    const SharedText& operator[](std::size_t index) const { return entries_[index].text; }
 
 private:
     static constexpr std::size_t kFirstSlots = 1024;  // a power of two
     static constexpr std::uint32_t kCreditRun = 1024;
     static constexpr std::size_t kHead = 24;
 
-    // Small, so that the slots and the entries of a few thousand names stay in a core's cache
+    // Small, so that the slots and the entries of a few thousand names stay near the core
     // while the records are written: a name's bytes are compared in its entry, not in its
     // text's block.
     struct Slot {
@@ -70,6 +104,19 @@ private:
         char head[kHead];          // the first bytes of the name
     };
 
+    static std::uint64_t Load8(const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    static std::uint32_t Load4(const char* at) {
+        std::uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+
+    std::size_t Mask() const { return slots_.size() - 1; }
+
     static SharedText Copy(Entry& entry) {
         if (entry.credit == 0) {
             entry.text.HoldAhead(kCreditRun);
@@ -79,31 +126,14 @@ private:
         return entry.text.CopyHeldAhead();
     }
 
-    // Eight bytes at a time, mixed by multiplication: names are short, and a few collisions
-    // cost less than a slower hash.
-    static std::uint64_t Hash(std::string_view text) {
-        std::uint64_t hash = 0x9E3779B97F4A7C15u ^ text.size();
-        std::size_t at = 0;
-        for (; at + 8 <= text.size(); at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + at, 8);
-            hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
-            hash ^= hash >> 32;
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, text.data() + at, text.size() - at);
-        hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53u;
-        return hash ^ (hash >> 29);
-    }
-
     void Grow() {
         std::vector<Slot> slots(slots_.size() * 2);
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const std::uint64_t hash = Hash(entries_[i].text.str());
             std::size_t at = hash & (slots.size() - 1);
             while (slots[at].entry != 0) at = (at + 1) & (slots.size() - 1);
-            slots[at] = Slot{static_cast<std::uint32_t>(hash >> 32),
-                             static_cast<std::uint32_t>(i + 1)};
+            slots[at] =
+                Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(i + 1)};
         }
         slots_.swap(slots);
     }

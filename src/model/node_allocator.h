@@ -3,8 +3,8 @@
 // sizes; taking each from the general heap costs a block header and a call into the heap per
 // node. Nodes are taken instead from slabs kept per node size, shared by every list (all
 // allocators are equal, so splice between any two lists stays valid). A size's slabs go back to
-// the heap when its last node is freed. Sanitizer builds use std::allocator, so the sanitizers
-// keep checking every node's lifetime.
+// the heap and the system when its last node is freed. Sanitizer builds use std::allocator, so
+// the sanitizers keep checking every node's lifetime.
 
 #include <cstddef>
 #include <memory>
@@ -23,8 +23,9 @@ void* Allocate(std::size_t blockSize);
 void Deallocate(void* block, std::size_t blockSize) noexcept;
 
 // While one lives, the thread that made it takes its blocks from runs of blocks set aside for
-// it, a run at a time: the threads of a load then make a million nodes without taking a lock
-// for each. The blocks of its runs not taken go back when it ends.
+// it, a run at a time, and gives blocks back gathered, many at a time: the threads of a load
+// then make a million nodes, and a database is freed, without taking a lock for each. The blocks
+// of its runs not taken, and those it gathered, go back when it ends.
 class ThreadRuns {
 public:
     ThreadRuns() noexcept;
@@ -36,11 +37,19 @@ public:
         char* next = nullptr;
         char* end = nullptr;
     };
+    struct Freed {
+        void* first = nullptr;  // linked through their first bytes, to last
+        void* last = nullptr;
+        std::size_t count = 0;
+    };
+    static constexpr std::size_t kGathered = 4096;
 
 private:
     Run runs_[kLargestBlock / kGrain];
+    Freed freed_[kLargestBlock / kGrain];
     ThreadRuns* outer_;
     friend void* Allocate(std::size_t blockSize);
+    friend void Deallocate(void* block, std::size_t blockSize) noexcept;
 };
 }  // namespace node_pool
 

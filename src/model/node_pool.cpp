@@ -32,17 +32,31 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// Heads each slab so the slabs of a size can be given back.
+// Heads each slab taken from the heap so the slabs of a size can be given back.
 struct alignas(16) Slab {
     Slab* next;
     std::size_t size;
 };
 
+// Heads each reservation of address space that large slabs are cut from.
+struct alignas(16) Region {
+    Region* next;
+};
+
+// Blocks of a slab never handed out, given back by a thread: headed by this, untouched after it.
+struct Range {
+    Range* next;
+    char* end;
+};
+
 // A small database takes small slabs from the heap; a large one, past the first megabytes of a
-// size, takes blocks of 2 MiB straight from the system.
+// size, takes slabs of 2 MiB cut from reservations of 64 MiB straight from the system: one call
+// to the system for 32 slabs, not three for each (every such call stops the other threads'
+// first touches of their pages while it changes the process's mappings).
 constexpr std::size_t kFirstSlab = std::size_t{16} << 10;
 constexpr std::size_t kLargestHeapSlab = std::size_t{1} << 20;
 constexpr std::size_t kPageSlab = kLargePage;
+constexpr std::size_t kRegion = 32 * kPageSlab;
 constexpr std::size_t kRunBlocks = 256;
 
 // The blocks of one size. Trivially destructible: lists destroyed during the program's exit
@@ -56,56 +70,45 @@ public:
             ++live_;
             return block;
         }
-        if (static_cast<std::size_t>(end_ - cursor_) < blockSize) NewSlab();
+        if (static_cast<std::size_t>(end_ - cursor_) < blockSize) NextRange(blockSize);
         void* block = cursor_;
         cursor_ += blockSize;
         ++live_;
         return block;
     }
 
-    // Blocks set aside at once for one thread, counted as taken: as many as the slab holds, up
-    // to kRunBlocks.
+    // Blocks set aside at once for one thread, counted as taken: up to kRunBlocks of a small
+    // slab; past the heap's slabs all that is left of a large one. The threads of a large load
+    // then touch pages of their own, never waiting for the lock of a page table another thread
+    // is filling.
     void TakeRun(std::size_t blockSize, ThreadRuns::Run& run) {
-        std::unique_lock guard(lock_);
-        while (static_cast<std::size_t>(end_ - cursor_) < blockSize) {
-            if (spare_) {
-                Install(std::exchange(spare_, nullptr));
-                continue;
-            }
-            // The new slab's first touch (a large page made ready) is not waited for by the
-            // other threads taking runs.
-            const std::size_t size = nextSlab_;
-            guard.unlock();
-            Slab* const slab = MakeSlab(size);
-            guard.lock();
-            if (static_cast<std::size_t>(end_ - cursor_) < blockSize) {
-                Install(slab);
-            } else if (!spare_) {
-                spare_ = slab;  // another thread's slab came first: this one is the next
-            } else {
-                slab->next = slabs_;
-                slabs_ = slab;
-            }
-        }
-        const std::size_t blocks =
-            std::min(kRunBlocks, static_cast<std::size_t>(end_ - cursor_) / blockSize);
+        std::lock_guard guard(lock_);
+        if (static_cast<std::size_t>(end_ - cursor_) < blockSize) NextRange(blockSize);
+        const std::size_t left = static_cast<std::size_t>(end_ - cursor_) / blockSize;
+        const std::size_t blocks = nextSlab_ > kLargestHeapSlab ? left : std::min(kRunBlocks, left);
         run.next = cursor_;
         run.end = cursor_ + blocks * blockSize;
         cursor_ = run.end;
         live_ += blocks;
     }
 
-    // The blocks of a run not taken.
+    // The blocks of a run not taken, kept as they are (never touched, they take no memory).
     void GiveBack(std::size_t blockSize, ThreadRuns::Run& run) noexcept {
         std::lock_guard guard(lock_);
-        for (char* block = run.next; block != run.end; block += blockSize) {
-            if (--live_ == 0) {
+        const std::size_t blocks = static_cast<std::size_t>(run.end - run.next) / blockSize;
+        if (blocks > 0) {
+            live_ -= blocks;
+            if (live_ == 0) {
                 ReleaseSlabs();
-                break;
+            } else if (blocks * blockSize >= sizeof(Range)) {
+                auto* range = reinterpret_cast<Range*>(run.next);
+                *range = Range{spares_, run.end};
+                spares_ = range;
+            } else {
+                auto* freed = reinterpret_cast<FreeBlock*>(run.next);
+                freed->next = free_;
+                free_ = freed;
             }
-            auto* freed = reinterpret_cast<FreeBlock*>(block);
-            freed->next = free_;
-            free_ = freed;
         }
         run = {};
     }
@@ -118,44 +121,72 @@ public:
         free_ = freed;
     }
 
+    // Blocks freed by a thread, gathered: first to last through their links, count of them.
+    void DeallocateGathered(ThreadRuns::Freed& freed) noexcept {
+        std::lock_guard guard(lock_);
+        live_ -= freed.count;
+        if (live_ == 0) {
+            ReleaseSlabs();
+        } else {
+            static_cast<FreeBlock*>(freed.last)->next = free_;
+            free_ = static_cast<FreeBlock*>(freed.first);
+        }
+        freed = {};
+    }
+
 private:
-    static Slab* MakeSlab(std::size_t size) {
-        auto* slab = static_cast<Slab*>(size > kLargestHeapSlab ? AllocateLargePages(size)
-                                                                : std::malloc(size));
-        if (!slab) throw std::bad_alloc();
-        slab->size = size;
-        return slab;
+    // The blocks are taken from the next range from now on: one given back, else a new slab.
+    void NextRange(std::size_t blockSize) {
+        if (Range* range = spares_) {
+            spares_ = range->next;
+            cursor_ = reinterpret_cast<char*>(range);
+            end_ = range->end;
+            if (static_cast<std::size_t>(end_ - cursor_) >= blockSize) return;
+        }
+        if (nextSlab_ <= kLargestHeapSlab) {
+            auto* slab = static_cast<Slab*>(std::malloc(nextSlab_));
+            if (!slab) throw std::bad_alloc();
+            slab->next = slabs_;
+            slab->size = nextSlab_;
+            slabs_ = slab;
+            cursor_ = reinterpret_cast<char*>(slab + 1);
+            end_ = reinterpret_cast<char*>(slab) + nextSlab_;
+            nextSlab_ = nextSlab_ < kLargestHeapSlab ? nextSlab_ * 2 : kPageSlab;
+            return;
+        }
+        if (regionNext_ == regionEnd_) {
+            auto* region = static_cast<Region*>(ReserveLargePages(kRegion));
+            if (!region) throw std::bad_alloc();
+            if (!CommitLargePages(region, sizeof(Region))) {
+                ReleaseLargePages(region, kRegion);
+                throw std::bad_alloc();
+            }
+            region->next = regions_;
+            regions_ = region;
+            regionNext_ = reinterpret_cast<char*>(region);
+            regionEnd_ = regionNext_ + kRegion;
+        }
+        char* const slab = regionNext_;
+        if (!CommitLargePages(slab, kPageSlab)) throw std::bad_alloc();
+        regionNext_ += kPageSlab;
+        // The region's head sits at the start of its first slab.
+        cursor_ = slab == reinterpret_cast<char*>(regions_) ? slab + sizeof(Region) : slab;
+        end_ = slab + kPageSlab;
     }
-
-    // The slab blocks are taken from from now on.
-    void Install(Slab* slab) {
-        slab->next = slabs_;
-        slabs_ = slab;
-        cursor_ = reinterpret_cast<char*>(slab + 1);
-        end_ = reinterpret_cast<char*>(slab) + slab->size;
-        if (nextSlab_ < kLargestHeapSlab)
-            nextSlab_ *= 2;
-        else
-            nextSlab_ = kPageSlab;
-    }
-
-    void NewSlab() { Install(MakeSlab(nextSlab_)); }
 
     // No node of this size is left: a database closed or replaced leaves no memory behind.
     void ReleaseSlabs() noexcept {
-        if (spare_) {
-            spare_->next = slabs_;
-            slabs_ = std::exchange(spare_, nullptr);
-        }
         while (Slab* slab = slabs_) {
             slabs_ = slab->next;
-            if (slab->size > kLargestHeapSlab)
-                FreeLargePages(slab, slab->size);
-            else
-                std::free(slab);
+            std::free(slab);
+        }
+        while (Region* region = regions_) {
+            regions_ = region->next;
+            ReleaseLargePages(region, kRegion);
         }
         free_ = nullptr;
-        cursor_ = end_ = nullptr;
+        spares_ = nullptr;
+        cursor_ = end_ = regionNext_ = regionEnd_ = nullptr;
         nextSlab_ = kFirstSlab;
     }
 
@@ -163,8 +194,11 @@ private:
     FreeBlock* free_ = nullptr;
     char* cursor_ = nullptr;
     char* end_ = nullptr;
+    Range* spares_ = nullptr;
     Slab* slabs_ = nullptr;
-    Slab* spare_ = nullptr;  // made by a thread that another one came before
+    Region* regions_ = nullptr;
+    char* regionNext_ = nullptr;  // the next large slab of the newest region
+    char* regionEnd_ = nullptr;
     std::size_t nextSlab_ = kFirstSlab;
     std::size_t live_ = 0;
 };
@@ -180,8 +214,10 @@ thread_local ThreadRuns* threadRuns = nullptr;
 ThreadRuns::ThreadRuns() noexcept : outer_(threadRuns) { threadRuns = this; }
 
 ThreadRuns::~ThreadRuns() {
-    for (std::size_t i = 0; i < std::size(runs_); ++i)
+    for (std::size_t i = 0; i < std::size(runs_); ++i) {
         if (runs_[i].next != runs_[i].end) classes[i].GiveBack((i + 1) * kGrain, runs_[i]);
+        if (freed_[i].count > 0) classes[i].DeallocateGathered(freed_[i]);
+    }
     threadRuns = outer_;
 }
 
@@ -198,6 +234,15 @@ void* Allocate(std::size_t blockSize) {
 }
 
 void Deallocate(void* block, std::size_t blockSize) noexcept {
+    if (ThreadRuns* const runs = threadRuns) {
+        ThreadRuns::Freed& freed = runs->freed_[blockSize / kGrain - 1];
+        static_cast<FreeBlock*>(block)->next = static_cast<FreeBlock*>(freed.first);
+        freed.first = block;
+        if (freed.count++ == 0) freed.last = block;
+        if (freed.count == ThreadRuns::kGathered) [[unlikely]]
+            ClassOf(blockSize).DeallocateGathered(freed);
+        return;
+    }
     ClassOf(blockSize).Deallocate(block);
 }
 

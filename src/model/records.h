@@ -48,6 +48,20 @@ struct Player_ {
     friend bool operator==(const Player_&, const Player_&) = default;
 };
 
-using Players = std::list<Player_, NodeAllocator<Player_>>;
+// Frees its nodes gathered, many at a time: a million-game database is freed without a lock
+// taken for each node.
+class Players : public std::list<Player_, NodeAllocator<Player_>> {
+public:
+    using std::list<Player_, NodeAllocator<Player_>>::list;
+    Players() = default;
+    Players(const Players&) = default;
+    Players(Players&&) noexcept = default;
+    Players& operator=(const Players&) = default;
+    Players& operator=(Players&&) noexcept = default;
+    ~Players() {
+        const node_pool::ThreadRuns nodes;
+        clear();
+    }
+};
 
 }  // namespace rach

@@ -43,51 +43,38 @@ bool FileDateFormat::ReadsAsToday(const DateNumbers& numbers, DateTime& value) c
            dates_.DayOf(numbers, '.', kDayMonthYear, value);
 }
 
-unsigned FileDateFormat::AliveMask() const {
-    unsigned mask = asToday_ ? 1u << kCandidates : 0u;
-    for (std::size_t i = 0; i < kCandidates; ++i)
-        if (candidates_[i].alive) mask |= 1u << i;
-    return mask;
-}
-
-std::size_t FileDateFormat::SlotOf(std::string_view text) {
-    std::size_t hash = 2166136261u;
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash % kRemembered;
-}
-
-FileDateFormat::Line FileDateFormat::Read(std::string_view cp1250Text, DateTime* day) {
-    Remembered& remembered = remembered_[SlotOf(cp1250Text)];
-    if (remembered.aliveAfter != 0 && remembered.aliveAfter == AliveMask() &&
-        remembered.text == cp1250Text) {
-        // It reads as it did: every format it leaves read it then, and the digits it shows are
-        // remembered already.
-        ++lines_;
-        allYearFirst_ = allYearFirst_ && remembered.yearFirst;
-        *day = remembered.values[Preferred()];
-        if (remembered.undecided) undecided_.push_back({day, remembered.values});
-        return Line::read;
+FileDateFormat::Scan FileDateFormat::ScanText(std::string_view cp1250Text) const {
+    Scan scan;
+    scan.numbers = RegionalDates::ScanDate(cp1250Text);
+    if (!scan.numbers) return scan;
+    const DateNumbers& numbers = *scan.numbers;
+    DateTime ignored = 0.0;
+    for (std::size_t i = 0; i < kCandidates; ++i) {
+        const Candidate& c = candidates_[i];
+        if ((!c.asStored || HasMarksOf(dates_.StoredShape(), numbers)) &&
+            dates_.DayOf(numbers, c.separator, c.order, scan.values[i]))
+            scan.reads |= 1u << i;
+        scan.readsUnmarked = scan.readsUnmarked || (scan.reads & 1u << i) != 0 ||
+                             dates_.DayOf(numbers, c.separator, c.order, ignored);
     }
-    const std::optional<DateNumbers> numbers = RegionalDates::ScanDate(cp1250Text);
-    if (!numbers) return Line::notADate;
-    std::array<DateTime, kCandidates + 1> values{};
+    if (ReadsAsToday(numbers, scan.values[kAsToday])) scan.reads |= 1u << kAsToday;
+    scan.readsUnmarked = scan.readsUnmarked || (scan.reads & 1u << kAsToday) != 0;
+    return scan;
+}
+
+FileDateFormat::Line FileDateFormat::Read(const Scan& line, DateTime* day) {
+    if (!line.numbers) return Line::notADate;
+    const DateNumbers* const numbers = &*line.numbers;
     std::array<bool, kCandidates + 1> reads{};
     bool anyAlive = false;
     for (std::size_t i = 0; i < kCandidates; ++i) {
-        const Candidate& c = candidates_[i];
-        reads[i] = c.alive && (!c.asStored || HasMarksOf(dates_.StoredShape(), *numbers)) &&
-                   dates_.DayOf(*numbers, c.separator, c.order, values[i]);
+        reads[i] = candidates_[i].alive && (line.reads & 1u << i) != 0;
         anyAlive = anyAlive || reads[i];
     }
-    reads[kAsToday] = asToday_ && ReadsAsToday(*numbers, values[kAsToday]);
-    if (!anyAlive && !reads[kAsToday]) {
-        // Nothing read so far is changed, so FormatsSoFar still names the formats before it.
-        DateTime ignored = 0.0;
-        if (ReadsAsToday(*numbers, ignored)) return Line::otherFormat;
-        for (const Candidate& c : candidates_)
-            if (dates_.DayOf(*numbers, c.separator, c.order, ignored)) return Line::otherFormat;
-        return Line::notADate;
-    }
+    reads[kAsToday] = asToday_ && (line.reads & 1u << kAsToday) != 0;
+    // Nothing read so far is changed, so FormatsSoFar still names the formats before it.
+    if (!anyAlive && !reads[kAsToday])
+        return line.readsUnmarked ? Line::otherFormat : Line::notADate;
 
     ++lines_;
     allYearFirst_ = allYearFirst_ && numbers->yearFirst;
@@ -117,21 +104,14 @@ FileDateFormat::Line FileDateFormat::Read(std::string_view cp1250Text, DateTime*
         Remember(yearFirst_.dayDigits, DigitsShown(numbers->values[2], numbers->digits[2]));
     }
 
-    const std::size_t preferred = Preferred();
-    *day = values[preferred];
-    bool undecided = false;
+    const std::array<DateTime, kCandidates + 1>& values = line.values;
+    *day = values[Preferred()];
     for (std::size_t i = 0; i <= kCandidates; ++i) {
         if (reads[i] && values[i] != *day) {
             undecided_.push_back({day, values});
-            undecided = true;
             break;
         }
     }
-    remembered.text.assign(cp1250Text);
-    remembered.aliveAfter = AliveMask();
-    remembered.yearFirst = numbers->yearFirst;
-    remembered.undecided = undecided;
-    remembered.values = values;
     return Line::read;
 }
 

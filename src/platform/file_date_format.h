@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,13 +25,26 @@ class FileDateFormat {
 public:
     explicit FileDateFormat(const RegionalDates& dates);
 
+    static constexpr std::size_t kCandidates = 8;  // current, d.M.y, three orders with "/", "-"
+    static constexpr std::size_t kAsToday = kCandidates;
+
+    // What a date line's text reads as in each format, whatever the lines before it: made once
+    // for each distinct text of a file (a file repeats the same few dates), on any thread.
+    struct Scan {
+        std::optional<DateNumbers> numbers;  // nothing: no format reads it
+        unsigned reads = 0;                  // bit i: candidate i (kAsToday: as today) reads it
+        bool readsUnmarked = false;          // some format reads it, its marks aside
+        std::array<DateTime, kCandidates + 1> values{};  // by candidate, then as read today
+    };
+    Scan ScanText(std::string_view cp1250Text) const;
+
     enum class Line {
         read,
         notADate,     // no format reads it
         otherFormat,  // it reads, but not in any format that read the lines before it
     };
-    // day must stay where it is until Finish.
-    Line Read(std::string_view cp1250Text, DateTime* day);
+    // The next date line, as ScanText scanned it. day must stay where it is until Finish.
+    Line Read(const Scan& line, DateTime* day);
     // The formats that read every line so far, for a message about the next line.
     std::string FormatsSoFar() const;
 
@@ -42,9 +56,6 @@ public:
     Result Finish();
 
 private:
-    static constexpr std::size_t kCandidates = 8;  // current, d.M.y, three orders with "/", "-"
-    static constexpr std::size_t kAsToday = kCandidates;
-
     struct Candidate {
         FieldOrder order;
         char separator;
@@ -69,19 +80,6 @@ private:
         std::array<DateTime, kCandidates + 1> values;  // by candidate, then as read today
     };
 
-    // Lines read before, by their text: a file repeats the same few dates, and a text read again
-    // while the formats still possible are the ones it left reads the same way again.
-    struct Remembered {
-        std::string text;
-        unsigned aliveAfter = 0;  // AliveMask() after it; 0: nothing remembered
-        bool yearFirst = false;
-        bool undecided = false;
-        std::array<DateTime, kCandidates + 1> values{};
-    };
-    static constexpr std::size_t kRemembered = 64;
-
-    unsigned AliveMask() const;
-    static std::size_t SlotOf(std::string_view text);
     bool ReadsAsToday(const DateNumbers& numbers, DateTime& value) const;
     std::size_t Preferred() const;  // the candidate whose day a line gets now
 
@@ -93,7 +91,6 @@ private:
     // The separator and marks of the first year-first line; digits as the lines show them.
     DateShape yearFirst_{{2, 1, 0}, '-', 0, 0, 4};
     std::vector<Undecided> undecided_;
-    std::array<Remembered, kRemembered> remembered_;
 };
 
 }  // namespace rach

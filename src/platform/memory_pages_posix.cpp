@@ -6,11 +6,13 @@
 
 namespace rach {
 
-void* AllocateLargePages(std::size_t bytes) noexcept {
+void* ReserveLargePages(std::size_t bytes) noexcept {
+    // Readable and writable at once: pages are made at their first touch whatever the
+    // protection, and changing it piece by piece would split the mapping on every commit.
     // Mapped with a large page to spare, then trimmed to an aligned block.
     const std::size_t mapped = bytes + kLargePage;
-    void* const start =
-        ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* const start = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (start == MAP_FAILED) return nullptr;
     const auto first = reinterpret_cast<std::uintptr_t>(start);
     const std::uintptr_t aligned = (first + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
@@ -21,6 +23,10 @@ void* AllocateLargePages(std::size_t bytes) noexcept {
     return reinterpret_cast<void*>(aligned);
 }
 
-void FreeLargePages(void* block, std::size_t bytes) noexcept { ::munmap(block, bytes); }
+bool CommitLargePages(void*, std::size_t) noexcept { return true; }
+
+void ReleaseLargePages(void* reservation, std::size_t bytes) noexcept {
+    ::munmap(reservation, bytes);
+}
 
 }  // namespace rach

@@ -4,10 +4,16 @@
 
 namespace rach {
 
-void* AllocateLargePages(std::size_t bytes) noexcept {
-    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+void* ReserveLargePages(std::size_t bytes) noexcept {
+    return VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
 }
 
-void FreeLargePages(void* block, std::size_t) noexcept { VirtualFree(block, 0, MEM_RELEASE); }
+bool CommitLargePages(void* block, std::size_t bytes) noexcept {
+    return VirtualAlloc(block, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+}
+
+void ReleaseLargePages(void* reservation, std::size_t) noexcept {
+    VirtualFree(reservation, 0, MEM_RELEASE);
+}
 
 }  // namespace rach

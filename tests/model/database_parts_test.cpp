@@ -47,21 +47,25 @@ protected:
         testing::MakePlayers({.players = 30, .toursPerPlayer = 3, .gamesPerTour = 4, .seed = 3}),
         Polish());
 
-    // The file read whole on one thread, then in parts, kept and counted.
+    // The file read whole on one thread, then in parts, kept and counted; readers: how many
+    // parts are read at once (0: each on a thread of its own).
     void ExpectReadAsWhole(const std::string& bytes, bool partsExpected = false,
-                           const std::vector<std::size_t>& partCounts = {2, 3, 7}) {
+                           const std::vector<std::size_t>& partCounts = {2, 3, 7},
+                           std::size_t readers = 0) {
         WriteWholeFile(path_, bytes);
         const Outcome whole = Read([&] { return ReadDatabaseBytes(bytes, Polish()); });
         for (const std::size_t parts : partCounts) {
-            const Outcome kept = Read(
-                [&] { return *ReadDatabaseFile(path_, StampOf(path_), Polish(), true, parts); });
+            const Outcome kept = Read([&] {
+                return *ReadDatabaseFile(path_, StampOf(path_), Polish(), true, parts, readers);
+            });
             EXPECT_EQ(kept.summary, whole.summary) << parts << " parts of " << bytes;
             EXPECT_EQ(kept.records, whole.records) << parts << " parts";
             if (partsExpected) {
                 EXPECT_EQ(kept.partsTaken, parts - 1) << parts;
             }
-            const Outcome counted = Read(
-                [&] { return *ReadDatabaseFile(path_, StampOf(path_), Polish(), false, parts); });
+            const Outcome counted = Read([&] {
+                return *ReadDatabaseFile(path_, StampOf(path_), Polish(), false, parts, readers);
+            });
             EXPECT_EQ(counted.summary, whole.summary) << parts << " parts counted";
         }
     }
@@ -81,6 +85,42 @@ TEST_F(DatabaseParts, DamageInAnyPartIsRefusedAsAWholeReadingRefusesIt) {
         }
     for (std::size_t length = 3; length < file_.size(); length += 197)
         ExpectReadAsWhole(file_.substr(0, length), false, {3});
+}
+
+// Fewer readers than parts: a reader thread reads part after part with the same tables of names
+// (after a part given up too), and the first reading reads on through a part no thread has begun.
+TEST_F(DatabaseParts, PartsReadOneAfterAnotherByFewerReadersHoldTheWholeReading) {
+    ExpectReadAsWhole(file_, false, {7, 12}, 2);
+    ExpectReadAsWhole(file_, false, {12}, 3);
+    for (std::size_t at = 11; at < file_.size(); at += 211) {
+        std::string damaged = file_;
+        damaged[at] = at % 2 ? 'x' : '\n';
+        ExpectReadAsWhole(damaged, false, {9}, 2);
+    }
+}
+
+// A file large enough to be cut as its size is worth (more parts than readers, the first reading
+// reading on through the parts no thread has begun yet), intact and damaged late.
+TEST_F(DatabaseParts, AFileCutAsItsSizeIsWorthHoldsTheWholeReading) {
+    const std::string large = FormatDatabase(
+        testing::MakePlayers({.players = 480, .toursPerPlayer = 50, .gamesPerTour = 10, .seed = 5}),
+        Polish());
+    ASSERT_GT(large.size(), std::size_t{8} << 20);
+    std::string damaged = large;
+    damaged[damaged.find("\r\n", large.size() * 7 / 10) + 2] = 'x';
+    for (const bool isDamaged : {false, true}) {
+        const std::string& bytes = isDamaged ? damaged : large;
+        WriteWholeFile(path_, bytes);
+        const Outcome whole = Read([&] { return ReadDatabaseBytes(bytes, Polish()); });
+        EXPECT_EQ(whole.records.empty(), isDamaged) << whole.summary;
+        const Outcome kept =
+            Read([&] { return *ReadDatabaseFile(path_, StampOf(path_), Polish(), true); });
+        EXPECT_EQ(kept.summary, whole.summary);
+        EXPECT_EQ(kept.records, whole.records);
+        const Outcome counted =
+            Read([&] { return *ReadDatabaseFile(path_, StampOf(path_), Polish(), false); });
+        EXPECT_EQ(counted.summary, whole.summary);
+    }
 }
 
 // Another program replaced the file after its stamp was taken: the parts, which open the path
