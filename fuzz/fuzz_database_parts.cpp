@@ -27,12 +27,19 @@ std::string Summary(const DatabaseRead& read, const RegionalDates& dates, bool w
     return text;
 }
 
+// Told apart by a flag, not by the text: a player's name may read like a refusal.
+struct Outcome {
+    bool refused = false;
+    std::string text;
+    bool operator==(const Outcome&) const = default;
+};
+
 template <typename Read>
-std::string Outcome(Read read) {
+Outcome OutcomeOf(Read read) {
     try {
-        return read();
+        return {false, read()};
     } catch (const DatabaseError& error) {
-        return "refused at " + std::to_string(error.line()) + ": " + error.what();
+        return {true, "refused at " + std::to_string(error.line()) + ": " + error.what()};
     }
 }
 
@@ -47,20 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path path = DatabasePath(directory.text());
     WriteWholeFile(path, bytes);
 
-    const std::string whole =
-        Outcome([&] { return Summary(ReadDatabaseBytes(bytes, dates), dates, true); });
-    const std::string inParts = Outcome([&] {
+    const Outcome whole =
+        OutcomeOf([&] { return Summary(ReadDatabaseBytes(bytes, dates), dates, true); });
+    const Outcome inParts = OutcomeOf([&] {
         return Summary(*ReadDatabaseFile(path, StampOf(path), dates, true, parts), dates, true);
     });
-    const std::string counted = Outcome([&] {
+    const Outcome counted = OutcomeOf([&] {
         return Summary(*ReadDatabaseFile(path, StampOf(path), dates, false, parts), dates, false);
     });
-    const std::string wholeCounts =
-        whole.rfind("refused at ", 0) == 0 ? whole : whole.substr(whole.rfind('|'));
+    const Outcome wholeCounts =
+        whole.refused ? whole : Outcome{false, whole.text.substr(whole.text.rfind('|'))};
     if (inParts != whole || counted != wholeCounts) {
         fuzz::PrintBytes("read", bytes);
-        std::fprintf(stderr, "whole: %s\nin %zu parts: %s\ncounted: %s\n", whole.c_str(), parts,
-                     inParts.c_str(), counted.c_str());
+        std::fprintf(stderr, "whole: %s\nin %zu parts: %s\ncounted: %s\n", whole.text.c_str(),
+                     parts, inParts.text.c_str(), counted.text.c_str());
         FUZZ_CHECK(!"a reading in parts differs from the reading of the whole file");
     }
     return 0;

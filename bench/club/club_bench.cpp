@@ -160,6 +160,10 @@ void ImportAll(benchmark::State& s) {
         LoadDatabase(state, data.dates);
         if (!ImportListing(state, data.listing)) s.SkipWithError("not every section planned");
         SaveDatabase(state, data.dates, rach::testing::TestNow());
+        // The command leaves its records to the end of the process (StateLeftToExit).
+        s.PauseTiming();
+        { const State freed = std::move(state); }
+        s.ResumeTiming();
     }
 }
 

@@ -40,6 +40,10 @@ int Fail(const std::string& message);
 // Prints the problem and the usage on standard error and returns kExitUsage.
 int Usage(const std::string& problem);
 
+// A fresh State for a command's records, left to the end of the process: the system takes
+// their memory back whole at exit, where freeing a million games node by node would be a third
+// of an import's time.
+State& StateLeftToExit();
 // Takes the database's lock for the rest of the run (held in lock) and loads stat.dat of the
 // start directory into state; on failure (another program holds the database among them) prints
 // the message and returns false.

@@ -104,7 +104,7 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     if (const std::string problem = ReadGenerateArgs(args, parsed); !problem.empty())
         return Usage(problem);
 
-    State state;
+    State& state = StateLeftToExit();
     std::optional<DatabaseLock> lock;
     if (!Load(context, state, lock)) return kExitFailure;
 

@@ -56,7 +56,7 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
     const std::optional<std::int32_t> tourNumber = StrToIntStrict(parsed.tour);
     if (!tourNumber || *tourNumber < 1) return Usage("--tour wymaga liczby od 1: " + parsed.tour);
 
-    State state;
+    State& state = StateLeftToExit();
     std::optional<DatabaseLock> lock;
     if (!Load(context, state, lock)) return kExitFailure;
     const std::string name = Cp1250ToUtf8(parsed.player);

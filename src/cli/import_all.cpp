@@ -102,7 +102,7 @@ int RunImportAll(const Context& context, const std::vector<std::string>& args) {
     if (const std::string problem = ReadImportAllArguments(args, context, parsed); !problem.empty())
         return Usage(problem);
 
-    State state;
+    State& state = StateLeftToExit();
     std::optional<DatabaseLock> lock;
     if (!Load(context, state, lock)) return kExitFailure;
     import::ListingSections sections;
