@@ -2,6 +2,7 @@
 // Whole files as bytes, for comparing what the program wrote and preparing what it reads.
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace rach::testing {
@@ -11,5 +12,8 @@ std::string ReadBytes(const std::filesystem::path& path);
 
 // Replaces the file with exactly these bytes; throws std::runtime_error when it cannot.
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Every regular file below root by its path relative to root ("/" separators), with its bytes.
+std::map<std::string, std::string> ReadTree(const std::filesystem::path& root);
 
 }  // namespace rach::testing

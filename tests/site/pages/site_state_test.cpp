@@ -26,18 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using rach::testing::ReadBytes;
+using rach::testing::ReadTree;
 using rach::testing::ScratchDirectory;
 using rach::testing::WriteBytes;
 
 const DateTime kToday = EncodeDate(2024, 5, 2).value();
-
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).generic_string()] = ReadBytes(entry.path());
-    return files;
-}
 
 // Every file of the site dated an hour back: a site generated a while ago, whose pages are all
 // older than nothing but its state, as a generation leaves them.
@@ -141,8 +134,8 @@ TEST(SiteState, EveryChangeRewritesWhatAFreshGenerationWrites) {
 
         ScratchDirectory fresh;
         GenerateSite(fresh.text(), inputs.player, inputs.dates, kToday, inputs.options);
-        const auto expected = Tree(fresh.path() / "site");
-        EXPECT_TRUE(Tree(root) == expected);
+        const auto expected = ReadTree(fresh.path() / "site");
+        EXPECT_TRUE(ReadTree(root) == expected);
         for (const auto& [file, bytes] : expected) EXPECT_EQ(ReadBytes(root / file), bytes) << file;
         EXPECT_EQ(again.written + again.kept, expected.size());
         if (change.keepsMost) {
@@ -177,7 +170,7 @@ TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
         const Inputs inputs = SomeInputs();
         const fs::path root = start.path() / "site";
         GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
-        const auto expected = Tree(root);
+        const auto expected = ReadTree(root);
         for (const auto& entry : fs::directory_iterator(root / "players")) {
             std::string bytes = ReadBytes(entry.path());
             bytes[bytes.size() - 3] = 'X';
@@ -188,7 +181,7 @@ TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
         if (fs::exists(root / kSiteStatePath))
             fs::last_write_time(root / kSiteStatePath, fs::file_time_type::clock::now());
         GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
-        EXPECT_TRUE(Tree(root) == expected);
+        EXPECT_TRUE(ReadTree(root) == expected);
     }
 }
 
@@ -204,14 +197,14 @@ TEST(SiteState, AKeptPageTakesTheTemporaryFileLeftBesideIt) {
     const fs::path leftover =
         page.parent_path() / ("." + page.filename().string() + ".rachowniki-tmp-a1B2c3");
     WriteBytes(leftover, "<html>urwane");
-    const auto before = Tree(root);
+    const auto before = ReadTree(root);
 
     const PageCounts again = GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
     EXPECT_EQ(again.written, 0u);
     EXPECT_FALSE(fs::exists(leftover));
     auto expected = before;
     expected.erase(fs::relative(leftover, root).generic_string());
-    EXPECT_TRUE(Tree(root) == expected);
+    EXPECT_TRUE(ReadTree(root) == expected);
 }
 
 TEST(SiteState, ReadsBackWhatItWritesAndNothingCutShort) {

@@ -26,18 +26,10 @@ namespace rach::site {
 namespace {
 
 namespace fs = std::filesystem;
-using rach::testing::ReadBytes;
+using rach::testing::ReadTree;
 using rach::testing::ScratchDirectory;
 
 const DateTime kToday = EncodeDate(2024, 5, 2).value();
-
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).generic_string()] = ReadBytes(entry.path());
-    return files;
-}
 
 // Large enough for the generation to use its threads: thousands of games, hundreds of opponents.
 Player_ LargePlayer() {
@@ -62,9 +54,9 @@ TEST(SiteOnThreads, WritesTheTreeAndStateOfOneThread) {
     const PageCounts one = GenerateSite(serial.text(), player, dates, kToday, kOneThread);
     const PageCounts eight = GenerateSite(concurrent.text(), player, dates, kToday, kEightThreads);
     EXPECT_EQ(one, eight);
-    const auto expected = Tree(serial.path() / "site");
+    const auto expected = ReadTree(serial.path() / "site");
     ASSERT_TRUE(expected.contains(std::string(kSiteStatePath)));
-    EXPECT_TRUE(Tree(concurrent.path() / "site") == expected);
+    EXPECT_TRUE(ReadTree(concurrent.path() / "site") == expected);
 
     // Again after one more tournament, over the site left an hour back: the pages kept and the
     // pages written, and the state, are still those of one thread.
@@ -81,7 +73,7 @@ TEST(SiteOnThreads, WritesTheTreeAndStateOfOneThread) {
     const PageCounts whole = GenerateSite(fresh.text(), player, dates, kToday, kOneThread);
     EXPECT_EQ(again.written + again.kept, whole.written);
     EXPECT_GT(again.kept, 10 * again.written);
-    EXPECT_TRUE(Tree(concurrent.path() / "site") == Tree(fresh.path() / "site"));
+    EXPECT_TRUE(ReadTree(concurrent.path() / "site") == ReadTree(fresh.path() / "site"));
 }
 
 // The opponent pages of the player, in the index's order.
