@@ -93,6 +93,7 @@ std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text) {
     while (!text.empty()) {
         const std::size_t end = text.find("\r\n");
         if (end == std::string_view::npos) return std::nullopt;
+        const std::string_view whole = text.substr(0, end + 2);
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 2);
         if (line.starts_with(kEnd)) {
@@ -107,6 +108,7 @@ std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text) {
             return records;
         }
         PageRecord record;
+        record.line = whole;
         record.suffix = Field(line);
         const std::string_view size = Field(line);
         if (record.suffix.empty() || !ReadHex(Field(line), record.inputs.high) ||

@@ -50,6 +50,7 @@ struct PageRecord {
     std::string_view suffix;
     PageDigest::Value inputs;
     std::uint64_t size = 0;
+    std::string_view line;  // read from a state: its whole line there, CR LF included
 };
 
 // A digest's bits are well mixed already.

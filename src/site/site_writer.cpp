@@ -369,7 +369,7 @@ std::size_t SiteWriter::ReserveStateSlots(std::size_t count) const {
 
 void SiteWriter::Record(std::string_view suffix, const StateRecord& record,
                         std::uint64_t size) const {
-    open_->lines.at(record.slot).made = SiteStateLine(PageRecord{suffix, record.inputs, size});
+    open_->lines.at(record.slot).made = SiteStateLine(PageRecord{suffix, record.inputs, size, {}});
 }
 
 std::optional<SiteWriter::UnchangedPage> SiteWriter::FindUnchanged(
@@ -386,24 +386,16 @@ std::optional<SiteWriter::UnchangedPage> SiteWriter::FindUnchanged(
         FolderAt(folder, false).handle.StampOf(name);
     if (!stamp || stamp->size != record.size || stamp->modified >= previous.modified)
         return std::nullopt;
-    return UnchangedPage{record.suffix, record.size};
+    return UnchangedPage{record.suffix, record.size, record.line};
 }
 
 void SiteWriter::KeepFound(const UnchangedPage& page, const StateRecord& record) const {
     const auto [folderSuffix, name] = SplitSuffix(page.suffix);
     RemoveLeftovers(FolderAt(folderSuffix, false), name);
     open_->kept.fetch_add(1, std::memory_order_relaxed);
-    // The previous state holds its line already, as a whole line of its text.
-    const std::string& text = open_->previous->text;
-    const auto at = reinterpret_cast<std::uintptr_t>(page.suffix.data());
-    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
-    const std::string_view line =
-        at >= begin && at < begin + text.size()
-            ? std::string_view(text).substr(at - begin,
-                                            text.find("\r\n", at - begin) + 2 - (at - begin))
-            : std::string_view();
-    if (!line.empty() && IsSiteStateLine(line, PageRecord{page.suffix, record.inputs, page.size}))
-        open_->lines.at(record.slot).kept = line;
+    // The previous state's line is taken as it stands when it is the one this version writes.
+    if (IsSiteStateLine(page.line, PageRecord{page.suffix, record.inputs, page.size, {}}))
+        open_->lines.at(record.slot).kept = page.line;
     else
         Record(page.suffix, record, page.size);
 }

@@ -87,6 +87,7 @@ public:
     struct UnchangedPage {
         std::string_view suffix;
         std::uint64_t size = 0;
+        std::string_view line;  // its line in the state
     };
     std::optional<UnchangedPage> FindUnchanged(std::string_view folder,
                                                const PageDigest::Value& inputs) const;

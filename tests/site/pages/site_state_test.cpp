@@ -209,8 +209,9 @@ TEST(SiteState, AKeptPageTakesTheTemporaryFileLeftBesideIt) {
 
 TEST(SiteState, ReadsBackWhatItWritesAndNothingCutShort) {
     const std::string suffixes[] = {"players/a.html", "players/b.html", "players/bad\tname.html"};
-    const std::vector<PageRecord> records = {
-        {suffixes[0], {1, 2}, 300}, {suffixes[1], {~0ull, 0}, 0}, {suffixes[2], {5, 6}, 7}};
+    const std::vector<PageRecord> records = {{suffixes[0], {1, 2}, 300, {}},
+                                             {suffixes[1], {~0ull, 0}, 0, {}},
+                                             {suffixes[2], {5, 6}, 7, {}}};
     const std::string text = FormatSiteState(records);
     const auto back = ParseSiteState(text);
     ASSERT_TRUE(back.has_value());
