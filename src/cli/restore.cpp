@@ -43,11 +43,16 @@ int RunRestore(const Context& context, const std::vector<std::string>& args) {
     try {
         // Only the lock: a damaged stat.dat is what a restore is for.
         const DatabaseLock lock(DatabasePath(context.startDirectory));
-        const std::filesystem::path kept =
+        const std::optional<std::filesystem::path> kept =
             RestoreCopy(context.startDirectory, copy, context.dates, context.now);
+        if (!kept) {
+            std::cout << "plik stat.dat już jest tą wersją (" << PathForMessage(copy)
+                      << "); nic nie zmieniono\n";
+            return kExitOk;
+        }
         std::cout << "przywrócono " << PathForMessage(copy);
-        if (!kept.empty())
-            std::cout << "; poprzedni plik stat.dat zachowano jako " << PathForMessage(kept);
+        if (!kept->empty())
+            std::cout << "; poprzedni plik stat.dat zachowano jako " << PathForMessage(*kept);
         std::cout << "\n";
         return kExitOk;
     } catch (const std::exception& error) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -221,10 +223,15 @@ class SavePieces final : public PieceSteps {
 public:
     static constexpr std::size_t kWorkers = 4;
 
-    SavePieces(const Players& players, DateTexts& dates, AtomicFile& file)
-        : player_(players.begin()), end_(players.end()), dates_(dates), file_(file) {}
+    using Sink = std::function<void(std::string_view)>;
+    SavePieces(const Players& players, DateTexts& dates, Sink sink)
+        : player_(players.begin()), end_(players.end()), dates_(dates), sink_(std::move(sink)) {}
+
+    // No piece is taken after this (the bytes so far told all that was asked).
+    void Stop() { stopped_.store(true, std::memory_order_relaxed); }
 
     bool Take(std::size_t worker) override {
+        if (stopped_.load(std::memory_order_relaxed)) return false;
         Piece& piece = pieces_[worker];
         piece.spans.clear();
         piece.dates.clear();
@@ -273,7 +280,7 @@ public:
         return out.Built();
     }
 
-    void Write(std::string_view bytes) override { file_.Write(bytes); }
+    void Write(std::string_view bytes) override { sink_(bytes); }
 
 private:
     // A game is about 37 bytes, as much as a line; a tournament adds four lines of its own.
@@ -296,7 +303,8 @@ private:
     bool inPlayer_ = false;
     std::size_t wanted_ = kFirstLines;  // lines of the next piece
     DateTexts& dates_;
-    AtomicFile& file_;
+    Sink sink_;
+    std::atomic<bool> stopped_{false};
     std::array<Piece, kWorkers> pieces_;
     std::array<std::string, kWorkers> buffers_;
 };
@@ -349,24 +357,60 @@ DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDa
     return read ? read->counts : DatabaseCounts{};
 }
 
-void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now) {
+bool DatabaseFileMatches(const State& state, const RegionalDates& dates) {
+    SameBytesCheck check(DatabasePath(state.startDirectory));
+    DateTexts dateTexts(dates, state.databaseDates);
+    SavePieces* running = nullptr;
+    SavePieces pieces(state.players, dateTexts, [&](std::string_view bytes) {
+        if (!check.Next(bytes)) running->Stop();
+    });
+    running = &pieces;
+    WritePiecesInOrder(pieces, SavePieces::kWorkers);
+    return check.Same();
+}
+
+SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
-    AtomicFile file(path);
-    KeepEarlierVersion(file.target(), CopiesFolder(state.startDirectory), now);
+    // Bytes equal to the file's write nothing: no temporary file, no copy, no rename.
+    AtomicFile file(path, AtomicFile::unlessSame);
     DateTexts dateTexts(dates, state.databaseDates);
-    SavePieces pieces(state.players, dateTexts, file);
+    SavePieces pieces(state.players, dateTexts,
+                      [&file](std::string_view bytes) { file.Write(bytes); });
     WritePiecesInOrder(pieces, SavePieces::kWorkers);
-    if (state.databaseStamp) {
-        if (const auto kept = file.CommitUnlessChanged(*state.databaseStamp, ".nowy"))
+
+    EarlierVersion earlier(CopiesFolder(state.startDirectory));
+    const auto keepEarlier = [&](const std::filesystem::path& target) { earlier.Keep(target, now); };
+    Committed committed;
+    try {
+        if (state.databaseStamp)
+            committed = file.CommitUnlessChanged(*state.databaseStamp, ".nowy", keepEarlier);
+        else
+            committed.outcome = file.Commit(keepEarlier);
+    } catch (const UnsyncedReplacement&) {
+        // The new file is in place all the same: it is the one the next save compares with.
+        earlier.Prune(now.date);
+        if (state.databaseStamp) state.databaseStamp = StampOf(file.target());
+        throw;
+    } catch (...) {
+        earlier.Forget();
+        throw;
+    }
+    switch (committed.outcome) {
+        case CommitOutcome::keptBeside:
             throw FileError("Plik " + PathForMessage(file.target()) +
                             " zmienił się od wczytania (zmienił go inny program), więc go nie "
                             "zastąpiono; nowe dane zapisano w pliku " +
-                            PathForMessage(*kept));
-    } else {
-        file.Commit();
+                            PathForMessage(committed.keptAs));
+        case CommitOutcome::unchanged:
+            // Whoever wrote the file, it holds these records now.
+            if (state.databaseStamp) state.databaseStamp = StampOf(file.target());
+            return SaveOutcome::unchanged;
+        case CommitOutcome::replaced: break;
     }
+    earlier.Prune(now.date);
     if (state.databaseStamp) state.databaseStamp = StampOf(file.target());
+    return SaveOutcome::written;
 }
 
 }  // namespace rach

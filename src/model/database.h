@@ -49,12 +49,20 @@ struct DatabaseCounts {
 // refused for the same damage (the same DatabaseError), without keeping them; a missing file
 // holds none.
 DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates);
+// Whether startDirectory's stat.dat holds exactly the bytes SaveDatabase would write for the
+// state's records (false when there is no such file).
+bool DatabaseFileMatches(const State& state, const RegionalDates& dates);
+
+enum class SaveOutcome { unchanged, written };
 // Replaces startDirectory's stat.dat atomically (through a symbolic link, keeping mode and
-// owner), first removing temporary files that interrupted saves left and keeping the file it
-// replaces in kopie/ as of now (a copy that cannot be kept stops the save); the caller holds the
-// database's lock. When the file is not the one the state was read from (another program
-// changed it), it is left as it is and the new records are kept beside it: FileError names that
-// file. Throws FileError with the reason on every failure (a read-only file among them).
-void SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now);
+// owner), first removing temporary files that interrupted saves left. Records whose bytes are
+// the file's already write nothing (unchanged). Otherwise the file it replaces is kept in kopie/
+// first (a copy that cannot be kept stops the save; a save that fails keeps no new copy); the
+// caller holds the database's lock. When the file is not the one the state was read from
+// (another program changed it), it is left as it is and the new records are kept beside it:
+// FileError names that file. Throws FileError with the reason on every failure (a read-only file
+// among them), UnsyncedReplacement when the new file is in place but its folder could not be
+// put on the disk.
+SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now);
 
 }  // namespace rach

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <set>
 #include <system_error>
 
@@ -21,27 +20,13 @@ constexpr std::string_view kPrefix = "stat-";
 constexpr std::string_view kSuffix = ".dat";
 // "YYYY-MM-DD-HHMMSS"
 constexpr std::string_view kStampShape = "dddd-dd-dd-dddddd";
-// Two saves in one second move the later copy on; far more would be a clock gone wrong.
-constexpr int kMaxSecondsOn = 1000;
+// The order's digits: at least this many, so that names sort by it in a file manager for the
+// first million saves; more digits after that.
+constexpr std::size_t kOrderDigits = 6;
+constexpr std::size_t kMaxOrderDigits = 18;
 
-std::chrono::sys_seconds ToSeconds(const LocalTime& time) {
-    const std::chrono::year_month_day day{
-        std::chrono::year{time.date.year},
-        std::chrono::month{static_cast<unsigned>(time.date.month)},
-        std::chrono::day{static_cast<unsigned>(time.date.day)}};
-    return std::chrono::sys_days{day} + std::chrono::hours{time.hour} +
-           std::chrono::minutes{time.minute} + std::chrono::seconds{time.second};
-}
-
-LocalTime FromSeconds(std::chrono::sys_seconds seconds) {
-    const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(seconds);
-    const std::chrono::year_month_day ymd{day};
-    const std::chrono::hh_mm_ss clock{seconds - day};
-    return {{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
-             static_cast<int>(static_cast<unsigned>(ymd.day()))},
-            static_cast<int>(clock.hours().count()),
-            static_cast<int>(clock.minutes().count()),
-            static_cast<int>(clock.seconds().count())};
+bool AllDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 int Digits(std::string_view text) {
@@ -50,11 +35,61 @@ int Digits(std::string_view text) {
     return value;
 }
 
-[[noreturn]] void CopyFailed(const std::filesystem::path& copy, const std::string& reason) {
-    throw FileError("Nie można zachować wcześniejszej wersji bazy danych w pliku " +
-                    PathForMessage(copy) + ": " + reason +
-                    "; zapis przerwano, plik stat.dat się nie "
-                    "zmienił");
+[[noreturn]] void CopyFailed(const std::filesystem::path& where, const std::string& reason) {
+    throw FileError("Nie można zachować wcześniejszej wersji bazy danych w " +
+                    PathForMessage(where) + ": " + reason +
+                    "; zapis przerwano, plik stat.dat się nie zmienił");
+}
+
+// The copies folder as a real folder, made when missing; a link (followed nowhere) or anything
+// else is refused with its reason.
+std::string CopiesFolderProblem(const std::filesystem::path& copies, bool make) {
+    if (IsLink(copies)) return kSymbolicLink;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(copies, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        if (!make) return {};
+        std::filesystem::create_directory(copies, ec);
+        if (ec) return ErrorCodeText(ec);
+        // Made just now, or by someone else in between: it must be a folder all the same.
+        return CopiesFolderProblem(copies, false);
+    }
+    if (ec) return ErrorCodeText(ec);
+    if (status.type() != std::filesystem::file_type::directory) return "to nie jest folder";
+    return {};
+}
+
+// The names of the regular files in copies (links and folders are no copies).
+std::vector<std::string> CopyFileNames(const std::filesystem::path& copies) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(copies, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() == std::filesystem::file_type::regular)
+            names.push_back(PathText(it->path().filename()));
+    }
+    return names;
+}
+
+// Save order: the earlier form first (by its moment), then by the number.
+struct SaveOrder {
+    bool numbered;
+    std::uint64_t order;
+    std::string name;
+    auto operator<=>(const SaveOrder&) const = default;
+};
+SaveOrder OrderOf(const std::string& name, const CopyNameParts& parts) {
+    return {parts.order.has_value(), parts.order.value_or(0), name};
+}
+
+// Whether two files hold the same bytes (false when either cannot be read).
+bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::string bytes;
+    std::string error;
+    if (ReadWholeFile(a, bytes, error) != ReadStatus::ok) return false;
+    SameBytesCheck check(b);
+    return check.Next(bytes) && check.Same();
 }
 
 // A copy of its own where the file system has no hard links (or the folder lies on another).
@@ -71,141 +106,162 @@ void CopyBytes(const std::filesystem::path& file, const std::filesystem::path& c
     }
 }
 
-void RemoveUnkept(const std::filesystem::path& copies, const CivilDate& today) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(copies, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeError;
-        if (it->symlink_status(typeError).type() == std::filesystem::file_type::regular)
-            names.push_back(PathText(it->path().filename()));
-    }
-    // An old copy that cannot be removed costs only room; the save goes on.
-    for (const std::string& name : CopiesToRemove(names, today)) {
-        std::error_code removeError;
-        std::filesystem::remove(copies / PathFromUtf8(name), removeError);
-    }
-}
-
 }  // namespace
 
 std::filesystem::path CopiesFolder(const std::string& startDirectory) {
     return PathFromUtf8(startDirectory) / kCopiesFolderName;
 }
 
-std::string CopyName(const LocalTime& when) {
+std::string CopyName(const LocalTime& versionTime, std::uint64_t order) {
     std::string name(kPrefix);
-    const auto append = [&name](int value, std::size_t width) {
-        char digits[16];
+    const auto append = [&name](std::uint64_t value, std::size_t width) {
+        char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         const auto length = static_cast<std::size_t>(end - digits);
         if (length < width) name.append(width - length, '0');
         name.append(digits, length);
     };
-    append(when.date.year, 4);
+    const LocalTime& t = versionTime;
+    append(static_cast<std::uint64_t>(std::clamp(t.date.year, 0, 9999)), 4);
     name += '-';
-    append(when.date.month, 2);
+    append(static_cast<std::uint64_t>(t.date.month), 2);
     name += '-';
-    append(when.date.day, 2);
+    append(static_cast<std::uint64_t>(t.date.day), 2);
     name += '-';
-    append(when.hour, 2);
-    append(when.minute, 2);
-    append(when.second, 2);
+    append(static_cast<std::uint64_t>(t.hour), 2);
+    append(static_cast<std::uint64_t>(t.minute), 2);
+    append(static_cast<std::uint64_t>(t.second), 2);
+    name += '-';
+    append(order, kOrderDigits);
     name += kSuffix;
     return name;
 }
 
-std::optional<LocalTime> CopyTime(std::string_view name) {
-    if (name.size() != kPrefix.size() + kStampShape.size() + kSuffix.size() ||
-        !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
-        return std::nullopt;
-    const std::string_view stamp = name.substr(kPrefix.size(), kStampShape.size());
+std::optional<CopyNameParts> ParseCopyName(std::string_view name) {
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
+    std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() -
+                                                            kSuffix.size());
+    if (rest.size() < kStampShape.size()) return std::nullopt;
+    const std::string_view stamp = rest.substr(0, kStampShape.size());
     for (std::size_t i = 0; i < stamp.size(); ++i) {
         const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
         if (kStampShape[i] == 'd' ? !digit : stamp[i] != kStampShape[i]) return std::nullopt;
     }
-    const LocalTime time{
-        {Digits(stamp.substr(0, 4)), Digits(stamp.substr(5, 2)), Digits(stamp.substr(8, 2))},
-        Digits(stamp.substr(11, 2)),
-        Digits(stamp.substr(13, 2)),
-        Digits(stamp.substr(15, 2))};
-    if (!EncodeDate(time.date.year, time.date.month, time.date.day) ||
-        !EncodeTime(time.hour, time.minute, time.second))
+    CopyNameParts parts{{{Digits(stamp.substr(0, 4)), Digits(stamp.substr(5, 2)),
+                          Digits(stamp.substr(8, 2))},
+                         Digits(stamp.substr(11, 2)),
+                         Digits(stamp.substr(13, 2)),
+                         Digits(stamp.substr(15, 2))},
+                        std::nullopt};
+    if (!EncodeDate(parts.time.date.year, parts.time.date.month, parts.time.date.day) ||
+        !EncodeTime(parts.time.hour, parts.time.minute, parts.time.second))
         return std::nullopt;
-    return time;
+    rest.remove_prefix(kStampShape.size());
+    if (rest.empty()) return parts;
+    const std::string_view order = rest.substr(1);
+    if (rest[0] != '-' || order.size() < kOrderDigits || order.size() > kMaxOrderDigits ||
+        !AllDigits(order))
+        return std::nullopt;
+    std::uint64_t value = 0;
+    std::from_chars(order.data(), order.data() + order.size(), value);
+    parts.order = value;
+    return parts;
 }
 
 std::vector<std::string> CopiesToRemove(const std::vector<std::string>& names,
-                                        const CivilDate& today) {
-    // Newest first; the names' fixed width makes their order the order in time.
-    std::vector<std::string> copies;
+                                        const CivilDate& today, std::string_view keep) {
+    // Newest first in the order of saves, whatever the clock said.
+    std::vector<std::pair<SaveOrder, CivilDate>> copies;
     for (const std::string& name : names)
-        if (CopyTime(name)) copies.push_back(name);
-    std::sort(copies.begin(), copies.end(), std::greater<>());
-    copies.erase(std::unique(copies.begin(), copies.end()), copies.end());
+        if (const std::optional<CopyNameParts> parts = ParseCopyName(name))
+            copies.push_back({OrderOf(name, *parts), parts->time.date});
+    std::sort(copies.begin(), copies.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    copies.erase(std::unique(copies.begin(), copies.end(),
+                             [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 copies.end());
 
     const double todayNumber = EncodeDate(today.year, today.month, today.day).value_or(0.0);
     std::set<double> daysSeen;
     std::vector<std::string> removed;
     for (std::size_t i = 0; i < copies.size(); ++i) {
-        const CivilDate day = CopyTime(copies[i])->date;
+        const CivilDate day = copies[i].second;
         const double dayNumber = *EncodeDate(day.year, day.month, day.day);
-        const bool recentDay =
-            todayNumber - dayNumber >= 0 && todayNumber - dayNumber < kDailyCopiesDays;
+        // A day ahead of today (a clock that was wrong) is as recent as today.
+        const bool recentDay = todayNumber - dayNumber < kDailyCopiesDays;
         // Newest first: a day's first copy here is its last one.
         const bool lastOfItsDay = daysSeen.insert(dayNumber).second;
-        if (i >= kRecentCopiesKept && !(recentDay && lastOfItsDay)) removed.push_back(copies[i]);
+        if (i >= kRecentCopiesKept && !(recentDay && lastOfItsDay) && copies[i].first.name != keep)
+            removed.push_back(copies[i].first.name);
     }
     return removed;
 }
 
-std::filesystem::path KeepEarlierVersion(const std::filesystem::path& file,
-                                         const std::filesystem::path& copies,
-                                         const LocalTime& now) {
+void EarlierVersion::Keep(const std::filesystem::path& file, const LocalTime& now) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return {};
-    if (ec) CopyFailed(copies / CopyName(now), ErrorCodeText(ec));
+    if (status.type() == std::filesystem::file_type::not_found) return;
+    if (ec) CopyFailed(copies_, ErrorCodeText(ec));
     // Anything but a file is no earlier version; the save itself refuses it with its reason.
-    if (status.type() != std::filesystem::file_type::regular) return {};
+    if (status.type() != std::filesystem::file_type::regular) return;
+    if (const std::string problem = CopiesFolderProblem(copies_, true); !problem.empty())
+        CopyFailed(copies_, problem);
 
-    std::filesystem::create_directories(copies, ec);
-    if (ec) CopyFailed(copies / CopyName(now), ErrorCodeText(ec));
-    if (!std::filesystem::is_directory(copies, ec))
-        CopyFailed(copies / CopyName(now), "to nie jest folder");
-
-    const std::chrono::sys_seconds start = ToSeconds(now);
-    for (int later = 0; later <= kMaxSecondsOn; ++later) {
-        const std::filesystem::path copy =
-            copies / CopyName(FromSeconds(start + std::chrono::seconds{later}));
-        std::error_code taken;
-        if (std::filesystem::symlink_status(copy, taken).type() !=
-            std::filesystem::file_type::not_found)
-            continue;
+    const std::vector<std::string> names = CopyFileNames(copies_);
+    std::uint64_t next = 1;
+    for (const std::string& name : names)
+        if (const std::optional<CopyNameParts> parts = ParseCopyName(name); parts && parts->order)
+            next = std::max(next, *parts->order + 1);
+    const LocalTime versionTime = ModifiedLocalTime(file).value_or(now);
+    for (;; ++next) {
+        const std::filesystem::path copy = copies_ / CopyName(versionTime, next);
         // A save renames its new file over stat.dat, so a second name for the old file is a
         // copy that costs neither time nor room.
         std::error_code linkError;
         std::filesystem::create_hard_link(file, copy, linkError);
         if (linkError == std::errc::file_exists) continue;
         if (linkError) CopyBytes(file, copy);
-        RemoveUnkept(copies, now.date);
-        return copy;
+        made_ = copy;
+        break;
     }
-    CopyFailed(copies / CopyName(now), "wszystkie nazwy z tej chwili są zajęte");
+    // The same version kept earlier (a version restored and replaced again) counts once: at its
+    // latest place in the order.
+    const std::uint64_t size = std::filesystem::file_size(made_, ec);
+    for (const std::string& name : names) {
+        if (!ParseCopyName(name)) continue;
+        const std::filesystem::path older = copies_ / PathFromUtf8(name);
+        std::error_code sizeError;
+        if (std::filesystem::file_size(older, sizeError) != size || sizeError) continue;
+        if (SameBytes(older, made_)) std::filesystem::remove(older, sizeError);
+    }
+}
+
+void EarlierVersion::Forget() {
+    if (made_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove(made_, ec);
+    made_.clear();
+}
+
+void EarlierVersion::Prune(const CivilDate& today) {
+    if (made_.empty()) return;
+    // Only a real folder: what a link or a swapped folder leads to is not the program's.
+    if (!CopiesFolderProblem(copies_, false).empty()) return;
+    // An old copy that cannot be removed costs only room; the save goes on.
+    for (const std::string& name :
+         CopiesToRemove(CopyFileNames(copies_), today, PathText(made_.filename()))) {
+        std::error_code removeError;
+        std::filesystem::remove(copies_ / PathFromUtf8(name), removeError);
+    }
 }
 
 std::string CopyDescription(const DatabaseCopy& copy, const RegionalDates& dates) {
     std::string text = Cp1250ToUtf8(dates.ShortDate(
         *EncodeDate(copy.time.date.year, copy.time.date.month, copy.time.date.day)));
-    // The time of day as the copy's name has it, only with colons.
-    const std::string name = CopyName(copy.time);
-    const std::string_view clock = std::string_view(name).substr(16, 6);
-    text += ' ';
-    text.append(clock.substr(0, 2))
-        .append(":")
-        .append(clock.substr(2, 2))
-        .append(":")
-        .append(clock.substr(4, 2));
+    const auto two = [](int value) {
+        return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+    };
+    text += ' ' + two(copy.time.hour) + ':' + two(copy.time.minute) + ':' + two(copy.time.second);
     if (!copy.readable) return text + " – nie można jej odczytać: " + copy.problem;
     return text + " – gracze: " + IntToStr(static_cast<std::int64_t>(copy.players)) +
            ", turnieje: " + IntToStr(static_cast<std::int64_t>(copy.tournaments)) +
@@ -214,41 +270,44 @@ std::string CopyDescription(const DatabaseCopy& copy, const RegionalDates& dates
 
 std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
                                      const RegionalDates& dates) {
-    std::vector<DatabaseCopy> listed;
     const std::filesystem::path copies = CopiesFolder(startDirectory);
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(copies, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeError;
-        if (it->symlink_status(typeError).type() != std::filesystem::file_type::regular) continue;
-        const std::optional<LocalTime> time = CopyTime(PathText(it->path().filename()));
-        if (!time) continue;
-        DatabaseCopy& copy = listed.emplace_back();
-        copy.path = it->path();
-        copy.time = *time;
+    if (const std::string problem = CopiesFolderProblem(copies, false); !problem.empty())
+        throw FileError("Nie można odczytać wcześniejszych wersji z " + PathForMessage(copies) +
+                        ": " + problem);
+    std::vector<std::pair<SaveOrder, DatabaseCopy>> listed;
+    for (const std::string& name : CopyFileNames(copies)) {
+        const std::optional<CopyNameParts> parts = ParseCopyName(name);
+        if (!parts) continue;
+        DatabaseCopy copy;
+        copy.path = copies / PathFromUtf8(name);
+        // A copy of the earlier form is named for when it was replaced; its file (a second name
+        // of the saved one) still tells when it was saved.
+        copy.time = parts->order ? parts->time : ModifiedLocalTime(copy.path).value_or(parts->time);
         std::string bytes;
-        if (ReadWholeFile(copy.path, bytes, copy.problem) != ReadStatus::ok) continue;
-        try {
-            const Players players = ParseDatabase(std::move(bytes), dates);
-            copy.players = players.size();
-            for (const Player_& player : players) {
-                copy.tournaments += player.tours.size();
-                for (const Tour_& tour : player.tours) copy.games += tour.games.size();
+        if (ReadWholeFile(copy.path, bytes, copy.problem) == ReadStatus::ok) {
+            try {
+                const Players players = ParseDatabase(std::move(bytes), dates);
+                copy.players = players.size();
+                for (const Player_& player : players) {
+                    copy.tournaments += player.tours.size();
+                    for (const Tour_& tour : player.tours) copy.games += tour.games.size();
+                }
+                copy.readable = true;
+            } catch (const DatabaseError& error) {
+                copy.problem = error.what();
             }
-            copy.readable = true;
-        } catch (const DatabaseError& error) {
-            copy.problem = error.what();
         }
+        listed.push_back({OrderOf(name, *parts), std::move(copy)});
     }
-    std::sort(listed.begin(), listed.end(), [](const DatabaseCopy& a, const DatabaseCopy& b) {
-        return a.path.filename() > b.path.filename();
-    });
-    return listed;
+    std::sort(listed.begin(), listed.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<DatabaseCopy> result;
+    result.reserve(listed.size());
+    for (auto& entry : listed) result.push_back(std::move(entry.second));
+    return result;
 }
 
-std::filesystem::path RestoreCopy(const std::string& startDirectory,
-                                  const std::filesystem::path& copy, const RegionalDates& dates,
-                                  const LocalTime& now) {
+std::string ReadCopy(const std::filesystem::path& copy, const RegionalDates& dates) {
     std::string bytes;
     std::string error;
     switch (ReadWholeFile(copy, bytes, error)) {
@@ -264,14 +323,37 @@ std::filesystem::path RestoreCopy(const std::string& startDirectory,
                                 " jest uszkodzona, więc jej nie przywrócono: " + damage.what(),
                             damage.line());
     }
+    return bytes;
+}
+
+std::optional<std::filesystem::path> RestoreBytes(const std::string& startDirectory,
+                                                  const std::string& bytes,
+                                                  const LocalTime& now) {
     const std::filesystem::path database = DatabasePath(startDirectory);
     RemoveLeftoverTemporaries(database);
-    AtomicFile file(database);
-    std::filesystem::path kept =
-        KeepEarlierVersion(file.target(), CopiesFolder(startDirectory), now);
+    AtomicFile file(database, AtomicFile::unlessSame);
     file.Write(bytes);
-    file.Commit();
-    return kept;
+    EarlierVersion earlier(CopiesFolder(startDirectory));
+    try {
+        const CommitOutcome outcome = file.Commit(
+            [&](const std::filesystem::path& target) { earlier.Keep(target, now); });
+        if (outcome == CommitOutcome::unchanged) return std::nullopt;
+    } catch (const UnsyncedReplacement&) {
+        earlier.Prune(now.date);
+        throw;
+    } catch (...) {
+        earlier.Forget();
+        throw;
+    }
+    earlier.Prune(now.date);
+    return earlier.made();
+}
+
+std::optional<std::filesystem::path> RestoreCopy(const std::string& startDirectory,
+                                                 const std::filesystem::path& copy,
+                                                 const RegionalDates& dates,
+                                                 const LocalTime& now) {
+    return RestoreBytes(startDirectory, ReadCopy(copy, dates), now);
 }
 
 }  // namespace rach

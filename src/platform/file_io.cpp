@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -79,8 +80,15 @@ std::filesystem::path Resolved(const std::filesystem::path& path) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(const std::filesystem::path& target)
+AtomicFile::AtomicFile(const std::filesystem::path& target, Mode mode)
     : named_(target), target_(Resolved(target)) {
+    if (mode == unlessSame)
+        same_ = std::make_unique<SameBytesCheck>(target_);
+    else
+        StartTemporary();
+}
+
+void AtomicFile::StartTemporary() {
     const std::filesystem::path directory = DirectoryOf(target_);
     const std::string name = PathText(target_.filename());
     int error = EEXIST;
@@ -110,6 +118,13 @@ AtomicFile::AtomicFile(const std::filesystem::path& target)
     }
 }
 
+void AtomicFile::StopComparing() {
+    const std::unique_ptr<SameBytesCheck> same = std::move(same_);
+    StartTemporary();
+    // The bytes that were the target's own are the new file's first ones too.
+    same->CopyMatched([this](std::string_view bytes) { Write(bytes); });
+}
+
 AtomicFile::~AtomicFile() {
     file_steps::OpenedFile file{file_};
     if (file.open()) file_steps::CloseQuietly(file);
@@ -124,6 +139,10 @@ void AtomicFile::Fail(const std::string& what, int error) const {
 }
 
 void AtomicFile::Write(std::string_view bytes) {
+    if (same_) {
+        if (same_->Next(bytes)) return;
+        StopComparing();
+    }
     const file_steps::OpenedFile file{file_};
     if (const int error = file_steps::WriteAll(file, bytes)) Fail("Nie można zapisać pliku", error);
     // Every byte is flushed before the rename anyway: sent to the disk now, while the next piece
@@ -141,29 +160,54 @@ void AtomicFile::Flush() {
     if (error != 0) Fail("Nie można zapisać pliku", error);
 }
 
-void AtomicFile::Commit() {
-    Flush();
+void AtomicFile::Replace(const BeforeReplace& beforeReplace) {
+    if (beforeReplace) beforeReplace(target_);
     if (const int error = file_steps::RenameReplacing(temp_, target_))
         Fail("Nie można zastąpić pliku", error);
     done_ = true;
     file_steps::ForgetTemporary();
-    file_steps::SyncDirectory(DirectoryOf(target_));
+    if (const int error = file_steps::SyncDirectory(DirectoryOf(target_))) {
+        throw UnsyncedReplacement(
+            "Plik " + PathForMessage(named_) +
+            " zapisano, ale system nie potwierdził zapisania zmiany w folderze " +
+            PathForMessage(DirectoryOf(target_)) + " na dysku (" + ErrnoText(error) +
+            "): nowy plik jest na miejscu, lecz może nie przetrwać nagłej utraty zasilania");
+    }
 }
 
-std::optional<std::filesystem::path> AtomicFile::CommitUnlessChanged(const FileStamp& expected,
-                                                                     const std::string& suffix) {
+CommitOutcome AtomicFile::Commit(const BeforeReplace& beforeReplace) {
+    if (same_) {
+        if (same_->Same()) {
+            same_.reset();
+            done_ = true;
+            return CommitOutcome::unchanged;
+        }
+        StopComparing();
+    }
+    Flush();
+    Replace(beforeReplace);
+    return CommitOutcome::replaced;
+}
+
+Committed AtomicFile::CommitUnlessChanged(const FileStamp& expected, const std::string& suffix,
+                                          const BeforeReplace& beforeReplace) {
+    if (same_) {
+        if (same_->Same()) {
+            same_.reset();
+            done_ = true;
+            return {CommitOutcome::unchanged, {}};
+        }
+        StopComparing();
+    }
     Flush();
     // The flush may take seconds (a USB stick): only now is the comparison worth anything.
-    if (StampOf(target_) != expected) return KeepBeside(suffix);
-    if (const int error = file_steps::RenameReplacing(temp_, target_))
-        Fail("Nie można zastąpić pliku", error);
-    done_ = true;
-    file_steps::ForgetTemporary();
-    file_steps::SyncDirectory(DirectoryOf(target_));
-    return std::nullopt;
+    if (StampOf(target_) != expected) return {CommitOutcome::keptBeside, KeepBeside(suffix)};
+    Replace(beforeReplace);
+    return {CommitOutcome::replaced, {}};
 }
 
 std::filesystem::path AtomicFile::KeepBeside(const std::string& suffix) {
+    if (same_) StopComparing();
     if (file_ != -1) Flush();
     const std::string base = PathText(target_) + suffix;
     for (int n = 1;; ++n) {
@@ -177,6 +221,50 @@ std::filesystem::path AtomicFile::KeepBeside(const std::string& suffix) {
             return candidate;
         }
         if (error != EEXIST) FailAt("Nie można zapisać pliku", candidate, ErrnoText(error));
+    }
+}
+
+SameBytesCheck::SameBytesCheck(const std::filesystem::path& path) {
+    std::string error;
+    same_ = OpenRegularFile(path, file_, error) == ReadStatus::ok;
+    // Read in the pieces asked for, without a second copy through the stream's own buffer.
+    if (file_) std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+SameBytesCheck::~SameBytesCheck() {
+    if (file_) std::fclose(file_);
+}
+
+bool SameBytesCheck::Next(std::string_view bytes) {
+    if (!same_) return false;
+    if (buffer_.size() < bytes.size()) buffer_.resize(bytes.size());
+    const std::size_t read = std::fread(buffer_.data(), 1, bytes.size(), file_);
+    same_ = read == bytes.size() && std::memcmp(buffer_.data(), bytes.data(), read) == 0;
+    if (same_) matched_ += bytes.size();
+    return same_;
+}
+
+bool SameBytesCheck::Same() {
+    if (!same_) return false;
+    // One more byte would be one the bytes given do not have.
+    same_ = std::fgetc(file_) == EOF && !std::ferror(file_);
+    return same_;
+}
+
+void SameBytesCheck::CopyMatched(const std::function<void(std::string_view)>& sink) {
+    if (matched_ == 0) return;
+    if (std::fseek(file_, 0, SEEK_SET) != 0)
+        throw FileError("Nie można ponownie odczytać pliku: " + ErrnoText(errno ? errno : EIO));
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    buffer_.resize(kPiece);
+    for (std::uint64_t left = matched_; left > 0;) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(left, kPiece));
+        const std::size_t read = std::fread(buffer_.data(), 1, wanted, file_);
+        if (read != wanted)
+            throw FileError("Nie można ponownie odczytać pliku: " +
+                            ErrnoText(std::ferror(file_) && errno ? errno : EIO));
+        sink(std::string_view(buffer_.data(), read));
+        left -= read;
     }
 }
 

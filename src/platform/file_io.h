@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "platform/clock.h"
 
 namespace rach {
 
@@ -47,16 +51,44 @@ struct FileStamp {
 // The stamp of the file at path (through symbolic links); exists is false when there is none.
 FileStamp StampOf(const std::filesystem::path& path);
 
+// A replacement that took place, but whose folder the system would not put on the disk: the new
+// file is in the target's place, yet a power cut may still take it back. what() says so.
+class UnsyncedReplacement : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// What a commit did.
+enum class CommitOutcome {
+    unchanged,   // the bytes were the target's own (AtomicFile::unlessSame): nothing written
+    replaced,    // the new file is in the target's place
+    keptBeside,  // the target changed meanwhile: the new file lies beside it
+};
+struct Committed {
+    CommitOutcome outcome = CommitOutcome::replaced;
+    std::filesystem::path keptAs;  // keptBeside: where
+};
+
 // A file written under a temporary name beside its target and put in the target's place by
 // Commit, so the target is either the complete old or the complete new file. Without Commit the
 // temporary file is removed and the target is untouched, also when the program is ended by
 // SIGINT, SIGTERM or SIGHUP meanwhile. A target that is a symbolic link is replaced through the
 // link (the temporary file lies beside the link's target); a target that is read-only is
 // refused. The new file keeps the old one's mode and, where the system allows, its owner.
-// Every failure throws FileError naming the target, never the temporary file.
+// Every failure throws FileError naming the target, never the temporary file; a folder that
+// cannot be synced after the rename throws UnsyncedReplacement.
+//
+// unlessSame: the bytes written are compared with the target's as they come, and no temporary
+// file is made before the first byte that differs; when all are the target's own, the commit
+// writes nothing and says unchanged.
 class AtomicFile {
 public:
-    explicit AtomicFile(const std::filesystem::path& target);
+    enum Mode { always, unlessSame };
+    // Runs after the new file is flushed and checked, right before it takes the target's place
+    // (a save keeps the old file as an earlier version there); what it throws stops the commit.
+    using BeforeReplace = std::function<void(const std::filesystem::path& target)>;
+
+    explicit AtomicFile(const std::filesystem::path& target, Mode mode = always);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -66,20 +98,25 @@ public:
 
     void Write(std::string_view bytes);
     // Flushes the data to the disk, keeps the old file's permissions and renames over target.
-    void Commit();
+    CommitOutcome Commit(const BeforeReplace& beforeReplace = {});
     // As Commit, but only while the target is still the file of expected, compared after the
     // flush and right before the rename, so a change made by another program during a slow flush
     // is not overwritten. When it changed, the new file is kept beside it as KeepBeside(suffix)
-    // does, and that name is returned.
-    std::optional<std::filesystem::path> CommitUnlessChanged(const FileStamp& expected,
-                                                             const std::string& suffix);
+    // does (beforeReplace is not run).
+    Committed CommitUnlessChanged(const FileStamp& expected, const std::string& suffix,
+                                  const BeforeReplace& beforeReplace = {});
     // Flushes the data and keeps it beside the target under a name not yet used (the target's
-    // name followed by suffix, then "-2", "-3", ...), leaving the target as it is; returns that
-    // name.
+    // name followed by suffix, then "-2", "-3", ...), never over an existing file, leaving the
+    // target as it is; returns that name.
     std::filesystem::path KeepBeside(const std::string& suffix);
 
 private:
+    // The temporary file, made when the first byte that must be written comes.
+    void StartTemporary();
+    // unlessSame: the bytes so far were the target's; from here on they are written.
+    void StopComparing();
     void Flush();
+    void Replace(const BeforeReplace& beforeReplace);
     [[noreturn]] void Fail(const std::string& what, int error) const;
 
     std::filesystem::path named_;   // as the caller named it, for messages
@@ -88,7 +125,36 @@ private:
     std::intptr_t file_ = -1;
     std::uint64_t written_ = 0;
     bool done_ = false;
+    std::unique_ptr<class SameBytesCheck> same_;  // while unlessSame compares
 };
+
+// Tells whether the bytes given piece by piece, in order, are exactly a file's bytes, reading
+// the file as they come. A file that is missing or cannot be read matches nothing.
+class SameBytesCheck {
+public:
+    explicit SameBytesCheck(const std::filesystem::path& path);
+    ~SameBytesCheck();
+    SameBytesCheck(const SameBytesCheck&) = delete;
+    SameBytesCheck& operator=(const SameBytesCheck&) = delete;
+
+    // False from the first piece that differs on (nothing more is read then).
+    bool Next(std::string_view bytes);
+    // Whether every byte given was the file's and the file holds no more.
+    bool Same();
+    // How many bytes given were the file's (all of them while Next said true).
+    std::uint64_t matched() const { return matched_; }
+    // Gives the file's first matched() bytes to sink, in pieces.
+    void CopyMatched(const std::function<void(std::string_view)>& sink);
+
+private:
+    std::FILE* file_ = nullptr;
+    bool same_ = false;
+    std::uint64_t matched_ = 0;
+    std::string buffer_;
+};
+
+// The local time of the file's last change (through links); nothing when it cannot be told.
+std::optional<LocalTime> ModifiedLocalTime(const std::filesystem::path& path);
 
 // Removes the temporary files of AtomicFile(target) that earlier runs left behind (a process
 // killed by SIGKILL or a power cut cannot remove its own): only regular files beside the file

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 
@@ -121,6 +122,17 @@ FileStamp StampOf(const std::filesystem::path& path) {
             static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec};
 }
 
+std::optional<LocalTime> ModifiedLocalTime(const std::filesystem::path& path) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return std::nullopt;
+    std::tm local{};
+    if (::localtime_r(&file.st_mtim.tv_sec, &local) == nullptr) return std::nullopt;
+    return LocalTime{{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+                     local.tm_hour,
+                     local.tm_min,
+                     local.tm_sec > 59 ? 59 : local.tm_sec};
+}
+
 bool IsLink(const std::filesystem::path& path) {
     struct stat entry {};
     return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
@@ -226,11 +238,13 @@ int RemoveFile(const std::filesystem::path& path) {
     return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-void SyncDirectory(const std::filesystem::path& directory) {
+int SyncDirectory(const std::filesystem::path& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return errno;
+    // Some file systems cannot sync a folder at all; the rename is then as safe as they make it.
+    const int synced = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
     ::close(fd);
+    return synced;
 }
 
 int ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved) {

@@ -159,6 +159,19 @@ FileStamp StampOf(const std::filesystem::path& path) {
                 join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime))};
 }
 
+std::optional<LocalTime> ModifiedLocalTime(const std::filesystem::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    SYSTEMTIME universal{};
+    SYSTEMTIME local{};
+    if (!FileTimeToSystemTime(&data.ftLastWriteTime, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+        return std::nullopt;
+    return LocalTime{{local.wYear, local.wMonth, local.wDay}, local.wHour, local.wMinute,
+                     local.wSecond};
+}
+
 bool IsLink(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -301,7 +314,8 @@ int RemoveFile(const std::filesystem::path& path) {
 }
 
 // MOVEFILE_WRITE_THROUGH has made the rename durable.
-void SyncDirectory(const std::filesystem::path&) {}
+// MoveFileExW with MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk.
+int SyncDirectory(const std::filesystem::path&) { return 0; }
 
 int ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved) {
     if (!SystemPathProblem(path).empty()) return EINVAL;

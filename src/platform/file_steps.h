@@ -46,8 +46,8 @@ int RenameReplacing(const std::filesystem::path& from, const std::filesystem::pa
 // Puts from in to's place only when nothing is there (EEXIST otherwise).
 int RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 int RemoveFile(const std::filesystem::path& path);
-// Makes a rename in directory durable where the system needs it; failures do not matter.
-void SyncDirectory(const std::filesystem::path& directory);
+// Makes a rename in directory durable where the system needs it (0 where it needs nothing).
+int SyncDirectory(const std::filesystem::path& directory);
 
 // The file that the links at path lead to (path itself when it is no link, or nothing is there).
 int ResolveLinks(const std::filesystem::path& path, std::filesystem::path& resolved);

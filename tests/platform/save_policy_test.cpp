@@ -88,19 +88,20 @@ TEST(Save, OfAFileChangedMeanwhileKeepsItAndWritesBesideUnderANewName) {
     file.Write("nasze");
     // Another program saves while this one writes and flushes: the comparison comes after.
     WriteBytes(target, "ich, dłuższe");
-    const auto kept = file.CommitUnlessChanged(read, ".nowy");
+    const Committed committed = file.CommitUnlessChanged(read, ".nowy");
 
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(kept->filename(), "stat.dat.nowy-2");
+    ASSERT_EQ(committed.outcome, CommitOutcome::keptBeside);
+    EXPECT_EQ(committed.keptAs.filename(), "stat.dat.nowy-2");
     EXPECT_EQ(ReadBytes(target), "ich, dłuższe");
-    EXPECT_EQ(ReadBytes(*kept), "nasze");
+    EXPECT_EQ(ReadBytes(committed.keptAs), "nasze");
     EXPECT_EQ(ReadBytes(directory.path() / "stat.dat.nowy"), "wcześniej zachowane");
     EXPECT_EQ(Names(directory.path()),
               (std::set<std::string>{"stat.dat", "stat.dat.nowy", "stat.dat.nowy-2"}));
 
     AtomicFile again(target);
     again.Write("nasze po raz drugi");
-    EXPECT_EQ(again.CommitUnlessChanged(StampOf(target), ".nowy"), std::nullopt);
+    EXPECT_EQ(again.CommitUnlessChanged(StampOf(target), ".nowy").outcome,
+              CommitOutcome::replaced);
     EXPECT_EQ(ReadBytes(target), "nasze po raz drugi");
 }
 
