@@ -380,7 +380,9 @@ SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTi
     WritePiecesInOrder(pieces, SavePieces::kWorkers);
 
     EarlierVersion earlier(CopiesFolder(state.startDirectory));
-    const auto keepEarlier = [&](const std::filesystem::path& target) { earlier.Keep(target, now); };
+    const auto keepEarlier = [&](const std::filesystem::path& target) {
+        earlier.Keep(target, now);
+    };
     Committed committed;
     try {
         if (state.databaseStamp)

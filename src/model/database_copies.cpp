@@ -139,20 +139,20 @@ std::string CopyName(const LocalTime& versionTime, std::uint64_t order) {
 
 std::optional<CopyNameParts> ParseCopyName(std::string_view name) {
     if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
-    std::string_view rest = name.substr(kPrefix.size(), name.size() - kPrefix.size() -
-                                                            kSuffix.size());
+    std::string_view rest =
+        name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
     if (rest.size() < kStampShape.size()) return std::nullopt;
     const std::string_view stamp = rest.substr(0, kStampShape.size());
     for (std::size_t i = 0; i < stamp.size(); ++i) {
         const bool digit = stamp[i] >= '0' && stamp[i] <= '9';
         if (kStampShape[i] == 'd' ? !digit : stamp[i] != kStampShape[i]) return std::nullopt;
     }
-    CopyNameParts parts{{{Digits(stamp.substr(0, 4)), Digits(stamp.substr(5, 2)),
-                          Digits(stamp.substr(8, 2))},
-                         Digits(stamp.substr(11, 2)),
-                         Digits(stamp.substr(13, 2)),
-                         Digits(stamp.substr(15, 2))},
-                        std::nullopt};
+    CopyNameParts parts{
+        {{Digits(stamp.substr(0, 4)), Digits(stamp.substr(5, 2)), Digits(stamp.substr(8, 2))},
+         Digits(stamp.substr(11, 2)),
+         Digits(stamp.substr(13, 2)),
+         Digits(stamp.substr(15, 2))},
+        std::nullopt};
     if (!EncodeDate(parts.time.date.year, parts.time.date.month, parts.time.date.day) ||
         !EncodeTime(parts.time.hour, parts.time.minute, parts.time.second))
         return std::nullopt;
@@ -259,7 +259,8 @@ std::string CopyDescription(const DatabaseCopy& copy, const RegionalDates& dates
     std::string text = Cp1250ToUtf8(dates.ShortDate(
         *EncodeDate(copy.time.date.year, copy.time.date.month, copy.time.date.day)));
     const auto two = [](int value) {
-        return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+        return std::string{static_cast<char>('0' + value / 10),
+                           static_cast<char>('0' + value % 10)};
     };
     text += ' ' + two(copy.time.hour) + ':' + two(copy.time.minute) + ':' + two(copy.time.second);
     if (!copy.readable) return text + " – nie można jej odczytać: " + copy.problem;
@@ -280,9 +281,9 @@ std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
         if (!parts) continue;
         DatabaseCopy copy;
         copy.path = copies / PathFromUtf8(name);
-        // A copy of the earlier form is named for when it was replaced; its file (a second name
-        // of the saved one) still tells when it was saved.
-        copy.time = parts->order ? parts->time : ModifiedLocalTime(copy.path).value_or(parts->time);
+        // A copy of the earlier form is named for when it was replaced: the nearest to its saving
+        // that is known for sure (a file's own time is lost by a copy to another computer).
+        copy.time = parts->time;
         std::string bytes;
         if (ReadWholeFile(copy.path, bytes, copy.problem) == ReadStatus::ok) {
             try {
@@ -327,16 +328,15 @@ std::string ReadCopy(const std::filesystem::path& copy, const RegionalDates& dat
 }
 
 std::optional<std::filesystem::path> RestoreBytes(const std::string& startDirectory,
-                                                  const std::string& bytes,
-                                                  const LocalTime& now) {
+                                                  const std::string& bytes, const LocalTime& now) {
     const std::filesystem::path database = DatabasePath(startDirectory);
     RemoveLeftoverTemporaries(database);
     AtomicFile file(database, AtomicFile::unlessSame);
     file.Write(bytes);
     EarlierVersion earlier(CopiesFolder(startDirectory));
     try {
-        const CommitOutcome outcome = file.Commit(
-            [&](const std::filesystem::path& target) { earlier.Keep(target, now); });
+        const CommitOutcome outcome =
+            file.Commit([&](const std::filesystem::path& target) { earlier.Keep(target, now); });
         if (outcome == CommitOutcome::unchanged) return std::nullopt;
     } catch (const UnsyncedReplacement&) {
         earlier.Prune(now.date);
@@ -351,8 +351,7 @@ std::optional<std::filesystem::path> RestoreBytes(const std::string& startDirect
 
 std::optional<std::filesystem::path> RestoreCopy(const std::string& startDirectory,
                                                  const std::filesystem::path& copy,
-                                                 const RegionalDates& dates,
-                                                 const LocalTime& now) {
+                                                 const RegionalDates& dates, const LocalTime& now) {
     return RestoreBytes(startDirectory, ReadCopy(copy, dates), now);
 }
 

@@ -72,7 +72,7 @@ private:
 
 struct DatabaseCopy {
     std::filesystem::path path;
-    LocalTime time;  // when that version was saved
+    LocalTime time;         // when that version was saved (the earlier form: when it was replaced)
     bool readable = false;  // false: damaged or unreadable; the counts are then zero
     std::string problem;    // why not, UTF-8
     std::size_t players = 0;

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_io.h"
+
 namespace rach {
 
 namespace {
@@ -21,13 +23,17 @@ public:
 
     void Run() {
         std::vector<std::thread> threads;
-        for (std::size_t worker = 1; worker < workers_.size(); ++worker) {
-            try {
-                threads.emplace_back([this, worker] { Help(worker); });
-            } catch (const std::system_error&) {
-                break;  // the threads there are do the work
+        // The writer may make a temporary file while the others run: a Ctrl+C must come to it,
+        // the thread that knows the file, not to a maker that would end the program first.
+        StartThreadsWithoutEndingSignals([&] {
+            for (std::size_t worker = 1; worker < workers_.size(); ++worker) {
+                try {
+                    threads.emplace_back([this, worker] { Help(worker); });
+                } catch (const std::system_error&) {
+                    break;  // the threads there are do the work
+                }
             }
-        }
+        });
         {
             const std::lock_guard guard(lock_);
             helpers_ = threads.size();

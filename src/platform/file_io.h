@@ -190,6 +190,11 @@ std::string ErrnoText(int error);
 // The same for an error code of the standard library (std::filesystem).
 std::string ErrorCodeText(const std::error_code& error);
 
+// Runs start, which starts threads, so that those threads never take the signals that end the
+// program (SIGINT, SIGTERM, SIGHUP where the system has them): they come to the calling thread,
+// whose temporary files their handler removes.
+void StartThreadsWithoutEndingSignals(const std::function<void()>& start);
+
 // fopen of this system (wide paths where the system needs them); null with errno set on failure.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 

@@ -110,6 +110,11 @@ void PrepareSignals() {
 
 }  // namespace
 
+void StartThreadsWithoutEndingSignals(const std::function<void()>& start) {
+    const SignalsHeld held;  // inherited by every thread started meanwhile
+    start();
+}
+
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }

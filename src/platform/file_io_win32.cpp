@@ -129,6 +129,9 @@ int FollowLinks(const std::filesystem::path& path, std::filesystem::path& resolv
 
 }  // namespace
 
+// The console's control handler runs on a thread of its own whatever the others do.
+void StartThreadsWithoutEndingSignals(const std::function<void()>& start) { start(); }
+
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
     const std::wstring system = SystemPath(path);
     if (system.empty()) {
@@ -168,8 +171,8 @@ std::optional<LocalTime> ModifiedLocalTime(const std::filesystem::path& path) {
     if (!FileTimeToSystemTime(&data.ftLastWriteTime, &universal) ||
         !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
         return std::nullopt;
-    return LocalTime{{local.wYear, local.wMonth, local.wDay}, local.wHour, local.wMinute,
-                     local.wSecond};
+    return LocalTime{
+        {local.wYear, local.wMonth, local.wDay}, local.wHour, local.wMinute, local.wSecond};
 }
 
 bool IsLink(const std::filesystem::path& path) {

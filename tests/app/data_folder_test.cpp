@@ -11,6 +11,7 @@
 #include "model/database.h"
 #include "model/database_copies.h"
 #include "platform/database_lock.h"
+#include "platform/file_io.h"
 #include "support/file_bytes.h"
 
 namespace rach::testing {
@@ -113,6 +114,13 @@ TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile)
     window.TourAdd.click();
     window.SaveClick();
     const std::string withOne = ReadBytes(start / "stat.dat");
+    // A copy is named and listed for when its version was saved.
+    const QString withOneSaved =
+        QString::fromStdString(CopyDescription({.time = *ModifiedLocalTime(start / "stat.dat"),
+                                                .readable = true,
+                                                .players = 1,
+                                                .tournaments = 1},
+                                               dates));
     window.TourName.setText(QStringLiteral("Drugi"));
     window.TourAdd.click();
     window.SaveClick();  // keeps withOne as a copy
@@ -133,14 +141,12 @@ TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile)
     window.RestoreVersion.click();
     ASSERT_EQ(dialogs.lists.size(), 1u);
     ASSERT_EQ(dialogs.lists.back().size(), 1);
-    EXPECT_EQ(dialogs.lists.back().front(),
-              "22.12.2026 12:00:00 – gracze: 1, turnieje: 1, partie: 0");
+    EXPECT_EQ(dialogs.lists.back().front(), withOneSaved);
     ASSERT_GE(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages.front().defaultAnswer, MessageAnswer::no);
     EXPECT_TRUE(
         dialogs.messages.front().text.contains("Niezapisane zmiany zostaną najpierw zapisane"));
-    EXPECT_EQ(dialogs.messages.back().text,
-              "Przywrócono wersję z 22.12.2026 12:00:00 – gracze: 1, turnieje: 1, partie: 0.");
+    EXPECT_EQ(dialogs.messages.back().text, "Przywrócono wersję z " + withOneSaved + ".");
 
     EXPECT_EQ(ReadBytes(start / "stat.dat"), withOne);
     ASSERT_EQ(window.PlayerCB.count(), 1);
@@ -176,7 +182,7 @@ TEST_F(DataFolderTest, ADamagedDatabaseAtTheStartOffersItsEarlierVersions) {
     EXPECT_EQ(dialogs.lists.back(),
               QStringList{"20.12.2026 10:00:00 – gracze: 1, turnieje: 1, partie: 0"});
     EXPECT_EQ(ReadBytes(start / "stat.dat"), good);
-    EXPECT_EQ(ReadBytes(start / "kopie" / "stat-2026-12-22-120000.dat"), damaged)
+    EXPECT_EQ(ReadBytes(ListCopies(PathText(start), dates).front().path), damaged)
         << "the damaged file is kept too";
 
     // Without copies the damage ends the start as before.

@@ -26,7 +26,7 @@ using rach::testing::WriteBytes;
 
 class CliRestore : public ::testing::Test {
 protected:
-    // Two saves: kopie/ then holds the first one's file as of 12:30.
+    // Two saves: kopie/ then holds the first one's file, saved at 12:00.
     void SaveTwice() {
         State state;
         state.startDirectory = dir_.text();
@@ -34,6 +34,8 @@ protected:
             {.players = 2, .toursPerPlayer = 3, .gamesPerTour = 4, .seed = 5});
         SaveDatabase(state, dates_, rach::testing::TestNow());
         first_ = ReadBytes(Database());
+        rach::testing::SetModified(Database(), rach::testing::TestNow());
+        state.databaseStamp = StampOf(Database());
         state.players = rach::testing::MakePlayers(
             {.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 6});
         SaveDatabase(state, dates_, {{2026, 12, 22}, 12, 30, 0});
@@ -59,13 +61,13 @@ TEST_F(CliRestore, ListsTheCopiesWithWhatTheyHold) {
     result = Restore("--list");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out,
-              "stat-2026-12-22-123000.dat  22.12.2026 12:30:00 – gracze: 2, turnieje: 6, partie: "
-              "24\n");
+              "stat-2026-12-22-120000-000001.dat  22.12.2026 12:00:00 – gracze: 2, turnieje: 6, "
+              "partie: 24\n");
 }
 
 TEST_F(CliRestore, PutsACopyBackAndKeepsTheCurrentFileAsACopy) {
     SaveTwice();
-    const CliRun result = Restore("stat-2026-12-22-123000.dat");
+    const CliRun result = Restore("stat-2026-12-22-120000-000001.dat");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadBytes(Database()), first_);
     EXPECT_NE(result.out.find("poprzedni plik stat.dat zachowano jako"), std::string::npos)

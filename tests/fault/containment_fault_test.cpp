@@ -42,7 +42,7 @@ std::set<std::string> Names(const fs::path& directory) {
     for (const auto& entry : fs::directory_iterator(directory)) {
         if (entry.path().filename() == kCopiesFolderName) {
             for (const auto& copy : fs::directory_iterator(entry.path()))
-                if (!CopyTime(copy.path().filename().string())) names.insert(copy.path().string());
+                if (!ParseCopyName(copy.path().filename().string())) names.insert(copy.path().string());
             continue;
         }
         names.insert(entry.path().filename().string());

@@ -12,7 +12,9 @@
 #include <set>
 #include <string>
 
+#include "failing_calls.h"
 #include "model/database.h"
+#include "model/database_copies.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "support/test_dates.h"
@@ -141,9 +143,62 @@ TEST_F(SavedDatabase, LeftoversAreRemovedOnlyBesideTheFileActuallySaved) {
         return left;
     };
     EXPECT_EQ(names(dir_ / "real"), (std::set<std::string>{"stat.dat", "stat.dat.backup"}));
-    // The earlier version is kept in the start directory's kopie/, where the user looks.
+    // The records saved are the file's own bytes: nothing is written, and so nothing kept.
     EXPECT_EQ(names(dir_), (std::set<std::string>{"stat.dat", "real", "stat.dat.backup",
-                                                  ".stat.dat.rachowniki-tmp-Ab12Cd", "kopie"}));
+                                                  ".stat.dat.rachowniki-tmp-Ab12Cd"}));
+}
+
+// What the start directory holds besides stat.dat: the copies' names and any other entry.
+std::set<std::string> Entries(const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(directory))
+        names.insert(fs::relative(entry.path(), directory).string());
+    return names;
+}
+
+TEST_F(SavedDatabase, ASaveThatFailsAtTheRenameKeepsNoNewCopy) {
+    SaveDatabase(state_, Polish(), rach::testing::TestNow());
+    state_.players.pop_back();
+    SaveDatabase(state_, Polish(), rach::testing::TestNow());
+    const std::string before = Read(File());
+    const std::set<std::string> entries = Entries(dir_);
+
+    state_.players.pop_back();
+    std::string failure;
+    {
+        const fault::CallFails fails(fault::FailingCall::rename, EIO);
+        failure = SaveFailure();
+    }
+    EXPECT_NE(failure.find("Nie można zastąpić pliku"), std::string::npos) << failure;
+    EXPECT_EQ(Read(File()), before);
+    EXPECT_EQ(Entries(dir_), entries) << "no new copy, no temporary file";
+    EXPECT_EQ(SaveFailure(), "") << "the next save goes through";
+    EXPECT_EQ(ListCopies(dir_.string(), Polish()).size(), 2u);
+}
+
+TEST_F(SavedDatabase, AFolderTheSystemWouldNotSyncIsAFailedSaveWithTheNewFileInPlace) {
+    SaveDatabase(state_, Polish(), rach::testing::TestNow());
+    state_.players.pop_back();
+    const std::string wanted = FormatDatabase(state_.players, Polish());
+    std::string failure;
+    {
+        const fault::CallFails fails(fault::FailingCall::folderSync, EIO);
+        try {
+            SaveDatabase(state_, Polish(), rach::testing::TestNow());
+            ADD_FAILURE() << "reported as saved";
+        } catch (const UnsyncedReplacement& error) {
+            failure = error.what();
+        }
+    }
+    EXPECT_NE(failure.find("nowy plik jest na miejscu"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("utraty zasilania"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(File().string()), std::string::npos) << failure;
+    EXPECT_EQ(Read(File()), wanted);
+    EXPECT_EQ(ListCopies(dir_.string(), Polish()).size(), 1u) << "the replaced file is kept";
+    // The file in place is the one the next save compares with: no "changed by another program".
+    state_.players.pop_back();
+    EXPECT_EQ(SaveFailure(), "");
+    EXPECT_EQ(Read(File()), FormatDatabase(state_.players, Polish()));
 }
 
 }  // namespace

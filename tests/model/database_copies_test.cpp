@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,12 +23,18 @@ namespace {
 namespace fs = std::filesystem;
 using rach::testing::ReadBytes;
 using rach::testing::ScratchDirectory;
+using rach::testing::SetModified;
 using rach::testing::TestDates;
 using rach::testing::TestNow;
 using rach::testing::WriteBytes;
 
 LocalTime At(int year, int month, int day, int hour, int minute, int second) {
     return {{year, month, day}, hour, minute, second};
+}
+
+LocalTime DaysAfter(const LocalTime& time, int days) {
+    return {DecodeDate(*EncodeDate(time.date.year, time.date.month, time.date.day) + days),
+            time.hour, time.minute, time.second};
 }
 
 std::set<std::string> CopyNames(const fs::path& start) {
@@ -37,34 +44,47 @@ std::set<std::string> CopyNames(const fs::path& start) {
     return names;
 }
 
-TEST(CopyNames, AreOfOneFormAndOnlyThatFormReadsBack) {
-    EXPECT_EQ(CopyName(At(2026, 12, 5, 9, 3, 7)), "stat-2026-12-05-090307.dat");
-    EXPECT_EQ(CopyTime("stat-2026-12-05-090307.dat"), At(2026, 12, 5, 9, 3, 7));
+TEST(CopyNames, AreOfTwoFormsAndOnlyThoseReadBack) {
+    EXPECT_EQ(CopyName(At(2026, 12, 5, 9, 3, 7), 42), "stat-2026-12-05-090307-000042.dat");
+    EXPECT_EQ(CopyName(At(2026, 12, 5, 9, 3, 7), 1234567), "stat-2026-12-05-090307-1234567.dat");
+    const auto numbered = ParseCopyName("stat-2026-12-05-090307-000042.dat");
+    ASSERT_TRUE(numbered);
+    EXPECT_EQ(numbered->time, At(2026, 12, 5, 9, 3, 7));
+    EXPECT_EQ(numbered->order, 42u);
+    EXPECT_EQ(ParseCopyName("stat-2026-12-05-090307-1234567.dat")->order, 1234567u);
+    // The earlier form is still a copy, older than every numbered one.
+    const auto earlier = ParseCopyName("stat-2026-12-05-090307.dat");
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(earlier->time, At(2026, 12, 5, 9, 3, 7));
+    EXPECT_FALSE(earlier->order);
     for (const char* other :
          {"stat-2026-12-05-09030.dat", "stat-2026-12-05-0903070.dat", "stat-2026-13-05-090307.dat",
           "stat-2026-02-30-090307.dat", "stat-2026-12-05-240000.dat", "stat-2026-12-05-096000.dat",
           "Stat-2026-12-05-090307.dat", "stat-2026-12-05-090307.dat.bak",
           "stat-2026-12-05-090307 (2).dat", "stat-2026_12-05-090307.dat",
-          "stat-+026-12-05-090307.dat", "moja kopia.dat", "stat.dat"})
-        EXPECT_FALSE(CopyTime(other)) << other;
+          "stat-+026-12-05-090307.dat", "stat-2026-12-05-090307-00042.dat",
+          "stat-2026-12-05-090307-0000x2.dat", "stat-2026-12-05-090307_000042.dat",
+          "stat-2026-12-05-090307-.dat", "moja kopia.dat", "stat.dat"})
+        EXPECT_FALSE(ParseCopyName(other)) << other;
 }
 
-TEST(CopiesToRemove, KeepTheTwentyNewestAndTheLastOfEachOfThirtyDays) {
+TEST(CopiesToRemove, KeepTheTwentyLastSavedAndTheLastOfEachOfThirtyDays) {
     std::vector<std::string> names;
-    // 25 saves today: the five oldest go, as no earlier day is at stake.
-    for (int minute = 0; minute < 25; ++minute)
-        names.push_back(CopyName(At(2026, 12, 22, 10, minute, 0)));
     std::vector<std::string> expected;
-    for (int minute = 0; minute < 5; ++minute)
-        expected.push_back(CopyName(At(2026, 12, 22, 10, minute, 0)));
+    std::uint64_t order = 1;
     // Three saves on each of the 40 days before: the last of each day up to 29 days back stays.
-    for (int back = 1; back <= 40; ++back) {
+    for (int back = 40; back >= 1; --back) {
         const CivilDate day = DecodeDate(*EncodeDate(2026, 12, 22) - back);
         for (int hour : {8, 12, 20}) {
-            const std::string name = CopyName({day, hour, 0, 0});
+            const std::string name = CopyName({day, hour, 0, 0}, order++);
             names.push_back(name);
             if (hour != 20 || back >= kDailyCopiesDays) expected.push_back(name);
         }
+    }
+    // 25 saves today: the five first go, as no earlier day is at stake.
+    for (int minute = 0; minute < 25; ++minute) {
+        names.push_back(CopyName(At(2026, 12, 22, 10, minute, 0), order++));
+        if (minute < 5) expected.push_back(names.back());
     }
     // Names of another form are never removed, however old they look.
     names.insert(names.end(), {"stat-1999-01-01-000000.dat.bak", "stare.dat", "stat.dat"});
@@ -76,71 +96,212 @@ TEST(CopiesToRemove, KeepTheTwentyNewestAndTheLastOfEachOfThirtyDays) {
     EXPECT_EQ(names.size() - removed.size() - 3, kRecentCopiesKept + (kDailyCopiesDays - 1));
 }
 
-TEST(CopiesToRemove, ARecentCopyCountsAsItsDaysLast) {
-    // The newest twenty span two days; the earlier day keeps nothing beyond them.
+TEST(CopiesToRemove, GoByTheOrderOfSavesWhateverTheNamesTimes) {
+    // Each case: the moments of the saved versions in save order. The copies kept are always
+    // the last twenty saved (and, where their days differ, the last of each day).
+    struct Case {
+        const char* what;
+        std::vector<LocalTime> times;
+    };
+    std::vector<Case> cases;
+    {
+        Case same{"thirty in one second", {}};
+        for (int i = 0; i < 30; ++i) same.times.push_back(At(2026, 12, 22, 12, 0, 0));
+        cases.push_back(same);
+        Case back{"the clock an hour back half way", {}};
+        for (int i = 0; i < 15; ++i) back.times.push_back(At(2026, 12, 22, 12, i, 0));
+        for (int i = 0; i < 15; ++i) back.times.push_back(At(2026, 12, 22, 11, 15 + i, 0));
+        cases.push_back(back);
+        Case ahead{"the clock a day ahead, then right", {}};
+        for (int i = 0; i < 15; ++i) ahead.times.push_back(At(2026, 12, 23, 9, i, 0));
+        for (int i = 0; i < 15; ++i) ahead.times.push_back(At(2026, 12, 22, 10, i, 0));
+        cases.push_back(ahead);
+    }
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < c.times.size(); ++i)
+            names.push_back(CopyName(c.times[i], i + 1));
+        const std::vector<std::string> removed = CopiesToRemove(names, {2026, 12, 22});
+        for (std::size_t i = c.times.size() - kRecentCopiesKept; i < names.size(); ++i)
+            EXPECT_EQ(std::count(removed.begin(), removed.end(), names[i]), 0)
+                << c.what << ": the save " << i + 1 << " of " << names.size() << " went";
+        EXPECT_LE(removed.size(), c.times.size() - kRecentCopiesKept) << c.what;
+    }
+}
+
+TEST(CopiesToRemove, TheEarlierFormIsOlderThanEveryNumberedCopyAndKeepIsNeverRemoved) {
     std::vector<std::string> names;
-    for (int minute = 0; minute < 15; ++minute)
-        names.push_back(CopyName(At(2026, 12, 21, 10, minute, 0)));
-    for (int minute = 0; minute < 10; ++minute)
-        names.push_back(CopyName(At(2026, 12, 22, 10, minute, 0)));
+    // Numbered copies named for an earlier day than the copies of the earlier form.
+    for (int i = 1; i <= 20; ++i) names.push_back(CopyName(At(2026, 12, 20, 9, i, 0), i));
+    names.push_back("stat-2026-12-22-120000.dat");
+    names.push_back("stat-2026-12-22-130000.dat");
     std::vector<std::string> removed = CopiesToRemove(names, {2026, 12, 22});
     std::sort(removed.begin(), removed.end());
-    std::vector<std::string> expected;
-    for (int minute = 0; minute < 5; ++minute)
-        expected.push_back(CopyName(At(2026, 12, 21, 10, minute, 0)));
-    EXPECT_EQ(removed, expected);
+    EXPECT_EQ(removed, (std::vector<std::string>{"stat-2026-12-22-120000.dat"}))
+        << "the 12:00 copy is neither among the last twenty saved nor its day's last";
+    EXPECT_TRUE(CopiesToRemove(names, {2026, 12, 22}, "stat-2026-12-22-120000.dat").empty());
 }
 
 class SaveCopies : public ::testing::Test {
 protected:
+    // Records that differ with their seed.
+    Players Version(std::uint32_t seed) {
+        return rach::testing::MakePlayers(
+            {.players = 3, .toursPerPlayer = 2, .gamesPerTour = 3, .seed = seed});
+    }
     State StateWith(std::uint32_t seed) {
         State state;
         state.startDirectory = scratch.text();
-        state.players = rach::testing::MakePlayers(
-            {.players = 3, .toursPerPlayer = 2, .gamesPerTour = 3, .seed = seed});
+        state.players = Version(seed);
         return state;
     }
     fs::path Database() const { return DatabasePath(scratch.text()); }
     fs::path Copies() const { return CopiesFolder(scratch.text()); }
+    // The bytes of every copy, in the order of saves.
+    std::vector<std::string> CopiesInSaveOrder() {
+        std::vector<DatabaseCopy> copies = ListCopies(scratch.text(), dates);
+        std::vector<std::string> bytes;
+        for (auto it = copies.rbegin(); it != copies.rend(); ++it)
+            bytes.push_back(ReadBytes(it->path));
+        return bytes;
+    }
+    // Saves version seed with stat.dat's last change at `saved` (as the clock said when the file
+    // it replaces was written) and today as now.
+    SaveOutcome SaveAt(State& state, std::uint32_t seed, const LocalTime& saved,
+                       const LocalTime& now) {
+        if (fs::exists(Database())) SetModified(Database(), saved);
+        state.databaseStamp = StampOf(Database());
+        state.players = Version(seed);
+        return SaveDatabase(state, dates, now);
+    }
 
     ScratchDirectory scratch{"copies"};
     RegionalDates dates = TestDates("pl_PL");
 };
 
-TEST_F(SaveCopies, EachSaveKeepsTheFileItReplacesAndTwoInOneSecondBothStay) {
+TEST_F(SaveCopies, SequencesOfSavesKeepEveryVersionAUserCouldWantBack) {
+    // Each sequence: the versions saved one after another (a seed each; a repeated seed is a save
+    // that changes nothing), the moment each replaced file was written, and today for each save.
+    struct Sequence {
+        const char* what;
+        std::vector<std::uint32_t> seeds;
+        std::vector<LocalTime> moments;
+    };
+    const LocalTime noon = At(2026, 12, 22, 12, 0, 0);
+    std::vector<Sequence> sequences;
+    {
+        Sequence identical{"24 identical saves", {1, 2}, {noon, noon}};
+        for (int i = 0; i < 23; ++i)
+            identical.seeds.push_back(2), identical.moments.push_back(noon);
+        sequences.push_back(identical);
+        Sequence fast{"30 saves in one second", {}, {}};
+        for (std::uint32_t i = 1; i <= 31; ++i)
+            fast.seeds.push_back(i), fast.moments.push_back(noon);
+        sequences.push_back(fast);
+        Sequence back{"the clock an hour back", {}, {}};
+        for (std::uint32_t i = 1; i <= 12; ++i)
+            back.seeds.push_back(i), back.moments.push_back(At(2026, 12, 22, 12, 5 * i, 0));
+        for (std::uint32_t i = 13; i <= 26; ++i)
+            back.seeds.push_back(i), back.moments.push_back(At(2026, 12, 22, 11, i, 0));
+        sequences.push_back(back);
+        Sequence ahead{"the clock a day ahead, then right", {}, {}};
+        for (std::uint32_t i = 1; i <= 15; ++i)
+            ahead.seeds.push_back(i),
+                ahead.moments.push_back(DaysAfter(At(2026, 12, 22, 9, i, 0), 1));
+        for (std::uint32_t i = 16; i <= 26; ++i)
+            ahead.seeds.push_back(i), ahead.moments.push_back(At(2026, 12, 22, 10, i, 0));
+        sequences.push_back(ahead);
+    }
+    for (const Sequence& sequence : sequences) {
+        fs::remove_all(Copies());
+        fs::remove(Database());
+        State state = StateWith(0);
+        // The distinct versions stat.dat held, in order, before the last one.
+        std::vector<std::string> replaced;
+        std::string current;
+        for (std::size_t i = 0; i < sequence.seeds.size(); ++i) {
+            const SaveOutcome outcome =
+                SaveAt(state, sequence.seeds[i], sequence.moments[i], sequence.moments[i]);
+            const std::string now = ReadBytes(Database());
+            EXPECT_EQ(outcome == SaveOutcome::unchanged, now == current) << sequence.what;
+            if (now != current && !current.empty()) replaced.push_back(current);
+            current = now;
+        }
+        // Every one of the last twenty versions replaced, in the order they were saved.
+        const std::size_t wanted = std::min(replaced.size(), kRecentCopiesKept);
+        const std::vector<std::string> kept = CopiesInSaveOrder();
+        ASSERT_GE(kept.size(), wanted) << sequence.what;
+        EXPECT_TRUE(std::equal(replaced.end() - static_cast<std::ptrdiff_t>(wanted), replaced.end(),
+                               kept.end() - static_cast<std::ptrdiff_t>(wanted)))
+            << sequence.what;
+        std::set<std::string> distinct(kept.begin(), kept.end());
+        EXPECT_EQ(distinct.size(), kept.size()) << sequence.what << ": a version kept twice";
+    }
+}
+
+TEST_F(SaveCopies, ASaveThatChangesNothingWritesNothing) {
+    State state = StateWith(1);
+    ASSERT_EQ(SaveDatabase(state, dates, TestNow()), SaveOutcome::written);
+    state.players = Version(2);
+    ASSERT_EQ(SaveDatabase(state, dates, TestNow()), SaveOutcome::written);
+    const FileStamp before = StampOf(Database());
+    const std::set<std::string> copies = CopyNames(scratch.path());
+
+    EXPECT_EQ(SaveDatabase(state, dates, TestNow()), SaveOutcome::unchanged);
+    EXPECT_EQ(StampOf(Database()), before) << "the same file, not a new one of the same bytes";
+    EXPECT_EQ(CopyNames(scratch.path()), copies);
+    EXPECT_TRUE(DatabaseFileMatches(state, dates));
+    state.players.front().tours.front().games.front().score += 1;
+    EXPECT_FALSE(DatabaseFileMatches(state, dates));
+}
+
+TEST_F(SaveCopies, EachCopyIsNamedForWhenItsVersionWasSaved) {
     State state = StateWith(1);
     SaveDatabase(state, dates, TestNow());
-    EXPECT_FALSE(fs::exists(Copies())) << "a first save has nothing to keep";
     const std::string first = ReadBytes(Database());
-
-    state.players = StateWith(2).players;
-    SaveDatabase(state, dates, TestNow());
+    SaveAt(state, 2, At(2026, 11, 30, 18, 45, 10), At(2026, 12, 22, 12, 0, 0));
     const std::string second = ReadBytes(Database());
-    state.players = StateWith(3).players;
-    SaveDatabase(state, dates, TestNow());
+    SaveAt(state, 3, At(2026, 12, 1, 7, 5, 0), At(2026, 12, 22, 12, 0, 1));
 
     EXPECT_EQ(CopyNames(scratch.path()),
-              (std::set<std::string>{"stat-2026-12-22-120000.dat", "stat-2026-12-22-120001.dat"}));
-    EXPECT_EQ(ReadBytes(Copies() / "stat-2026-12-22-120000.dat"), first);
-    EXPECT_EQ(ReadBytes(Copies() / "stat-2026-12-22-120001.dat"), second);
-    EXPECT_EQ(ReadBytes(Database()), FormatDatabase(state.players, dates));
+              (std::set<std::string>{"stat-2026-11-30-184510-000001.dat",
+                                     "stat-2026-12-01-070500-000002.dat"}));
+    EXPECT_EQ(ReadBytes(Copies() / "stat-2026-11-30-184510-000001.dat"), first);
+    EXPECT_EQ(ReadBytes(Copies() / "stat-2026-12-01-070500-000002.dat"), second);
+    const std::vector<DatabaseCopy> listed = ListCopies(scratch.text(), dates);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].time, At(2026, 12, 1, 7, 5, 0));
+    EXPECT_EQ(listed[1].time, At(2026, 11, 30, 18, 45, 10));
+}
+
+TEST_F(SaveCopies, AVersionKeptAgainCountsOnceAtItsLatestPlace) {
+    State state = StateWith(1);
+    SaveDatabase(state, dates, TestNow());
+    const std::string first = ReadBytes(Database());
+    SaveAt(state, 2, TestNow(), TestNow());
+    const std::string second = ReadBytes(Database());
+    RestoreCopy(scratch.text(), ListCopies(scratch.text(), dates).front().path, dates, TestNow());
+    ASSERT_EQ(ReadBytes(Database()), first);
+    SaveAt(state, 3, TestNow(), TestNow());
+    EXPECT_EQ(CopiesInSaveOrder(), (std::vector<std::string>{second, first}));
 }
 
 TEST_F(SaveCopies, OldCopiesGoAndOtherFilesInTheFolderStay) {
     fs::create_directories(Copies());
     for (int day = 1; day <= 25; ++day)
-        WriteBytes(Copies() / CopyName(At(2026, 10, day, 12, 0, 0)), "stara\r\n");
+        WriteBytes(Copies() / ("stat-2026-10-" + std::string(day < 10 ? "0" : "") +
+                               std::to_string(day) + "-120000.dat"),
+                   "stara " + std::to_string(day) + "\r\n");
     WriteBytes(Copies() / "moja-kopia.dat", "moja\r\n");
     State state = StateWith(1);
     SaveDatabase(state, dates, TestNow());
-    SaveDatabase(state, dates, At(2026, 12, 22, 13, 0, 0));
+    SaveAt(state, 2, TestNow(), At(2026, 12, 22, 13, 0, 0));
 
     const std::set<std::string> names = CopyNames(scratch.path());
     EXPECT_EQ(names.size(), kRecentCopiesKept + 1);
     EXPECT_TRUE(names.count("moja-kopia.dat"));
-    EXPECT_TRUE(names.count("stat-2026-12-22-130000.dat"));
-    EXPECT_FALSE(names.count(CopyName(At(2026, 10, 6, 12, 0, 0)))) << "the oldest are removed";
-    EXPECT_TRUE(names.count(CopyName(At(2026, 10, 7, 12, 0, 0))));
+    EXPECT_FALSE(names.count("stat-2026-10-06-120000.dat")) << "the oldest are removed";
+    EXPECT_TRUE(names.count("stat-2026-10-07-120000.dat"));
 }
 
 TEST_F(SaveCopies, AFileOnAnotherFileSystemIsCopiedWhole) {
@@ -163,32 +324,67 @@ TEST_F(SaveCopies, AFileOnAnotherFileSystemIsCopiedWhole) {
     const std::string first = ReadBytes(real / "stat.dat");
     fs::create_symlink(real / "stat.dat", Database());
     state.startDirectory = scratch.text();
-    state.players = StateWith(2).players;
+    state.players = Version(2);
     SaveDatabase(state, dates, TestNow());
-    const fs::path copy = Copies() / "stat-2026-12-22-120000.dat";
-    EXPECT_EQ(ReadBytes(copy), first);
-    EXPECT_EQ(fs::hard_link_count(copy), 1u);
+    const std::vector<DatabaseCopy> copies = ListCopies(scratch.text(), dates);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies[0].path), first);
+    EXPECT_EQ(fs::hard_link_count(copies[0].path), 1u);
     EXPECT_EQ(ReadBytes(real / "stat.dat"), FormatDatabase(state.players, dates));
     fs::remove_all(real);
 }
 
-TEST_F(SaveCopies, ACopyThatCannotBeKeptStopsTheSave) {
-    State state = StateWith(1);
-    SaveDatabase(state, dates, TestNow());
-    const std::string before = ReadBytes(Database());
-    WriteBytes(Copies(), "to nie folder");  // kopie is a file: no copy can go in
+TEST_F(SaveCopies, AKopieThatIsNoRealFolderStopsTheSaveAndIsNeverFollowed) {
+    // Each case puts something other than a folder at kopie/; the save stops with the reason.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& kopie, const fs::path& outside)> make;
+        const char* reason;
+    };
+    ScratchDirectory outside("copies-outside");
+    const std::vector<Case> cases{
+        {"a file", [](const fs::path& kopie, const fs::path&) { WriteBytes(kopie, "plik"); },
+         "to nie jest folder"},
+        {"a link to a folder elsewhere",
+         [](const fs::path& kopie, const fs::path& elsewhere) {
+             fs::create_directory_symlink(elsewhere, kopie);
+         },
+         kSymbolicLink},
+        {"a dangling link",
+         [](const fs::path& kopie, const fs::path& elsewhere) {
+             fs::create_directory_symlink(elsewhere / "nie-ma", kopie);
+         },
+         kSymbolicLink},
+    };
+    // Files named like copies outside, which a pruning through the link would remove.
+    for (int i = 1; i <= 30; ++i)
+        WriteBytes(outside.path() / CopyName(At(2026, 1, 1, 12, 0, 0), i), "cudze\r\n");
+    const std::map<std::string, std::string> outsideBefore =
+        rach::testing::ReadTree(outside.path());
 
-    state.players = StateWith(2).players;
-    try {
+    for (const Case& c : cases) {
+        fs::remove_all(Copies());
+        fs::remove(Database());
+        State state = StateWith(1);
         SaveDatabase(state, dates, TestNow());
-        ADD_FAILURE() << "saved without its copy";
-    } catch (const FileError& error) {
-        const std::string message = error.what();
-        EXPECT_NE(message.find("Nie można zachować wcześniejszej wersji"), std::string::npos)
-            << message;
-        EXPECT_NE(message.find("kopie"), std::string::npos) << message;
+        const std::string before = ReadBytes(Database());
+        c.make(Copies(), outside.path());
+        state.players = Version(2);
+        try {
+            SaveDatabase(state, dates, TestNow());
+            ADD_FAILURE() << c.what << ": saved without its copy";
+        } catch (const FileError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("Nie można zachować wcześniejszej wersji"), std::string::npos)
+                << message;
+            EXPECT_NE(message.find("kopie"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+        }
+        EXPECT_EQ(ReadBytes(Database()), before) << c.what;
+        EXPECT_THROW(ListCopies(scratch.text(), dates), FileError) << c.what;
+        fs::remove(Copies());
     }
-    EXPECT_EQ(ReadBytes(Database()), before);
+    EXPECT_EQ(rach::testing::ReadTree(outside.path()), outsideBefore);
 }
 
 TEST_F(SaveCopies, ListShowsEachCopyNewestFirstWithWhatItHolds) {
@@ -198,14 +394,15 @@ TEST_F(SaveCopies, ListShowsEachCopyNewestFirstWithWhatItHolds) {
     state.players = rach::testing::MakePlayers(
         {.players = 2, .toursPerPlayer = 4, .gamesPerTour = 5, .seed = 7});
     SaveDatabase(state, dates, At(2026, 12, 22, 12, 30, 0));
+    state.players.front().name += "x";
     SaveDatabase(state, dates, At(2026, 12, 22, 13, 0, 0));
-    WriteBytes(Copies() / "stat-2026-12-01-080000.dat", "Jan\r\njan\r\n1 2 ");  // cut
+    // A copy of the earlier form, damaged, and a file of the user's.
+    WriteBytes(Copies() / "stat-2026-12-01-080000.dat", "Jan\r\njan\r\n1 2 ");
     WriteBytes(Copies() / "notatki.dat", "x");
 
     const std::vector<DatabaseCopy> copies = ListCopies(scratch.text(), dates);
     ASSERT_EQ(copies.size(), 3u);
-    EXPECT_EQ(copies[0].path.filename(), "stat-2026-12-22-130000.dat");
-    EXPECT_EQ(copies[0].time, At(2026, 12, 22, 13, 0, 0));
+    EXPECT_EQ(ParseCopyName(PathText(copies[0].path.filename()))->order, 2u);
     EXPECT_TRUE(copies[0].readable);
     EXPECT_EQ(copies[0].players, 2u);
     EXPECT_EQ(copies[0].tournaments, 8u);
@@ -213,6 +410,7 @@ TEST_F(SaveCopies, ListShowsEachCopyNewestFirstWithWhatItHolds) {
     EXPECT_EQ(copies[1].players, 3u);
     EXPECT_EQ(copies[1].tournaments, 6u);
     EXPECT_EQ(copies[1].games, 18u);
+    EXPECT_EQ(copies[2].path.filename(), "stat-2026-12-01-080000.dat");
     EXPECT_FALSE(copies[2].readable);
     EXPECT_FALSE(copies[2].problem.empty());
 }
@@ -221,16 +419,20 @@ TEST_F(SaveCopies, RestoreKeepsTheCurrentFileFirstAndRefusesADamagedCopy) {
     State state = StateWith(1);
     SaveDatabase(state, dates, TestNow());
     const std::string older = ReadBytes(Database());
-    state.players = StateWith(2).players;
+    state.players = Version(2);
     SaveDatabase(state, dates, At(2026, 12, 22, 12, 5, 0));
     const std::string current = ReadBytes(Database());
+    const fs::path olderCopy = ListCopies(scratch.text(), dates).front().path;
 
-    RestoreCopy(scratch.text(), Copies() / "stat-2026-12-22-120500.dat", dates,
-                At(2026, 12, 22, 14, 0, 0));
+    const std::optional<fs::path> kept =
+        RestoreCopy(scratch.text(), olderCopy, dates, At(2026, 12, 22, 14, 0, 0));
     EXPECT_EQ(ReadBytes(Database()), older);
-    EXPECT_EQ(ReadBytes(Copies() / "stat-2026-12-22-140000.dat"), current)
-        << "the replaced file is one step back";
+    ASSERT_TRUE(kept && !kept->empty());
+    EXPECT_EQ(ReadBytes(*kept), current) << "the replaced file is one step back";
+    EXPECT_EQ(RestoreBytes(scratch.text(), older, TestNow()), std::nullopt)
+        << "stat.dat holds that version already";
 
+    const std::set<std::string> names = CopyNames(scratch.path());
     WriteBytes(Copies() / "stat-2026-12-01-080000.dat", "Jan\r\njan\r\nx\r\n");
     EXPECT_THROW(RestoreCopy(scratch.text(), Copies() / "stat-2026-12-01-080000.dat", dates,
                              At(2026, 12, 22, 15, 0, 0)),
@@ -239,7 +441,26 @@ TEST_F(SaveCopies, RestoreKeepsTheCurrentFileFirstAndRefusesADamagedCopy) {
                              At(2026, 12, 22, 15, 0, 0)),
                  FileError);
     EXPECT_EQ(ReadBytes(Database()), older);
-    EXPECT_FALSE(fs::exists(Copies() / "stat-2026-12-22-150000.dat"));
+    fs::remove(Copies() / "stat-2026-12-01-080000.dat");
+    EXPECT_EQ(CopyNames(scratch.path()), names);
+}
+
+TEST_F(SaveCopies, ACopyReadFirstSurvivesTheSaveBeforeItsRestore) {
+    // The oldest of many copies is chosen; unsaved changes are saved before it is restored.
+    State state = StateWith(100);
+    SaveDatabase(state, dates, TestNow());
+    const std::string oldest = ReadBytes(Database());
+    for (std::uint32_t seed = 1; seed <= 21; ++seed) SaveAt(state, seed, TestNow(), TestNow());
+    const std::vector<DatabaseCopy> copies = ListCopies(scratch.text(), dates);
+    ASSERT_EQ(copies.size(), kRecentCopiesKept);
+    const fs::path chosen = copies.back().path;
+    const std::string bytes = ReadCopy(chosen, dates);
+
+    SaveAt(state, 50, TestNow(), TestNow());  // the unsaved changes
+    EXPECT_FALSE(fs::exists(chosen)) << "pruned by that save, as the ring says";
+    RestoreBytes(scratch.text(), bytes, TestNow());
+    EXPECT_EQ(ReadBytes(Database()), bytes);
+    EXPECT_NE(bytes, oldest);
 }
 
 }  // namespace

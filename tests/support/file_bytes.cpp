@@ -1,5 +1,7 @@
 #include "support/file_bytes.h"
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -27,6 +29,19 @@ std::map<std::string, std::string> ReadTree(const std::filesystem::path& root) {
             files[std::filesystem::relative(entry.path(), root).generic_string()] =
                 ReadBytes(entry.path());
     return files;
+}
+
+void SetModified(const std::filesystem::path& path, const LocalTime& time) {
+    std::tm local{};
+    local.tm_year = time.date.year - 1900;
+    local.tm_mon = time.date.month - 1;
+    local.tm_mday = time.date.day;
+    local.tm_hour = time.hour;
+    local.tm_min = time.minute;
+    local.tm_sec = time.second;
+    local.tm_isdst = -1;
+    const auto system = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(system));
 }
 
 }  // namespace rach::testing

@@ -1,0 +1,18 @@
+#pragma once
+// System calls of this test program that fail on request: the program's own code, linked into
+// the test, calls these in place of the C library's (which they call otherwise).
+
+namespace rach::fault {
+
+enum class FailingCall { none, rename, folderSync };
+
+// While it lives, the call fails with error (an errno value) every time.
+class CallFails {
+public:
+    CallFails(FailingCall call, int error);
+    ~CallFails();
+    CallFails(const CallFails&) = delete;
+    CallFails& operator=(const CallFails&) = delete;
+};
+
+}  // namespace rach::fault
