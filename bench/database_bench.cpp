@@ -86,8 +86,33 @@ void WriteSyncRenameFloor(benchmark::State& s) {
             return s.SkipWithError("floor write failed");
 }
 
-void Save(benchmark::State& s) {
-    for (auto _ : s) SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
+// Each save is of records changed since the one before: one game more in the last tournament of
+// the player at position (a share of the players): the bytes before it are compared with the
+// file first, then written. Half way is where a change falls on average; at the end it is
+// dearest.
+void SaveChangedAt(benchmark::State& s, double position) {
+    Players& players = Data().state.players;
+    const auto at = static_cast<std::ptrdiff_t>(position * static_cast<double>(players.size() - 1));
+    Games& last = std::next(players.begin(), at)->tours.back().games;
+    for (auto _ : s) {
+        s.PauseTiming();
+        last.push_back(last.back());
+        s.ResumeTiming();
+        if (SaveDatabase(Data().state, Data().dates, rach::testing::TestNow()) !=
+            SaveOutcome::written)
+            return s.SkipWithError("a changed save wrote nothing");
+    }
+}
+void Save(benchmark::State& s) { SaveChangedAt(s, 0.5); }
+void SaveChangedAtTheEnd(benchmark::State& s) { SaveChangedAt(s, 1.0); }
+
+// Ctrl+S with nothing changed: the records formatted and compared with the file, nothing written.
+void SaveUnchanged(benchmark::State& s) {
+    SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
+    for (auto _ : s)
+        if (SaveDatabase(Data().state, Data().dates, rach::testing::TestNow()) !=
+            SaveOutcome::unchanged)
+            return s.SkipWithError("an unchanged save wrote");
 }
 
 // Whole processes: start, read, (for check) read through the records counting them, exit.
@@ -108,6 +133,8 @@ BENCHMARK(ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(WriteSyncRenameFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(SaveChangedAtTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(SaveUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(WcLinesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(CliCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
@@ -166,6 +193,8 @@ int main(int argc, char** argv) {
     using namespace rach::bench;
     constexpr double kLoadLimit = 2.5;
     constexpr double kSaveLimit = 1.2;
+    constexpr double kUnchangedSaveLimit = 2.5;
+    constexpr double kSaveAtTheEndLimit = 1.3;
     constexpr double kCheckLimit = 4.0;
     constexpr double kMemoryLimit = 1.5;
     if (argc == 3 && std::string_view(argv[1]) == "--memory") return MeasureMemory(argv[2]);
@@ -192,6 +221,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = reporter.PrintRatio("Load", "ReadFloor", kLoadLimit);
     ok = reporter.PrintRatio("Save", "WriteSyncRenameFloor", kSaveLimit) && ok;
+    ok = reporter.PrintRatio("SaveChangedAtTheEnd", "WriteSyncRenameFloor", kSaveAtTheEndLimit) &&
+         ok;
+    ok = reporter.PrintRatio("SaveUnchanged", "ReadFloor", kUnchangedSaveLimit) && ok;
     ok = reporter.PrintRatio("CliCheck", "WcLinesFloor", kCheckLimit) && ok;
     ok = PrintMemory(data, kMemoryLimit) && ok;
     benchmark::Shutdown();

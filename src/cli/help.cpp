@@ -47,9 +47,10 @@ const CommandHelp kCommands[] = {
      "             (bez tej opcji jego turniej zostaje bez zmian)\n"
      "  --dry-run  tylko pokazuje, co by się stało; niczego nie zapisuje\n"},
     {"restore",
-     "Każdy zapis najpierw zachowuje zastępowany stat.dat w folderze kopie katalogu startowego\n"
-     "(kopie/stat-RRRR-MM-DD-GGMMSS.dat: 20 ostatnich i ostatni z każdego z 30 dni).\n"
-     "Z --list wypisuje te kopie, najnowszą pierwszą: nazwę, czas i to, co zawierają.\n"
+     "Każdy zapis, który zmienia stat.dat, najpierw zachowuje zastępowany plik w folderze kopie\n"
+     "katalogu startowego (kopie/stat-RRRR-MM-DD-GGMMSS-NNNNNN.dat: chwila zapisu tej wersji\n"
+     "i numer kolejny zapisu; 20 ostatnich różnych wersji i ostatnia z każdego z 30 dni).\n"
+     "Z --list wypisuje te kopie, najnowszą pierwszą: nazwę, czas zapisu i to, co zawierają.\n"
      "Z nazwą KOPII z listy (albo ścieżką pliku) wstawia ją w miejsce stat.dat; bieżący plik\n"
      "najpierw zachowuje jako kopię, więc i to można cofnąć. Uszkodzonej kopii nie przywraca.\n"},
     {"where",

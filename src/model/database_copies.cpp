@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <set>
 #include <system_error>
 
@@ -83,13 +84,23 @@ SaveOrder OrderOf(const std::string& name, const CopyNameParts& parts) {
     return {parts.order.has_value(), parts.order.value_or(0), name};
 }
 
-// Whether two files hold the same bytes (false when either cannot be read).
+// Whether two files of the same size hold the same bytes, read side by side up to the first
+// that differs (false when either cannot be read).
 bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::string bytes;
+    std::FILE* file = nullptr;
     std::string error;
-    if (ReadWholeFile(a, bytes, error) != ReadStatus::ok) return false;
+    if (OpenRegularFile(a, file, error) != ReadStatus::ok) return false;
     SameBytesCheck check(b);
-    return check.Next(bytes) && check.Same();
+    std::string piece(std::size_t{1} << 20, '\0');
+    bool same = true;
+    while (same) {
+        const std::size_t read = std::fread(piece.data(), 1, piece.size(), file);
+        if (read == 0) break;
+        same = check.Next(std::string_view(piece.data(), read));
+    }
+    same = same && !std::ferror(file) && check.Same();
+    std::fclose(file);
+    return same;
 }
 
 // A copy of its own where the file system has no hard links (or the folder lies on another).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -335,24 +336,32 @@ TEST_F(SaveCopies, AFileOnAnotherFileSystemIsCopiedWhole) {
 }
 
 TEST_F(SaveCopies, AKopieThatIsNoRealFolderStopsTheSaveAndIsNeverFollowed) {
-    // Each case puts something other than a folder at kopie/; the save stops with the reason.
+    // Each case puts something other than a folder at kopie/ (false: not on this system, where
+    // links need rights a test does not have); the save stops with the reason.
     struct Case {
         const char* what;
-        std::function<void(const fs::path& kopie, const fs::path& outside)> make;
+        std::function<bool(const fs::path& kopie, const fs::path& outside)> make;
         const char* reason;
     };
     ScratchDirectory outside("copies-outside");
+    const auto link = [](const fs::path& to, const fs::path& kopie) {
+        std::error_code ec;
+        fs::create_directory_symlink(to, kopie, ec);
+        return !ec;
+    };
     const std::vector<Case> cases{
-        {"a file", [](const fs::path& kopie, const fs::path&) { WriteBytes(kopie, "plik"); },
+        {"a file",
+         [](const fs::path& kopie, const fs::path&) {
+             WriteBytes(kopie, "plik");
+             return true;
+         },
          "to nie jest folder"},
         {"a link to a folder elsewhere",
-         [](const fs::path& kopie, const fs::path& elsewhere) {
-             fs::create_directory_symlink(elsewhere, kopie);
-         },
+         [&](const fs::path& kopie, const fs::path& elsewhere) { return link(elsewhere, kopie); },
          kSymbolicLink},
         {"a dangling link",
-         [](const fs::path& kopie, const fs::path& elsewhere) {
-             fs::create_directory_symlink(elsewhere / "nie-ma", kopie);
+         [&](const fs::path& kopie, const fs::path& elsewhere) {
+             return link(elsewhere / "nie-ma", kopie);
          },
          kSymbolicLink},
     };
@@ -368,7 +377,7 @@ TEST_F(SaveCopies, AKopieThatIsNoRealFolderStopsTheSaveAndIsNeverFollowed) {
         State state = StateWith(1);
         SaveDatabase(state, dates, TestNow());
         const std::string before = ReadBytes(Database());
-        c.make(Copies(), outside.path());
+        if (!c.make(Copies(), outside.path())) continue;
         state.players = Version(2);
         try {
             SaveDatabase(state, dates, TestNow());
