@@ -198,8 +198,9 @@ std::vector<std::string> CopiesToRemove(const std::vector<std::string>& names,
     for (std::size_t i = 0; i < copies.size(); ++i) {
         const CivilDate day = copies[i].second;
         const double dayNumber = *EncodeDate(day.year, day.month, day.day);
-        // A day ahead of today (a clock that was wrong) is as recent as today.
-        const bool recentDay = todayNumber - dayNumber < kDailyCopiesDays;
+        // A day ahead of today (a clock that was wrong for a while) is as recent as one back.
+        const double daysBack = todayNumber - dayNumber;
+        const bool recentDay = daysBack < kDailyCopiesDays && -daysBack < kDailyCopiesDays;
         // Newest first: a day's first copy here is its last one.
         const bool lastOfItsDay = daysSeen.insert(dayNumber).second;
         if (i >= kRecentCopiesKept && !(recentDay && lastOfItsDay) && copies[i].first.name != keep)
