@@ -78,6 +78,12 @@ TEST_F(CliRestore, PutsACopyBackAndKeepsTheCurrentFileAsACopy) {
     EXPECT_EQ(ReadBytes(copies.front().path), second_);
     ASSERT_EQ(Restore(copies.front().path.string()).status, 0);
     EXPECT_EQ(ReadBytes(Database()), second_);
+    // The version stat.dat holds already: nothing is written and nothing kept.
+    const std::size_t kept = ListCopies(dir_.text(), dates_).size();
+    const CliRun again = Restore(ListCopies(dir_.text(), dates_).back().path.string());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("już jest tą wersją"), std::string::npos) << again.out;
+    EXPECT_EQ(ListCopies(dir_.text(), dates_).size(), kept);
 }
 
 TEST_F(CliRestore, AMissingOrDamagedCopyChangesNothing) {
