@@ -1,7 +1,9 @@
 // The site generator on arbitrary records (any texts, dates the program can hold, any 32-bit
 // numbers, walkovers and ties included), with or without "Wykresy i bilanse" and the club page.
 // Generation into a writable directory must succeed, and every file it writes must lie inside
-// the site root or klub/.
+// the site root or klub/. Some inputs give the player a directory made of "..", NUL and other
+// control bytes, separators and dots: such a site may be refused, but nothing may ever appear
+// outside the start directory.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "fuzz_common.h"
 #include "platform/file_io.h"
@@ -21,11 +24,34 @@ namespace {
 using namespace rach;
 namespace fs = std::filesystem;
 
-// One scratch start directory for the whole run. fuzz/run points TMPDIR at a memory-backed
-// place: every input writes a whole site.
+// One scratch start directory for the whole run, two folders deep in a folder of its own, so
+// that a site that got out of it would be seen. fuzz/run points TMPDIR at a memory-backed place:
+// every input writes a whole site.
+const fs::path& Outer() {
+    static const rach::testing::ScratchDirectory outer("fuzz-site");
+    return outer.path();
+}
 const fs::path& StartDirectory() {
-    static const rach::testing::ScratchDirectory start("fuzz-site");
-    return start.path();
+    static const fs::path start = [] {
+        fs::create_directories(Outer() / "jail" / "start");
+        return Outer() / "jail" / "start";
+    }();
+    return start;
+}
+
+// A directory text of parts that have led sites astray (dots, a NUL that cuts a part short, a
+// control byte, a drive), between either separator.
+std::string RiskyDirectory(FuzzedDataProvider& in) {
+    using namespace std::string_view_literals;
+    static constexpr std::string_view kParts[] = {"..\0x"sv, "..\0"sv, "..", ".", "x",
+                                                  "site",    "a\tb",   "C:", " ", ". ."};
+    std::string text;
+    const int count = in.ConsumeIntegralInRange(1, 4);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += in.ConsumeBool() ? '/' : '\\';
+        text += kParts[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kParts) - 1)];
+    }
+    return text;
 }
 
 std::int32_t Number(FuzzedDataProvider& in) {
@@ -70,10 +96,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RegionalDates& dates = fuzz::DatesFor(in.ConsumeIntegral<std::uint8_t>());
     const bool extras = in.ConsumeBool();
     const bool club = in.ConsumeBool();
-    const Player_ player = MakePlayer(in);
+    const bool risky = in.ConsumeIntegralInRange(0, 7) == 0;
+    const std::string directory = risky ? RiskyDirectory(in) : "site";
+    Player_ player = MakePlayer(in);
+    player.directory = directory;
     const fs::path& start = StartDirectory();
     std::error_code ec;
     fs::remove_all(start / "site" / "players", ec);
+    if (risky) {
+        try {
+            site::GenerateSite(start.string(), player, dates, EncodeDate(2024, 3, 5).value(),
+                               site::SiteOptions{extras});
+        } catch (const FileError&) {
+            // Refused, or a part that cannot be a folder here: either way nothing got out.
+        }
+        for (const auto& entry : fs::directory_iterator(Outer()))
+            FUZZ_CHECK(entry.path().filename() == "jail");
+        for (const auto& entry : fs::directory_iterator(Outer() / "jail"))
+            FUZZ_CHECK(entry.path().filename() == "start");
+        for (const auto& entry : fs::directory_iterator(start))
+            if (entry.path().filename() != "site") fs::remove_all(entry.path(), ec);
+        return 0;
+    }
 
     try {
         site::GenerateSite(start.string(), player, dates, EncodeDate(2024, 3, 5).value(),

@@ -98,7 +98,7 @@ public:
             Player_& player = kKeep ? players.emplace_back() : scratch_.player;
             // The lines passed were the name's and then the directory's, empty once trimmed.
             if (*emptyLines == 0) Text(player.name);
-            if (*emptyLines <= 1) Text(player.directory);
+            if (*emptyLines <= 1) Directory(player.directory);
             const std::int32_t tourCount = Count("ujemna liczba turniejów");
             counts_.tours += static_cast<std::size_t>(tourCount);
             for (std::int32_t t = 0; t < tourCount; ++t) {
@@ -213,6 +213,17 @@ private:
         // buffer, a larger heap block for most names.
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
+        if constexpr (kKeep) field = std::string(text);
+    }
+
+    // A site's folder: a control byte in it would reach the system as another name than the
+    // rules on folders saw (a NUL cuts it short), so it is damage.
+    void Directory(std::string& field) {
+        const std::size_t line = in_.lineNumber();
+        const std::string_view text = in_.ReadLineView();
+        if (in_.eof()) Damaged(kCut, line);
+        if (const std::string problem = ControlByteProblem(text); !problem.empty())
+            Damaged("katalog rachowników " + problem, line);
         if constexpr (kKeep) field = std::string(text);
     }
 

@@ -1,5 +1,6 @@
 #include "platform/path_text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/text.h"
@@ -81,7 +82,19 @@ std::string SiteFolderKey(std::string_view cp1250) {
     return key;
 }
 
+std::string ControlByteProblem(std::string_view cp1250) {
+    const auto control = std::find_if(cp1250.begin(), cp1250.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (control == cp1250.end()) return {};
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(*control);
+    return std::string("zawiera znak sterujący \\x") + kHex[byte >> 4] + kHex[byte & 15] +
+           ", którego system nie przyjmuje w nazwach folderów";
+}
+
 std::string DirectoryTextProblem(std::string_view cp1250) {
+    // First: a NUL would end the name the system sees before the part a later rule looks at.
+    if (std::string problem = ControlByteProblem(cp1250); !problem.empty()) return problem;
     const auto separator = [](char c) { return c == '/' || c == '\\'; };
     if (!cp1250.empty() && separator(cp1250.front())) return "to ścieżka bezwzględna";
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };

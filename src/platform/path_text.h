@@ -20,10 +20,13 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 // relative path text of this system, UTF-8 with "/" between the parts.
 std::string DirectoryTextAsPath(std::string_view cp1250);
 
-// Why a directory text of stat.dat cannot name a site inside the start directory (it is
-// absolute, holds a drive or a ".." part), in Polish; empty when it can. The same rule on every
-// system, so a stat.dat means the same everywhere.
+// Why a directory text of stat.dat cannot name a site inside the start directory (it holds a
+// control byte, which a system cuts the name at or refuses, is absolute, holds a drive or a ".."
+// part), in Polish; empty when it can. The rule looks at exactly the bytes the system will get,
+// the same on every system, so a stat.dat means the same everywhere.
 std::string DirectoryTextProblem(std::string_view cp1250);
+// The first control byte (0x00-0x1F) of a directory text, as DirectoryTextProblem's reason.
+std::string ControlByteProblem(std::string_view cp1250);
 
 // Why a directory text typed for a player cannot be used (DirectoryTextProblem, then each part: a
 // Windows device name, a character Windows refuses in names, a trailing dot or blank, more than

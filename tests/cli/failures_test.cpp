@@ -85,6 +85,22 @@ TEST_F(CliFailures, ExitStatusesAreTheSameInEveryCommand) {
     EXPECT_EQ(ReadBytes(dir_.path() / "stat.dat"), before);
 }
 
+TEST_F(CliFailures, ADirectoryLineWithANulIsDamageNamedByItsLineAndNothingIsWritten) {
+    using namespace std::string_literals;
+    testing::WriteBytes(dir_.path() / "stat.dat",
+                        "Ewa Iks\r\n..\0x/..\0y/ofiara\r\n1 0 Turniej\r\n5.03.2024\r\n0 "s);
+    const std::string before = ReadBytes(dir_.path() / "stat.dat");
+    for (const Args& command : {Args{"check"}, Args{"generate", "--all"}}) {
+        const CliRun run = Cli(Joined(command, At()));
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("w wierszu 2: katalog rachowników zawiera znak sterujący \\x00"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(ReadBytes(dir_.path() / "stat.dat"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(CliFailures, AnImportWithEveryGameLineSkippedLeavesTheTournamentAsItWas) {
     // The listing's section of Jan Kowalski with only lines that cannot be read.
     const std::string listing = ReadBytes(kListing);

@@ -18,6 +18,7 @@
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
+#include "site/site_removal.h"
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
@@ -42,7 +43,8 @@ std::set<std::string> Names(const fs::path& directory) {
     for (const auto& entry : fs::directory_iterator(directory)) {
         if (entry.path().filename() == kCopiesFolderName) {
             for (const auto& copy : fs::directory_iterator(entry.path()))
-                if (!ParseCopyName(copy.path().filename().string())) names.insert(copy.path().string());
+                if (!ParseCopyName(copy.path().filename().string()))
+                    names.insert(copy.path().string());
             continue;
         }
         names.insert(entry.path().filename().string());
@@ -146,6 +148,33 @@ TEST(SiteDirectory, OutsideTheStartDirectoryIsRefusedNamingIt) {
     site::GenerateSite(scratch.text(), PlayerWithOpponents("a\\b.c", {"Ola Ygrek"}), Dates(),
                        Today());
     EXPECT_TRUE(fs::is_regular_file(scratch.path() / "a/b.c/index.html"));
+}
+
+TEST(SiteDirectory, WithAControlByteIsRefusedByTheWriterAndTheRemovalAlike) {
+    // A NUL would cut each part at the system: "..<NUL>x" is ".." there.
+    using namespace std::string_literals;
+    for (const std::string& directory : {"..\0x/..\0y/ofiara"s, "a\tb"s}) {
+        ScratchDirectory scratch;
+        const fs::path start = scratch.path() / "a" / "b" / "start";
+        fs::create_directories(start);
+        fs::create_directories(scratch.path() / "ofiara");
+        rach::testing::WriteBytes(scratch.path() / "ofiara/index.html", "moja strona");
+        const fault::TreeSnapshot before = fault::Snapshot(scratch.path());
+        const Player_ player = PlayerWithOpponents(directory, {"Ola Ygrek"});
+        for (const bool removal : {false, true}) {
+            try {
+                if (removal)
+                    site::RemoveSite(start.string(), player, {});
+                else
+                    site::GenerateSite(start.string(), player, Dates(), Today());
+                ADD_FAILURE() << "used (removal " << removal << ")";
+            } catch (const FileError& error) {
+                EXPECT_NE(std::string(error.what()).find("znak sterujący \\x"), std::string::npos)
+                    << error.what();
+            }
+            EXPECT_EQ(fault::Snapshot(scratch.path()), before);
+        }
+    }
 }
 
 TEST(SitePages, ThatAreSymbolicLinksAreRefusedNotFollowed) {

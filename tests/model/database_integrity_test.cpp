@@ -17,6 +17,7 @@ namespace rach {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const RegionalDates& Polish() {
     static const RegionalDates dates = testing::TestDates("pl_PL");
@@ -77,6 +78,11 @@ TEST(DatabaseIntegrity, CutAndDamagedFilesStopTheLoadNamingTheLine) {
         {kFile + "\r\n" + std::string(100, '\0') + "\r\n", 15, "bajt 0x00"},
         {kFile + "\r\n\r\n\t\x1a\x02\r\n", 16, "bajt 0x1A"},  // more than DOS's end mark
         {" \r\n\t\r\n", 1, "nie zawiera żadnego gracza"},
+        // A directory the system would see as another name: cut at a NUL, or refused.
+        {"Ewa\r\n..\0x/..\0y/ofiara\r\n0 "s, 2, "znak sterujący \\x00"},
+        {"Ewa\r\new\ta\r\n0 ", 2, "katalog rachowników zawiera znak sterujący \\x09"},
+        {kFile.substr(0, kFile.find("jan\r\n")) + "j\x1f" + kFile.substr(kFile.find("an\r\n1 1")),
+         10, "znak sterujący \\x1F"},
         // An empty name and directory, then a control byte where the count is read.
         {"\r\n\r\n\x01"
          "1 0 T\r\n5.03.2024\r\n0 ",

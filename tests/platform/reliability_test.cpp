@@ -62,6 +62,13 @@ TEST(DirectoryText, ThatCouldLeadOutsideTheStartDirectoryIsRefused) {
     for (const char* text :
          {"wyniki", "a/b", "a\\b\\c", ".", "./a", "a.b", "..a", "a..", ".hidden"})
         EXPECT_EQ(DirectoryTextProblem(text), "") << text;
+    // The bytes the system sees: a NUL cuts "..<NUL>x" to "..", another control byte is refused.
+    using namespace std::string_literals;
+    for (const std::string& text : {"..\0x/..\0y/ofiara"s, "a\0"s, "a\tb"s, "a/\x1f"s, "\n"s}) {
+        const std::string problem = DirectoryTextProblem(text);
+        EXPECT_NE(problem.find("znak sterujący \\x"), std::string::npos) << problem;
+    }
+    EXPECT_EQ(DirectoryTextProblem("a\x7f b\xb9"), "") << "DEL and letters are names";
 }
 
 class LockTest : public ::testing::Test {
