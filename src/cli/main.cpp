@@ -1,6 +1,8 @@
 // rachowniki-cli: the core without a window, for scripts and large databases.
 // Arguments and messages are UTF-8; stat.dat stays Windows-1250.
 
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -79,6 +81,27 @@ int Run(std::vector<std::string> args) {
     return RunImportAll(context, args);
 }
 
+// What a command printed must have reached its standard output: a full disk or a closed output
+// is a failure, not a success with nothing to show. (A reader that went away ends the program
+// by SIGPIPE, quietly, as every command-line tool does.)
+int OutputWritten(int status) {
+    errno = 0;
+    std::cout.flush();
+    const bool failed = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!failed) return status;
+    // A write that failed earlier left its reason to the calls after it: the bytes still held
+    // are written once more, for the system to say why again.
+    if (errno == 0) {
+        std::clearerr(stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    const int error = errno != 0 ? errno : EIO;
+    std::cerr << "rachowniki-cli: nie można wypisać wyniku na standardowe wyjście: "
+              << ErrnoText(error) << "\n";
+    return status == kExitOk ? kExitFailure : status;
+}
+
 }  // namespace
 
 int Fail(const std::string& message) {
@@ -125,7 +148,7 @@ int main(int argc, char** argv) {
     using namespace rach::cli;
     rach::UseUtf8Console();
     try {
-        return Run(rach::Utf8Arguments(argc, argv));
+        return OutputWritten(Run(rach::Utf8Arguments(argc, argv)));
     } catch (const std::bad_alloc&) {
         return Fail(rach::kOutOfMemoryText);
     } catch (const std::exception& error) {

@@ -39,6 +39,10 @@ std::string ErrnoText(int error) {
         case ENFILE: return "otwarto za dużo plików";
         case EINVAL: return "nieprawidłowa nazwa";
         case EXDEV: return "plik leży na innym dysku";
+        case EBADF: return "plik nie jest otwarty";
+        case EPIPE: return "odbiorca danych zakończył pracę";
+        case EINTR: return "przerwano działanie systemu";
+        case EAGAIN: return "zasób jest chwilowo niedostępny";
         default: return std::generic_category().message(error);
     }
 }
