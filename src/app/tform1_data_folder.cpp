@@ -48,7 +48,7 @@ void TForm1::ConnectDataFolder() {
 }
 
 bool TForm1::SettleChangesBefore(const QString& caption, const QString& action) {
-    if (NothingToLose()) return true;
+    if (!HasUnsavedChanges()) return true;
     const int choice = dialogs_.Choose(
         {QStringLiteral("Zmiany w bazie danych nie zostały zapisane. Zapisać je, zanim %1?")
              .arg(action),
@@ -64,9 +64,9 @@ bool TForm1::SettleChangesBefore(const QString& caption, const QString& action) 
 void TForm1::ShowDatabase(State state) {
     state_ = std::move(state);
     state_.siteGenerated = true;
-    savedDigest_.reset();
-    savedChanges_.reset();
-    writtenChanges_.reset();
+    RecordsOnDisk();
+    generatedDigest_.reset();
+    RecordsGenerated();
     {
         const QSignalBlocker blocker(PlayerCB);
         PlayerCB.clear();
@@ -150,12 +150,12 @@ void TForm1::RestoreVersionClick() {
                            "Przywrócić wersję z %1? Obecny plik stat.dat zostanie zachowany jako "
                            "wcześniejsza wersja, więc i to można będzie cofnąć.")
                            .arg(description);
-    if (!NothingToLose())
+    if (HasUnsavedChanges())
         question += QStringLiteral(" Niezapisane zmiany zostaną najpierw zapisane.");
     if (dialogs_.Message(question, caption, MessageButtons::yesNo, MessageAnswer::no) !=
         MessageAnswer::yes)
         return;
-    if (!NothingToLose() && !SaveOrRefuse()) return;
+    if (HasUnsavedChanges() && !SaveOrRefuse()) return;
     State restored;
     try {
         const LocalTime now = now_();

@@ -46,6 +46,8 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
     TForm1& window = *form;
     window.HoldLock(std::make_unique<DatabaseLock>(DatabasePath(PathText(start))));
+    window.TourName.setText(QStringLiteral("Turniej"));
+    window.TourAdd.click();
     window.TourReturn.click();
 
     dialogs.choices = {2};  // "Anuluj"

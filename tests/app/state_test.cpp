@@ -120,9 +120,8 @@ TEST_F(PanelStateTest, AnErrorEscapingAHandlerGoesToTheErrorBoxAndTheProgramGoes
     window.Directory.setText("jan");
     window.MakeStats.click();
     EXPECT_TRUE(window.TourPanel.isVisible());
-    dialogs.choices.push_back(1);  // Zakończ bez zapisywania
-    window.close();
-    TakeMessage();
+    EXPECT_TRUE(window.close()) << "a player opened is no change";
+    ExpectNoMessage();
 }
 
 }  // namespace
