@@ -78,6 +78,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     FitLook();
 
     state_.siteGenerated = true;
+    RecordsOnDisk();
     RecordsGenerated();
     FillPlayerList();
 
