@@ -20,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
+#include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
@@ -46,7 +47,7 @@ struct Fixture {
                                      .opponentPool = 5000,
                                      .seed = 7});
         bytes = FormatDatabase(state.players, dates);
-        WriteWholeFile(DatabasePath(directory.text()), bytes);
+        rach::testing::WriteBytes(DatabasePath(directory.text()), bytes);
     }
 };
 
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--write") {
         // The same stat.dat in a folder of one's own, for measuring the programs by hand.
         const Fixture& data = Data();
-        rach::WriteWholeFile(rach::DatabasePath(argv[2]), data.bytes);
+        rach::testing::WriteBytes(rach::DatabasePath(argv[2]), data.bytes);
         return 0;
     }
     InitializeInterleaved(argc, argv);

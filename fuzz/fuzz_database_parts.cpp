@@ -12,6 +12,7 @@
 #include "model/database.h"
 #include "model/database_reader.h"
 #include "platform/file_io.h"
+#include "support/file_bytes.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
     static const testing::ScratchDirectory directory("fuzz-parts");
     const std::filesystem::path path = DatabasePath(directory.text());
-    WriteWholeFile(path, bytes);
+    rach::testing::WriteBytes(path, bytes);
 
     const Outcome whole =
         OutcomeOf([&] { return Summary(ReadDatabaseBytes(bytes, dates), dates, true); });

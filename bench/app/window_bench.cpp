@@ -1,7 +1,8 @@
 // The window's actions on a large database, driven with QTest under the offscreen platform:
 // 10,000 players with 100 games each (1,000,000 games) and one player with 25,000 tournaments.
 // Each action is a handler as a click runs it, after a Ctrl+S (so every click also asks whether
-// anything is unsaved). Target: every action within 100 ms; saving and generating aside.
+// anything is unsaved). Target: every action within 100 ms, a Ctrl+S that has nothing to write
+// and the close check after a change undone included; saving and generating aside.
 
 #include <benchmark/benchmark.h>
 
@@ -196,6 +197,37 @@ void OpenGamesAndBack(benchmark::State& s) {
     }
 }
 
+// Ctrl+S with nothing changed since the last save: the records compared with stat.dat as they
+// are formatted, nothing written.
+void SaveUnchanged(benchmark::State& s) {
+    TForm1& form = *Data().form;
+    form.SaveClick();  // what the actions before changed
+    for (auto _ : s) form.SaveClick();
+}
+
+// Closing after a tournament added and deleted again: the one compare with stat.dat and the
+// digest against the last generation's, both finding nothing to ask.
+void CloseAfterAChangeUndone(benchmark::State& s) {
+    OnBigPlayer open;
+    TForm1& form = *Data().form;
+    form.SaveClick();
+    for (auto _ : s) {
+        s.PauseTiming();
+        form.TourName.setText(QStringLiteral("Cofnięty"));
+        form.TourAdd.click();
+        form.TourDel.click();
+        s.ResumeTiming();
+        const bool closed = form.close();
+        s.PauseTiming();
+        if (!closed) {
+            s.SkipWithError("closing asked");
+            break;
+        }
+        form.show();
+        s.ResumeTiming();
+    }
+}
+
 constexpr auto kUnit = benchmark::kMillisecond;
 BENCHMARK(StartWindow)->Unit(kUnit)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(OpenSmallPlayer)->Unit(kUnit)->UseRealTime()->Iterations(3)->Repetitions(5);
@@ -205,6 +237,8 @@ BENCHMARK(AddTournament)->Unit(kUnit)->UseRealTime()->Iterations(5)->Repetitions
 BENCHMARK(DeleteTournament)->Unit(kUnit)->UseRealTime()->Iterations(5)->Repetitions(5);
 BENCHMARK(ModifyTournament)->Unit(kUnit)->UseRealTime()->Iterations(5)->Repetitions(5);
 BENCHMARK(OpenGamesAndBack)->Unit(kUnit)->UseRealTime()->Iterations(5)->Repetitions(5);
+BENCHMARK(SaveUnchanged)->Unit(kUnit)->UseRealTime()->Iterations(3)->Repetitions(5);
+BENCHMARK(CloseAfterAChangeUndone)->Unit(kUnit)->UseRealTime()->Iterations(3)->Repetitions(5);
 
 }  // namespace
 }  // namespace rach::bench
@@ -221,9 +255,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     constexpr double kLimit = 0.100;
     bool ok = true;
-    for (const char* action :
-         {"StartWindow", "OpenSmallPlayer", "OpenBigPlayer", "ClickTournament", "AddTournament",
-          "DeleteTournament", "ModifyTournament", "OpenGamesAndBack"})
+    for (const char* action : {"StartWindow", "OpenSmallPlayer", "OpenBigPlayer", "ClickTournament",
+                               "AddTournament", "DeleteTournament", "ModifyTournament",
+                               "OpenGamesAndBack", "SaveUnchanged", "CloseAfterAChangeUndone"})
         ok = reporter.PrintWithin(action, kLimit) && ok;
     benchmark::Shutdown();
     Data().form.reset();  // while the application object still exists

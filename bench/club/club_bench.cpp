@@ -21,6 +21,7 @@
 #include "platform/file_io.h"
 #include "ratio_reporter.h"
 #include "site/site_batch.h"
+#include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
@@ -76,8 +77,8 @@ struct Fixture {
     std::string imported;  // stat.dat's bytes after the import
 
     Fixture() {
-        WriteWholeFile(DatabasePath(directory.text()), database);
-        WriteWholeFile(listing, MakeListing());
+        rach::testing::WriteBytes(DatabasePath(directory.text()), database);
+        rach::testing::WriteBytes(listing, MakeListing());
         for (const Player_& player : players) chosen.push_back(&player);
         State state;
         state.players = players;
@@ -134,7 +135,7 @@ void RegenerateAllCores(benchmark::State& s) { GenerateAll(s, Data().cores, fals
 
 void RestoreDatabase(benchmark::State& s) {
     s.PauseTiming();
-    WriteWholeFile(DatabasePath(Data().directory.text()), Data().database);
+    rach::testing::WriteBytes(DatabasePath(Data().directory.text()), Data().database);
     s.ResumeTiming();
 }
 

@@ -12,6 +12,7 @@
 #include "import/listing_reader.h"
 #include "platform/file_io.h"
 #include "ratio_reporter.h"
+#include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
 
@@ -88,7 +89,7 @@ struct Fixture {
         AppendSection(text, columnRule, kWantedIndex, random);
         Listing listing{directory.text() + (columnRule ? "/column_rule.txt" : "/dash_line.txt"),
                         text.size()};
-        WriteWholeFile(listing.path, text);
+        rach::testing::WriteBytes(listing.path, text);
         return listing;
     }
 };

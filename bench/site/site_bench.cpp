@@ -223,9 +223,9 @@ void RestoreExistingSite(const OneMoreTournament& after) {
         if (text.empty())
             fs::remove(root / path);
         else
-            WriteWholeFile(root / path, text);
+            rach::testing::WriteBytes(root / path, text);
     }
-    WriteWholeFile(root / site::kSiteStatePath, after.state);
+    rach::testing::WriteBytes(root / site::kSiteStatePath, after.state);
 }
 
 void RegenerateAfterOneTournament(benchmark::State& s) {

@@ -15,6 +15,7 @@
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
 #include "site/generators.h"
+#include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
@@ -67,7 +68,8 @@ void WalkOnceAndWriteFloor(benchmark::State& s) {
         for (const Tour_& tour : Data().player.tours)
             for (const Game_& game : tour.games) sum += game.score - game.opponentScore;
         benchmark::DoNotOptimize(sum);
-        for (const auto& [name, bytes] : Data().pages) WriteWholeFile(stats + "/" + name, bytes);
+        for (const auto& [name, bytes] : Data().pages)
+            rach::testing::WriteBytes(stats + "/" + name, bytes);
     }
 }
 

@@ -78,6 +78,8 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     FitLook();
 
     state_.siteGenerated = true;
+    RecordsOnDisk();
+    RecordsGenerated();
     FillPlayerList();
 
     GamesPanel.hide();
@@ -142,7 +144,7 @@ void TForm1::RunGuarded(const std::function<void()>& handler) {
     }
     UpdateSelectionButtons();
     // "Saved" holds only while the database is what was saved.
-    if (windowTitle() != BaseTitle() && !NothingToLose()) setWindowTitle(BaseTitle());
+    if (windowTitle() != BaseTitle() && HasUnsavedChanges()) setWindowTitle(BaseTitle());
 }
 
 void TForm1::Refuse(const QString& text, QWidget* box) {
@@ -283,6 +285,7 @@ void TForm1::TourBackClick() {
     WriteClubPageIfChosen();
     ShowSiteGenerated(player);
     state_.siteGenerated = true;
+    RecordsGenerated();
     ShowCurrentPlayer();
     MainPanel.show();
     TourPanel.hide();
@@ -293,13 +296,12 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (NothingToLose() ||
-        (!RankBoxDiffers() && savedDigest_ && DatabaseDigest() == *savedDigest_)) {
-        event->accept();
-        return;
-    }
     const QString caption = QStringLiteral("Koniec");
-    if (DatabaseWritten()) {
+    if (!HasUnsavedChanges()) {
+        if (!GenerationBehind()) {
+            event->accept();
+            return;
+        }
         // stat.dat holds everything; only the pages are behind.
         const MessageAnswer answer = dialogs_.Message(
             QStringLiteral("Zmiany są zapisane w stat.dat, ale rachowniki nie zostały jeszcze "

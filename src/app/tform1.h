@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "platform/database_lock.h"
 #include "platform/regional_dates.h"
+#include "site/site_state.h"
 
 namespace rach {
 
@@ -218,16 +219,27 @@ private:
     QWidget* FirstBoxOf(const QWidget* panel);
     // The "Informacja" box after a generation, with a way to open the site.
     void ShowSiteGenerated(const Player_& player);
-    // Whether the records are as generated or as last saved with Ctrl+S, by the change count.
-    bool NothingToLose() const;
-    // The atomic save; a failure is a "Błąd" message and false.
-    bool SaveOrRefuse();
+    // Whether closing now would lose work: what a save would write differs from stat.dat (a
+    // folder without the file and without records holds nothing to lose), or GamesPanel's rating
+    // box from its tournament. Compared by content only once a step changed the records since
+    // stat.dat was last known to hold them, and then once per count of changes.
+    bool HasUnsavedChanges() const;
+    // Whether the records differ from those of the last generation (or of the load), by
+    // content: saved with Ctrl+S, but on no site yet.
+    bool GenerationBehind() const;
+    // stat.dat holds the records as they are now (loaded, or saved).
+    void RecordsOnDisk();
+    // The site was generated from the records as they are now (or they were just loaded).
+    void RecordsGenerated();
+    // 128 bits of the bytes a save would write.
+    site::PageDigest::Value RecordsDigest() const;
+    // The atomic save; a failure is a "Błąd" message and false. A save that did not take place
+    // (refused, cancelled) adds unsavedNote to what the user is told. The one place a save
+    // succeeds: an UnsyncedReplacement is told as "Błąd", but the records count as written.
+    bool SaveOrRefuse(const QString& unsavedNote = QString());
     // Before a save: when another program changed stat.dat since it was read, the user keeps
     // the window's version, loads the other one or cancels; true when the save may go on.
     bool OtherVersionSettled();
-    // Whether stat.dat holds what the window shows (written by a save since the last change).
-    bool DatabaseWritten() const;
-    std::size_t DatabaseDigest() const;
     // Every step that changes the records calls this.
     void RecordsChanged() { ++changes_; }
     // Long work with a busy cursor and a box past a second; closing waits for it.
@@ -267,14 +279,15 @@ private:
     std::function<DateTime()> today_;
     std::function<LocalTime()> now_;
     std::unique_ptr<DatabaseLock> lock_;
-    // Steps that changed the records since the start, and their count at the last Ctrl+S.
+    // Steps that changed the records since the start: a hint, no proof, of a change.
     std::uint64_t changes_ = 0;
-    std::optional<std::uint64_t> savedChanges_;
-    // The count when stat.dat was last written in any way (Ctrl+S, a generation, a restore).
-    std::optional<std::uint64_t> writtenChanges_;
-    // Of stat.dat's bytes as the last Ctrl+S wrote them: closing after a change that was undone
-    // does not ask.
-    std::optional<std::size_t> savedDigest_;
+    // The count at which the records were last compared with stat.dat, and whether they
+    // differed then.
+    mutable std::uint64_t comparedChanges_ = 0;
+    mutable bool differsFromFile_ = false;
+    // The count and the records' digest at the last generation (or the load).
+    std::uint64_t generatedChanges_ = 0;
+    std::optional<site::PageDigest::Value> generatedDigest_;
     bool busy_ = false;
     std::unique_ptr<QShortcut> saveShortcut_;
     std::unique_ptr<QShortcut> returnShortcut_;

@@ -48,7 +48,7 @@ void TForm1::ConnectDataFolder() {
 }
 
 bool TForm1::SettleChangesBefore(const QString& caption, const QString& action) {
-    if (NothingToLose()) return true;
+    if (!HasUnsavedChanges()) return true;
     const int choice = dialogs_.Choose(
         {QStringLiteral("Zmiany w bazie danych nie zostały zapisane. Zapisać je, zanim %1?")
              .arg(action),
@@ -64,9 +64,9 @@ bool TForm1::SettleChangesBefore(const QString& caption, const QString& action) 
 void TForm1::ShowDatabase(State state) {
     state_ = std::move(state);
     state_.siteGenerated = true;
-    savedDigest_.reset();
-    savedChanges_.reset();
-    writtenChanges_.reset();
+    RecordsOnDisk();
+    generatedDigest_.reset();
+    RecordsGenerated();
     {
         const QSignalBlocker blocker(PlayerCB);
         PlayerCB.clear();
@@ -146,26 +146,46 @@ void TForm1::RestoreVersionClick() {
                    .arg(WithFullStop(QString::fromStdString(copy.problem))));
         return;
     }
+    const bool unsaved = HasUnsavedChanges();
     QString question = QStringLiteral(
                            "Przywrócić wersję z %1? Obecny plik stat.dat zostanie zachowany jako "
                            "wcześniejsza wersja, więc i to można będzie cofnąć.")
                            .arg(description);
-    if (!NothingToLose())
-        question += QStringLiteral(" Niezapisane zmiany zostaną najpierw zapisane.");
+    if (unsaved) question += QStringLiteral(" Niezapisane zmiany zostaną najpierw zapisane.");
     if (dialogs_.Message(question, caption, MessageButtons::yesNo, MessageAnswer::no) !=
         MessageAnswer::yes)
         return;
-    if (!NothingToLose() && !SaveOrRefuse()) return;
+    const auto refuse = [&](const std::exception& error) {
+        Refuse(QStringLiteral("Nie udało się przywrócić wersji z %1: %2")
+                   .arg(description, WithFullStop(QString::fromUtf8(error.what()))));
+    };
+    // Read before the unsaved changes are saved: that save's pruning may take this very copy.
+    std::string bytes;
+    try {
+        RunBusy(QStringLiteral("Przywracanie wersji…"),
+                [&] { bytes = ReadCopy(copy.path, dates_); });
+    } catch (const std::exception& error) {
+        refuse(error);
+        return;
+    }
+    if (unsaved && !SaveOrRefuse()) return;
+    std::optional<std::filesystem::path> replaced;
     State restored;
     try {
         const LocalTime now = now_();
         RunBusy(QStringLiteral("Przywracanie wersji…"), [&] {
-            RestoreCopy(state_.startDirectory, copy.path, dates_, now);
-            restored = LoadStartState(state_.startDirectory, dates_);
+            replaced = RestoreBytes(state_.startDirectory, bytes, now);
+            if (replaced) restored = LoadStartState(state_.startDirectory, dates_);
         });
     } catch (const std::exception& error) {
-        Refuse(QStringLiteral("Nie udało się przywrócić wersji z %1: %2")
-                   .arg(description, WithFullStop(QString::fromUtf8(error.what()))));
+        refuse(error);
+        return;
+    }
+    if (!replaced) {
+        // The window shows stat.dat as it is: nothing to load again.
+        dialogs_.Message(QStringLiteral("Wersja z %1 jest już w pliku stat.dat: nic nie zmieniono.")
+                             .arg(description),
+                         caption, MessageButtons::ok);
         return;
     }
     ShowDatabase(std::move(restored));

@@ -221,6 +221,7 @@ void TForm1::PlayerDelClick() {
     const QString name = ToWidgetText(player->name);
     QString report;
     QString caption = QStringLiteral("Informacja");
+    QString siteFolder;  // the site to remove once the deletion is in stat.dat
     if (const auto root = ExistingSiteRoot(state_.startDirectory, player->directory)) {
         const QString folder = FolderText(*root);
         if (const Player_* other =
@@ -229,31 +230,34 @@ void TForm1::PlayerDelClick() {
                          "Rachowniki w folderze „%1” zostają, bo to także folder "
                          "gracza %2 (katalog „%3”).")
                          .arg(folder, ToWidgetText(other->name), ToWidgetText(other->directory));
-        } else if (dialogs_.Message(
-                       QStringLiteral("Czy usunąć także rachowniki gracza %1 z folderu „%2”? "
-                                      "Usunięte zostaną tylko pliki, które utworzył program; "
-                                      "inne pliki i foldery zostaną.")
-                           .arg(name, folder),
-                       QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
-                       MessageAnswer::no) == MessageAnswer::yes) {
-            try {
-                report = RemovalReport(
-                    name, site::RemoveSite(state_.startDirectory, *player, state_.players));
-            } catch (const FileError& error) {
-                caption = QStringLiteral("Błąd");
-                report = QStringLiteral(
-                             "Gracz %1 został usunięty, ale nie wszystkie jego "
-                             "rachowniki udało się usunąć: %2")
-                             .arg(name, QString::fromUtf8(error.what()));
-            }
+        } else {
+            // A save writes every unsaved change, not only this one: the question says so.
+            const QString saved =
+                HasUnsavedChanges()
+                    ? QStringLiteral(
+                          "Usunięcie gracza i pozostałe niezapisane zmiany zostaną "
+                          "od razu zapisane w stat.dat.")
+                    : QStringLiteral("Usunięcie gracza zostanie od razu zapisane w stat.dat.");
+            if (dialogs_.Message(
+                    QStringLiteral("Czy usunąć także rachowniki gracza %1 z folderu „%2”? "
+                                   "Usunięte zostaną tylko pliki, które utworzył program; "
+                                   "inne pliki i foldery zostaną. %3")
+                        .arg(name, folder, saved),
+                    QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
+                    MessageAnswer::no) == MessageAnswer::yes)
+                siteFolder = folder;
         }
     }
+    // The sites were up to date: a player removed with its site leaves nothing to generate.
+    const bool sitesCurrent = !siteFolder.isEmpty() && !GenerationBehind();
     if (&*player == state_.currentPlayer) {
         state_.currentPlayer = nullptr;
         state_.currentTour = nullptr;
     }
     StoreExtrasChoice(player->name, player->directory, false);
-    state_.players.erase(player);
+    // Kept aside until its site is settled: the site's files are named from its records.
+    Players removed;
+    removed.splice(removed.end(), state_.players, player);
     RecordsChanged();
     state_.siteGenerated = false;
     {
@@ -265,6 +269,25 @@ void TForm1::PlayerDelClick() {
     Directory.clear();
     LabelPlayerEntries();
     PlayerCB.setFocus();
+    // The site goes only once stat.dat no longer holds the player: never the one without the
+    // other.
+    if (!siteFolder.isEmpty()) {
+        if (!SaveOrRefuse(QStringLiteral("Rachowniki gracza %1 zostają w folderze „%2”, bo jego "
+                                         "usunięcie nie zostało zapisane w stat.dat.")
+                              .arg(name, siteFolder)))
+            return;
+        try {
+            report = RemovalReport(
+                name, site::RemoveSite(state_.startDirectory, removed.front(), state_.players));
+        } catch (const FileError& error) {
+            caption = QStringLiteral("Błąd");
+            report = QStringLiteral(
+                         "Gracz %1 został usunięty, ale nie wszystkie jego "
+                         "rachowniki udało się usunąć: %2")
+                         .arg(name, QString::fromUtf8(error.what()));
+        }
+        if (sitesCurrent) RecordsGenerated();
+    }
     if (!report.isEmpty()) dialogs_.Message(report, caption, MessageButtons::ok);
 }
 

@@ -1,9 +1,11 @@
-// Saving stat.dat without generating: the other-version question, the change counter and
-// digest a close question looks at, and Ctrl+S.
+// Saving stat.dat without generating: the other-version question, whether anything is unsaved
+// or not yet generated (the questions at closing), and Ctrl+S.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/start_up.h"
 #include "app/tform1.h"
@@ -44,12 +46,13 @@ bool TForm1::OtherVersionSettled() {
         return true;
     }
     if (choice != loadTheirs) return false;
-    std::filesystem::path mine = path;
-    mine += ".nowy";
+    std::filesystem::path mine;
     State theirs;
     try {
-        // One file for the window's version, however often this is chosen.
-        WriteWholeFile(mine, FormatDatabase(state_.players, dates_, state_.databaseDates));
+        // Under a name not yet used: what an earlier refused save kept beside stat.dat stays.
+        AtomicFile file(path);
+        FormatDatabaseInPieces(state_, dates_, [&](std::string_view bytes) { file.Write(bytes); });
+        mine = file.KeepBeside(".nowy");
         theirs = LoadStartState(state_.startDirectory, dates_);
     } catch (const std::exception& error) {
         Refuse(QStringLiteral("Nie udało się wczytać tamtej wersji: %1")
@@ -64,44 +67,74 @@ bool TForm1::OtherVersionSettled() {
     return false;
 }
 
-bool TForm1::SaveOrRefuse() {
-    if (!OtherVersionSettled()) return false;
+bool TForm1::SaveOrRefuse(const QString& unsavedNote) {
+    if (!OtherVersionSettled()) {
+        if (!unsavedNote.isEmpty())
+            dialogs_.Message(unsavedNote, QStringLiteral("Informacja"), MessageButtons::ok);
+        return false;
+    }
+    QString unsynced;
     try {
         const LocalTime now = now_();
         RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
                 [&] { SaveDatabase(state_, dates_, now); });
+    } catch (const UnsyncedReplacement& error) {
+        // The new file is in stat.dat's place: only a power cut could still take it back.
+        unsynced = WithFullStop(QString::fromUtf8(error.what()));
     } catch (const FileError& error) {
-        Refuse(QStringLiteral("Nie udało się zapisać bazy danych: %1")
-                   .arg(QString::fromUtf8(error.what())));
+        const QString reason = QString::fromUtf8(error.what());
+        Refuse(unsavedNote.isEmpty()
+                   ? QStringLiteral("Nie udało się zapisać bazy danych: %1").arg(reason)
+                   : QStringLiteral("Nie udało się zapisać bazy danych: %1 %2")
+                         .arg(WithFullStop(reason), unsavedNote));
         return false;
     }
-    writtenChanges_ = changes_;
+    RecordsOnDisk();
+    if (!unsynced.isEmpty()) Refuse(unsynced);
     return true;
 }
 
-bool TForm1::DatabaseWritten() const {
-    return !RankBoxDiffers() && writtenChanges_ && *writtenChanges_ == changes_;
+bool TForm1::HasUnsavedChanges() const {
+    if (RankBoxDiffers()) return true;
+    if (comparedChanges_ != changes_) {
+        const bool noRecords = std::none_of(state_.players.begin(), state_.players.end(),
+                                            [](const Player_& p) { return !p.tours.empty(); });
+        differsFromFile_ = noRecords && !StampOf(DatabasePath(state_.startDirectory)).exists
+                               ? false
+                               : !DatabaseFileMatches(state_, dates_);
+        comparedChanges_ = changes_;
+    }
+    return differsFromFile_;
 }
 
-std::size_t TForm1::DatabaseDigest() const {
+void TForm1::RecordsOnDisk() {
+    comparedChanges_ = changes_;
+    differsFromFile_ = false;
+}
+
+site::PageDigest::Value TForm1::RecordsDigest() const {
     // A digest rather than a copy: a large database would otherwise be held twice while the
-    // window runs.
-    return std::hash<std::string>{}(FormatDatabase(state_.players, dates_));
+    // window runs. The pieces are the same for the same records.
+    site::PageDigest digest;
+    FormatDatabaseInPieces(state_, dates_, [&](std::string_view bytes) { digest.Add(bytes); });
+    return digest.Finish();
+}
+
+void TForm1::RecordsGenerated() {
+    if (generatedDigest_ && generatedChanges_ == changes_) return;
+    generatedChanges_ = changes_;
+    generatedDigest_ = RecordsDigest();
+}
+
+bool TForm1::GenerationBehind() const {
+    return changes_ != generatedChanges_ && RecordsDigest() != generatedDigest_;
 }
 
 void TForm1::SaveClick() {
     // The rating box is part of what is kept: taken as OK takes it, before the save.
     if (GamesPanel.isVisible() && !TakePlayerRank()) return;
     if (!SaveOrRefuse()) return;
-    savedChanges_ = changes_;
-    RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
-            [this] { savedDigest_ = DatabaseDigest(); });
     setWindowTitle(BaseTitle() + kSavedSuffix);
-}
-
-bool TForm1::NothingToLose() const {
-    if (RankBoxDiffers()) return false;
-    return state_.siteGenerated || (savedChanges_ && *savedChanges_ == changes_);
 }
 
 }  // namespace rach

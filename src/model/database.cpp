@@ -357,6 +357,13 @@ DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDa
     return read ? read->counts : DatabaseCounts{};
 }
 
+void FormatDatabaseInPieces(const State& state, const RegionalDates& dates,
+                            const std::function<void(std::string_view)>& sink) {
+    DateTexts dateTexts(dates, state.databaseDates);
+    SavePieces pieces(state.players, dateTexts, sink);
+    WritePiecesInOrder(pieces, SavePieces::kWorkers);
+}
+
 bool DatabaseFileMatches(const State& state, const RegionalDates& dates) {
     SameBytesCheck check(DatabasePath(state.startDirectory));
     DateTexts dateTexts(dates, state.databaseDates);

@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "model/records.h"
 #include "model/state.h"
@@ -35,6 +37,11 @@ Players ParseDatabase(std::string bytes, const RegionalDates& dates,
 // dates in dateFormat.
 std::string FormatDatabase(const Players& players, const RegionalDates& dates,
                            const StoredDateFormat& dateFormat = std::nullopt);
+// The bytes SaveDatabase would write for the state's records, given to sink in order, piece by
+// piece as the save writes them (made on several threads; sink runs on the calling one), so the
+// whole file is never held at once.
+void FormatDatabaseInPieces(const State& state, const RegionalDates& dates,
+                            const std::function<void(std::string_view)>& sink);
 
 // Fills state.players from startDirectory's stat.dat; a missing file is an empty database.
 // Remembers the file's stamp and its date format, in which the saves write the dates. Throws

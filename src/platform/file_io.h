@@ -163,10 +163,6 @@ std::optional<LocalTime> ModifiedLocalTime(const std::filesystem::path& path);
 // same time.
 void RemoveLeftoverTemporaries(const std::filesystem::path& target);
 
-// Creates or truncates path and writes bytes (for generated pages). A symbolic link or anything
-// but a regular file at path is refused, not followed or opened. Throws FileError.
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
-
 // Whether path itself is a symbolic link (on Windows any reparse point: a junction too), which
 // a site must not follow.
 bool IsLink(const std::filesystem::path& path);

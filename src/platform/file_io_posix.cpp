@@ -23,10 +23,6 @@ namespace rach {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw FileError(what + " " + PathForMessage(path) + ": " + ErrnoText(error));
-}
-
 // Writes every byte, going on after short writes and interruptions; 0 or the errno.
 int WriteEveryByte(int fd, std::string_view bytes) {
     const char* p = bytes.data();
@@ -41,11 +37,6 @@ int WriteEveryByte(int fd, std::string_view bytes) {
         left -= static_cast<std::size_t>(n);
     }
     return 0;
-}
-
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path,
-                       const char* reason) {
-    throw FileError(what + " " + PathForMessage(path) + ": " + reason);
 }
 
 // The temporary file of the save in progress, for the signal handler: a fixed buffer, since a
@@ -141,27 +132,6 @@ std::optional<LocalTime> ModifiedLocalTime(const std::filesystem::path& path) {
 bool IsLink(const std::filesystem::path& path) {
     struct stat entry {};
     return ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
-}
-
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    PrepareSignals();
-    // O_NONBLOCK: a fifo without a reader is refused instead of waited for.
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        if (errno == ELOOP) Fail("Nie można utworzyć pliku", path, kSymbolicLink);
-        Fail("Nie można utworzyć pliku", path, errno);
-    }
-    struct stat file {};
-    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
-        ::close(fd);
-        Fail("Nie można utworzyć pliku", path, kNotARegularFile);
-    }
-    if (const int error = WriteEveryByte(fd, bytes)) {
-        ::close(fd);
-        Fail("Nie można zapisać pliku", path, error);
-    }
-    if (::close(fd) != 0) Fail("Nie można zapisać pliku", path, errno);
 }
 
 namespace file_steps {

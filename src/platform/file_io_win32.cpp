@@ -22,17 +22,8 @@ namespace rach {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path, int error) {
-    throw FileError(what + " " + PathForMessage(path) + ": " + ErrnoText(error));
-}
-
 std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
-[[noreturn]] void Fail(const std::string& what, const std::filesystem::path& path,
-                       const char* reason) {
-    throw FileError(what + " " + PathForMessage(path) + ": " + reason);
 }
 
 // The temporary file of the save in progress, for the console control handler, which runs on
@@ -178,49 +169,6 @@ std::optional<LocalTime> ModifiedLocalTime(const std::filesystem::path& path) {
 bool IsLink(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    if (const std::string problem = SystemPathProblem(path); !problem.empty())
-        throw FileError("Nie można utworzyć pliku " + PathForMessage(path) + ": " + problem);
-    // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, which is then refused, never its
-    // target; the file is emptied only once it is known to be an ordinary file.
-    const std::wstring system = SystemPath(path);
-    const HANDLE file =
-        CreateFileW(system.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        const DWORD attributes = GetFileAttributesW(system.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            Fail("Nie można utworzyć pliku", path, kSymbolicLink);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            Fail("Nie można utworzyć pliku", path, EISDIR);
-        Fail("Nie można utworzyć pliku", path, ErrnoOfSystemError(error));
-    }
-    const auto fail = [&](const char* reason, DWORD error) {
-        CloseHandle(file);
-        if (reason) Fail("Nie można utworzyć pliku", path, reason);
-        Fail("Nie można zapisać pliku", path, ErrnoOfSystemError(error));
-    };
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info)) fail(nullptr, GetLastError());
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) fail(kSymbolicLink, 0);
-    if (GetFileType(file) != FILE_TYPE_DISK || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        fail(kNotARegularFile, 0);
-    if (!SetEndOfFile(file)) fail(nullptr, GetLastError());
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-        DWORD written = 0;
-        if (!WriteFile(file, p, chunk, &written, nullptr)) fail(nullptr, GetLastError());
-        if (written == 0) fail(nullptr, ERROR_DISK_FULL);
-        p += written;
-        left -= written;
-    }
-    if (!CloseHandle(file))
-        Fail("Nie można zapisać pliku", path, ErrnoOfSystemError(GetLastError()));
 }
 
 namespace file_steps {

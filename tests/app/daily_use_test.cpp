@@ -81,7 +81,7 @@ TEST_F(DailyUseTest, QuestionsThatCanLoseWorkDefaultToNie) {
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseDoesNotAsk) {
+TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseAsksOnlyAboutTheSite) {
     TForm1& window = OpenJan();
     window.TourName.setText("Nowy");
     window.TourAdd.click();
@@ -93,21 +93,29 @@ TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseDoesNotAsk) {
     ASSERT_EQ(reread.players.size(), 1u);
     EXPECT_EQ(reread.players.front().tours.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(start / "jan")) << "no site generated";
-    // A change since the save asks again; undoing it does not.
+    // Saved, but on no site yet: closing asks only that.
+    const QString siteQuestion = QStringLiteral(
+        "Zmiany są zapisane w stat.dat, ale rachowniki nie zostały jeszcze utworzone. Czy na "
+        "pewno zakończyć program?");
+    dialogs.answers.push_back(MessageAnswer::no);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(TakeMessage().text, siteQuestion);
+    // A change since the save is unsaved again; undoing it leaves only the site's question.
     window.TourName.setText("Jeszcze");
     window.TourAdd.click();
     EXPECT_EQ(window.windowTitle(), window.BaseTitle());
     EXPECT_FALSE(window.close());
-    EXPECT_EQ(TakeMessage().caption, "Koniec");
+    EXPECT_EQ(TakeMessage().text, "Zmiany nie zostały zapisane.");
     dialogs.answers.push_back(MessageAnswer::yes);
     window.TourDel.click();
     dialogs.messages.clear();
+    dialogs.answers.push_back(MessageAnswer::yes);
     EXPECT_TRUE(window.close());
-    ExpectNoMessage();
+    EXPECT_EQ(TakeMessage().text, siteQuestion);
 }
 
-// After Ctrl+S the title says "saved" until a step changes the records; a step that leaves
-// them as they were keeps it.
+// After Ctrl+S the title says "saved" until a step changes what stat.dat would hold; a step that
+// leaves it as it was keeps it.
 TEST_F(DailyUseTest, EveryStepThatChangesTheRecordsEndsTheSavedState) {
     TForm1& window = OpenJan();
     const auto saved = [&] { return window.windowTitle() != window.BaseTitle(); };
@@ -202,6 +210,7 @@ TEST_F(DailyUseTest, EveryStepThatChangesTheRecordsEndsTheSavedState) {
              window.PlayerModify.click();
          },
          true},
+        // A player without tournaments has no place in stat.dat.
         {"a new player",
          [&] {
              window.PlayerCB.setEditText("Ewa Iks");
@@ -209,11 +218,18 @@ TEST_F(DailyUseTest, EveryStepThatChangesTheRecordsEndsTheSavedState) {
              window.MakeStats.click();
              window.TourReturn.click();
          },
-         true},
-        {"delete a player",
+         false},
+        {"delete the new player",
          [&] {
              dialogs.answers.push_back(MessageAnswer::yes);
              window.PlayerCB.setCurrentIndex(1);
+             window.PlayerDel.click();
+         },
+         false},
+        {"delete a player with tournaments",
+         [&] {
+             dialogs.answers.push_back(MessageAnswer::yes);
+             window.PlayerCB.setCurrentIndex(0);
              window.PlayerDel.click();
          },
          true},
@@ -229,6 +245,8 @@ TEST_F(DailyUseTest, EveryStepThatChangesTheRecordsEndsTheSavedState) {
 
 TEST_F(DailyUseTest, AFailedSaveIsAnErrorAndClosingStillAsks) {
     TForm1& window = OpenJan();
+    window.TourName.setText("Nowy");
+    window.TourAdd.click();
     std::filesystem::create_directory(start / "stat.dat.tmp");
     std::filesystem::remove(start / "stat.dat");
     std::filesystem::create_directory(start / "stat.dat");
@@ -239,7 +257,7 @@ TEST_F(DailyUseTest, AFailedSaveIsAnErrorAndClosingStillAsks) {
         << message.text.toStdString();
     EXPECT_EQ(window.windowTitle(), window.BaseTitle());
     EXPECT_FALSE(window.close());
-    TakeMessage();
+    EXPECT_EQ(TakeMessage().text, "Zmiany nie zostały zapisane.");
 }
 
 TEST_F(DailyUseTest, ReplacingGamesAsksHowManyAndNieLeavesThem) {

@@ -47,6 +47,8 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
     TForm1& window = *form;
     window.HoldLock(std::make_unique<DatabaseLock>(DatabasePath(PathText(start))));
+    window.TourName.setText(QStringLiteral("Turniej"));
+    window.TourAdd.click();
     window.TourReturn.click();
 
     dialogs.choices = {2};  // "Anuluj"
@@ -103,6 +105,16 @@ TEST_F(DataFolderTest, OpenFolderShowsTheDataFolder) {
     EXPECT_EQ(dialogs.openedFolders, std::vector<QString>{Folder(start)});
 }
 
+// What the restore list shows for a version of stat.dat that holds one tournament of one player.
+QString OneTournamentCopy(const fs::path& version, const RegionalDates& dates) {
+    DatabaseCopy copy;
+    copy.time = ModifiedLocalTime(version).value();
+    copy.readable = true;
+    copy.players = 1;
+    copy.tournaments = 1;
+    return QString::fromStdString(CopyDescription(copy, dates));
+}
+
 TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile) {
     TForm1& window = Open();
     window.RestoreVersion.click();
@@ -114,13 +126,7 @@ TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile)
     window.TourAdd.click();
     window.SaveClick();
     const std::string withOne = ReadBytes(start / "stat.dat");
-    // A copy is named and listed for when its version was saved.
-    const QString withOneSaved =
-        QString::fromStdString(CopyDescription({.time = *ModifiedLocalTime(start / "stat.dat"),
-                                                .readable = true,
-                                                .players = 1,
-                                                .tournaments = 1},
-                                               dates));
+    const QString withOneListed = OneTournamentCopy(start / "stat.dat", dates);
     window.TourName.setText(QStringLiteral("Drugi"));
     window.TourAdd.click();
     window.SaveClick();  // keeps withOne as a copy
@@ -140,13 +146,12 @@ TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile)
     dialogs.answers = {MessageAnswer::yes};
     window.RestoreVersion.click();
     ASSERT_EQ(dialogs.lists.size(), 1u);
-    ASSERT_EQ(dialogs.lists.back().size(), 1);
-    EXPECT_EQ(dialogs.lists.back().front(), withOneSaved);
+    EXPECT_EQ(dialogs.lists.back(), QStringList{withOneListed});
     ASSERT_GE(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages.front().defaultAnswer, MessageAnswer::no);
     EXPECT_TRUE(
         dialogs.messages.front().text.contains("Niezapisane zmiany zostaną najpierw zapisane"));
-    EXPECT_EQ(dialogs.messages.back().text, "Przywrócono wersję z " + withOneSaved + ".");
+    EXPECT_EQ(dialogs.messages.back().text, "Przywrócono wersję z " + withOneListed + ".");
 
     EXPECT_EQ(ReadBytes(start / "stat.dat"), withOne);
     ASSERT_EQ(window.PlayerCB.count(), 1);
@@ -160,11 +165,75 @@ TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile)
     ExpectNoMessage();
 }
 
+TEST_F(DataFolderTest, RestoringTheOldestOfAFullKopieAfterUnsavedChangesRestoresIt) {
+    // Twenty versions of a day long past: the save of the unsaved changes makes a 21st copy, and
+    // the rule then lets the oldest go, the very one chosen.
+    fs::create_directories(start / "kopie");
+    const auto version = [](int n) {
+        return Cp("Jan\r\njan\r\n1 0 Wersja " + std::to_string(n) + "\r\n5.03.2024\r\n0 \r\n");
+    };
+    for (int n = 1; n <= 20; ++n) {
+        WriteBytes(start / "kopie" /
+                       CopyName(LocalTime{{2020, 1, 1}, 10, 0, n}, static_cast<std::uint64_t>(n)),
+                   version(n));
+    }
+    WriteDatabase("Jan\njan\n1 0 Obecny\n5.03.2024\n0 ");
+    TForm1& window = OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
+    window.TourName.setText(QStringLiteral("Niezapisany"));
+    window.TourAdd.click();
+    window.TourReturn.click();
+
+    dialogs.listChoices = {19};
+    dialogs.answers = {MessageAnswer::yes};
+    window.RestoreVersion.click();
+    ASSERT_EQ(dialogs.lists.back().size(), 20);
+    EXPECT_TRUE(dialogs.lists.back().back().startsWith("1.01.2020 10:00:01"))
+        << dialogs.lists.back().back().toStdString();
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.back().text.startsWith("Przywrócono wersję z 1.01.2020 10:00:01"))
+        << dialogs.messages.back().text.toStdString();
+    EXPECT_EQ(ReadBytes(start / "stat.dat"), version(1));
+    EXPECT_EQ(window.state().players.front().tours.front().name, "Wersja 1");
+    // The unsaved change was saved first and is kept as a copy, the file before it too.
+    bool savedKept = false, currentKept = false;
+    for (const DatabaseCopy& copy : ListCopies(PathText(start), dates)) {
+        const std::string bytes = ReadBytes(copy.path);
+        savedKept = savedKept || bytes.find("Niezapisany") != std::string::npos;
+        currentKept = currentKept || (bytes.find("Obecny") != std::string::npos &&
+                                      bytes.find("Niezapisany") == std::string::npos);
+    }
+    EXPECT_TRUE(savedKept);
+    EXPECT_TRUE(currentKept);
+    dialogs.messages.clear();
+    EXPECT_TRUE(window.close()) << "the restored version is what stat.dat holds";
+    ExpectNoMessage();
+}
+
+TEST_F(DataFolderTest, RestoringTheVersionStatDatHoldsChangesNothingAndSaysSo) {
+    WriteDatabase("Jan\njan\n1 0 Turniej\n5.03.2024\n0 ");
+    const std::string current = ReadBytes(start / "stat.dat");
+    fs::create_directories(start / "kopie");
+    const std::string copyName = CopyName(LocalTime{{2026, 12, 20}, 10, 0, 0}, 1);
+    WriteBytes(start / "kopie" / copyName, current);
+    TForm1& window = Open();
+    dialogs.listChoices = {0};
+    dialogs.answers = {MessageAnswer::yes};
+    window.RestoreVersion.click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_FALSE(dialogs.messages.front().text.contains("Niezapisane")) << "nothing is unsaved";
+    EXPECT_EQ(dialogs.messages.back().text,
+              "Wersja z 20.12.2026 10:00:00 – gracze: 1, turnieje: 1, partie: 0 jest już w pliku "
+              "stat.dat: nic nie zmieniono.");
+    EXPECT_EQ(ReadBytes(start / "stat.dat"), current);
+    EXPECT_EQ(ListCopies(PathText(start), dates).size(), 1u) << "no copy of the same bytes";
+    dialogs.messages.clear();
+}
+
 TEST_F(DataFolderTest, ADamagedDatabaseAtTheStartOffersItsEarlierVersions) {
     const std::string good = Cp("Jan\r\njan\r\n1 0 Turniej\r\n5.03.2024\r\n0 \r\n");
     const std::string damaged = Cp("Jan\r\njan\r\n1 0 Turniej\r\nnie data\r\n0 \r\n");
     fs::create_directories(start / "kopie");
-    WriteBytes(start / "kopie" / "stat-2026-12-20-100000.dat", good);
+    WriteBytes(start / "kopie" / CopyName(LocalTime{{2026, 12, 20}, 10, 0, 0}, 1), good);
     WriteBytes(start / "stat.dat", damaged);
 
     dialogs.choices = {1};  // "Zakończ"
@@ -182,8 +251,9 @@ TEST_F(DataFolderTest, ADamagedDatabaseAtTheStartOffersItsEarlierVersions) {
     EXPECT_EQ(dialogs.lists.back(),
               QStringList{"20.12.2026 10:00:00 – gracze: 1, turnieje: 1, partie: 0"});
     EXPECT_EQ(ReadBytes(start / "stat.dat"), good);
-    EXPECT_EQ(ReadBytes(ListCopies(PathText(start), dates).front().path), damaged)
-        << "the damaged file is kept too";
+    const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(ReadBytes(copies.front().path), damaged) << "the damaged file is kept too";
 
     // Without copies the damage ends the start as before.
     fs::remove_all(start / "kopie");

@@ -13,6 +13,13 @@ protected:
         Open();
         return OpenPlayer("Jan Żak", "wyniki");
     }
+    // Jan with a tournament more than stat.dat holds.
+    TForm1& OpenJanWithAChange() {
+        TForm1& window = OpenJan();
+        window.TourName.setText("Puchar");
+        window.TourAdd.click();
+        return window;
+    }
 
     // saved: stat.dat was written before the site failed.
     void ExpectGenerationRefused(const char* reasonPart, bool saved = true) {
@@ -77,13 +84,23 @@ TEST_F(GenerationTest, APlayerWithoutTournamentsGetsASiteButNoPlaceInTheDatabase
 }
 
 TEST_F(GenerationTest, ABlockedSiteRootIsAnErrorWithoutInformacja) {
-    OpenJan();
+    OpenJanWithAChange();
     WriteBytes(start / "wyniki", "a file where the site should go");
     ExpectGenerationRefused("wyniki");
 }
 
-TEST_F(GenerationTest, AFailedSaveStopsBeforeTheSite) {
+TEST_F(GenerationTest, ABlockedSiteRootWithNothingChangedLeavesNothingToAskAtClosing) {
+    // The records are those of stat.dat, as loaded: no site of them was lost.
     OpenJan();
+    WriteBytes(start / "wyniki", "a file where the site should go");
+    form->TourBack.click();
+    EXPECT_EQ(TakeMessage().caption, "Błąd");
+    EXPECT_TRUE(form->close());
+    ExpectNoMessage();
+}
+
+TEST_F(GenerationTest, AFailedSaveStopsBeforeTheSite) {
+    OpenJanWithAChange();
     std::filesystem::remove(start / "stat.dat");
     std::filesystem::create_directory(start / "stat.dat");
     ExpectGenerationRefused("stat.dat", false);

@@ -54,7 +54,10 @@ TEST_F(KeptTest, CtrlSOnTheGamePanelKeepsTheTypedRating) {
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     ExpectNoMessage();
     EXPECT_EQ(Reread().players.front().tours.front().rank, 155);
-    EXPECT_TRUE(window.close()) << "nothing left to lose";
+    dialogs.answers.push_back(MessageAnswer::yes);
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(TakeMessage().text.startsWith("Zmiany są zapisane w stat.dat"))
+        << "nothing unsaved, only the site is behind";
 }
 
 TEST_F(KeptTest, ZapiszIZakonczSavesThenCloses) {

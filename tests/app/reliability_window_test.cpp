@@ -46,13 +46,13 @@ TEST_F(WindowDatabaseTest, ADirectoryOutsideTheStartDirectoryIsABladMessage) {
     EXPECT_TRUE(message.text.contains(QStringLiteral("„../poza”"))) << message.text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(start.parent_path() / "poza"));
     EXPECT_FALSE(window.state().siteGenerated);
-    dialogs.answers.push_back(MessageAnswer::yes);  // saved, only the site is missing
-    window.close();
-    dialogs.messages.clear();
+    EXPECT_TRUE(window.close()) << "nothing changed since the load: nothing to lose";
+    ExpectNoMessage();
 }
 
 TEST_F(WindowDatabaseTest, AFileChangedMeanwhileIsKeptAndTheWorkSavedBeside) {
     WriteDatabase("Jan\njan\n1 0 Turniej A\n5.03.2024\n0 ");
+    const std::string mine = Read(start / "stat.dat");
     TForm1& window = Open();
     const std::string theirs = "Ewa\r\newa\r\n1 0 Inny\r\n6.03.2024\r\n0 ";
     std::ofstream(start / "stat.dat", std::ios::binary) << theirs;
@@ -63,22 +63,31 @@ TEST_F(WindowDatabaseTest, AFileChangedMeanwhileIsKeptAndTheWorkSavedBeside) {
               "Plik stat.dat zmienił się od wczytania: zmienił go inny program.");
     EXPECT_EQ(Read(start / "stat.dat"), theirs);
     EXPECT_FALSE(std::filesystem::exists(start / "stat.dat.nowy"));
-    // Wczytaj tamtą wersję, twice: one stat.dat.nowy with the window's records.
-    for (int time = 0; time < 2; ++time) {
+    // Wczytaj tamtą wersję, twice: each time the window's records in a file of their own, never
+    // over the one kept before, and the message names it.
+    int time = 0;
+    for (const char* kept : {"stat.dat.nowy", "stat.dat.nowy-2"}) {
+        SCOPED_TRACE(kept);
         dialogs.choices.push_back(1);
         window.SaveClick();
+        ASSERT_FALSE(dialogs.messages.empty());
+        EXPECT_TRUE(dialogs.messages.back().text.contains(
+            QString::fromStdString(PathText(start / kept)) + ";"))
+            << dialogs.messages.back().text.toStdString();
         dialogs.messages.clear();
         EXPECT_TRUE(Read(start / "stat.dat").starts_with(theirs));
-        EXPECT_NE(Read(start / "stat.dat.nowy").find("Turniej A"), std::string::npos);
+        EXPECT_NE(Read(start / kept).find("Turniej A"), std::string::npos);
         ASSERT_EQ(window.state().players.size(), 1u);
         EXPECT_EQ(window.state().players.front().name, "Ewa") << "the other version is shown";
         // Changed by the other program once more.
-        std::ofstream(start / "stat.dat", std::ios::binary) << theirs << std::string(time + 1, ' ');
+        std::ofstream(start / "stat.dat", std::ios::binary) << theirs << std::string(++time, ' ');
         OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
         window.TourName.setText("Turniej A");
         window.TourAdd.click();
     }
-    EXPECT_FALSE(std::filesystem::exists(start / "stat.dat.nowy-2"));
+    EXPECT_EQ(Read(start / "stat.dat.nowy"), mine) << "the first one kept as it was";
+    EXPECT_NE(Read(start / "stat.dat.nowy-2").find("Ewa"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(start / "stat.dat.nowy-3"));
     // Zachowaj moją wersję: the other file goes to kopie/ first.
     dialogs.choices.push_back(0);
     window.SaveClick();
@@ -88,7 +97,10 @@ TEST_F(WindowDatabaseTest, AFileChangedMeanwhileIsKeptAndTheWorkSavedBeside) {
     for (const auto& copy : std::filesystem::directory_iterator(start / "kopie"))
         kept = kept || Read(copy.path()).starts_with(theirs);
     EXPECT_TRUE(kept) << "the other program's file is in kopie/";
-    EXPECT_TRUE(window.close()) << "saved: nothing to lose";
+    dialogs.answers.push_back(MessageAnswer::yes);
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(TakeMessage().text.startsWith("Zmiany są zapisane w stat.dat"))
+        << "saved: only the site is behind";
 }
 
 }  // namespace

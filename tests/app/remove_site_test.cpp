@@ -98,6 +98,88 @@ TEST_F(RemoveSiteTest, RemovingTakesOnlyTheProgramsFilesAndTheFoldersLeftEmpty) 
     EXPECT_TRUE(form->state().players.empty());
 }
 
+// The site goes only with the deletion saved: after "Zakończ bez zapisywania" stat.dat and the
+// site agree, both without the player or both with it.
+TEST_F(RemoveSiteTest, RemovingTheSiteSavesTheDeletionFirstSoDiskAndSiteAgree) {
+    struct Case {
+        const char* name;
+        MessageAnswer removeSite;
+        bool otherChange;  // Ala renamed before, not saved
+        bool readOnlyDatabase;
+        bool janOnDisk;        // after closing without saving
+        bool otherSiteBehind;  // the other change saved, its site not generated
+    };
+    const Case cases[] = {
+        {"the site kept", MessageAnswer::no, false, false, true, false},
+        {"the site removed", MessageAnswer::yes, false, false, false, false},
+        {"the site removed with another change", MessageAnswer::yes, true, false, false, true},
+        {"the save refused", MessageAnswer::yes, false, true, true, false},
+    };
+    const fs::path database = start / "stat.dat";
+    const std::string original = ReadBytes(database);
+    const std::string jan = Cp("Jan Żak");
+    const fs::path site = start / "wyniki" / "jan" / "index.html";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write);
+        WriteBytes(database, original);
+        Open();
+        const Player_& jans = *std::next(form->state().players.begin());
+        site::GenerateSite(PathText(start), jans, dates, TestToday(), {.extras = true});
+        ASSERT_TRUE(fs::exists(site));
+        if (c.otherChange) {
+            form->PlayerCB.setCurrentIndex(0);
+            emit form->PlayerCB.activated(0);
+            form->PlayerCB.setEditText(QStringLiteral("Ala Nowa"));
+            form->PlayerModify.click();
+            dialogs.messages.clear();
+        }
+        if (c.readOnlyDatabase) fs::permissions(database, fs::perms::owner_read);
+
+        dialogs.answers = {MessageAnswer::yes, c.removeSite};
+        Delete(1);
+        ASSERT_GE(dialogs.messages.size(), 2u);
+        EXPECT_TRUE(dialogs.messages[1].text.endsWith(
+            c.otherChange ? QStringLiteral(" Usunięcie gracza i pozostałe niezapisane zmiany "
+                                           "zostaną od razu zapisane w stat.dat.")
+                          : QStringLiteral(" Usunięcie gracza zostanie od razu zapisane w "
+                                           "stat.dat.")))
+            << dialogs.messages[1].text.toStdString();
+        if (c.readOnlyDatabase) {
+            ASSERT_EQ(dialogs.messages.size(), 3u);
+            EXPECT_EQ(dialogs.messages[2].caption, "Błąd");
+            EXPECT_EQ(dialogs.messages[2].text,
+                      QStringLiteral("Nie udało się zapisać bazy danych: Nie można zapisać pliku "
+                                     "%1: plik jest tylko do odczytu. Rachowniki gracza Jan Żak "
+                                     "zostają w folderze „%2”, bo jego usunięcie nie zostało "
+                                     "zapisane w stat.dat.")
+                          .arg(QString::fromStdString(PathText(database)), Folder("wyniki/jan")));
+        }
+        // At once: the file and the site agree before the window closes too.
+        EXPECT_EQ(ReadBytes(database).find(jan) != std::string::npos, fs::exists(site));
+        EXPECT_EQ(form->state().players.size(), 2u) << "the deletion stays in the window";
+
+        dialogs.messages.clear();
+        dialogs.choices = {1};  // Zakończ bez zapisywania, when asked
+        if (c.otherSiteBehind) dialogs.answers = {MessageAnswer::yes};
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(dialogs.choices.empty(), c.janOnDisk) << "asked only while something is unsaved";
+        EXPECT_EQ(!dialogs.messages.empty() &&
+                      dialogs.messages.back().text.startsWith("Zmiany są zapisane w stat.dat"),
+                  c.otherSiteBehind)
+            << "the deletion needs no generation; the other change does";
+        dialogs.choices.clear();
+        dialogs.messages.clear();
+        const std::string saved = ReadBytes(database);
+        EXPECT_EQ(saved.find(jan) != std::string::npos, c.janOnDisk);
+        EXPECT_EQ(fs::exists(site), c.janOnDisk);
+        EXPECT_EQ(saved.find("Ala Nowa") != std::string::npos, c.otherChange && !c.janOnDisk)
+            << "the other change was saved with the deletion";
+    }
+    fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(RemoveSiteTest, AMovedPlayersConfirmationNamesTheFolderItsPagesStayIn) {
     form->PlayerCB.setCurrentIndex(1);
     emit form->PlayerCB.activated(1);

@@ -1,7 +1,11 @@
 // Which panel shows, and what moves between them; closing.
 
+#include <filesystem>
+#include <functional>
+
 #include "app/start_directory.h"
 #include "form_fixture.h"
+#include "support/file_bytes.h"
 
 namespace rach::testing {
 namespace {
@@ -102,6 +106,76 @@ TEST_F(PanelStateTest, ExitEndsWithoutAQuestionAtStartAndAfterAGeneration) {
     ExpectNoMessage();
 }
 
+// What closing asks after a day's steps is decided by what stat.dat and the sites hold, not by
+// which buttons were pressed; kopie/ gets a copy only from a save that changed stat.dat.
+TEST_F(PanelStateTest, ClosingAsksByWhatTheFilesHold) {
+    enum class Asked { nothing, unsaved, siteBehind };
+    struct Sequence {
+        const char* name;
+        std::function<void(TForm1&)> steps;
+        Asked asked;
+        std::size_t copies;
+    };
+    const auto open = [this](TForm1&) { OpenPlayer("Jan", "jan"); };
+    const auto add = [this](TForm1& window) {
+        OpenPlayer("Jan", "jan");
+        window.TourName.setText("Nowy");
+        window.TourAdd.click();
+    };
+    const auto undo = [this](TForm1& window) {
+        dialogs.answers.push_back(MessageAnswer::yes);
+        window.TourList.setCurrentRow(1);
+        window.TourDel.click();
+    };
+    const auto generate = [this](TForm1& window) {
+        window.TourBack.click();
+        EXPECT_EQ(TakeMessage().caption, "Informacja");
+    };
+    const Sequence sequences[] = {
+        {"open a player and go back", [&](TForm1& w) { open(w), w.TourReturn.click(); },
+         Asked::nothing, 0},
+        {"open a new player and go back",
+         [&](TForm1& w) { OpenPlayer("Ola", "ola"), w.TourReturn.click(); }, Asked::nothing, 0},
+        {"add and delete a tournament", [&](TForm1& w) { add(w), undo(w); }, Asked::nothing, 0},
+        {"Ctrl+S with nothing changed", [&](TForm1& w) { w.SaveClick(); }, Asked::nothing, 0},
+        {"generate with nothing changed", [&](TForm1& w) { open(w), generate(w); }, Asked::nothing,
+         0},
+        {"a change", add, Asked::unsaved, 0},
+        {"a change and Ctrl+S", [&](TForm1& w) { add(w), w.SaveClick(); }, Asked::siteBehind, 1},
+        {"a change and Ctrl+S twice", [&](TForm1& w) { add(w), w.SaveClick(), w.SaveClick(); },
+         Asked::siteBehind, 1},
+        {"a change and a generation", [&](TForm1& w) { add(w), generate(w); }, Asked::nothing, 1},
+        {"a change saved, undone and saved",
+         [&](TForm1& w) { add(w), w.SaveClick(), undo(w), w.SaveClick(); }, Asked::nothing, 2},
+    };
+    // As a save writes it: a file in any other form is one a save would change.
+    const std::string database = Cp("Jan\r\njan\r\n1 0 Turniej\r\n5.03.2024\r\n0 ");
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        form.reset();
+        std::filesystem::remove_all(start / "kopie");
+        WriteBytes(start / "stat.dat", database);
+        TForm1& window = Open();
+        sequence.steps(window);
+        dialogs.messages.clear();
+        dialogs.choiceBoxes.clear();
+        dialogs.choices = {2};                  // Anuluj
+        dialogs.answers = {MessageAnswer::no};  // Nie
+        EXPECT_EQ(window.close(), sequence.asked == Asked::nothing);
+        EXPECT_EQ(dialogs.choiceBoxes.size(), sequence.asked == Asked::unsaved ? 1u : 0u);
+        EXPECT_EQ(dialogs.answers.empty(), sequence.asked == Asked::siteBehind);
+        dialogs.choices.clear();
+        dialogs.answers.clear();
+        dialogs.messages.clear();
+        std::size_t copies = 0;
+        if (std::filesystem::exists(start / "kopie"))
+            for ([[maybe_unused]] const auto& copy :
+                 std::filesystem::directory_iterator(start / "kopie"))
+                ++copies;
+        EXPECT_EQ(copies, sequence.copies);
+    }
+}
+
 class GuardedForm : public TForm1 {
 public:
     using TForm1::RunGuarded;
@@ -120,9 +194,8 @@ TEST_F(PanelStateTest, AnErrorEscapingAHandlerGoesToTheErrorBoxAndTheProgramGoes
     window.Directory.setText("jan");
     window.MakeStats.click();
     EXPECT_TRUE(window.TourPanel.isVisible());
-    dialogs.choices.push_back(1);  // Zakończ bez zapisywania
-    window.close();
-    TakeMessage();
+    EXPECT_TRUE(window.close()) << "a player opened is no change";
+    ExpectNoMessage();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "import/import_messages.h"
 #include "import/listing_reader.h"
 #include "platform/file_io.h"
+#include "support/file_bytes.h"
 #include "support/fixtures.h"
 #include "support/scratch_directory.h"
 
@@ -96,7 +97,7 @@ TEST(ListingEncoding, AListingFileReadsAsItsBytes) {
           "\xEF\xBB\xBF" + cp1250, filler.substr(1) + "Żółć\n" + Cp1250ToUtf8(cp1250),
           filler + cp1250}) {
         const std::filesystem::path path = scratch.path() / "lista.txt";
-        WriteWholeFile(path, bytes);
+        rach::testing::WriteBytes(path, bytes);
         const ListingSection whole = ReadListingBytes(bytes, player);
         ASSERT_TRUE(whole.found);
         const ListingSection read = ReadListing(path, player);

@@ -10,6 +10,7 @@
 #include "model/database.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
+#include "support/file_bytes.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
@@ -119,7 +120,7 @@ TEST(DatabaseIntegrity, CountingReadsAndRefusesEveryFileAsTheLoadDoes) {
         }
     };
     for (const std::string& file : files) {
-        WriteWholeFile(DatabasePath(directory.text()), file);
+        rach::testing::WriteBytes(DatabasePath(directory.text()), file);
         const std::string loaded = outcome([&] {
             State state;
             state.startDirectory = directory.text();
@@ -140,7 +141,7 @@ TEST(DatabaseIntegrity, CountingReadsAndRefusesEveryFileAsTheLoadDoes) {
         EXPECT_EQ(counted, loaded) << file;
     }
     EXPECT_EQ(outcome([&] {
-                  WriteWholeFile(DatabasePath(directory.text()), kFile);
+                  rach::testing::WriteBytes(DatabasePath(directory.text()), kFile);
                   const DatabaseCounts counts = CountDatabase(directory.text(), Polish());
                   return std::to_string(counts.players) + " " + std::to_string(counts.tours) + " " +
                          std::to_string(counts.games);

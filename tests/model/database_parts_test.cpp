@@ -10,6 +10,7 @@
 #include "model/database.h"
 #include "model/database_reader.h"
 #include "platform/file_io.h"
+#include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
@@ -52,7 +53,7 @@ protected:
     void ExpectReadAsWhole(const std::string& bytes, bool partsExpected = false,
                            const std::vector<std::size_t>& partCounts = {2, 3, 7},
                            std::size_t readers = 0) {
-        WriteWholeFile(path_, bytes);
+        rach::testing::WriteBytes(path_, bytes);
         const Outcome whole = Read([&] { return ReadDatabaseBytes(bytes, Polish()); });
         for (const std::size_t parts : partCounts) {
             const Outcome kept = Read([&] {
@@ -110,7 +111,7 @@ TEST_F(DatabaseParts, AFileCutAsItsSizeIsWorthHoldsTheWholeReading) {
     damaged[damaged.find("\r\n", large.size() * 7 / 10) + 2] = 'x';
     for (const bool isDamaged : {false, true}) {
         const std::string& bytes = isDamaged ? damaged : large;
-        WriteWholeFile(path_, bytes);
+        rach::testing::WriteBytes(path_, bytes);
         const Outcome whole = Read([&] { return ReadDatabaseBytes(bytes, Polish()); });
         EXPECT_EQ(whole.records.empty(), isDamaged) << whole.summary;
         const Outcome kept =
@@ -126,11 +127,11 @@ TEST_F(DatabaseParts, AFileCutAsItsSizeIsWorthHoldsTheWholeReading) {
 // Another program replaced the file after its stamp was taken: the parts, which open the path
 // again, could read the other file, so the one opened first is read on alone.
 TEST_F(DatabaseParts, AFileReplacedAfterItsStampIsReadOnAlone) {
-    WriteWholeFile(path_, file_);
+    rach::testing::WriteBytes(path_, file_);
     const FileStamp before = StampOf(path_);
     const std::string replacement = file_ + "Ala Nowa\r\nala\r\n0 \r\n";
     const std::filesystem::path other = path_.string() + ".inny";
-    WriteWholeFile(other, replacement);
+    rach::testing::WriteBytes(other, replacement);
     std::filesystem::rename(other, path_);
     const Outcome whole = Read([&] { return ReadDatabaseBytes(replacement, Polish()); });
     ASSERT_EQ(whole.summary.substr(0, 3), "31 ");

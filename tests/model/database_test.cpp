@@ -307,6 +307,11 @@ TEST(Database, SaveWritesTheFormattedBytesAcrossItsPieces) {
     EXPECT_TRUE(differs == saved.end() && expected == formatted.end())
         << "first difference at byte " << differs - saved.begin() << " of " << saved.size()
         << " and " << formatted.size();
+
+    // The same pieces, given one by one (the window digests them), join to the same bytes.
+    std::string joined;
+    FormatDatabaseInPieces(state, Polish(), [&](std::string_view bytes) { joined += bytes; });
+    EXPECT_TRUE(joined == formatted) << joined.size() << " bytes joined, " << formatted.size();
 }
 
 }  // namespace

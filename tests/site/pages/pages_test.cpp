@@ -102,8 +102,9 @@ TEST(GeneratedPages, RegenerationKeepsOtherFilesAndReplacesPages) {
     const SiteWriter writer(start.string(), player.directory);
     GenerateFrames(writer, player, dates, EncodeDate(2024, 10, 15).value());
     GeneratePlayersPages(writer, player, dates);
-    WriteWholeFile(start / "strona/players/Gone.html", "old");
-    WriteWholeFile(start / "strona/players/Madonna.html", "a much longer page that must be cut");
+    rach::testing::WriteBytes(start / "strona/players/Gone.html", "old");
+    rach::testing::WriteBytes(start / "strona/players/Madonna.html",
+                              "a much longer page that must be cut");
     GeneratePlayersPages(writer, player, dates);
     EXPECT_EQ(ReadBytes(start / "strona/players/Gone.html"), "old");
     EXPECT_EQ(ReadBytes(start / "strona/players/Madonna.html"),
@@ -169,7 +170,7 @@ std::string GenerationError(const std::string& start, const Player_& player) {
 
 TEST(GenerateSite, SiteRootThatIsAFileIsReportedWithItsPath) {
     const fs::path start = FreshDirectory("rootfile");
-    WriteWholeFile(start / "site", "not a directory");
+    rach::testing::WriteBytes(start / "site", "not a directory");
     const std::string message = GenerationError(start.string(), OnePlayer("site", "Jan Nowak"));
     EXPECT_NE(message.find((start / "site").string()), std::string::npos) << message;
     EXPECT_EQ(ReadBytes(start / "site"), "not a directory");
