@@ -40,6 +40,12 @@ QString Summary(const import::ClubImportPlan& plan) {
                     .arg(entry.games)
                     .arg(entry.skippedLines);
     }
+    for (const import::PlayerImport& entry : plan.players) {
+        if (entry.unterminatedLine == 0) continue;
+        text += QString::fromStdString(import::UnterminatedLineMessage(entry.unterminatedLine)) +
+                QStringLiteral(".\n");
+        break;
+    }
     return text;
 }
 

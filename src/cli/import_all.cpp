@@ -93,6 +93,13 @@ void PrintPlan(const import::ClubImportPlan& plan) {
     }
     std::cout << "razem: gracze " << plan.players.size() << ", do zmiany " << plan.Changing()
               << "; partie " << games << ", pominięte wiersze " << skipped << "\n";
+    // The file's one last line: named once, whichever sections it cut.
+    for (const import::PlayerImport& entry : plan.players) {
+        if (entry.unterminatedLine == 0) continue;
+        std::cerr << "rachowniki-cli: " << import::UnterminatedLineMessage(entry.unterminatedLine)
+                  << "\n";
+        break;
+    }
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ ClubImportPlan PlanClubImport(Players& players, ListingSections sections, ClubTo
         entry.section = section;
         entry.games = plan.sections.GameCount(*section);
         entry.skippedLines = plan.sections.SkippedLines(*section);
+        entry.unterminatedLine = section->unterminatedLine;
         if (FindTour(player, plan.tour))
             entry.status = replace ? ClubImportStatus::replace : ClubImportStatus::exists;
         // As with one player's import: a tournament without games would hide that none of its

@@ -34,6 +34,7 @@ struct PlayerImport {
     const ListingSections::Section* section = nullptr;
     std::size_t games = 0;
     std::size_t skippedLines = 0;
+    std::size_t unterminatedLine = 0;  // as ListingSection's
 };
 
 struct ClubImportPlan {

@@ -30,7 +30,15 @@ std::string SkippedLinesMessage(const ListingSection& section) {
     }
     if (section.skippedLines > section.skippedLineNumbers.size()) text += ", …";
     text += ").";
+    if (section.unterminatedLine != 0)
+        text += " " + UnterminatedLineMessage(section.unterminatedLine) + ".";
     return text;
+}
+
+std::string UnterminatedLineMessage(std::size_t line) {
+    return "Ostatni wiersz pliku (" + IntToStr(static_cast<std::int64_t>(line)) +
+           ") nie kończy się znakiem końca wiersza, więc go nie wczytano: dopisz na jego końcu "
+           "Enter i wczytaj plik ponownie";
 }
 
 }  // namespace rach::import

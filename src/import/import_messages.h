@@ -18,8 +18,10 @@ std::string NoClubSectionMessage();
 // Sections of some players hold no game line that can be read; nothing changes.
 std::string UnreadableClubMessage(std::size_t players);
 
-// Lines of the section that could not be read, with the first few line numbers; empty when
-// none was skipped.
+// Lines of the section that could not be read, with the first few line numbers (and the cut
+// last line named as such); empty when none was skipped.
 std::string SkippedLinesMessage(const ListingSection& section);
+// The file's last line (its number) ends without a line end and was not read.
+std::string UnterminatedLineMessage(std::size_t line);
 
 }  // namespace rach::import

@@ -86,13 +86,28 @@ bool TakeSectionLine(Layout layout, std::string_view line, std::size_t lineNumbe
     return true;
 }
 
+// Whether the file's last line, without a line end, would have been a line of the section had
+// it one: the section runs into the end of the file.
+bool CutSectionLine(Layout layout, std::string_view line) {
+    std::optional<Game_> game;
+    const SectionLine kind = ReadSectionLine(layout, line, game);
+    return kind == SectionLine::game || kind == SectionLine::skipped;
+}
+
 // Reads the game lines after the separator up to the end of the section.
 void ReadSectionGames(TextStream& stream, std::size_t& lineNumber, Layout layout,
                       ListingSection& section) {
     for (;;) {
         const std::string_view line = TextBeforeNul(stream.ReadLongLineView());
         ++lineNumber;
-        if (stream.eof()) return;
+        if (stream.eof()) {
+            if (!line.empty() && CutSectionLine(layout, line)) {
+                section.unterminatedLine = lineNumber;
+                if (++section.skippedLines <= kSkippedLinesNamed)
+                    section.skippedLineNumbers.push_back(lineNumber);
+            }
+            return;
+        }
         if (!TakeSectionLine(layout, line, lineNumber, section)) return;
     }
 }
@@ -155,6 +170,7 @@ ListingSection ListingSections::Copy(const Section& section) const {
     copy.games.assign(lines.games.begin() + static_cast<std::ptrdiff_t>(section.firstGame),
                       lines.games.begin() + static_cast<std::ptrdiff_t>(section.endGame));
     copy.skippedLines = SkippedLines(section);
+    copy.unterminatedLine = section.unterminatedLine;
     const auto firstSkipped =
         lines.skippedLineNumbers.begin() + static_cast<std::ptrdiff_t>(section.firstSkipped);
     copy.skippedLineNumbers.assign(
@@ -194,12 +210,18 @@ ListingSections ReadAllListingStream(TextStream& stream, const NameFilter& wante
         for (const Layout layout : kLayouts) {
             const std::size_t index = LayoutIndex(layout);
             if (open[index].empty()) continue;
-            // A last line without a line feed is no game line.
+            ListingSections::LayoutLines& taken = sections.lines_[index];
+            // A last line without a line feed is no game line, but it is counted and named.
+            if (stream.eof() && !TextBeforeNul(line).empty() &&
+                CutSectionLine(layout, TextBeforeNul(line))) {
+                taken.skippedLineNumbers.push_back(lineNumber);
+                for (ListingSections::Section* section : open[index])
+                    section->unterminatedLine = lineNumber;
+            }
             std::optional<Game_> game;
             const SectionLine kind = stream.eof()
                                          ? SectionLine::end
                                          : ReadSectionLine(layout, TextBeforeNul(line), game);
-            ListingSections::LayoutLines& taken = sections.lines_[index];
             if (kind == SectionLine::end) close(open[index], index);
             if (kind == SectionLine::game) taken.games.push_back(std::move(*game));
             if (kind == SectionLine::skipped) taken.skippedLineNumbers.push_back(lineNumber);

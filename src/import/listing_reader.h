@@ -28,6 +28,9 @@ struct ListingSection {
     Games games;                                  // in file order
     std::size_t skippedLines = 0;                 // malformed lines skipped
     std::vector<std::size_t> skippedLineNumbers;  // the first few of them, counted from 1
+    // The section's last line, when it is the file's last and has no line end: not read (a
+    // cut file must not import a cut score) but counted among the skipped ones; 0: none.
+    std::size_t unterminatedLine = 0;
 };
 
 // How many skipped line numbers a section keeps.
@@ -51,6 +54,7 @@ public:
         std::size_t layout = 0;
         std::size_t firstGame = 0, endGame = 0;        // in its layout's games
         std::size_t firstSkipped = 0, endSkipped = 0;  // in its layout's skipped lines
+        std::size_t unterminatedLine = 0;              // as ListingSection's
     };
     using Names = std::map<std::string, Section, std::less<>>;
 

@@ -47,6 +47,20 @@ TEST_F(ImportCli, ReplacesTheGamesOfTheTournamentAndSetsItsRating) {
     EXPECT_EQ(ReadBytes(start_.path() / "stat.dat"), ReadBytes(kFixtures / "expected/stat.dat"));
 }
 
+TEST_F(ImportCli, ALastLineWithoutALineEndIsCountedAndNamed) {
+    const fs::path listing = start_.path() / "lista.txt";
+    rach::testing::WriteBytes(listing, "1 Jan Kowalski 145\nx\n\n" + std::string(62, '-') +
+                                           "\n1 2 3 Ewa Iks 100 W 350:300\n"
+                                           "2 2 3 Ola Ygrek 100 W 350:30");
+    ASSERT_EQ(Import({"--player", "Jan Kowalski", "--dir", "jan", "--tour", "2", listing.string()}),
+              0)
+        << errors_;
+    EXPECT_EQ(output_, "partie: 1, pominięte wiersze: 1\n");
+    EXPECT_NE(errors_.find("Ostatni wiersz pliku (6) nie kończy się znakiem końca wiersza"),
+              std::string::npos)
+        << errors_;
+}
+
 TEST_F(ImportCli, FailuresLeaveTheDatabaseAsItWas) {
     const std::string missing = (rach::testing::Fixtures("import") / "missing.txt").string();
     const struct {

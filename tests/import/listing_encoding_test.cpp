@@ -126,5 +126,35 @@ TEST(ImportMessages, NameThePlayerAndTheFirstSkippedLines) {
               "Pominięto nieprawidłowe wiersze listy: 7 (wiersze 5, 6, 7, 8, 9, …).");
 }
 
+TEST(ImportMessages, ALastLineWithoutALineEndIsCountedAndNamedInBothReaders) {
+    const std::string head = "1 Jan Kowalski 145\nx\n\n" + std::string(62, '-') + "\n";
+    const std::string game = "1 2 3 Ewa Iks 100 W 350:300";
+    const struct {
+        std::string listing;
+        std::size_t unterminated;
+    } cases[] = {
+        {head + game + "\n" + game, 6},  // a game line, cut or not, is not read
+        {head + game + "\n1 2 3 Ewa Iks 99999999999 W 1:2", 6},  // one that would be skipped
+        {head + game + "\n", 0},                                 // the file ends with the line end
+        {head + game + "\n\n" + game, 0},                        // after the end of the section
+    };
+    for (const auto& c : cases) {
+        const ListingSection section = ReadListingBytes(c.listing, "Jan Kowalski");
+        EXPECT_EQ(section.games.size(), 1u) << c.listing;
+        EXPECT_EQ(section.unterminatedLine, c.unterminated) << c.listing;
+        EXPECT_EQ(section.skippedLines, c.unterminated ? 1u : 0u) << c.listing;
+        const ListingSections all = ReadAllListingBytes(c.listing, {});
+        const ListingSections::Section* found = all.Find("Jan Kowalski");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->unterminatedLine, c.unterminated);
+        EXPECT_EQ(all.SkippedLines(*found), section.skippedLines);
+    }
+    const ListingSection cut = ReadListingBytes(head + game + "\n" + game, "Jan Kowalski");
+    EXPECT_EQ(SkippedLinesMessage(cut),
+              "Pominięto nieprawidłowe wiersze listy: 1 (wiersz 6). Ostatni wiersz pliku (6) nie "
+              "kończy się znakiem końca wiersza, więc go nie wczytano: dopisz na jego końcu Enter "
+              "i wczytaj plik ponownie.");
+}
+
 }  // namespace
 }  // namespace rach::import
