@@ -35,6 +35,10 @@ bool IsCommand(std::string_view name);
 int RunHelp(const std::vector<std::string>& args);
 int PrintVersion();
 
+// A name or directory of stat.dat (Windows-1250) for a message: UTF-8, at most about 160
+// characters, the middle left out of a longer one.
+std::string Shown(std::string_view cp1250);
+
 // Prints "rachowniki-cli: " + message on standard error and returns kExitFailure.
 int Fail(const std::string& message);
 // Prints the problem and the usage on standard error and returns kExitUsage.

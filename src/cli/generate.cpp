@@ -72,9 +72,8 @@ void PrintPages(const site::PageCounts& pages) {
 
 // The pair's message; what is not generated is told by the caller's tail.
 std::string SharedFolderText(const Player_& first, const Player_& second) {
-    return "gracze \"" + Cp1250ToUtf8(first.name) + "\" z katalogiem \"" +
-           Cp1250ToUtf8(first.directory) + "\" i \"" + Cp1250ToUtf8(second.name) +
-           "\" z katalogiem \"" + Cp1250ToUtf8(second.directory) +
+    return "gracze \"" + Shown(first.name) + "\" z katalogiem \"" + Shown(first.directory) +
+           "\" i \"" + Shown(second.name) + "\" z katalogiem \"" + Shown(second.directory) +
            "\" mają ten sam folder na rachowniki; ";
 }
 
@@ -115,8 +114,8 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     } else if (const Player_* player = FindPlayer(state.players, parsed.player, parsed.directory)) {
         chosen.push_back(player);
     } else {
-        return Fail("nie ma zawodnika " + Cp1250ToUtf8(parsed.player) + " z katalogiem " +
-                    Cp1250ToUtf8(parsed.directory));
+        return Fail("nie ma zawodnika " + Shown(parsed.player) + " z katalogiem " +
+                    Shown(parsed.directory));
     }
 
     if (!parsed.all) {
@@ -168,8 +167,8 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
             PrintWritten(*chosen[i]);
             continue;
         }
-        status = Fail("gracz \"" + Cp1250ToUtf8(chosen[i]->name) + "\" z katalogiem \"" +
-                      Cp1250ToUtf8(chosen[i]->directory) + "\": " + failures[i]);
+        status = Fail("gracz \"" + Shown(chosen[i]->name) + "\" z katalogiem \"" +
+                      Shown(chosen[i]->directory) + "\": " + failures[i]);
     }
     PrintPages(pages);
     if (parsed.club) {

@@ -59,11 +59,11 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
     State& state = StateLeftToExit();
     std::optional<DatabaseLock> lock;
     if (!Load(context, state, lock)) return kExitFailure;
-    const std::string name = Cp1250ToUtf8(parsed.player);
+    const std::string name = Shown(parsed.player);
     Player_* player = FindPlayer(state.players, parsed.player, parsed.directory);
     if (!player)
-        return Fail("nie ma gracza \"" + name + "\" z katalogiem \"" +
-                    Cp1250ToUtf8(parsed.directory) + "\"");
+        return Fail("nie ma gracza \"" + name + "\" z katalogiem \"" + Shown(parsed.directory) +
+                    "\"");
     if (static_cast<std::size_t>(*tourNumber) > player->tours.size())
         return Fail("gracz \"" + name + "\" nie ma turnieju nr " + parsed.tour + " (ma " +
                     std::to_string(player->tours.size()) + ")");

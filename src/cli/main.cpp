@@ -104,6 +104,10 @@ int OutputWritten(int status) {
 
 }  // namespace
 
+std::string Shown(std::string_view cp1250) {
+    return ShortForMessage(Cp1250ToUtf8(cp1250), kPathInMessageLength);
+}
+
 int Fail(const std::string& message) {
     // Names and paths in a message come from files: nothing of them reaches the terminal raw.
     std::cerr << "rachowniki-cli: " << ShortForMessage(message, std::string::npos) << "\n";

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/file_io.h"
@@ -132,7 +133,11 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
     std::wstring wideMode;
     for (const char* c = mode; *c; ++c) wideMode += static_cast<wchar_t>(*c);
     if (wideMode.find(L'b') == std::wstring::npos) wideMode += L'b';
-    return _wfopen(system.c_str(), wideMode.c_str());
+    std::FILE* file = _wfopen(system.c_str(), wideMode.c_str());
+    // The C library calls a file another program holds open "access denied" like a file this
+    // user may not read; the system's own error tells the two apart.
+    if (!file && ErrnoOfSystemError(_doserrno) == ETXTBSY) errno = ETXTBSY;
+    return file;
 }
 
 FileStamp StampOf(const std::filesystem::path& path) {

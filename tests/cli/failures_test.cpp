@@ -72,6 +72,9 @@ TEST_F(CliFailures, ExitStatusesAreTheSameInEveryCommand) {
         {Joined(Joined(Joined({"import"}, jan), At()), {"--tour", "1", "--tour", "1", kListing}), 2,
          "--tour podano dwa razy"},
         {Joined({"generate", "--player", "Ж", "--dir", "jan"}, At()), 2, "Ж"},
+        // A long directory is shown with its middle left out.
+        {Joined({"generate", "--player", "Jan Kowalski", "--dir", std::string(200, 'k')}, At()), 1,
+         "k…k"},
         {Joined(Joined({"import", "--player", "Ж", "--dir", "jan"}, At()), tour1), 2, "Ж"},
         {Joined(Joined({"import", "--player", "Jan Kowalski", "--dir", "Ж"}, At()), tour1), 2, "Ж"},
     };

@@ -2,6 +2,7 @@
 // the old limit of 260 characters where long paths are not enabled.
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -39,6 +40,21 @@ TEST(SystemPath, LetsASaveGoPastTheOldLimit) {
     std::string bytes, error;
     EXPECT_EQ(ReadWholeFile(target, bytes, error), ReadStatus::ok) << error;
     EXPECT_EQ(bytes, "długa ścieżka");
+}
+
+TEST(SystemPath, AFileAnotherProgramHoldsIsSaidToBeInUseNotForbidden) {
+    testing::ScratchDirectory directory("held");
+    const fs::path target = directory.path() / "stat.dat";
+    testing::WriteBytes(target, "Jan\r\n");
+    // Another program's handle that shares nothing, as an editor may hold a file.
+    const HANDLE held = CreateFileW(SystemPath(target).c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::string bytes, error;
+    EXPECT_EQ(ReadWholeFile(target, bytes, error), ReadStatus::failed);
+    EXPECT_EQ(error, "plik jest używany przez inny program");
+    CloseHandle(held);
+    EXPECT_EQ(ReadWholeFile(target, bytes, error), ReadStatus::ok) << error;
 }
 
 }  // namespace
