@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 
+#include "platform/data_folder.h"
 #include "platform/path_text.h"
 
 namespace rach {
@@ -10,10 +11,11 @@ namespace rach {
 namespace {
 
 const QString kImportFolderKey = QStringLiteral("import/folder");
-const QString kStartDirectoryKey = QStringLiteral("data/folder");
+// The command line reads this one without the toolkit (platform/data_folder.h).
+const QString kStartDirectoryKey = QString::fromLatin1(kRememberedFolderKey);
 
 QSettings UserSettings() {
-    return QSettings(QStringLiteral("Rachowniki"), QStringLiteral("Rachowniki"));
+    return QSettings(QString::fromLatin1(kSettingsName), QString::fromLatin1(kSettingsName));
 }
 
 // Hex of the stored bytes: any name makes a valid key, and letter case survives the registry.

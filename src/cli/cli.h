@@ -23,6 +23,9 @@ constexpr int kExitUsage = 2;
 
 struct Context {
     std::string startDirectory;  // UTF-8
+    // Without --start: the current directory, which the start directory is not when it holds no
+    // stat.dat (the window's data folder is taken then); empty with --start.
+    std::string currentDirectory;
     RegionalDates dates;
     DateTime today;
     LocalTime now;  // of the saves' copies
@@ -49,8 +52,8 @@ int Usage(const std::string& problem);
 // of an import's time.
 State& StateLeftToExit();
 // Takes the database's lock for the rest of the run (held in lock) and loads stat.dat of the
-// start directory into state; on failure (another program holds the database among them) prints
-// the message and returns false.
+// start directory into state; on failure (no stat.dat there, another program holds the database
+// among them) prints the message and returns false.
 bool Load(const Context& context, State& state, std::optional<DatabaseLock>& lock);
 // Takes the lock the same way and runs read, which reads the database; on failure prints the
 // message and returns false.

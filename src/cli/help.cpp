@@ -54,9 +54,10 @@ const CommandHelp kCommands[] = {
      "Z nazwą KOPII z listy (albo ścieżką pliku) wstawia ją w miejsce stat.dat; bieżący plik\n"
      "najpierw zachowuje jako kopię, więc i to można cofnąć. Uszkodzonej kopii nie przywraca.\n"},
     {"where",
-     "Wypisuje folder danych, którego używa okno, gdy nie wybrano innego: Dokumenty\\Rachowniki\n"
-     "w Windows, Rachowniki w folderze dokumentów albo ~/Rachowniki w Linuksie. Niczego nie\n"
-     "tworzy; polecenia wiersza poleceń nadal pracują w katalogu bieżącym (--start KATALOG).\n"},
+     "Wypisuje folder danych, którego używa okno: ten, z którego korzystało ostatnio (póki\n"
+     "istnieje), a z --default folder domyślny: Dokumenty\\Rachowniki w Windows, Rachowniki\n"
+     "w folderze dokumentów albo ~/Rachowniki w Linuksie. Niczego nie tworzy. Polecenia bez\n"
+     "--start pracują w katalogu bieżącym, gdy jest w nim stat.dat, a inaczej w tym folderze.\n"},
 };
 
 const char* const kVersionText = "rachowniki-cli (Rachowniki) ";
@@ -74,7 +75,7 @@ const char* const kUsage =
     " [--replace] PLIK\n"
     "  rachowniki-cli restore    [--start KATALOG] --list\n"
     "  rachowniki-cli restore    [--start KATALOG] KOPIA\n"
-    "  rachowniki-cli where      folder danych okna\n"
+    "  rachowniki-cli where      [--default]   folder danych okna\n"
     "  rachowniki-cli help [POLECENIE]   opis polecenia\n"
     "  rachowniki-cli --version          wersja programu\n"
     "KATALOG: katalog startowy, w którym leży stat.dat (domyślnie katalog bieżący).\n"

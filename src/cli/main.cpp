@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "model/database.h"
 #include "platform/clock.h"
+#include "platform/data_folder.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/program_arguments.h"
@@ -33,6 +34,17 @@ std::string StartDirectoryProblem(const std::string& start) {
     if (status.type() != std::filesystem::file_type::directory)
         return "katalog startowy " + start + " nie jest katalogiem";
     return {};
+}
+
+// As the window settles its folder, without its box: the current directory when it holds a
+// stat.dat, else the window's data folder (made by nothing here: a command that needs the
+// records says it holds none), else, where the system names no folder at all, the current one.
+std::string SettledStartDirectory(const std::filesystem::path& current) {
+    std::error_code ec;
+    if (std::filesystem::exists(rach::DatabasePath(rach::PathText(current)), ec))
+        return rach::PathText(current);
+    const std::filesystem::path folder = rach::DataFolderInUse();
+    return rach::PathText(folder.empty() ? current : folder);
 }
 
 int Run(std::vector<std::string> args) {
@@ -62,17 +74,21 @@ int Run(std::vector<std::string> args) {
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                    args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     }
+    std::string current;
     if (startGiven) {
         if (const std::string problem = StartDirectoryProblem(start); !problem.empty())
             return Fail(problem);
     } else {
         std::error_code ec;
-        const std::filesystem::path current = std::filesystem::current_path(ec);
+        const std::filesystem::path here = std::filesystem::current_path(ec);
         if (ec) return Fail("nie można odczytać katalogu bieżącego: " + ErrorCodeText(ec));
-        start = rach::PathText(current);
+        current = rach::PathText(here);
+        start = SettledStartDirectory(here);
+        if (start != current) std::cerr << "rachowniki-cli: folder danych: " << start << "\n";
     }
     const rach::DateTime today = rach::Today();
-    const Context context{start, rach::RegionalDates::FromEnvironment(today), today, rach::Now()};
+    const Context context{start, current, rach::RegionalDates::FromEnvironment(today), today,
+                          rach::Now()};
 
     if (command == "check") return RunCheck(context, args);
     if (command == "generate") return RunGenerate(context, args);
@@ -122,6 +138,19 @@ int Usage(const std::string& problem) {
 
 bool ReadLocked(const Context& context, std::optional<DatabaseLock>& lock,
                 const std::function<void()>& read) {
+    // A folder without the file is no empty database: the records are elsewhere, and saying
+    // "gracze: 0" would tell the user they are gone.
+    std::error_code ec;
+    if (!std::filesystem::exists(DatabasePath(context.startDirectory), ec) && !ec) {
+        if (!context.currentDirectory.empty() && context.currentDirectory != context.startDirectory)
+            Fail("nie ma pliku stat.dat ani w katalogu bieżącym " + context.currentDirectory +
+                 ", ani w folderze danych " + context.startDirectory +
+                 "; podaj folder z bazą: --start FOLDER");
+        else
+            Fail("w folderze " + context.startDirectory +
+                 " nie ma pliku stat.dat (bazy danych); podaj folder z bazą: --start FOLDER");
+        return false;
+    }
     try {
         lock.emplace(DatabasePath(context.startDirectory));
         read();

@@ -1,4 +1,5 @@
-// rachowniki-cli where: the folder the window keeps the records in when none is chosen.
+// rachowniki-cli where: the folder the window keeps the records in when started without one
+// (the one it used last while that is a folder), or with --default the one it proposes first.
 
 #include <iostream>
 
@@ -9,8 +10,9 @@
 namespace rach::cli {
 
 int RunWhere(const std::vector<std::string>& args) {
-    if (!args.empty()) return Usage("nieznany argument: " + args.front());
-    const std::filesystem::path folder = DefaultDataFolder();
+    const bool defaultOne = args.size() == 1 && args.front() == "--default";
+    if (!args.empty() && !defaultOne) return Usage("nieznany argument: " + args.back());
+    const std::filesystem::path folder = defaultOne ? DefaultDataFolder() : DataFolderInUse();
     if (folder.empty())
         return Fail(
             "nie można ustalić folderu danych: system nie podaje folderu domowego "

@@ -72,4 +72,114 @@ std::filesystem::path DataFolderFrom(const DataFolderSources& sources) {
 
 std::filesystem::path DefaultDataFolder() { return DataFolderFrom(SystemDataFolderSources()); }
 
+std::filesystem::path DataFolderInUse(const DataFolderSources& sources) {
+    std::error_code ec;
+    if (!sources.remembered.empty() && std::filesystem::is_directory(sources.remembered, ec))
+        return sources.remembered;
+    return DataFolderFrom(sources);
+}
+
+std::filesystem::path DataFolderInUse() { return DataFolderInUse(SystemDataFolderSources()); }
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A value as the toolkit writes a text: blanks around it do not count, a part in quotes keeps
+// them (and the , ; = that would make it a list or end it), "\\", "\"", "\n" and the like
+// and "\xHHHH" (a character by its code) stand for themselves, other bytes are UTF-8 already.
+std::string UnescapedValue(std::string_view value) {
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    std::string text;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '"') continue;
+        if (c != '\\' || i + 1 == value.size()) {
+            text += c;
+            continue;
+        }
+        const char next = value[++i];
+        switch (next) {
+            case 'a': text += '\a'; break;
+            case 'b': text += '\b'; break;
+            case 'f': text += '\f'; break;
+            case 'n': text += '\n'; break;
+            case 'r': text += '\r'; break;
+            case 't': text += '\t'; break;
+            case 'v': text += '\v'; break;
+            case '0': text += '\0'; break;
+            case 'x': {
+                char32_t code = 0;
+                int digits = 0;
+                while (i + 1 < value.size() && digits < 8 && HexDigit(value[i + 1]) >= 0) {
+                    code = code * 16 + static_cast<char32_t>(HexDigit(value[++i]));
+                    ++digits;
+                }
+                AppendUtf8(text, code);
+                break;
+            }
+            default: text += next;
+        }
+    }
+    // A text that begins with "@" is written with a second one before it.
+    if (text.starts_with("@@")) text.erase(0, 1);
+    return text;
+}
+
+}  // namespace
+
+std::string SettingsFileValue(std::string_view text, std::string_view key) {
+    const std::size_t slash = key.rfind('/');
+    const std::string_view group =
+        slash == std::string_view::npos ? "General" : key.substr(0, slash);
+    const std::string_view name = slash == std::string_view::npos ? key : key.substr(slash + 1);
+    bool inGroup = false;
+    std::string found;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.starts_with('[')) {
+            const std::size_t close = line.find(']');
+            inGroup = close != std::string_view::npos && line.substr(1, close - 1) == group;
+            continue;
+        }
+        if (!inGroup || !line.starts_with(name)) continue;
+        std::string_view rest = line.substr(name.size());
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
+        if (!rest.starts_with('=')) continue;
+        found = UnescapedValue(rest.substr(1));
+    }
+    return found;
+}
+
 }  // namespace rach

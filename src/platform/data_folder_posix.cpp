@@ -26,8 +26,13 @@ DataFolderSources SystemDataFolderSources() {
                                              ? PathFromUtf8(configHome)
                                              : sources.home / ".config";
     std::string error;
-    if (!sources.home.empty() || !configHome.empty())
+    if (!sources.home.empty() || !configHome.empty()) {
         ReadWholeFile(config / "user-dirs.dirs", sources.userDirs, error);
+        std::string settings;
+        if (ReadWholeFile(config / kSettingsName / (std::string(kSettingsName) + ".conf"), settings,
+                          error) == ReadStatus::ok)
+            sources.remembered = PathFromUtf8(SettingsFileValue(settings, kRememberedFolderKey));
+    }
     return sources;
 }
 

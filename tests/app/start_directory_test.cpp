@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include <QSettings>
+
+#include "app/user_settings.h"
 #include "form_fixture.h"
 #include "model/database.h"
 #include "platform/data_folder.h"
@@ -228,6 +231,25 @@ TEST_F(StartDirectoryTest, TheDesktopEntryStartsInTheDataFolder) {
         ASSERT_TRUE(settled);
         EXPECT_EQ(settled->directory, home / "Rachowniki");
     }
+}
+
+TEST_F(StartDirectoryTest, TheFolderTheWindowRemembersIsReadWithoutTheToolkit) {
+    // What the command line reads of the settings file the window's toolkit writes: folders
+    // with letters, blanks at the ends, a comma and a semicolon (a list and a comment to an INI
+    // file), quotes, backslashes and a leading "@", each read back as written.
+    const fs::path settings =
+        start / "settings" / kSettingsName / (std::string(kSettingsName) + ".conf");
+    for (const char* folder : {"/home/ala/Dokumenty/Rachowniki", "/home/żółć/Łódź, ślą; sk",
+                               " /spacja na początku i na końcu ", "/a \"cytat\" i \\ ukośnik",
+                               "@/małpa", "/tab\tulator"}) {
+        RememberStartDirectory(PathFromUtf8(folder));
+        QSettings(QString::fromLatin1(kSettingsName), QString::fromLatin1(kSettingsName)).sync();
+        EXPECT_EQ(SettingsFileValue(ReadBytes(settings), kRememberedFolderKey), folder)
+            << ReadBytes(settings);
+    }
+    // Other keys and groups are not it.
+    EXPECT_EQ(SettingsFileValue("[import]\nfolder=/x\n[data]\nfolderx=/y\n", kRememberedFolderKey),
+              "");
 }
 
 }  // namespace

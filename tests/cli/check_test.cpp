@@ -51,8 +51,17 @@ TEST_F(CliCheck, CountsWhatTheProgramWrote) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST_F(CliCheck, ReportsAnEmptyStartAndADamagedFile) {
+TEST_F(CliCheck, ReportsAFolderWithoutTheFileAnEmptyFileAndADamagedOne) {
+    // No stat.dat is no empty database: the records are elsewhere.
     CliRun result = Check();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "rachowniki-cli: w folderze " + dir_.text() +
+                              " nie ma pliku stat.dat (bazy danych); podaj folder z bazą: --start "
+                              "FOLDER\n");
+
+    rach::testing::WriteBytes(dir_.path() / "stat.dat", "");
+    result = Check();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "gracze: 0, turnieje: 0, partie: 0\n");
     EXPECT_EQ(result.err, "");

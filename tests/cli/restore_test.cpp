@@ -118,6 +118,18 @@ TEST(CliWhere, PrintsTheDataFolderOfTheUsersDocuments) {
     EXPECT_EQ(result.out, PathText(home.path() / "Rachowniki") + "\n");
     EXPECT_FALSE(fs::exists(home.path() / "Rachowniki")) << "where only says";
     EXPECT_EQ(RunCli({"where", "extra"}, environment).status, 2);
+
+    // The folder the window used last, while it is one; --default names the default all the same.
+    const fs::path used = home.path() / "zapisy klubu";
+    fs::create_directories(home.path() / ".config" / "Rachowniki");
+    WriteBytes(home.path() / ".config" / "Rachowniki" / "Rachowniki.conf",
+               "[data]\nfolder=" + PathText(used) + "\n");
+    EXPECT_EQ(RunCli({"where"}, environment).out, PathText(home.path() / "Rachowniki") + "\n")
+        << "not a folder (yet)";
+    fs::create_directories(used);
+    EXPECT_EQ(RunCli({"where"}, environment).out, PathText(used) + "\n");
+    EXPECT_EQ(RunCli({"where", "--default"}, environment).out,
+              PathText(home.path() / "Rachowniki") + "\n");
 }
 
 }  // namespace
