@@ -25,12 +25,20 @@ DatabaseLock::DatabaseLock(const std::filesystem::path& database)
     switch (TryLock(holder, error)) {
         case Attempt::locked: return;
         case Attempt::busy: {
+            // A window on the folder is no stranger: say so, and where to look.
+            if (holder > 0 && ProgramOfProcess(holder) == kWindowProgramName)
+                throw DatabaseInUse("Rachowniki są już otwarte w folderze " +
+                                        PathForMessage(database.parent_path()) + " (proces " +
+                                        std::to_string(holder) +
+                                        "); przejdź do tamtego okna albo je zamknij i spróbuj "
+                                        "ponownie",
+                                    holder, true);
             const std::string who = holder > 0
                                         ? "inny program (proces " + std::to_string(holder) + ")"
                                         : "inny program";
             throw DatabaseInUse("Plik " + PathForMessage(database) + " jest używany przez " + who +
                                     "; zamknij tamten program i spróbuj ponownie",
-                                holder);
+                                holder, false);
         }
         case Attempt::failed:
             throw FileError("Nie można zablokować pliku " + PathForMessage(lockFile_) + ": " +

@@ -12,15 +12,25 @@
 
 namespace rach {
 
+// The window's program, as its process is named (without ".exe"): a holder of that name is an
+// open window, not just another program.
+inline constexpr const char* kWindowProgramName = "rachowniki";
+
+// The name of the program that runs as process pid (its file's name, without ".exe"); empty
+// when the system does not say (one implementation per system).
+std::string ProgramOfProcess(long pid);
+
 // Another program holds the lock; what() is UTF-8 and names the process when it is known.
 class DatabaseInUse : public std::runtime_error {
 public:
-    DatabaseInUse(const std::string& message, long holder)
-        : std::runtime_error(message), holder_(holder) {}
-    long holder() const { return holder_; }  // 0 when unknown
+    DatabaseInUse(const std::string& message, long holder, bool byWindow)
+        : std::runtime_error(message), holder_(holder), byWindow_(byWindow) {}
+    long holder() const { return holder_; }      // 0 when unknown
+    bool byWindow() const { return byWindow_; }  // the holder is a window of this program
 
 private:
     long holder_;
+    bool byWindow_;
 };
 
 class DatabaseLock {

@@ -9,9 +9,11 @@
 
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <string>
 
 #include "platform/database_lock.h"
+#include "platform/file_io.h"
 
 namespace rach {
 
@@ -79,6 +81,19 @@ DatabaseLock::~DatabaseLock() {
     // Another user's lock file, or one made read-only, is not this program's to remove.
     if (mayRemove_) ::unlink(lockFile_.c_str());
     ::close(static_cast<int>(handle_));
+}
+
+std::string ProgramOfProcess(long pid) {
+    // The file the process runs; "comm" (cut at 15 bytes) where that cannot be read.
+    const std::string process = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink(process + "/exe", ec);
+    if (!ec) return program.filename().string();
+    std::string name;
+    std::string error;
+    if (ReadWholeFile(process + "/comm", name, error) != ReadStatus::ok) return {};
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
 }
 
 }  // namespace rach

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <string>
 
 #include "platform/database_lock.h"
@@ -90,6 +91,19 @@ DatabaseLock::~DatabaseLock() {
     CloseHandle(file);
     // Another program that has the file open keeps it; it is only a name.
     if (mayRemove_) DeleteFileW(SystemPath(lockFile_).c_str());
+}
+
+std::string ProgramOfProcess(long pid) {
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return {};
+    std::wstring name(32768, L'\0');
+    DWORD size = static_cast<DWORD>(name.size());
+    const bool known = QueryFullProcessImageNameW(process, 0, name.data(), &size) != 0;
+    CloseHandle(process);
+    if (!known) return {};
+    name.resize(size);
+    return std::filesystem::path(name).stem().string();
 }
 
 }  // namespace rach

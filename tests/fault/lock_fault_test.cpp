@@ -2,7 +2,11 @@
 // directory whose stat.dat is a link shares the lock of the file it leads to, a lock file this
 // user may not write still locks, and where no lock can be had at all nothing goes on without it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,6 +91,46 @@ TEST(DatabaseLock, ThatCannotBeHadAtAllStopsWithTheReason) {
     EXPECT_NE(result.report.find("Nie można zablokować pliku"), std::string::npos) << result.report;
     EXPECT_NE(result.report.find(ErrnoText(EACCES)), std::string::npos) << result.report;
     EXPECT_NE(result.report.find("stat.dat.lock"), std::string::npos) << result.report;
+}
+
+TEST(DatabaseLock, HeldByAWindowOfTheProgramSaysRachownikiAreOpenAlready) {
+    ScratchDirectory directory("lock");
+    const fs::path database = directory.path() / "stat.dat";
+    WriteBytes(database, "");
+    // A process that runs a file named as the window's program, whose number the lock file
+    // holds, while the lock is held.
+    const fs::path window = directory.path() / kWindowProgramName;
+    fs::copy_file("/usr/bin/sleep", window);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl(window.c_str(), kWindowProgramName, "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Its file is the program once exec has happened.
+    for (int i = 0; i < 200 && ProgramOfProcess(pid) != kWindowProgramName; ++i) ::usleep(10'000);
+    EXPECT_EQ(ProgramOfProcess(pid), kWindowProgramName);
+    const fs::path lockFile = directory.path() / "stat.dat.lock";
+    WriteBytes(lockFile, std::to_string(pid) + "\n");
+    const int held = ::open(lockFile.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    try {
+        const DatabaseLock second(database);
+        ADD_FAILURE() << "two holders";
+    } catch (const DatabaseInUse& error) {
+        EXPECT_TRUE(error.byWindow());
+        EXPECT_NE(std::string(error.what()).find("Rachowniki są już otwarte w folderze"),
+                  std::string::npos)
+            << error.what();
+        EXPECT_NE(std::string(error.what()).find("(proces " + std::to_string(pid) + ")"),
+                  std::string::npos)
+            << error.what();
+    }
+    ::close(held);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    // Any other holder is another program, as before.
+    EXPECT_NE(ProgramOfProcess(::getpid()), kWindowProgramName);
 }
 
 }  // namespace
