@@ -76,6 +76,7 @@ bool TForm1::SaveOrRefuse() {
         return false;
     }
     writtenChanges_ = changes_;
+    recovery_->Settled();
     return true;
 }
 

@@ -1,0 +1,53 @@
+#include "app/recovery_keeper.h"
+
+#include <exception>
+
+#include "model/database_recovery.h"
+
+namespace rach {
+
+namespace {
+
+// Once a second: the file is then at most about two seconds behind what was typed.
+constexpr int kLookEveryMs = 1000;
+
+}  // namespace
+
+RecoveryKeeper::RecoveryKeeper(const State& state, const RegionalDates& dates,
+                               std::function<std::uint64_t()> changes, std::function<bool()> busy,
+                               QObject* parent)
+    : QObject(parent),
+      state_(state),
+      dates_(dates),
+      changes_(std::move(changes)),
+      busy_(std::move(busy)),
+      looked_(changes_()) {
+    connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
+    timer_.start(kLookEveryMs);
+}
+
+void RecoveryKeeper::Settled() {
+    looked_ = changes_();
+    try {
+        RemoveRecovery(state_.startDirectory);
+    } catch (const std::exception& error) {
+        // The next start finds it holding what stat.dat holds, and removes it then.
+        qWarning("%s", error.what());
+    }
+}
+
+void RecoveryKeeper::Look() {
+    if (busy_()) return;
+    const std::uint64_t changes = changes_();
+    if (changes == looked_) return;
+    looked_ = changes;
+    try {
+        KeepRecovery(state_, dates_);
+    } catch (const std::exception& error) {
+        // Not a box once a second: a folder that cannot take the file cannot take the save
+        // either, and the save says so. The next change tries again.
+        qWarning("%s", error.what());
+    }
+}
+
+}  // namespace rach
