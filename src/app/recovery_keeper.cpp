@@ -26,8 +26,15 @@ RecoveryKeeper::RecoveryKeeper(const State& state, const RegionalDates& dates,
     timer_.start(kLookEveryMs);
 }
 
+void RecoveryKeeper::BeforeSave() {
+    if (changes_() == looked_ && kept_) return;  // up to date: nothing to do
+    looked_ = changes_();
+    Keep();
+}
+
 void RecoveryKeeper::Settled() {
     looked_ = changes_();
+    kept_ = true;
     try {
         RemoveRecovery(state_.startDirectory);
     } catch (const std::exception& error) {
@@ -41,11 +48,17 @@ void RecoveryKeeper::Look() {
     const std::uint64_t changes = changes_();
     if (changes == looked_) return;
     looked_ = changes;
+    Keep();
+}
+
+void RecoveryKeeper::Keep() {
     try {
         KeepRecovery(state_, dates_);
+        kept_ = true;
     } catch (const std::exception& error) {
         // Not a box once a second: a folder that cannot take the file cannot take the save
         // either, and the save says so. The next change tries again.
+        kept_ = false;
         qWarning("%s", error.what());
     }
 }

@@ -25,18 +25,24 @@ public:
                    std::function<std::uint64_t()> changes, std::function<bool()> busy,
                    QObject* parent = nullptr);
 
+    // Right before a save: the file made to hold what the save writes, so a program killed
+    // after the save's rename but before Settled leaves a recovery file equal to stat.dat (the
+    // next start removes it), never one older than stat.dat.
+    void BeforeSave();
     // The records are saved, or the user dropped them: the recovery file goes, and the records
     // as they are now count as looked at.
     void Settled();
 
 private:
     void Look();
+    void Keep();
 
     const State& state_;
     const RegionalDates& dates_;
     std::function<std::uint64_t()> changes_;
     std::function<bool()> busy_;
     std::uint64_t looked_ = 0;
+    bool kept_ = true;  // the file held the records as they were when last looked at
     QTimer timer_;
 };
 

@@ -66,6 +66,7 @@ bool TForm1::OtherVersionSettled() {
 
 bool TForm1::SaveOrRefuse() {
     if (!OtherVersionSettled()) return false;
+    recovery_->BeforeSave();
     try {
         const LocalTime now = now_();
         RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
