@@ -52,6 +52,8 @@ void RecoveryKeeper::Look() {
 }
 
 void RecoveryKeeper::Keep() {
+    // A window over no folder (a bare state) has no data folder to keep anything in.
+    if (state_.startDirectory.empty()) return;
     try {
         KeepRecovery(state_, dates_);
         kept_ = true;
