@@ -2,8 +2,10 @@
 
 #include <QTest>
 
+#include <cstdint>
 #include <filesystem>
 
+#include "app/recovery_keeper.h"
 #include "app/recovery_offer.h"
 #include "form_fixture.h"
 #include "model/database.h"
@@ -125,6 +127,27 @@ TEST_F(RecoveryWindowTest, EveryCloseThatGoesAheadRemovesItAndACancelledOneKeeps
         EXPECT_EQ(fs::exists(Recovery()), !c.closes);
         dialogs.messages.clear();
     }
+}
+
+// A save may come before the keeper's next look; a kill between the save's rename and the
+// removal must then leave a file equal to stat.dat (removed at the next start), not an older one.
+TEST_F(RecoveryWindowTest, RightBeforeASaveTheFileHoldsWhatTheSaveWrites) {
+    WriteDatabase(kJan);
+    State state = LoadStartState(PathText(start), dates);
+    std::uint64_t changes = 0;
+    bool busy = true;
+    RecoveryKeeper keeper(
+        state, dates, [&] { return changes; }, [&] { return busy; });
+    state.players.front().tours.push_back(Tour_{"Nowy", EncodeDate(2024, 4, 6).value(), 0, {}});
+    ++changes;
+    QTest::qWait(kIdleMs);
+    EXPECT_FALSE(fs::exists(Recovery())) << "nothing looked at while the window is busy";
+
+    keeper.BeforeSave();
+    EXPECT_EQ(ReadBytes(Recovery()), FormatDatabase(state.players, dates, state.databaseDates));
+    SaveDatabase(state, dates, TestNow());
+    EXPECT_FALSE(FindRecovery(LoadStartState(PathText(start), dates), dates).has_value());
+    EXPECT_FALSE(fs::exists(Recovery())) << "equal to stat.dat: removed when found";
 }
 
 TEST_F(RecoveryWindowTest, TheNextStartOffersTheChangesBackAndStatDatWaitsForTheSave) {
