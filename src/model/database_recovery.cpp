@@ -43,20 +43,30 @@ std::filesystem::path RecoveryPath(const std::string& startDirectory) {
 }
 
 RecoveryKept KeepRecovery(const State& state, const RegionalDates& dates) {
-    const std::filesystem::path database = DatabasePath(state.startDirectory);
-    // A missing stat.dat and no records to write: a save would add nothing worth recovering.
-    if (DatabaseFileMatches(state, dates) ||
-        (!StampOf(database).exists && NoRecordsToWrite(state.players))) {
+    const std::optional<std::string> bytes = RecoveryBytes(state, dates);
+    if (!bytes) {
         RemoveRecovery(state.startDirectory);
         return RecoveryKept::removed;
     }
-    const std::filesystem::path path = RecoveryPath(state.startDirectory);
+    return WriteRecovery(state.startDirectory, *bytes);
+}
+
+std::optional<std::string> RecoveryBytes(const State& state, const RegionalDates& dates) {
+    // A missing stat.dat and no records to write: a save would add nothing worth recovering.
+    if (DatabaseFileMatches(state, dates) ||
+        (!StampOf(DatabasePath(state.startDirectory)).exists && NoRecordsToWrite(state.players)))
+        return std::nullopt;
+    return FormatDatabase(state.players, dates, state.databaseDates);
+}
+
+RecoveryKept WriteRecovery(const std::string& startDirectory, std::string_view bytes) {
+    const std::filesystem::path path = RecoveryPath(startDirectory);
     // AtomicFile writes through a link; this file's name leads nowhere else.
     if (IsLink(path))
         throw FileError("Nie można zapisać niezapisanych zmian w pliku " + PathForMessage(path) +
                         ": " + kSymbolicLink);
     AtomicFile file(path, AtomicFile::unlessSame);
-    file.Write(FormatDatabase(state.players, dates, state.databaseDates));
+    file.Write(bytes);
     return file.Commit() == CommitOutcome::unchanged ? RecoveryKept::unchanged
                                                      : RecoveryKept::written;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/database.h"
 #include "model/records.h"
@@ -34,6 +35,10 @@ enum class RecoveryKept {
 // stat.dat holds exactly what a save would write, else written unless it holds them already.
 // Throws FileError when the file cannot be written or removed (a link at its name among them).
 RecoveryKept KeepRecovery(const State& state, const RegionalDates& dates);
+// KeepRecovery in two steps, so that the writing can be left to another thread: the bytes the
+// file is to hold (nothing: there is nothing to recover, the file is to go), then their writing.
+std::optional<std::string> RecoveryBytes(const State& state, const RegionalDates& dates);
+RecoveryKept WriteRecovery(const std::string& startDirectory, std::string_view bytes);
 
 // Removes the recovery file: only a regular file of that name, never a link or what it leads
 // to; nothing there is no failure. Throws FileError when it cannot be removed.
