@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "app/busy_feedback.h"
+#include "app/recovery_offer.h"
 #include "app/tform1.h"
 #include "app/user_settings.h"
 #include "base/text.h"
@@ -75,9 +76,11 @@ int RunMainWindow(Dialogs& dialogs, const StartInputs& inputs) {
         std::optional<State> state =
             LoadOrRestore(dialogs, PathText(start->directory), dates, Now());
         if (!state) return 1;
+        const bool recovered = OfferRecovery(dialogs, *state, dates, Now());
         RememberStartDirectory(start->directory);
         TForm1 form(dialogs, dates, std::move(*state), &Today, &Now);
         form.HoldLock(std::move(start->lock));
+        if (recovered) form.TakeRecoveredChanges();
         form.show();
         return QApplication::exec();
     } catch (const std::bad_alloc&) {

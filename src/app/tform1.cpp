@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include "app/widget_text.h"
@@ -86,6 +87,8 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     MainPanel.show();
     TourPanel.hide();
     FitToScreen();
+    recovery_ = std::make_unique<RecoveryKeeper>(
+        state_, dates_, [this] { return changes_; }, [this] { return busy_; });
 }
 
 void TForm1::BuildWindow() {
@@ -292,6 +295,10 @@ void TForm1::TourBackClick() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A close that goes ahead leaves nothing to recover: saved, or dropped by the user.
+    const auto settled = qScopeGuard([&] {
+        if (event->isAccepted()) recovery_->Settled();
+    });
     if (busy_) {  // a save or a generation is still writing
         event->ignore();
         return;

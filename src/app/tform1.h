@@ -26,6 +26,7 @@
 #include "app/dialogs.h"
 #include "app/eliding_label.h"
 #include "app/help_buttons.h"
+#include "app/recovery_keeper.h"
 #include "base/date_time.h"
 #include "model/state.h"
 #include "platform/clock.h"
@@ -91,6 +92,12 @@ public:
     void RestoreVersionClick();
     // "Rachowniki — FOLDER", the folder shortened in the middle when long.
     QString BaseTitle() const;
+    // The records came from the recovery file of a window that ended before saving them: they
+    // are unsaved changes, so closing asks (app/recovery_offer.h).
+    void TakeRecoveredChanges() {
+        state_.siteGenerated = false;
+        RecordsChanged();
+    }
 
     // Members in parent-before-child order: they are destroyed children first.
     QFrame MainPanel;
@@ -279,6 +286,8 @@ private:
     std::function<DateTime()> today_;
     std::function<LocalTime()> now_;
     std::unique_ptr<DatabaseLock> lock_;
+    // Unsaved records in the recovery file; after state_, which it reads.
+    std::unique_ptr<RecoveryKeeper> recovery_;
     // Steps that changed the records since the start: a hint, no proof, of a change.
     std::uint64_t changes_ = 0;
     // The count at which the records were last compared with stat.dat, and whether they

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
+#include "app/recovery_offer.h"
 #include "app/start_directory.h"
 #include "app/start_up.h"
 #include "app/tform1.h"
@@ -62,6 +63,8 @@ bool TForm1::SettleChangesBefore(const QString& caption, const QString& action) 
 }
 
 void TForm1::ShowDatabase(State state) {
+    // The records shown so far were saved or dropped before this.
+    recovery_->Settled();
     state_ = std::move(state);
     state_.siteGenerated = true;
     RecordsOnDisk();
@@ -119,7 +122,9 @@ void TForm1::DataFolderClick() {
     // The other folder's lock is taken before this one's is let go: at no moment is either
     // database open to a second program.
     lock_ = std::move(lock);
+    const bool recovered = OfferRecovery(dialogs_, loaded, dates_, now_());
     ShowDatabase(std::move(loaded));
+    if (recovered) TakeRecoveredChanges();
     RememberStartDirectory(folder);
 }
 

@@ -74,6 +74,7 @@ bool TForm1::SaveOrRefuse(const QString& unsavedNote) {
         return false;
     }
     QString unsynced;
+    recovery_->BeforeSave();
     try {
         const LocalTime now = now_();
         RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
@@ -90,6 +91,7 @@ bool TForm1::SaveOrRefuse(const QString& unsavedNote) {
         return false;
     }
     RecordsOnDisk();
+    recovery_->Settled();
     if (!unsynced.isEmpty()) Refuse(unsynced);
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include "cli/cli.h"
 #include "model/database.h"
+#include "model/database_recovery.h"
+#include "platform/path_text.h"
 
 namespace rach::cli {
 
@@ -17,6 +19,11 @@ int RunCheck(const Context& context, const std::vector<std::string>& args) {
         return kExitFailure;
     std::cout << "gracze: " << counts.players << ", turnieje: " << counts.tours
               << ", partie: " << counts.games << "\n";
+    // The counts are stat.dat's; what a window typed and did not save is not among them.
+    if (RecoveryPresent(context.startDirectory))
+        std::cerr << "Uwaga: plik " << PathForMessage(RecoveryPath(context.startDirectory))
+                  << " to niezapisane zmiany okna programu; uruchom Rachowniki w tym folderze, "
+                     "aby je przywrócić albo odrzucić.\n";
     std::cout.flush();
     return std::cout ? kExitOk : kExitFailure;
 }

@@ -18,7 +18,9 @@ struct CommandHelp {
 const CommandHelp kCommands[] = {
     {"check",
      "Odczytuje stat.dat z katalogu startowego, sprawdza, czy jest cały i nieuszkodzony, i\n"
-     "wypisuje, ile zawiera: \"gracze: P, turnieje: T, partie: G\". Niczego nie zapisuje.\n"},
+     "wypisuje, ile zawiera: \"gracze: P, turnieje: T, partie: G\". Niczego nie zapisuje.\n"
+     "Plik .rachowniki-odzysk w katalogu (niezapisane zmiany okna) zgłasza na standardowym\n"
+     "wyjściu błędów.\n"},
     {"generate",
      "Tworzy rachowniki (stronę ze statystykami) gracza o tej nazwie i tym katalogu, tak jak\n"
      "przycisk \"Generuj rachowniki\" w oknie, ale bez zapisywania stat.dat. Z --all tworzy\n"

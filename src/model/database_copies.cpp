@@ -267,18 +267,26 @@ void EarlierVersion::Prune(const CivilDate& today) {
     }
 }
 
-std::string CopyDescription(const DatabaseCopy& copy, const RegionalDates& dates) {
-    std::string text = Cp1250ToUtf8(dates.ShortDate(
-        *EncodeDate(copy.time.date.year, copy.time.date.month, copy.time.date.day)));
+std::string MomentDescription(const LocalTime& time, const RegionalDates& dates) {
+    std::string text =
+        Cp1250ToUtf8(dates.ShortDate(*EncodeDate(time.date.year, time.date.month, time.date.day)));
     const auto two = [](int value) {
         return std::string{static_cast<char>('0' + value / 10),
                            static_cast<char>('0' + value % 10)};
     };
-    text += ' ' + two(copy.time.hour) + ':' + two(copy.time.minute) + ':' + two(copy.time.second);
+    return text + ' ' + two(time.hour) + ':' + two(time.minute) + ':' + two(time.second);
+}
+
+std::string CountsDescription(std::size_t players, std::size_t tournaments, std::size_t games) {
+    return "gracze: " + IntToStr(static_cast<std::int64_t>(players)) +
+           ", turnieje: " + IntToStr(static_cast<std::int64_t>(tournaments)) +
+           ", partie: " + IntToStr(static_cast<std::int64_t>(games));
+}
+
+std::string CopyDescription(const DatabaseCopy& copy, const RegionalDates& dates) {
+    const std::string text = MomentDescription(copy.time, dates);
     if (!copy.readable) return text + " – nie można jej odczytać: " + copy.problem;
-    return text + " – gracze: " + IntToStr(static_cast<std::int64_t>(copy.players)) +
-           ", turnieje: " + IntToStr(static_cast<std::int64_t>(copy.tournaments)) +
-           ", partie: " + IntToStr(static_cast<std::int64_t>(copy.games));
+    return text + " – " + CountsDescription(copy.players, copy.tournaments, copy.games);
 }
 
 std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,

@@ -83,6 +83,10 @@ struct DatabaseCopy {
 // A copy's moment and what it holds, UTF-8, as the window's list and the command line show it:
 // "22.12.2026 12:00:00 – gracze: 3, turnieje: 6, partie: 18" (the short date format of dates).
 std::string CopyDescription(const DatabaseCopy& copy, const RegionalDates& dates);
+// Its two halves, for other records described the same way: "22.12.2026 12:00:00" and
+// "gracze: 3, turnieje: 6, partie: 18".
+std::string MomentDescription(const LocalTime& time, const RegionalDates& dates);
+std::string CountsDescription(std::size_t players, std::size_t tournaments, std::size_t games);
 
 // The copies of the start directory, newest first in the order of saves, each read to count
 // what it holds. A start directory without copies gives an empty list; a kopie that is a link or

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "model/database.h"
+#include "model/database_recovery.h"
+#include "platform/path_text.h"
 #include "platform/regional_dates.h"
 #include "support/cli_run.h"
 #include "support/file_bytes.h"
@@ -74,6 +76,21 @@ TEST_F(CliCheck, ReportsAFolderWithoutTheFileAnEmptyFileAndADamagedOne) {
               "rachowniki-cli: Plik stat.dat: data '99.99.2024' w wierszu 4 nie pasuje do formatu "
               "daty ustawień regionalnych (" +
                   rach::testing::TestDates("pl_PL").shortPattern() + ")\n");
+}
+
+TEST_F(CliCheck, TellsOfAWindowsUnsavedChanges) {
+    rach::testing::WriteBytes(dir_.path() / "stat.dat", "");
+    State state;
+    state.startDirectory = dir_.text();
+    state.players.push_back(
+        Player_{"Ewa", "ewa", {Tour_{"A", EncodeDate(2024, 3, 5).value(), 1, {}}}});
+    ASSERT_EQ(KeepRecovery(state, rach::testing::TestDates("pl_PL")), RecoveryKept::written);
+    const CliRun result = Check();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "gracze: 0, turnieje: 0, partie: 0\n") << "stat.dat's counts";
+    EXPECT_EQ(result.err, "Uwaga: plik " + PathForMessage(RecoveryPath(dir_.text())) +
+                              " to niezapisane zmiany okna programu; uruchom Rachowniki w tym "
+                              "folderze, aby je przywrócić albo odrzucić.\n");
 }
 
 TEST_F(CliCheck, WrongArgumentsExitWithTwo) {

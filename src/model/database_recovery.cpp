@@ -1,0 +1,132 @@
+#include "model/database_recovery.h"
+
+#include <algorithm>
+#include <string_view>
+#include <system_error>
+
+#include "model/database_copies.h"
+#include "platform/file_io.h"
+#include "platform/path_text.h"
+
+namespace rach {
+
+namespace {
+
+bool NoRecordsToWrite(const Players& players) {
+    return std::all_of(players.begin(), players.end(),
+                       [](const Player_& player) { return player.tours.empty(); });
+}
+
+DatabaseCounts CountsOf(const Players& players) {
+    DatabaseCounts counts;
+    for (const Player_& player : players) {
+        if (player.tours.empty()) continue;  // not in the file
+        ++counts.players;
+        counts.tours += player.tours.size();
+        for (const Tour_& tour : player.tours) counts.games += tour.games.size();
+    }
+    return counts;
+}
+
+// The reader names stat.dat, whose format this is; the damage is this file's.
+std::string DamageOfThisFile(std::string message) {
+    constexpr std::string_view kDatabaseNamed = "Plik stat.dat";
+    if (message.starts_with(kDatabaseNamed))
+        message.replace(0, kDatabaseNamed.size(), std::string("Plik ") + kRecoveryFileName);
+    return message;
+}
+
+}  // namespace
+
+std::filesystem::path RecoveryPath(const std::string& startDirectory) {
+    return PathFromUtf8(startDirectory) / kRecoveryFileName;
+}
+
+RecoveryKept KeepRecovery(const State& state, const RegionalDates& dates) {
+    const std::optional<std::string> bytes = RecoveryBytes(state, dates);
+    if (!bytes) {
+        RemoveRecovery(state.startDirectory);
+        return RecoveryKept::removed;
+    }
+    return WriteRecovery(state.startDirectory, *bytes);
+}
+
+std::optional<std::string> RecoveryBytes(const State& state, const RegionalDates& dates) {
+    // A missing stat.dat and no records to write: a save would add nothing worth recovering.
+    if (DatabaseFileMatches(state, dates) ||
+        (!StampOf(DatabasePath(state.startDirectory)).exists && NoRecordsToWrite(state.players)))
+        return std::nullopt;
+    return FormatDatabase(state.players, dates, state.databaseDates);
+}
+
+RecoveryKept WriteRecovery(const std::string& startDirectory, std::string_view bytes) {
+    const std::filesystem::path path = RecoveryPath(startDirectory);
+    // AtomicFile writes through a link; this file's name leads nowhere else.
+    if (IsLink(path))
+        throw FileError("Nie można zapisać niezapisanych zmian w pliku " + PathForMessage(path) +
+                        ": " + kSymbolicLink);
+    AtomicFile file(path, AtomicFile::unlessSame);
+    file.Write(bytes);
+    return file.Commit() == CommitOutcome::unchanged ? RecoveryKept::unchanged
+                                                     : RecoveryKept::written;
+}
+
+void RemoveRecovery(const std::string& startDirectory) {
+    const std::filesystem::path path = RecoveryPath(startDirectory);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular)
+        return;  // nothing there, or something that is not the program's file
+    if (!std::filesystem::remove(path, ec) && ec && ec != std::errc::no_such_file_or_directory)
+        throw FileError("Nie można usunąć pliku " + PathForMessage(path) + ": " +
+                        ErrorCodeText(ec));
+}
+
+std::optional<FoundRecovery> FindRecovery(const State& state, const RegionalDates& dates) {
+    FoundRecovery found;
+    found.path = RecoveryPath(state.startDirectory);
+    if (IsLink(found.path)) {
+        found.problem = kSymbolicLink;
+        return found;
+    }
+    RemoveLeftoverTemporaries(found.path);
+    std::string bytes;
+    switch (ReadWholeFile(found.path, bytes, found.problem)) {
+        case ReadStatus::notFound: return std::nullopt;
+        case ReadStatus::failed: return found;
+        case ReadStatus::ok: break;
+    }
+    found.time = ModifiedLocalTime(found.path);
+    if (bytes == FormatDatabase(state.players, dates, state.databaseDates)) {
+        // stat.dat holds these records: the window ended after they were saved.
+        RemoveRecovery(state.startDirectory);
+        return std::nullopt;
+    }
+    try {
+        found.players = ParseDatabase(std::move(bytes), dates);
+    } catch (const DatabaseError& damage) {
+        found.problem = DamageOfThisFile(damage.what());
+        return found;
+    }
+    found.counts = CountsOf(found.players);
+    found.databaseCounts = CountsOf(state.players);
+    return found;
+}
+
+bool RecoveryPresent(const std::string& startDirectory) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(RecoveryPath(startDirectory), ec).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+void KeepRecoveryAsCopy(const std::string& startDirectory, const LocalTime& now) {
+    const std::filesystem::path path = RecoveryPath(startDirectory);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular)
+        return;
+    EarlierVersion copy(CopiesFolder(startDirectory));
+    copy.Keep(path, now);
+    copy.Prune(now.date);
+    RemoveRecovery(startDirectory);
+}
+
+}  // namespace rach
