@@ -37,8 +37,9 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices in every folder, also with an extension.
-bool IsDeviceName(std::string_view part) {
+}  // namespace
+
+bool IsWindowsDeviceName(std::string_view part) {
     std::string stem = Upper(part.substr(0, part.find('.')));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
     if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
@@ -46,21 +47,19 @@ bool IsDeviceName(std::string_view part) {
            stem[3] >= '1' && stem[3] <= '9';
 }
 
-bool IsReserved(char c) {
-    return static_cast<unsigned char>(c) < 32 || c == '<' || c == '>' || c == ':' || c == '"' ||
-           c == '|' || c == '?' || c == '*';
+bool IsWindowsReservedCharacter(char32_t c) {
+    return c < 32 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' ||
+           c == '*';
 }
-
-}  // namespace
 
 std::string TypedDirectoryProblem(std::string_view cp1250) {
     if (std::string problem = DirectoryTextProblem(cp1250); !problem.empty()) return problem;
     for (const std::string_view part : Parts(cp1250)) {
         if (part.empty() || part == ".") continue;
-        if (IsDeviceName(part))
+        if (IsWindowsDeviceName(part))
             return "„" + Cp1250ToUtf8(part) + "” to nazwa urządzenia w systemie Windows";
         for (const char c : part)
-            if (IsReserved(c))
+            if (IsWindowsReservedCharacter(static_cast<unsigned char>(c)))
                 return "nazwa zawiera znak, którego system Windows nie dopuszcza w nazwach plików";
         if (part.back() == '.' || part.back() == ' ')
             return "nazwa kończy się kropką lub spacją, co system Windows pomija";

@@ -34,6 +34,13 @@ std::string ControlByteProblem(std::string_view cp1250);
 // typed anywhere works on Windows too.
 std::string TypedDirectoryProblem(std::string_view cp1250);
 
+// Whether a name (one part of a path, ASCII or UTF-8) names a device on Windows in every folder:
+// CON, PRN, AUX, NUL, COM1-9 or LPT1-9 in any letter case, before any extension ("con.txt" too)
+// and with blanks before it ("nul .x"). The one rule for typed folders, system paths and pages.
+bool IsWindowsDeviceName(std::string_view part);
+// Whether Windows refuses the character in names: a control character or < > : " | ? *.
+bool IsWindowsReservedCharacter(char32_t c);
+
 // The site root a directory text names, as Windows compares folders: letter case, "\" or "/",
 // trailing dots and blanks of a part, "." and empty parts do not count. Two texts with one key
 // name one folder.

@@ -3,31 +3,10 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cwctype>
 
 #include "platform/path_text.h"
 
 namespace rach {
-
-namespace {
-
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices in every folder, also with an extension.
-bool IsDeviceName(std::wstring_view part) {
-    const std::wstring_view stem = part.substr(0, part.find(L'.'));
-    std::wstring upper;
-    for (wchar_t c : stem) upper += static_cast<wchar_t>(std::towupper(c));
-    while (!upper.empty() && (upper.back() == L' ')) upper.pop_back();
-    if (upper == L"CON" || upper == L"PRN" || upper == L"AUX" || upper == L"NUL") return true;
-    return upper.size() == 4 && (upper.starts_with(L"COM") || upper.starts_with(L"LPT")) &&
-           upper[3] >= L'1' && upper[3] <= L'9';
-}
-
-bool IsReserved(wchar_t c) {
-    return c < 32 || c == L'<' || c == L'>' || c == L':' || c == L'"' || c == L'|' || c == L'?' ||
-           c == L'*';
-}
-
-}  // namespace
 
 std::string SystemPathProblem(const std::filesystem::path& path) {
     // The long form's own "\\?\" (or "\\?\UNC\") is no part of a name.
@@ -40,10 +19,10 @@ std::string SystemPathProblem(const std::filesystem::path& path) {
     for (const std::filesystem::path& element : relative) {
         const std::wstring part = element.native();
         if (part == L"." || part == L"..") continue;
-        if (IsDeviceName(part))
+        if (IsWindowsDeviceName(PathText(element)))
             return "„" + PathText(element) + "” to nazwa urządzenia w systemie Windows";
         for (wchar_t c : part)
-            if (IsReserved(c))
+            if (IsWindowsReservedCharacter(c))
                 return "nazwa zawiera znak, którego system Windows nie dopuszcza w nazwach plików";
         if (!part.empty() && (part.back() == L'.' || part.back() == L' '))
             return "nazwa kończy się kropką lub spacją, co system Windows pomija";

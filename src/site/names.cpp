@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/path_text.h"
+
 namespace rach::site {
 
 namespace {
@@ -67,16 +69,6 @@ bool IsUnsafeInFileName(unsigned char c) {
         case '&': return true;
         default: return false;
     }
-}
-
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices on Windows, in any case and before any
-// extension ("con.x" too), so a page of that name could not be written there.
-bool IsWindowsDeviceName(std::string_view stem) {
-    std::string upper(stem.substr(0, stem.find('.')));
-    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
-    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-           upper[3] >= '1' && upper[3] <= '9';
 }
 
 }  // namespace
