@@ -12,6 +12,16 @@ namespace {
 constexpr std::string_view kDocumentsKey = "XDG_DOCUMENTS_DIR";
 constexpr std::string_view kHomeVariable = "$HOME";
 
+// The next line of a settings file, taken off text: its line end and leading blanks left out.
+std::string_view TakeLine(std::string_view& text) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    return line;
+}
+
 // The value of XDG_DOCUMENTS_DIR in user-dirs.dirs: a line XDG_DOCUMENTS_DIR="$HOME/..." or
 // "/...", the quotes' backslash escapes undone; the last such line counts, as the shell would
 // take it.
@@ -19,12 +29,7 @@ std::optional<std::string> UserDirsDocuments(std::string_view text,
                                              const std::filesystem::path& home) {
     std::optional<std::string> found;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
+        std::string_view line = TakeLine(text);
         if (!line.starts_with(kDocumentsKey) || line.substr(kDocumentsKey.size(), 2) != "=\"")
             continue;
         line.remove_prefix(kDocumentsKey.size() + 2);
@@ -161,12 +166,7 @@ std::string SettingsFileValue(std::string_view text, std::string_view key) {
     bool inGroup = false;
     std::string found;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
+        const std::string_view line = TakeLine(text);
         if (line.starts_with('[')) {
             const std::size_t close = line.find(']');
             inGroup = close != std::string_view::npos && line.substr(1, close - 1) == group;
