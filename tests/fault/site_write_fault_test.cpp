@@ -30,6 +30,7 @@
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
+#include "support/site_files.h"
 #include "support/test_dates.h"
 
 namespace rach {
@@ -192,11 +193,11 @@ TEST(ReplacedPage, KeepsThePermissionsOfTheOldOne) {
     EXPECT_EQ(file.st_mode & 07777, 0604u);
 }
 
-// Every regular file under root by its relative path.
+// Every regular file under root by its relative path, a state without the file it names.
 std::map<std::string, std::string> Pages(const fs::path& root) {
     std::map<std::string, std::string> pages;
     for (const auto& [path, contents] : Snapshot(root))
-        if (contents != "/") pages[path] = contents;
+        if (contents != "/") pages[path] = testing::WithoutItsFile(contents);
     return pages;
 }
 

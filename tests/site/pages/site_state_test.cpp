@@ -19,6 +19,7 @@
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
+#include "support/site_files.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
@@ -26,14 +27,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using rach::testing::ReadBytes;
-using rach::testing::ReadTree;
+using rach::testing::ReadSite;
 using rach::testing::ScratchDirectory;
+using rach::testing::WaitForTheClockToPass;
 using rach::testing::WriteBytes;
 
 const DateTime kToday = EncodeDate(2024, 5, 2).value();
 
-// Every file of the site dated an hour back: a site generated a while ago, whose pages are all
-// older than nothing but its state, as a generation leaves them.
+// Every page of the site dated an hour back (which no longer makes it look unchanged: its time
+// of change stays).
 void AgeSite(const fs::path& root) {
     const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const auto& entry : fs::recursive_directory_iterator(root))
@@ -46,6 +48,15 @@ struct Inputs {
     RegionalDates dates = rach::testing::TestDates("pl_PL");
     SiteOptions options;
 };
+
+// The site of in generated a while ago: every page older than its state, as a generation
+// leaves them when the clock has moved on since the pages it wrote last.
+void SettleSite(const ScratchDirectory& start, const Inputs& in) {
+    const fs::path root = start.path() / in.player.directory;
+    WaitForTheClockToPass(root);
+    fs::remove(root / kSiteStatePath);
+    GenerateSite(start.text(), in.player, in.dates, kToday, in.options);
+}
 
 Inputs SomeInputs() {
     Inputs inputs;
@@ -127,16 +138,18 @@ TEST(SiteState, EveryChangeRewritesWhatAFreshGenerationWrites) {
         Inputs inputs = SomeInputs();
         const fs::path root = start.path() / "site";
         GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
-        AgeSite(root);
+        SettleSite(start, inputs);
         change.apply(inputs, root);
         const PageCounts again =
             GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
 
         ScratchDirectory fresh;
         GenerateSite(fresh.text(), inputs.player, inputs.dates, kToday, inputs.options);
-        const auto expected = ReadTree(fresh.path() / "site");
-        EXPECT_TRUE(ReadTree(root) == expected);
-        for (const auto& [file, bytes] : expected) EXPECT_EQ(ReadBytes(root / file), bytes) << file;
+        const auto expected = ReadSite(fresh.path() / "site");
+        const auto site = ReadSite(root);
+        EXPECT_TRUE(site == expected);
+        for (const auto& [file, bytes] : expected)
+            EXPECT_TRUE(site.contains(file) && site.at(file) == bytes) << file;
         EXPECT_EQ(again.written + again.kept, expected.size());
         if (change.keepsMost) {
             EXPECT_GT(again.kept, again.written);
@@ -170,7 +183,7 @@ TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
         const Inputs inputs = SomeInputs();
         const fs::path root = start.path() / "site";
         GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
-        const auto expected = ReadTree(root);
+        const auto expected = ReadSite(root);
         for (const auto& entry : fs::directory_iterator(root / "players")) {
             std::string bytes = ReadBytes(entry.path());
             bytes[bytes.size() - 3] = 'X';
@@ -181,7 +194,7 @@ TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
         if (fs::exists(root / kSiteStatePath))
             fs::last_write_time(root / kSiteStatePath, fs::file_time_type::clock::now());
         GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
-        EXPECT_TRUE(ReadTree(root) == expected);
+        EXPECT_TRUE(ReadSite(root) == expected);
     }
 }
 
@@ -192,19 +205,19 @@ TEST(SiteState, AKeptPageTakesTheTemporaryFileLeftBesideIt) {
     const Inputs inputs = SomeInputs();
     const fs::path root = start.path() / "site";
     GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
-    AgeSite(root);
+    SettleSite(start, inputs);
     const fs::path page = SomePage(inputs, root);
     const fs::path leftover =
         page.parent_path() / ("." + page.filename().string() + ".rachowniki-tmp-a1B2c3");
     WriteBytes(leftover, "<html>urwane");
-    const auto before = ReadTree(root);
+    const auto before = ReadSite(root);
 
     const PageCounts again = GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
     EXPECT_EQ(again.written, 0u);
     EXPECT_FALSE(fs::exists(leftover));
     auto expected = before;
     expected.erase(fs::relative(leftover, root).generic_string());
-    EXPECT_TRUE(ReadTree(root) == expected);
+    EXPECT_TRUE(ReadSite(root) == expected);
 }
 
 TEST(SiteState, ReadsBackWhatItWritesAndNothingCutShort) {
@@ -212,14 +225,17 @@ TEST(SiteState, ReadsBackWhatItWritesAndNothingCutShort) {
     const std::vector<PageRecord> records = {{suffixes[0], {1, 2}, 300, {}},
                                              {suffixes[1], {~0ull, 0}, 0, {}},
                                              {suffixes[2], {5, 6}, 7, {}}};
-    const std::string text = FormatSiteState(records);
+    const FileIdentity self{0xFD01, ~0ull, -1'700'000'000'123'456'789};
+    const std::string text = FormatSiteState(records, self);
     const auto back = ParseSiteState(text);
     ASSERT_TRUE(back.has_value());
-    ASSERT_EQ(back->size(), 2u);  // a name with a tab cannot be told: that page is always built
+    EXPECT_EQ(back->self, self);
+    // A name with a tab cannot be told: that page is always built.
+    ASSERT_EQ(back->records.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ((*back)[i].suffix, records[i].suffix);
-        EXPECT_EQ((*back)[i].inputs, records[i].inputs);
-        EXPECT_EQ((*back)[i].size, records[i].size);
+        EXPECT_EQ(back->records[i].suffix, records[i].suffix);
+        EXPECT_EQ(back->records[i].inputs, records[i].inputs);
+        EXPECT_EQ(back->records[i].size, records[i].size);
     }
     for (std::size_t cut = 0; cut < text.size(); ++cut)
         EXPECT_FALSE(ParseSiteState(text.substr(0, cut)).has_value()) << cut;
