@@ -16,6 +16,7 @@
 #include "platform/regional_dates.h"
 #include "site/generators.h"
 #include "site/names.h"
+#include "site/site_writer.h"
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
@@ -218,6 +219,158 @@ TEST(SiteState, AKeptPageTakesTheTemporaryFileLeftBesideIt) {
     auto expected = before;
     expected.erase(fs::relative(leftover, root).generic_string());
     EXPECT_TRUE(ReadSite(root) == expected);
+}
+
+// How many of the pages the site's state lists the next generation would keep unbuilt.
+std::size_t TrustedPages(const ScratchDirectory& start, const std::string& directory) {
+    const std::string text = ReadBytes(start.path() / directory / kSiteStatePath);
+    const auto state = ParseSiteState(text);
+    if (!state) return 0;
+    const SiteWriter writer(start.text(), directory);
+    std::size_t trusted = 0;
+    for (const PageRecord& record : state->records) {
+        const std::string_view folder = record.suffix.substr(0, record.suffix.rfind('/'));
+        trusted += writer.FindUnchanged(folder, record.inputs).has_value() ? 1 : 0;
+    }
+    return trusted;
+}
+
+// A score one point higher in the first game of the first tournament: its opponent's page
+// changes but keeps its size, so only the times and the state tell it changed.
+void ScoreOnePointUp(Inputs& in) { in.player.tours.front().games.front().score += 1; }
+void ScoreOnePointDown(Inputs& in) { in.player.tours.front().games.front().score -= 1; }
+
+fs::path ChangedPage(const Inputs& in, const fs::path& root) {
+    return root / "players" / OpponentFileName(in.player.tours.front().games.front().opponent);
+}
+
+enum class Trusted { every, allButTheChanged, none };
+
+struct Tampering {
+    const char* what;
+    // Done to the settled site at root of in, which it may generate again with other records;
+    // in ends as the records of the last generation.
+    std::function<void(const ScratchDirectory& start, Inputs& in, const fs::path& root)> apply;
+    Trusted trusted;  // the opponent pages the next generation keeps unbuilt
+};
+
+// The state as it was, put back after the records changed and were generated, and then the
+// records put back too: the state lists the changed page as its old bytes.
+void WithTheStateOfBefore(const ScratchDirectory& start, Inputs& in,
+                          const std::function<void(const fs::path& state)>& takeAside,
+                          const std::function<void(const fs::path& state)>& putBack) {
+    const fs::path state = start.path() / in.player.directory / kSiteStatePath;
+    takeAside(state);
+    ScoreOnePointUp(in);
+    GenerateSite(start.text(), in.player, in.dates, kToday, in.options);
+    putBack(state);
+    ScoreOnePointDown(in);
+}
+
+// Where a state is taken aside: beside the site root, out of the site.
+fs::path Aside(const fs::path& state) {
+    return state.parent_path().parent_path().parent_path() / "stan-kopia";
+}
+
+const Tampering kTamperings[] = {
+    {"nothing", [](const ScratchDirectory&, Inputs&, const fs::path&) {}, Trusted::every},
+    {"a page edited, its size and modification time given back",
+     [](const ScratchDirectory&, Inputs& in, const fs::path& root) {
+         const fs::path page = ChangedPage(in, root);
+         const auto time = fs::last_write_time(page);
+         std::string bytes = ReadBytes(page);
+         bytes[bytes.size() / 2] ^= 1;
+         WriteBytes(page, bytes);
+         fs::last_write_time(page, time);
+     },
+     Trusted::allButTheChanged},
+    {"a page edited, then the state touched",
+     [](const ScratchDirectory&, Inputs& in, const fs::path& root) {
+         std::string bytes = ReadBytes(ChangedPage(in, root));
+         bytes[bytes.size() / 2] ^= 1;
+         WriteBytes(ChangedPage(in, root), bytes);
+         fs::last_write_time(root / kSiteStatePath, fs::file_time_type::clock::now());
+     },
+     Trusted::none},
+    {"the state copied back over the newer one (cp)",
+     [](const ScratchDirectory& start, Inputs& in, const fs::path&) {
+         WithTheStateOfBefore(
+             start, in, [](const fs::path& state) { fs::copy_file(state, Aside(state)); },
+             [](const fs::path& state) { WriteBytes(state, ReadBytes(Aside(state))); });
+     },
+     Trusted::none},
+    {"the state copied back over the newer one, its times kept (cp -p)",
+     [](const ScratchDirectory& start, Inputs& in, const fs::path&) {
+         WithTheStateOfBefore(
+             start, in,
+             [](const fs::path& state) {
+                 fs::copy_file(state, Aside(state));
+                 fs::last_write_time(Aside(state), fs::last_write_time(state));
+             },
+             [](const fs::path& state) {
+                 WriteBytes(state, ReadBytes(Aside(state)));
+                 fs::last_write_time(state, fs::last_write_time(Aside(state)));
+             });
+     },
+     Trusted::none},
+    {"the state restored from a backup as a new file, its times kept",
+     [](const ScratchDirectory& start, Inputs& in, const fs::path&) {
+         WithTheStateOfBefore(
+             start, in,
+             [](const fs::path& state) {
+                 fs::copy_file(state, Aside(state));
+                 fs::last_write_time(Aside(state), fs::last_write_time(state));
+             },
+             [](const fs::path& state) {
+                 fs::remove(state);
+                 fs::rename(Aside(state), state);
+             });
+     },
+     Trusted::none},
+    {"the state moved away and back",
+     [](const ScratchDirectory& start, Inputs& in, const fs::path&) {
+         WithTheStateOfBefore(
+             start, in, [](const fs::path& state) { fs::rename(state, Aside(state)); },
+             [](const fs::path& state) { fs::rename(Aside(state), state); });
+     },
+     // The very file written, but before the changed page was written again.
+     Trusted::allButTheChanged},
+};
+
+// Whatever was done to the pages or the state, a generation leaves every page as a fresh one
+// writes it; what it keeps unbuilt is only what nothing touched since the state was written.
+TEST(SiteState, TamperedPagesOrStateAreBuiltAgain) {
+    for (const Tampering& tampering : kTamperings) {
+        SCOPED_TRACE(tampering.what);
+        ScratchDirectory start;
+        Inputs inputs = SomeInputs();
+        const fs::path root = start.path() / "site";
+        GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        SettleSite(start, inputs);
+        const std::uintmax_t size = fs::file_size(ChangedPage(inputs, root));
+        const std::size_t pages = TrustedPages(start, "site");
+        ASSERT_GT(pages, 1u);
+        tampering.apply(start, inputs, root);
+        ASSERT_EQ(fs::file_size(ChangedPage(inputs, root)), size);
+
+        const std::size_t trusted = TrustedPages(start, "site");
+        const PageCounts again =
+            GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        switch (tampering.trusted) {
+            case Trusted::every:
+                EXPECT_EQ(trusted, pages);
+                EXPECT_EQ(again.written, 0u);
+                break;
+            case Trusted::allButTheChanged: EXPECT_EQ(trusted, pages - 1); break;
+            case Trusted::none: EXPECT_EQ(trusted, 0u); break;
+        }
+
+        ScratchDirectory fresh;
+        GenerateSite(fresh.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        EXPECT_TRUE(ReadSite(root) == ReadSite(fresh.path() / "site"));
+        EXPECT_EQ(ReadBytes(ChangedPage(inputs, root)),
+                  ReadBytes(ChangedPage(inputs, fresh.path() / "site")));
+    }
 }
 
 TEST(SiteState, ReadsBackWhatItWritesAndNothingCutShort) {
