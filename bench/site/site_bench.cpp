@@ -210,12 +210,17 @@ const OneMoreTournament& AfterOneTournament() {
 }
 
 // Puts the existing site back as it was before the tournament: its pages, then its state, as a
-// generation writes them. Only a generation can: a state written by hand names no file of its
-// own and is not trusted.
+// generation writes it (a state written by hand names no file of its own and is not trusted).
+// The pages are put back in place first, so that the generation finds them as it would write
+// them and writes none: their folders stay as the run before left them, older than the state.
 void RestoreExistingSite(const OneMoreTournament& after) {
     const fs::path root = Data().directory.path() / after.root;
-    for (const auto& [path, text] : after.before)
-        if (text.empty()) fs::remove(root / path);
+    for (const auto& [path, text] : after.before) {
+        if (text.empty())
+            fs::remove(root / path);
+        else
+            rach::testing::WriteBytes(root / path, text);
+    }
     Player_ existing = Data().player;
     existing.directory = after.root;
     site::GenerateSite(Data().directory.text(), existing, Data().dates, Data().today);

@@ -87,8 +87,6 @@ void SettleChanged(std::int64_t& changed, std::int64_t modified) {
 
 }  // namespace
 
-// Whether the file at name, as old found it, may be replaced; throws FileError else. Whether it
-// already holds bytes is the caller's to ask.
 void DirectoryHandle::RefuseUnlessReplaceable(std::string_view name, const Entry& old) const {
     const std::filesystem::path path = PathOf(name);
     switch (old.kind) {
