@@ -49,7 +49,6 @@ struct Fixture {
     Player_ player;
     std::vector<std::pair<fs::path, std::string>> files;  // relative path, bytes of one generation
     std::vector<fs::path> directories;                    // relative, parents first
-    std::string state;  // the state the generation left for the next one
     std::size_t opponents = 0;
 
     Fixture() {
@@ -75,10 +74,7 @@ struct Fixture {
                 continue;
             }
             // The site's state is the program's own, not a page: no floor writes it.
-            if (relative == site::kSiteStatePath) {
-                state = rach::testing::ReadBytes(entry.path());
-                continue;
-            }
+            if (relative == site::kSiteStatePath) continue;
             files.emplace_back(relative, rach::testing::ReadBytes(entry.path()));
         }
         for (const auto& entry : fs::directory_iterator(root / "players"))
@@ -177,7 +173,6 @@ struct OneMoreTournament {
     Player_ player;
     std::vector<std::pair<fs::path, std::string>> changed;  // relative path, new bytes
     std::vector<std::pair<fs::path, std::string>> before;   // relative path, old bytes
-    std::string state;                                      // the existing site's state
     std::string root;
 };
 
@@ -205,7 +200,6 @@ const OneMoreTournament& AfterOneTournament() {
         }
         fs::remove_all(probe);
         // The existing site: the one before the tournament.
-        result.state = Data().state;
         Player_ existing = Data().player;
         existing.directory = result.root = "existing";
         site::GenerateSite(Data().directory.text(), existing, Data().dates, Data().today);
@@ -216,7 +210,9 @@ const OneMoreTournament& AfterOneTournament() {
 }
 
 // Puts the existing site back as it was before the tournament: its pages, then its state, as a
-// generation writes them.
+// generation writes it (a state written by hand names no file of its own and is not trusted).
+// The pages are put back in place first, so that the generation finds them as it would write
+// them and writes none: their folders stay as the run before left them, older than the state.
 void RestoreExistingSite(const OneMoreTournament& after) {
     const fs::path root = Data().directory.path() / after.root;
     for (const auto& [path, text] : after.before) {
@@ -225,7 +221,9 @@ void RestoreExistingSite(const OneMoreTournament& after) {
         else
             rach::testing::WriteBytes(root / path, text);
     }
-    rach::testing::WriteBytes(root / site::kSiteStatePath, after.state);
+    Player_ existing = Data().player;
+    existing.directory = after.root;
+    site::GenerateSite(Data().directory.text(), existing, Data().dates, Data().today);
 }
 
 void RegenerateAfterOneTournament(benchmark::State& s) {

@@ -74,18 +74,24 @@ std::string DirectoryHandle::ReasonOf(std::string_view name, int error) const {
     return ErrnoText(error);
 }
 
-bool DirectoryHandle::ReplaceFile(std::string_view name, std::string_view bytes,
-                                  bool folderNew) const {
+namespace {
+
+// What a self-naming file's own writing and renaming take at most between its modification time
+// and its last change; a file changed later was touched, renamed or put back since.
+constexpr std::int64_t kSelfNamingSeconds = 2;
+
+// A system that keeps no time of change (0) has only the modification time to tell.
+void SettleChanged(std::int64_t& changed, std::int64_t modified) {
+    if (changed == 0) changed = modified;
+}
+
+}  // namespace
+
+void DirectoryHandle::RefuseUnlessReplaceable(std::string_view name, const Entry& old) const {
     const std::filesystem::path path = PathOf(name);
-    if (const std::string problem = NameProblem(path); !problem.empty())
-        Fail("Nie można utworzyć pliku", path, problem);
-    Entry old;
-    if (const int error = folderNew ? ENOENT : EntryOf(name, old); error != 0 && error != ENOENT)
-        Fail("Nie można utworzyć pliku", path, ErrnoText(error));
     switch (old.kind) {
         case EntryKind::none: break;
         case EntryKind::file:
-            if (old.size == bytes.size() && Holds(name, bytes)) return false;
             // The rename would part the file from its other names, which the user made on
             // purpose (or to have an outside file overwritten).
             if (old.links > 1) Fail("Nie można zapisać pliku", path, kHardLinked);
@@ -95,12 +101,60 @@ bool DirectoryHandle::ReplaceFile(std::string_view name, std::string_view bytes,
         case EntryKind::folder: Fail("Nie można utworzyć pliku", path, ErrnoText(EISDIR));
         case EntryKind::other: Fail("Nie można utworzyć pliku", path, kNotARegularFile);
     }
+}
 
+DirectoryHandle::Entry DirectoryHandle::EntryToReplace(std::string_view name,
+                                                       bool folderNew) const {
+    const std::filesystem::path path = PathOf(name);
+    if (const std::string problem = NameProblem(path); !problem.empty())
+        Fail("Nie można utworzyć pliku", path, problem);
+    Entry old;
+    if (const int error = folderNew ? ENOENT : EntryOf(name, old); error != 0 && error != ENOENT)
+        Fail("Nie można utworzyć pliku", path, ErrnoText(error));
+    SettleChanged(old.changed, old.modified);
+    return old;
+}
+
+bool DirectoryHandle::ReplaceFile(std::string_view name, std::string_view bytes,
+                                  bool folderNew) const {
+    const Entry old = EntryToReplace(name, folderNew);
+    if (old.kind == EntryKind::file && old.size == bytes.size() && Holds(name, bytes)) return false;
+    RefuseUnlessReplaceable(name, old);
+    PutInPlace(name, [&](std::string_view temporary, bool& created) {
+        return WriteNewFile(temporary, bytes, old, created);
+    });
+    return true;
+}
+
+bool DirectoryHandle::NamesItself(const FileStamp& stamp, const FileIdentity& named) {
+    return stamp.identity == named &&
+           stamp.changed - stamp.modified <= kSelfNamingSeconds * TicksPerSecond();
+}
+
+bool DirectoryHandle::ReplaceSelfNamingFile(
+    std::string_view name, const std::function<std::string(const FileIdentity&)>& bytesFor) const {
+    const Entry old = EntryToReplace(name, false);
+    if (old.kind == EntryKind::file &&
+        NamesItself({old.size, old.modified, old.changed, old.identity}, old.identity)) {
+        const std::string bytes = bytesFor(old.identity);
+        if (old.size == bytes.size() && Holds(name, bytes)) return false;
+    }
+    RefuseUnlessReplaceable(name, old);
+    PutInPlace(name, [&](std::string_view temporary, bool& created) {
+        return WriteNewSelfNamingFile(temporary, bytesFor, old, created);
+    });
+    return true;
+}
+
+void DirectoryHandle::PutInPlace(
+    std::string_view name,
+    const std::function<int(std::string_view temporary, bool& created)>& write) const {
+    const std::filesystem::path path = PathOf(name);
     std::string temporary;
     for (int attempt = 0;; ++attempt) {
         temporary = TemporaryName(name, RandomLetters());
         bool created = false;
-        const int error = WriteNewFile(temporary, bytes, old, created);
+        const int error = write(temporary, created);
         if (error == 0) break;
         if (created) Remove(temporary);
         if (error == EEXIST && attempt < kTemporaryAttempts) continue;
@@ -110,13 +164,13 @@ bool DirectoryHandle::ReplaceFile(std::string_view name, std::string_view bytes,
         Remove(temporary);
         Fail("Nie można zastąpić pliku", path, ErrnoText(error));
     }
-    return true;
 }
 
 std::optional<DirectoryHandle::FileStamp> DirectoryHandle::StampOf(std::string_view name) const {
     Entry entry;
     if (EntryOf(name, entry, false) != 0 || entry.kind != EntryKind::file) return std::nullopt;
-    return FileStamp{entry.size, entry.modified};
+    SettleChanged(entry.changed, entry.modified);
+    return FileStamp{entry.size, entry.modified, entry.changed, entry.identity};
 }
 
 std::optional<std::int64_t> DirectoryHandle::Modified() const {
@@ -129,7 +183,10 @@ bool DirectoryHandle::ReadWhole(std::string_view name, std::size_t limit, std::s
                                 FileStamp& stamp) const {
     bytes.clear();
     if (!NameProblem(PathOf(name)).empty()) return false;
-    if (ReadRegularFile(name, limit, bytes, stamp) == 0) return true;
+    if (ReadRegularFile(name, limit, bytes, stamp) == 0) {
+        SettleChanged(stamp.changed, stamp.modified);
+        return true;
+    }
     bytes.clear();
     return false;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,12 +56,39 @@ public:
     // name first.
     bool ReplaceFile(std::string_view name, std::string_view bytes, bool folderNew = false) const;
 
-    // What tells whether a regular file changed without reading it: its size and its time of
-    // last change (in the system's own units, comparable between files of one folder).
+    // Which file a name leads to: its device (volume) and its number there, and its time of
+    // last modification. A copy, even one that keeps the times, is another file; a file put
+    // back by hand has another modification time.
+    struct FileIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t index = 0;
+        std::int64_t modified = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+
+    // What tells whether a regular file changed without reading it: its size, its time of last
+    // modification, which tools can set back (touch -r, cp -p, archives), and its time of last
+    // change, which they cannot (the modification time where a system keeps none). Times are in
+    // the system's own units, comparable between files of one volume.
     struct FileStamp {
         std::uint64_t size = 0;
         std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        FileIdentity identity;
     };
+    // Whether the file of stamp is the very one whose bytes named itself as named, untouched
+    // since they were written: the same file with the same modification time, changed no later
+    // than the little its own writing and renaming take after it.
+    static bool NamesItself(const FileStamp& stamp, const FileIdentity& named);
+
+    // A file whose bytes name the file they are in (bytesFor(its identity) gives them), put in
+    // place like ReplaceFile: the new file is made, its identity asked, the bytes written, its
+    // modification time set back to the moment it was made (so that the identity holds), then
+    // it is renamed over name. A file at name that holds bytesFor(its own identity) and that
+    // NamesItself is left as it is; returns whether the file was written.
+    bool ReplaceSelfNamingFile(
+        std::string_view name,
+        const std::function<std::string(const FileIdentity&)>& bytesFor) const;
     // The stamp of the regular file name; nothing when no regular file is there (a link is not
     // followed) or it cannot be asked.
     std::optional<FileStamp> StampOf(std::string_view name) const;
@@ -98,6 +126,8 @@ private:
         std::uint64_t size = 0;
         std::uint64_t links = 0;
         std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        FileIdentity identity;
         std::uint32_t permissions = 0;  // POSIX mode bits; 0 where the system has none
         bool writable = true;
     };
@@ -125,6 +155,23 @@ private:
     // so that a failure after that can remove it.
     int WriteNewFile(std::string_view name, std::string_view bytes, const Entry& old,
                      bool& created) const;
+    // As WriteNewFile with the bytes of bytesFor the new file's identity; its modification time
+    // is then set back to the one that identity names.
+    int WriteNewSelfNamingFile(std::string_view name,
+                               const std::function<std::string(const FileIdentity&)>& bytesFor,
+                               const Entry& old, bool& created) const;
+    // The units of the times of FileStamp in a second.
+    static std::int64_t TicksPerSecond();
+    // What is at name, to be replaced (nothing looked for with folderNew); a name the system
+    // cannot take or cannot tell throws FileError.
+    Entry EntryToReplace(std::string_view name, bool folderNew) const;
+    // Throws FileError naming the file when old is not a file that may be replaced.
+    void RefuseUnlessReplaceable(std::string_view name, const Entry& old) const;
+    // Writes a new file beside name with write (WriteNewFile or WriteNewSelfNamingFile) and
+    // renames it over name; a failure removes it and throws FileError naming the file.
+    void PutInPlace(
+        std::string_view name,
+        const std::function<int(std::string_view temporary, bool& created)>& write) const;
     int Rename(std::string_view from, std::string_view to) const;
     int Remove(std::string_view name) const;
     int RemoveFolderEntry(std::string_view name) const;

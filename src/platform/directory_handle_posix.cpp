@@ -20,6 +20,15 @@ namespace {
 
 int Descriptor(std::intptr_t native) { return static_cast<int>(native); }
 
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+DirectoryHandle::FileIdentity IdentityOf(const struct stat& file) {
+    return {static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino),
+            Nanoseconds(file.st_mtim)};
+}
+
 }  // namespace
 
 void DirectoryHandle::Close() {
@@ -71,8 +80,9 @@ int DirectoryHandle::EntryOf(std::string_view name, Entry& entry, bool askWritab
                                           : EntryKind::other;
     entry.size = static_cast<std::uint64_t>(found.st_size);
     entry.links = static_cast<std::uint64_t>(found.st_nlink);
-    entry.modified =
-        static_cast<std::int64_t>(found.st_mtim.tv_sec) * 1'000'000'000 + found.st_mtim.tv_nsec;
+    entry.modified = Nanoseconds(found.st_mtim);
+    entry.changed = Nanoseconds(found.st_ctim);
+    entry.identity = IdentityOf(found);
     entry.permissions = static_cast<std::uint32_t>(found.st_mode & 07777);
     entry.writable = entry.kind != EntryKind::file || !askWritable ||
                      ::faccessat(Descriptor(native_), text.c_str(), W_OK, AT_EACCESS) == 0;
@@ -82,8 +92,7 @@ int DirectoryHandle::EntryOf(std::string_view name, Entry& entry, bool askWritab
 int DirectoryHandle::OwnModified(std::int64_t& modified) const {
     struct stat folder {};
     if (::fstat(Descriptor(native_), &folder) != 0) return errno;
-    modified =
-        static_cast<std::int64_t>(folder.st_mtim.tv_sec) * 1'000'000'000 + folder.st_mtim.tv_nsec;
+    modified = Nanoseconds(folder.st_mtim);
     return 0;
 }
 
@@ -98,8 +107,9 @@ int DirectoryHandle::ReadRegularFile(std::string_view name, std::size_t limit, s
     if (error == 0 && static_cast<std::uint64_t>(file.st_size) > limit) error = EFBIG;
     if (error == 0) {
         stamp.size = static_cast<std::uint64_t>(file.st_size);
-        stamp.modified =
-            static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1'000'000'000 + file.st_mtim.tv_nsec;
+        stamp.modified = Nanoseconds(file.st_mtim);
+        stamp.changed = Nanoseconds(file.st_ctim);
+        stamp.identity = IdentityOf(file);
         bytes.resize(static_cast<std::size_t>(file.st_size));
         std::size_t got = 0;
         while (got < bytes.size()) {
@@ -156,6 +166,26 @@ int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes,
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
 }
+
+int DirectoryHandle::WriteNewSelfNamingFile(
+    std::string_view name, const std::function<std::string(const FileIdentity&)>& bytesFor,
+    const Entry& old, bool& created) const {
+    file_steps::PrepareForWriting();
+    const int fd = ::openat(Descriptor(native_), std::string(name).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    created = fd >= 0;
+    if (fd < 0) return errno;
+    int error = old.kind == EntryKind::file && ::fchmod(fd, old.permissions) != 0 ? errno : 0;
+    struct stat made {};
+    if (error == 0 && ::fstat(fd, &made) != 0) error = errno;
+    if (error == 0) error = file_steps::WriteAll({fd}, bytesFor(IdentityOf(made)));
+    const timespec times[2] = {{0, UTIME_OMIT}, made.st_mtim};
+    if (error == 0 && ::futimens(fd, times) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
+std::int64_t DirectoryHandle::TicksPerSecond() { return 1'000'000'000; }
 
 int DirectoryHandle::Rename(std::string_view from, std::string_view to) const {
     return ::renameat(Descriptor(native_), std::string(from).c_str(), Descriptor(native_),

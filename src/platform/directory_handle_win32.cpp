@@ -30,6 +30,24 @@ HANDLE OpenEntry(const std::wstring& path, DWORD access, DWORD share) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+std::int64_t Ticks(const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
+}
+
+DirectoryHandle::FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+            Ticks(info.ftLastWriteTime)};
+}
+
+// The time of last change of the file of handle; 0 where the system keeps none.
+std::int64_t ChangeTimeOf(HANDLE handle) {
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return 0;
+    return basic.ChangeTime.QuadPart;
+}
+
 // A folder at path held so that no one can rename or remove it; reparse points followed only
 // when follow is set. 0 and the handle, or the reason (ELOOP for a reparse point not followed).
 int HoldFolder(const std::filesystem::path& path, bool follow, HANDLE& held) {
@@ -99,6 +117,7 @@ int DirectoryHandle::EntryOf(std::string_view name, Entry& entry, bool) const {
     const bool known = GetFileInformationByHandle(handle, &info) != 0;
     const DWORD error = GetLastError();
     const DWORD type = GetFileType(handle);
+    entry.changed = known ? ChangeTimeOf(handle) : 0;
     CloseHandle(handle);
     if (!known) return ErrnoOfSystemError(error);
     const DWORD attributes = info.dwFileAttributes;
@@ -108,9 +127,8 @@ int DirectoryHandle::EntryOf(std::string_view name, Entry& entry, bool) const {
                                                              : EntryKind::other;
     entry.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     entry.links = info.nNumberOfLinks;
-    entry.modified = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-        info.ftLastWriteTime.dwLowDateTime);
+    entry.modified = Ticks(info.ftLastWriteTime);
+    entry.identity = IdentityOf(info);
     entry.writable = !(attributes & FILE_ATTRIBUTE_READONLY);
     return 0;
 }
@@ -119,9 +137,7 @@ int DirectoryHandle::OwnModified(std::int64_t& modified) const {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(Handle(native_), &info))
         return ErrnoOfSystemError(GetLastError());
-    modified = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-        info.ftLastWriteTime.dwLowDateTime);
+    modified = Ticks(info.ftLastWriteTime);
     return 0;
 }
 
@@ -143,9 +159,9 @@ int DirectoryHandle::ReadRegularFile(std::string_view name, std::size_t limit, s
     if (error == 0 && size > limit) error = EFBIG;
     if (error == 0) {
         stamp.size = size;
-        stamp.modified = static_cast<std::int64_t>(
-            (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-            info.ftLastWriteTime.dwLowDateTime);
+        stamp.modified = Ticks(info.ftLastWriteTime);
+        stamp.changed = ChangeTimeOf(handle);
+        stamp.identity = IdentityOf(info);
         bytes.resize(static_cast<std::size_t>(size));
         std::size_t got = 0;
         while (got < bytes.size()) {
@@ -213,6 +229,30 @@ int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes,
     if (!CloseHandle(handle) && error == 0) error = ErrnoOfSystemError(GetLastError());
     return error;
 }
+
+int DirectoryHandle::WriteNewSelfNamingFile(
+    std::string_view name, const std::function<std::string(const FileIdentity&)>& bytesFor,
+    const Entry&, bool& created) const {
+    created = false;
+    const std::wstring system = SystemPath(PathOf(name));
+    if (system.empty()) return EINVAL;
+    const HANDLE handle =
+        CreateFileW(system.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
+    created = true;
+    BY_HANDLE_FILE_INFORMATION made{};
+    int error = GetFileInformationByHandle(handle, &made) ? 0 : ErrnoOfSystemError(GetLastError());
+    if (error == 0)
+        error = file_steps::WriteAll({reinterpret_cast<std::intptr_t>(handle)},
+                                     bytesFor(IdentityOf(made)));
+    if (error == 0 && !SetFileTime(handle, nullptr, nullptr, &made.ftLastWriteTime))
+        error = ErrnoOfSystemError(GetLastError());
+    if (!CloseHandle(handle) && error == 0) error = ErrnoOfSystemError(GetLastError());
+    return error;
+}
+
+std::int64_t DirectoryHandle::TicksPerSecond() { return 10'000'000; }
 
 int DirectoryHandle::Rename(std::string_view from, std::string_view to) const {
     const std::wstring source = SystemPath(PathOf(from)), target = SystemPath(PathOf(to));

@@ -12,7 +12,7 @@ namespace rach::site {
 namespace {
 
 // The first line: the program's version too, since a new version may build other bytes.
-std::string Header() { return std::string("Rachowniki ") + ProgramVersion() + " stan stron 1\r\n"; }
+std::string Header() { return std::string("Rachowniki ") + ProgramVersion() + " stan stron 2\r\n"; }
 
 constexpr std::string_view kEnd = "koniec ";
 
@@ -34,6 +34,12 @@ bool ReadHex(std::string_view text, std::uint64_t& value) {
     if (text.size() != 16) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + 16, value, 16);
     return error == std::errc() && end == text.data() + 16;
+}
+
+template <typename Number>
+bool ReadDecimal(std::string_view text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
 // The next field of line up to a tab (or the line's end), taken off line.
@@ -84,11 +90,12 @@ PageDigest::Value PageDigest::Finish() const {
     return {high, Finalize(b_ ^ high)};
 }
 
-std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text) {
+std::optional<SiteState> ParseSiteState(std::string_view text) {
     const std::string header = Header();
     if (!text.starts_with(header)) return std::nullopt;
     text.remove_prefix(header.size());
-    std::vector<PageRecord> records;
+    SiteState state;
+    std::vector<PageRecord>& records = state.records;
     records.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     while (!text.empty()) {
         const std::size_t end = text.find("\r\n");
@@ -97,26 +104,24 @@ std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text) {
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 2);
         if (line.starts_with(kEnd)) {
-            // The count closes the file: a state cut short is no state.
+            // The count and the file written close the state: a state cut short is no state.
+            line.remove_prefix(kEnd.size());
             std::size_t count = 0;
-            const std::string_view number = line.substr(kEnd.size());
-            const auto [at, error] =
-                std::from_chars(number.data(), number.data() + number.size(), count);
-            if (error != std::errc() || at != number.data() + number.size() ||
-                count != records.size() || !text.empty())
+            if (!ReadDecimal(Field(line), count) || count != records.size() ||
+                !ReadHex(Field(line), state.self.device) ||
+                !ReadHex(Field(line), state.self.index) ||
+                !ReadDecimal(Field(line), state.self.modified) || !line.empty() || !text.empty())
                 return std::nullopt;
-            return records;
+            return state;
         }
         PageRecord record;
         record.line = whole;
         record.suffix = Field(line);
         const std::string_view size = Field(line);
         if (record.suffix.empty() || !ReadHex(Field(line), record.inputs.high) ||
-            !ReadHex(Field(line), record.inputs.low) || !line.empty())
+            !ReadHex(Field(line), record.inputs.low) || !line.empty() ||
+            !ReadDecimal(size, record.size))
             return std::nullopt;
-        const auto [at, error] =
-            std::from_chars(size.data(), size.data() + size.size(), record.size);
-        if (error != std::errc() || at != size.data() + size.size()) return std::nullopt;
         records.push_back(record);
     }
     return std::nullopt;
@@ -163,28 +168,43 @@ bool IsSiteStateLine(std::string_view line, const PageRecord& record) {
     return line.substr(record.suffix.size()) == std::string_view(tail, end - tail);
 }
 
-std::string JoinSiteState(const std::vector<std::string_view>& lines) {
-    std::string text = Header();
-    std::size_t size = text.size() + 32;
+SiteStateBody JoinSiteState(const std::vector<std::string_view>& lines) {
+    SiteStateBody body{Header()};
+    std::size_t size = body.text.size() + 80;
     for (const std::string_view line : lines) size += line.size();
-    text.reserve(size);
-    std::size_t count = 0;
+    body.text.reserve(size);
     for (const std::string_view line : lines) {
         if (line.empty()) continue;
-        text += line;
-        ++count;
+        body.text += line;
+        ++body.records;
     }
+    return body;
+}
+
+std::string CloseSiteState(const SiteStateBody& body, const FileIdentity& self) {
+    char end[80];
+    char* out = std::to_chars(end, end + 24, body.records).ptr;
+    *out++ = '\t';
+    out = PutHex(out, self.device);
+    *out++ = '\t';
+    out = PutHex(out, self.index);
+    *out++ = '\t';
+    out = std::to_chars(out, out + 24, self.modified).ptr;
+    *out++ = '\r';
+    *out++ = '\n';
+    std::string text;
+    text.reserve(body.text.size() + kEnd.size() + static_cast<std::size_t>(out - end));
+    text += body.text;
     text += kEnd;
-    text += std::to_string(count);
-    text += "\r\n";
+    text.append(end, static_cast<std::size_t>(out - end));
     return text;
 }
 
-std::string FormatSiteState(const std::vector<PageRecord>& records) {
+std::string FormatSiteState(const std::vector<PageRecord>& records, const FileIdentity& self) {
     std::vector<std::string> lines;
     lines.reserve(records.size());
     for (const PageRecord& record : records) lines.push_back(SiteStateLine(record));
-    return JoinSiteState({lines.begin(), lines.end()});
+    return CloseSiteState(JoinSiteState({lines.begin(), lines.end()}), self);
 }
 
 }  // namespace rach::site

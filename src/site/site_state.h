@@ -1,9 +1,11 @@
 #pragma once
 // What the last generation of a site left in it: for each page whose inputs can be told without
 // building it, a digest of those inputs and the size of the file written. It is a file of the
-// site root (kSiteStateName), written last and replaced whole like the pages. A page whose
-// inputs are the same and whose file still is as that generation left it (the same size, not
-// changed since the state was written) is neither built nor read again.
+// site root (kSiteStateName), written last and replaced whole like the pages; its last line
+// names the file it was written to (DirectoryHandle::ReplaceSelfNamingFile), so a state copied
+// or put back is not taken for the one written. A page whose inputs are the same and whose file
+// still is as that generation left it (the same size, neither modified nor changed since the
+// state was written) is neither built nor read again.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/directory_handle.h"
+
 namespace rach::site {
+
+using FileIdentity = DirectoryHandle::FileIdentity;
 
 // The program's own file in every site, beside the record pages (the root and the other folders
 // hold only pages); no page has that name.
@@ -60,18 +66,28 @@ struct PageDigestHash {
     }
 };
 
-// The records of a state file's text (the suffixes point into text); nothing when the text is
-// not a whole state written by this version of the program.
-std::optional<std::vector<PageRecord>> ParseSiteState(std::string_view text);
-// The text of a state, CR LF line ends like the pages'. A suffix with a tab or a line end
-// cannot be told in it and is left out, so that page is always built.
-std::string FormatSiteState(const std::vector<PageRecord>& records);
+// A state as read: its records (the suffixes point into its text) and the file it names.
+struct SiteState {
+    std::vector<PageRecord> records;
+    FileIdentity self;
+};
+// Nothing when the text is not a whole state written by this version of the program.
+std::optional<SiteState> ParseSiteState(std::string_view text);
+// The text of a state written to the file self, CR LF line ends like the pages'. A suffix with
+// a tab or a line end cannot be told in it and is left out, so that page is always built.
+std::string FormatSiteState(const std::vector<PageRecord>& records, const FileIdentity& self);
 // The line of record in that text, its CR LF included; empty for a suffix it cannot tell.
 std::string SiteStateLine(const PageRecord& record);
 // Whether line (in a state's text, up to its CR LF included) is the one SiteStateLine gives.
 bool IsSiteStateLine(std::string_view line, const PageRecord& record);
-// The text of a state from the lines of its records, in order (empty ones are no record): the
-// lines can be made on several threads, each as its page is done.
-std::string JoinSiteState(const std::vector<std::string_view>& lines);
+// A state's text but its last line, from the lines of its records, in order (empty ones are no
+// record): the lines can be made on several threads, each as its page is done.
+struct SiteStateBody {
+    std::string text;
+    std::size_t records = 0;
+};
+SiteStateBody JoinSiteState(const std::vector<std::string_view>& lines);
+// The whole text of the state of body, written to the file self.
+std::string CloseSiteState(const SiteStateBody& body, const FileIdentity& self);
 
 }  // namespace rach::site

@@ -74,7 +74,9 @@ struct SiteWriter::Folder {
 // The state the last generation left, read when first asked for.
 struct SiteWriter::PreviousState {
     std::string text;
-    std::int64_t modified = 0;        // of the state file: a page changed since is not trusted
+    // When the state was written (the modification time it names); 0 for a state not trusted.
+    // A page modified or changed since is not trusted.
+    std::int64_t modified = 0;
     std::vector<PageRecord> records;  // views into text
     // Each record's place in records plus one, by its inputs' digest (open addressing; 0 free):
     // one block to make and free, not a node a record.
@@ -351,9 +353,12 @@ const SiteWriter::PreviousState& SiteWriter::PreviousLocked() const {
     DirectoryHandle folder;
     if (FolderLocked("", false).handle.OpenFolder(kSiteStateFolder, folder) == 0 &&
         folder.ReadWhole(kSiteStateName, kLargestState, previous.text, stamp)) {
-        previous.modified = stamp.modified;
-        if (auto records = ParseSiteState(previous.text)) {
-            previous.records = std::move(*records);
+        // Only the very file the last generation wrote: a copy put back, even one with its
+        // times kept, may list pages as they were before later generations changed them.
+        if (auto state = ParseSiteState(previous.text);
+            state && DirectoryHandle::NamesItself(stamp, state->self)) {
+            previous.modified = stamp.modified;
+            previous.records = std::move(state->records);
             previous.Index();
         }
     }
@@ -381,10 +386,12 @@ std::optional<SiteWriter::UnchangedPage> SiteWriter::FindUnchanged(
     // Only a page right in that folder: the state is a file anyone may have changed.
     const auto [recordFolder, name] = SplitSuffix(record.suffix);
     if (recordFolder != folder || name.empty()) return std::nullopt;
-    // Changed in the state's own tick of the clock or later, it may have changed after it.
+    // Changed in the state's own tick of the clock or later, it may have changed after it. The
+    // time of change too: the modification time alone is set back by touch -r or cp -p.
     const std::optional<DirectoryHandle::FileStamp> stamp =
         FolderAt(folder, false).handle.StampOf(name);
-    if (!stamp || stamp->size != record.size || stamp->modified >= previous.modified)
+    if (!stamp || stamp->size != record.size || stamp->modified >= previous.modified ||
+        stamp->changed >= previous.modified)
         return std::nullopt;
     return UnchangedPage{record.suffix, record.size, record.line};
 }
@@ -406,7 +413,16 @@ void SiteWriter::WriteSiteState() const {
     lines.reserve(open_->lines.size());
     for (const OpenFolders::Line& line : open_->lines)
         lines.push_back(line.made.empty() ? line.kept : std::string_view(line.made));
-    WriteCrLfPage(kSiteStatePath, JoinSiteState(lines));
+    const SiteStateBody body = JoinSiteState(lines);
+    const auto [folderSuffix, name] = SplitSuffix(kSiteStatePath);
+    Folder& folder = FolderAt(folderSuffix, false);
+    RemoveLeftovers(folder, name);
+    // Unchanged, the state names the file that holds it already, which is then kept.
+    if (folder.handle.ReplaceSelfNamingFile(
+            name, [&](const FileIdentity& self) { return CloseSiteState(body, self); }))
+        open_->written.fetch_add(1, std::memory_order_relaxed);
+    else
+        open_->kept.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SiteWriter::RemovePages(std::string_view folder,

@@ -81,9 +81,11 @@ public:
     std::size_t ReserveStateSlots(std::size_t count) const;
     // A page that need not be built: the last generation's state has a page of folder built
     // from the same inputs, and its file is as it left it (a regular file of the size written
-    // that has not changed since the state was written). Found by its inputs alone, before the
-    // page's own name is known; a site without a state (or with one of another version, or
-    // damaged) has none. The suffix views the writer's copy of the state.
+    // whose times of modification and of change are both earlier than the state's). Found by
+    // its inputs alone, before the page's own name is known; a site without a state (or with
+    // one of another version, damaged, or not the very file the last generation wrote: a copy
+    // put back, a state moved or touched) has none. The suffix views the writer's copy of the
+    // state.
     struct UnchangedPage {
         std::string_view suffix;
         std::uint64_t size = 0;

@@ -15,6 +15,7 @@
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
+#include "support/site_files.h"
 #include "support/test_dates.h"
 
 namespace rach {
@@ -24,7 +25,8 @@ namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 using testing::CliRun;
 
-// Every file below root by its path, the day of generation masked (a run may cross midnight).
+// Every file below root by its path, the day of generation masked (a run may cross midnight), a
+// state without the file it names.
 std::map<std::string, std::string> Tree(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -38,7 +40,7 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
         const std::string label = "Wygenerowane dnia: ";
         if (const std::size_t at = bytes.find(label); at != std::string::npos)
             bytes.replace(at + label.size(), bytes.find('<', at) - at - label.size(), "DATE");
-        files[name] = std::move(bytes);
+        files[name] = testing::WithoutItsFile(std::move(bytes));
     }
     return files;
 }

@@ -50,3 +50,12 @@ extern "C" int fsync(int fd) {
     static const auto real = rach::fault::Real<int (*)(int)>("fsync");
     return real(fd);
 }
+
+extern "C" int futimens(int fd, const timespec times[2]) {
+    if (rach::fault::g_failing == FailingCall::setFileTimes) {
+        errno = rach::fault::g_error;
+        return -1;
+    }
+    static const auto real = rach::fault::Real<int (*)(int, const timespec*)>("futimens");
+    return real(fd, times);
+}

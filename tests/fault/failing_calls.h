@@ -4,7 +4,7 @@
 
 namespace rach::fault {
 
-enum class FailingCall { none, rename, folderSync };
+enum class FailingCall { none, rename, folderSync, setFileTimes };
 
 // While it lives, the call fails with error (an errno value) every time.
 class CallFails {

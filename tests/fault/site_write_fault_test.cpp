@@ -1,6 +1,7 @@
 // Pages written while the site is attacked or the disk gives out: a folder of the site swapped
 // for a link to an outside folder during generation, a page that is a hard link to an outside
-// file, a write past the file-size limit and a generation killed midway. Nothing may be written
+// file, a write past the file-size limit, a state that cannot be dated and a generation killed
+// midway. Nothing may be written
 // outside, and every page must be the old or the new one whole.
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "failing_calls.h"
 #include "fault_support.h"
 #include "platform/directory_handle.h"
 #include "platform/file_io.h"
@@ -30,6 +32,7 @@
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
+#include "support/site_files.h"
 #include "support/test_dates.h"
 
 namespace rach {
@@ -192,11 +195,11 @@ TEST(ReplacedPage, KeepsThePermissionsOfTheOldOne) {
     EXPECT_EQ(file.st_mode & 07777, 0604u);
 }
 
-// Every regular file under root by its relative path.
+// Every regular file under root by its relative path, a state without the file it names.
 std::map<std::string, std::string> Pages(const fs::path& root) {
     std::map<std::string, std::string> pages;
     for (const auto& [path, contents] : Snapshot(root))
-        if (contents != "/") pages[path] = contents;
+        if (contents != "/") pages[path] = testing::WithoutItsFile(contents);
     return pages;
 }
 
@@ -265,6 +268,39 @@ TEST(PageWriteFailure, LeavesEveryPageOldOrNewWholeAndNoTemporaryFile) {
                 EXPECT_TRUE(result.pages.count(page)) << page << " was lost";
         }
     }
+}
+
+// The state's modification time is set back to the moment its file was made, which its bytes
+// name; when that fails, the new state is not put in place and the old one stays whole.
+TEST(StateWriteFailure, StopsNamingTheStateAndLeavesTheOldOne) {
+    ScratchDirectory scratch;
+    const fs::path root = scratch.path() / "site";
+    const Player_ before = PlayerIn("site", {.toursPerPlayer = 4, .gamesPerTour = 5, .seed = 8});
+    Player_ after = before;
+    after.tours.back().games.front().score += 1;
+    site::GenerateSite(scratch.text(), before, Dates(), Today());
+    const std::string oldState = ReadBytes(root / site::kSiteStatePath);
+    {
+        const fault::CallFails fails(fault::FailingCall::setFileTimes, EIO);
+        try {
+            site::GenerateSite(scratch.text(), after, Dates(), Today());
+            ADD_FAILURE() << "the generation reported success";
+        } catch (const FileError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find((root / site::kSiteStatePath).string() + ": " + ErrnoText(EIO)),
+                      std::string::npos)
+                << message;
+        }
+    }
+    EXPECT_EQ(ReadBytes(root / site::kSiteStatePath), oldState);
+    for (const auto& [page, bytes] : Pages(root))
+        EXPECT_EQ(page.find(kTemporaryMarker), std::string::npos) << "left behind: " << page;
+
+    site::GenerateSite(scratch.text(), after, Dates(), Today());
+    const fs::path fresh = scratch.path() / "fresh";
+    fs::create_directory(fresh);
+    site::GenerateSite(fresh.string(), after, Dates(), Today());
+    EXPECT_EQ(Pages(root), Pages(fresh / "site"));
 }
 
 TEST(GenerationKilledMidway, LeavesEveryPageOldOrNewWholeAndTheNextOneTidiesUp) {

@@ -11,6 +11,7 @@
 #include "site/extras/extras.h"
 #include "site/generators.h"
 #include "support/fixtures.h"
+#include "support/site_files.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
@@ -49,7 +50,8 @@ const ClassicFixture kClassic[] = {
 
 std::map<std::string, std::string> Site(const fs::path& root) {
     std::map<std::string, std::string> pages;
-    for (const std::string& file : FilesUnder(root)) pages[file] = ReadBytes(root / file);
+    for (const std::string& file : FilesUnder(root))
+        pages[file] = rach::testing::WithoutItsFile(ReadBytes(root / file));
     return pages;
 }
 

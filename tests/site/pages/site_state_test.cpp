@@ -16,9 +16,11 @@
 #include "platform/regional_dates.h"
 #include "site/generators.h"
 #include "site/names.h"
+#include "site/site_writer.h"
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
+#include "support/site_files.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
@@ -26,14 +28,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using rach::testing::ReadBytes;
-using rach::testing::ReadTree;
+using rach::testing::ReadSite;
 using rach::testing::ScratchDirectory;
+using rach::testing::WaitForTheClockToPass;
 using rach::testing::WriteBytes;
 
 const DateTime kToday = EncodeDate(2024, 5, 2).value();
 
-// Every file of the site dated an hour back: a site generated a while ago, whose pages are all
-// older than nothing but its state, as a generation leaves them.
+// Every page of the site dated an hour back (which no longer makes it look unchanged: its time
+// of change stays).
 void AgeSite(const fs::path& root) {
     const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const auto& entry : fs::recursive_directory_iterator(root))
@@ -46,6 +49,15 @@ struct Inputs {
     RegionalDates dates = rach::testing::TestDates("pl_PL");
     SiteOptions options;
 };
+
+// The site of in generated a while ago: every page older than its state, as a generation
+// leaves them when the clock has moved on since the pages it wrote last.
+void SettleSite(const ScratchDirectory& start, const Inputs& in) {
+    const fs::path root = start.path() / in.player.directory;
+    WaitForTheClockToPass(root);
+    fs::remove(root / kSiteStatePath);
+    GenerateSite(start.text(), in.player, in.dates, kToday, in.options);
+}
 
 Inputs SomeInputs() {
     Inputs inputs;
@@ -127,16 +139,18 @@ TEST(SiteState, EveryChangeRewritesWhatAFreshGenerationWrites) {
         Inputs inputs = SomeInputs();
         const fs::path root = start.path() / "site";
         GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
-        AgeSite(root);
+        SettleSite(start, inputs);
         change.apply(inputs, root);
         const PageCounts again =
             GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
 
         ScratchDirectory fresh;
         GenerateSite(fresh.text(), inputs.player, inputs.dates, kToday, inputs.options);
-        const auto expected = ReadTree(fresh.path() / "site");
-        EXPECT_TRUE(ReadTree(root) == expected);
-        for (const auto& [file, bytes] : expected) EXPECT_EQ(ReadBytes(root / file), bytes) << file;
+        const auto expected = ReadSite(fresh.path() / "site");
+        const auto site = ReadSite(root);
+        EXPECT_TRUE(site == expected);
+        for (const auto& [file, bytes] : expected)
+            EXPECT_TRUE(site.contains(file) && site.at(file) == bytes) << file;
         EXPECT_EQ(again.written + again.kept, expected.size());
         if (change.keepsMost) {
             EXPECT_GT(again.kept, again.written);
@@ -170,7 +184,7 @@ TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
         const Inputs inputs = SomeInputs();
         const fs::path root = start.path() / "site";
         GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
-        const auto expected = ReadTree(root);
+        const auto expected = ReadSite(root);
         for (const auto& entry : fs::directory_iterator(root / "players")) {
             std::string bytes = ReadBytes(entry.path());
             bytes[bytes.size() - 3] = 'X';
@@ -181,7 +195,7 @@ TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
         if (fs::exists(root / kSiteStatePath))
             fs::last_write_time(root / kSiteStatePath, fs::file_time_type::clock::now());
         GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
-        EXPECT_TRUE(ReadTree(root) == expected);
+        EXPECT_TRUE(ReadSite(root) == expected);
     }
 }
 
@@ -192,19 +206,171 @@ TEST(SiteState, AKeptPageTakesTheTemporaryFileLeftBesideIt) {
     const Inputs inputs = SomeInputs();
     const fs::path root = start.path() / "site";
     GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
-    AgeSite(root);
+    SettleSite(start, inputs);
     const fs::path page = SomePage(inputs, root);
     const fs::path leftover =
         page.parent_path() / ("." + page.filename().string() + ".rachowniki-tmp-a1B2c3");
     WriteBytes(leftover, "<html>urwane");
-    const auto before = ReadTree(root);
+    const auto before = ReadSite(root);
 
     const PageCounts again = GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
     EXPECT_EQ(again.written, 0u);
     EXPECT_FALSE(fs::exists(leftover));
     auto expected = before;
     expected.erase(fs::relative(leftover, root).generic_string());
-    EXPECT_TRUE(ReadTree(root) == expected);
+    EXPECT_TRUE(ReadSite(root) == expected);
+}
+
+// How many of the pages the site's state lists the next generation would keep unbuilt.
+std::size_t TrustedPages(const ScratchDirectory& start, const std::string& directory) {
+    const std::string text = ReadBytes(start.path() / directory / kSiteStatePath);
+    const auto state = ParseSiteState(text);
+    if (!state) return 0;
+    const SiteWriter writer(start.text(), directory);
+    std::size_t trusted = 0;
+    for (const PageRecord& record : state->records) {
+        const std::string_view folder = record.suffix.substr(0, record.suffix.rfind('/'));
+        trusted += writer.FindUnchanged(folder, record.inputs).has_value() ? 1 : 0;
+    }
+    return trusted;
+}
+
+// A score one point higher in the first game of the first tournament: its opponent's page
+// changes but keeps its size, so only the times and the state tell it changed.
+void ScoreOnePointUp(Inputs& in) { in.player.tours.front().games.front().score += 1; }
+void ScoreOnePointDown(Inputs& in) { in.player.tours.front().games.front().score -= 1; }
+
+fs::path ChangedPage(const Inputs& in, const fs::path& root) {
+    return root / "players" / OpponentFileName(in.player.tours.front().games.front().opponent);
+}
+
+enum class Trusted { every, allButTheChanged, none };
+
+struct Tampering {
+    const char* what;
+    // Done to the settled site at root of in, which it may generate again with other records;
+    // in ends as the records of the last generation.
+    std::function<void(const ScratchDirectory& start, Inputs& in, const fs::path& root)> apply;
+    Trusted trusted;  // the opponent pages the next generation keeps unbuilt
+};
+
+// The state as it was, put back after the records changed and were generated, and then the
+// records put back too: the state lists the changed page as its old bytes.
+void WithTheStateOfBefore(const ScratchDirectory& start, Inputs& in,
+                          const std::function<void(const fs::path& state)>& takeAside,
+                          const std::function<void(const fs::path& state)>& putBack) {
+    const fs::path state = start.path() / in.player.directory / kSiteStatePath;
+    takeAside(state);
+    ScoreOnePointUp(in);
+    GenerateSite(start.text(), in.player, in.dates, kToday, in.options);
+    putBack(state);
+    ScoreOnePointDown(in);
+}
+
+// Where a state is taken aside: beside the site root, out of the site.
+fs::path Aside(const fs::path& state) {
+    return state.parent_path().parent_path().parent_path() / "stan-kopia";
+}
+
+const Tampering kTamperings[] = {
+    {"nothing", [](const ScratchDirectory&, Inputs&, const fs::path&) {}, Trusted::every},
+    {"a page edited, its size and modification time given back",
+     [](const ScratchDirectory&, Inputs& in, const fs::path& root) {
+         const fs::path page = ChangedPage(in, root);
+         const auto time = fs::last_write_time(page);
+         std::string bytes = ReadBytes(page);
+         bytes[bytes.size() / 2] ^= 1;
+         WriteBytes(page, bytes);
+         fs::last_write_time(page, time);
+     },
+     Trusted::allButTheChanged},
+    {"a page edited, then the state touched",
+     [](const ScratchDirectory&, Inputs& in, const fs::path& root) {
+         std::string bytes = ReadBytes(ChangedPage(in, root));
+         bytes[bytes.size() / 2] ^= 1;
+         WriteBytes(ChangedPage(in, root), bytes);
+         fs::last_write_time(root / kSiteStatePath, fs::file_time_type::clock::now());
+     },
+     Trusted::none},
+    {"the state copied back over the newer one (cp)",
+     [](const ScratchDirectory& start, Inputs& in, const fs::path&) {
+         WithTheStateOfBefore(
+             start, in, [](const fs::path& state) { fs::copy_file(state, Aside(state)); },
+             [](const fs::path& state) { WriteBytes(state, ReadBytes(Aside(state))); });
+     },
+     Trusted::none},
+    {"the state copied back over the newer one, its times kept (cp -p)",
+     [](const ScratchDirectory& start, Inputs& in, const fs::path&) {
+         WithTheStateOfBefore(
+             start, in,
+             [](const fs::path& state) {
+                 fs::copy_file(state, Aside(state));
+                 fs::last_write_time(Aside(state), fs::last_write_time(state));
+             },
+             [](const fs::path& state) {
+                 WriteBytes(state, ReadBytes(Aside(state)));
+                 fs::last_write_time(state, fs::last_write_time(Aside(state)));
+             });
+     },
+     Trusted::none},
+    {"the state restored from a backup as a new file, its times kept",
+     [](const ScratchDirectory& start, Inputs& in, const fs::path&) {
+         WithTheStateOfBefore(
+             start, in,
+             [](const fs::path& state) {
+                 fs::copy_file(state, Aside(state));
+                 fs::last_write_time(Aside(state), fs::last_write_time(state));
+             },
+             [](const fs::path& state) {
+                 fs::remove(state);
+                 fs::rename(Aside(state), state);
+             });
+     },
+     Trusted::none},
+    {"the state moved away and back",
+     [](const ScratchDirectory& start, Inputs& in, const fs::path&) {
+         WithTheStateOfBefore(
+             start, in, [](const fs::path& state) { fs::rename(state, Aside(state)); },
+             [](const fs::path& state) { fs::rename(Aside(state), state); });
+     },
+     // The very file written, but before the changed page was written again.
+     Trusted::allButTheChanged},
+};
+
+// Whatever was done to the pages or the state, a generation leaves every page as a fresh one
+// writes it; what it keeps unbuilt is only what nothing touched since the state was written.
+TEST(SiteState, TamperedPagesOrStateAreBuiltAgain) {
+    for (const Tampering& tampering : kTamperings) {
+        SCOPED_TRACE(tampering.what);
+        ScratchDirectory start;
+        Inputs inputs = SomeInputs();
+        const fs::path root = start.path() / "site";
+        GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        SettleSite(start, inputs);
+        const std::uintmax_t size = fs::file_size(ChangedPage(inputs, root));
+        const std::size_t pages = TrustedPages(start, "site");
+        ASSERT_GT(pages, 1u);
+        tampering.apply(start, inputs, root);
+        ASSERT_EQ(fs::file_size(ChangedPage(inputs, root)), size);
+
+        const std::size_t trusted = TrustedPages(start, "site");
+        const PageCounts again =
+            GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        switch (tampering.trusted) {
+            case Trusted::every:
+                EXPECT_EQ(trusted, pages);
+                EXPECT_EQ(again.written, 0u);
+                break;
+            case Trusted::allButTheChanged: EXPECT_EQ(trusted, pages - 1); break;
+            case Trusted::none: EXPECT_EQ(trusted, 0u); break;
+        }
+
+        ScratchDirectory fresh;
+        GenerateSite(fresh.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        EXPECT_TRUE(ReadSite(root) == ReadSite(fresh.path() / "site"));
+        EXPECT_EQ(ReadBytes(ChangedPage(inputs, root)),
+                  ReadBytes(ChangedPage(inputs, fresh.path() / "site")));
+    }
 }
 
 TEST(SiteState, ReadsBackWhatItWritesAndNothingCutShort) {
@@ -212,14 +378,17 @@ TEST(SiteState, ReadsBackWhatItWritesAndNothingCutShort) {
     const std::vector<PageRecord> records = {{suffixes[0], {1, 2}, 300, {}},
                                              {suffixes[1], {~0ull, 0}, 0, {}},
                                              {suffixes[2], {5, 6}, 7, {}}};
-    const std::string text = FormatSiteState(records);
+    const FileIdentity self{0xFD01, ~0ull, -1'700'000'000'123'456'789};
+    const std::string text = FormatSiteState(records, self);
     const auto back = ParseSiteState(text);
     ASSERT_TRUE(back.has_value());
-    ASSERT_EQ(back->size(), 2u);  // a name with a tab cannot be told: that page is always built
+    EXPECT_EQ(back->self, self);
+    // A name with a tab cannot be told: that page is always built.
+    ASSERT_EQ(back->records.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ((*back)[i].suffix, records[i].suffix);
-        EXPECT_EQ((*back)[i].inputs, records[i].inputs);
-        EXPECT_EQ((*back)[i].size, records[i].size);
+        EXPECT_EQ(back->records[i].suffix, records[i].suffix);
+        EXPECT_EQ(back->records[i].inputs, records[i].inputs);
+        EXPECT_EQ(back->records[i].size, records[i].size);
     }
     for (std::size_t cut = 0; cut < text.size(); ++cut)
         EXPECT_FALSE(ParseSiteState(text.substr(0, cut)).has_value()) << cut;

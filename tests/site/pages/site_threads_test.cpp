@@ -20,13 +20,14 @@
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
+#include "support/site_files.h"
 #include "support/test_dates.h"
 
 namespace rach::site {
 namespace {
 
 namespace fs = std::filesystem;
-using rach::testing::ReadTree;
+using rach::testing::ReadSite;
 using rach::testing::ScratchDirectory;
 
 const DateTime kToday = EncodeDate(2024, 5, 2).value();
@@ -54,26 +55,26 @@ TEST(SiteOnThreads, WritesTheTreeAndStateOfOneThread) {
     const PageCounts one = GenerateSite(serial.text(), player, dates, kToday, kOneThread);
     const PageCounts eight = GenerateSite(concurrent.text(), player, dates, kToday, kEightThreads);
     EXPECT_EQ(one, eight);
-    const auto expected = ReadTree(serial.path() / "site");
+    const auto expected = ReadSite(serial.path() / "site");
     ASSERT_TRUE(expected.contains(std::string(kSiteStatePath)));
-    EXPECT_TRUE(ReadTree(concurrent.path() / "site") == expected);
+    EXPECT_TRUE(ReadSite(concurrent.path() / "site") == expected);
 
-    // Again after one more tournament, over the site left an hour back: the pages kept and the
-    // pages written, and the state, are still those of one thread.
+    // Again after one more tournament, over the site left a while ago (its state newer than
+    // every page): the pages kept and the pages written, and the state, are still those of one
+    // thread.
+    rach::testing::WaitForTheClockToPass(concurrent.path() / "site");
+    fs::remove(concurrent.path() / "site" / kSiteStatePath);
+    GenerateSite(concurrent.text(), player, dates, kToday, kEightThreads);
     Tour_ tour = player.tours.front();
     tour.name = "Nowy";
     tour.date = player.tours.back().date + 7;
     player.tours.push_back(std::move(tour));
-    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const auto& entry : fs::recursive_directory_iterator(concurrent.path() / "site"))
-        if (entry.is_regular_file() && entry.path().filename() != kSiteStateName)
-            fs::last_write_time(entry.path(), past);
     const PageCounts again = GenerateSite(concurrent.text(), player, dates, kToday, kEightThreads);
     ScratchDirectory fresh;
     const PageCounts whole = GenerateSite(fresh.text(), player, dates, kToday, kOneThread);
     EXPECT_EQ(again.written + again.kept, whole.written);
     EXPECT_GT(again.kept, 10 * again.written);
-    EXPECT_TRUE(ReadTree(concurrent.path() / "site") == ReadTree(fresh.path() / "site"));
+    EXPECT_TRUE(ReadSite(concurrent.path() / "site") == ReadSite(fresh.path() / "site"));
 }
 
 // The opponent pages of the player, in the index's order.

@@ -60,20 +60,24 @@ TEST(UnchangedPages, KeepTheirTimeOfChangeAndAreCountedAsKept) {
     const std::size_t pages = Times(root).size();
     EXPECT_EQ(fresh, (PageCounts{.written = pages, .kept = 0}));
 
+    // The pages dated back; the site's state is the program's own, and one dated back is
+    // not the file it names, so it keeps its time.
     const fs::file_time_type long_ago =
         fs::last_write_time(root / "index.html") - std::chrono::hours(24 * 365);
-    for (const auto& [page, time] : Times(root)) fs::last_write_time(root / page, long_ago);
+    auto times = Times(root);
+    for (auto& [page, time] : times)
+        if (page != kSiteStatePath) fs::last_write_time(root / page, time = long_ago);
 
     EXPECT_EQ(GenerateSite(start.text(), player, Dates(), Day(2), {.extras = true}),
               (PageCounts{.written = 0, .kept = pages}));
-    for (const auto& [page, time] : Times(root)) EXPECT_EQ(time, long_ago) << page;
+    EXPECT_EQ(Times(root), times);
 
     // Another day changes the date of generation on the information page alone.
     const std::string before = ReadBytes(root / "frames/info.html");
     EXPECT_EQ(GenerateSite(start.text(), player, Dates(), Day(3), {.extras = true}),
               (PageCounts{.written = 1, .kept = pages - 1}));
     for (const auto& [page, time] : Times(root))
-        EXPECT_EQ(time == long_ago, page != "frames/info.html") << page;
+        EXPECT_EQ(time == times.at(page), page != "frames/info.html") << page;
     EXPECT_NE(ReadBytes(root / "frames/info.html"), before);
 
     // A page cut short or grown by another program is written anew though it kept its size or
