@@ -17,6 +17,7 @@
 #include "fuzz_common.h"
 #include "platform/file_io.h"
 #include "site/generators.h"
+#include "site/site_folders.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -104,6 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ec;
     fs::remove_all(start / "site" / "players", ec);
     if (risky) {
+        // Two such directories meet the same way seen from either side, and the batch pairs
+        // them as the rule says.
+        const std::string other = RiskyDirectory(in);
+        const site::SitesMeet how = site::HowSitesMeet(directory, other);
+        const site::SitesMeet back = site::HowSitesMeet(other, directory);
+        FUZZ_CHECK((how == site::SitesMeet::sameFolder) == (back == site::SitesMeet::sameFolder));
+        FUZZ_CHECK((how == site::SitesMeet::insideOther) == (back == site::SitesMeet::aroundOther));
+        FUZZ_CHECK((how == site::SitesMeet::apart) == (back == site::SitesMeet::apart));
+        const Player_ first{"A", other, {}};
+        const Player_ second{"B", directory, {}};
+        const std::vector<site::MeetingSites> pairs = site::SitesThatMeet({&first, &second});
+        FUZZ_CHECK(pairs.size() == (how == site::SitesMeet::apart ? 0u : 1u));
+        if (!pairs.empty()) FUZZ_CHECK(pairs.front().how == how);
         try {
             site::GenerateSite(start.string(), player, dates, EncodeDate(2024, 3, 5).value(),
                                site::SiteOptions{extras});

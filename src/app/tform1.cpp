@@ -17,6 +17,7 @@
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "site/generators.h"
+#include "site/site_folders.h"
 
 namespace rach {
 
@@ -235,10 +236,36 @@ bool TForm1::DirectoryRefused(const std::string& directory, const Player_* excep
                &Directory);
         return true;
     }
+    if (const site::SiteMeeting meeting = site::SiteMeetingFor(state_.players, directory, except);
+        meeting.other != nullptr) {
+        Refuse(NestedSitesText(typed, *meeting.other, meeting.how) +
+                   QStringLiteral(" Proszę podać inny katalog."),
+               &Directory);
+        return true;
+    }
     return false;
 }
 
+QString TForm1::NestedSitesText(const QString& directory, const Player_& other,
+                                site::SitesMeet how) const {
+    return (how == site::SitesMeet::insideOther
+                ? QStringLiteral("Katalog „%1” leży w folderach rachowników gracza %2 (katalog "
+                                 "„%3”): strony jednego zastąpiłyby strony drugiego.")
+                : QStringLiteral("W folderach rachowników z katalogu „%1” leżą rachowniki gracza "
+                                 "%2 (katalog „%3”): strony jednego zastąpiłyby strony drugiego."))
+        .arg(directory, ToWidgetText(other.name), ToWidgetText(other.directory));
+}
+
 bool TForm1::SharedFolderAccepted(const Player_& player) {
+    // A site within another's site folders would replace its pages: never generated so.
+    const site::SiteMeeting meeting =
+        site::SiteMeetingFor(state_.players, player.directory, &player);
+    if (meeting.other != nullptr && meeting.how != site::SitesMeet::sameFolder) {
+        Refuse(NestedSitesText(ToWidgetText(player.directory), *meeting.other, meeting.how) +
+               QStringLiteral(" Rachowników nie utworzono; zmień katalog przyciskiem „Zmień "
+                              "gracza”."));
+        return false;
+    }
     const Player_* other = PlayerWithSiteFolder(state_.players, player.directory, &player);
     if (other == nullptr) return true;
     return dialogs_.Message(

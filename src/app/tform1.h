@@ -32,6 +32,7 @@
 #include "platform/clock.h"
 #include "platform/database_lock.h"
 #include "platform/regional_dates.h"
+#include "site/site_folders.h"
 #include "site/site_state.h"
 
 namespace rach {
@@ -200,8 +201,11 @@ private:
     // A directory typed for a player (except: the one being changed) that breaks a directory
     // rule or names another player's site folder is refused, the cursor in the box.
     bool DirectoryRefused(const std::string& directory, const Player_* except);
+    // Why the site at directory meets other's (how, not the same folder), for a refusal.
+    QString NestedSitesText(const QString& directory, const Player_& other,
+                            site::SitesMeet how) const;
     // Whether the site may be generated when another player's site root is the same folder:
-    // asked, default Nie.
+    // asked, default Nie. A site that meets another's otherwise is refused.
     bool SharedFolderAccepted(const Player_& player);
     // MainPanel's boxes show the current player (after its tournaments were edited).
     void ShowCurrentPlayer();

@@ -18,6 +18,7 @@
 #include "platform/path_text.h"
 #include "site/generators.h"
 #include "site/site_batch.h"
+#include "site/site_folders.h"
 
 namespace rach::cli {
 
@@ -71,27 +72,35 @@ void PrintPages(const site::PageCounts& pages) {
 }
 
 // The pair's message; what is not generated is told by the caller's tail.
-std::string SharedFolderText(const Player_& first, const Player_& second) {
-    return "gracze \"" + Shown(first.name) + "\" z katalogiem \"" + Shown(first.directory) +
-           "\" i \"" + Shown(second.name) + "\" z katalogiem \"" + Shown(second.directory) +
-           "\" mają ten sam folder na rachowniki; ";
+std::string MeetingText(const site::MeetingSites& pair) {
+    const std::string both = "gracze \"" + Shown(pair.first->name) + "\" z katalogiem \"" +
+                             Shown(pair.first->directory) + "\" i \"" + Shown(pair.second->name) +
+                             "\" z katalogiem \"" + Shown(pair.second->directory) + "\" ";
+    if (pair.how == site::SitesMeet::sameFolder)
+        return both + "mają ten sam folder na rachowniki; ";
+    return both +
+           "mają rachowniki jedne w folderach rachowników drugiego (strony jednego "
+           "zastąpiłyby strony drugiego); ";
 }
 
 constexpr const char* kGiveThemDirectories = "; nadaj im różne katalogi w programie Rachowniki";
 
 // The pairs, in database order, of player with each player --all generates (those with
-// tournaments) whose site folder is player's: --player refuses the players --all leaves out.
-std::vector<std::pair<const Player_*, const Player_*>> SharingWith(const Players& players,
-                                                                   const Player_& player) {
-    const std::string folder = SiteFolderKey(player.directory);
-    std::vector<std::pair<const Player_*, const Player_*>> pairs;
+// tournaments) whose site meets player's: --player refuses the players --all leaves out.
+std::vector<site::MeetingSites> MeetingWith(const Players& players, const Player_& player) {
+    std::vector<site::MeetingSites> pairs;
     bool before = true;
     for (const Player_& other : players) {
         if (&other == &player) {
             before = false;
-        } else if (!other.tours.empty() && SiteFolderKey(other.directory) == folder) {
-            pairs.push_back(before ? std::pair(&other, &player) : std::pair(&player, &other));
+            continue;
         }
+        if (other.tours.empty()) continue;
+        const Player_& first = before ? other : player;
+        const Player_& second = before ? player : other;
+        if (const site::SitesMeet how = site::HowSitesMeet(second.directory, first.directory);
+            how != site::SitesMeet::apart)
+            pairs.push_back({&first, &second, how});
     }
     return pairs;
 }
@@ -120,10 +129,9 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
 
     if (!parsed.all) {
         // As --all leaves them out: one site would replace the other without a word.
-        const auto shared = SharingWith(state.players, *chosen.front());
-        for (const auto& [first, second] : shared)
-            Fail(SharedFolderText(*first, *second) + "rachowniki nie zostały utworzone" +
-                 kGiveThemDirectories);
+        const auto shared = MeetingWith(state.players, *chosen.front());
+        for (const site::MeetingSites& pair : shared)
+            Fail(MeetingText(pair) + "rachowniki nie zostały utworzone" + kGiveThemDirectories);
         if (!shared.empty()) return kExitFailure;
         site::PageCounts pages;
         try {
@@ -136,13 +144,13 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
         PrintPages(pages);
         return kExitOk;
     }
-    // Players sharing a site folder would replace each other's pages: none of them is
+    // Players whose sites meet would replace each other's pages: none of them is
     // generated, each pair is reported.
     int status = kExitOk;
-    const auto shared = SharedSiteFolders(chosen);
-    for (const auto& [first, second] : shared) {
-        status = Fail(SharedFolderText(*first, *second) + "ich rachowniki nie zostały utworzone" +
-                      kGiveThemDirectories);
+    const auto shared = site::SitesThatMeet(chosen);
+    for (const site::MeetingSites& pair : shared) {
+        status =
+            Fail(MeetingText(pair) + "ich rachowniki nie zostały utworzone" + kGiveThemDirectories);
     }
     std::vector<const Player_*> members = chosen;  // the club page names every one of them
     std::vector<const Player_*> skipped;

@@ -219,6 +219,35 @@ TEST_F(KeptTest, EveryDirectoryRuleIsCheckedWhenTyped) {
     EXPECT_EQ(form->state().players.size(), 2u);
 }
 
+TEST_F(KeptTest, ASiteInAnothersSiteFoldersIsRefusedWhenTypedAndWhenGenerated) {
+    WriteDatabase("Jan Kowalski\r\nx\r\n1 0 Turniej A\r\n5.03.2024\r\n0 "
+                  "Ola Pies\r\nx/players\r\n1 0 Turniej B\r\n6.03.2024\r\n0 ");
+    Open();
+    // Typed for a new player: refused, naming the other one.
+    form->PlayerCB.setEditText("Ewa Iks");
+    form->Directory.setText("x/stats");
+    form->MakeStats.click();
+    ShownMessage refused = TakeMessage();
+    EXPECT_EQ(refused.text,
+              "Katalog „x/stats” leży w folderach rachowników gracza Jan Kowalski (katalog „x”): "
+              "strony jednego zastąpiłyby strony drugiego. Proszę podać inny katalog.");
+    EXPECT_EQ(form->state().players.size(), 2u);
+    // Merely inside the other's folder is fine.
+    OpenPlayer("Ewa Iks", "x/ewa");
+    form->TourReturn.click();
+    // Two such players from an earlier file: the site is not generated.
+    OpenPlayer("Jan Kowalski", "x");
+    form->TourBack.click();
+    refused = TakeMessage();
+    EXPECT_EQ(refused.caption, "Błąd");
+    EXPECT_TRUE(refused.text.startsWith(
+        "W folderach rachowników z katalogu „x” leżą rachowniki gracza Ola Pies (katalog "
+        "„x/players”)"))
+        << refused.text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(start / "x" / "index.html"));
+    EXPECT_EQ(VisiblePanel(), &form->TourPanel);
+}
+
 }  // namespace
 }  // namespace rach::testing
 

@@ -140,6 +140,34 @@ TEST(GenerateAll, PlayersSharingASiteFolderAreReportedAndTheRestGenerated) {
     EXPECT_FALSE(fs::exists(start / "wyniki"));
 }
 
+TEST(GenerateAll, APlayerWhoseSiteLiesInAnothersSiteFoldersIsLeftOutWithIt) {
+    // x/players/index.html would be both the opponents' index of one and the start page of the
+    // other; x/jan is merely in x's folder.
+    rach::testing::ScratchDirectory scratch{"generate-nested"};
+    const fs::path start = scratch.path();
+    rach::testing::WriteBytes(start / "stat.dat",
+                              "Ala Kot\r\nx\r\n1 0 Open\r\n5.03.2024\r\n0 "
+                              "Jan Nowak\r\nx/players\r\n1 0 Liga\r\n6.03.2024\r\n0 "
+                              "Ewa Iks\r\nx/jan\r\n1 0 Puchar\r\n7.03.2024\r\n0 ");
+    CliRun run = rach::testing::RunCli({"generate", "--start", scratch.text(), "--all"},
+                                       rach::testing::kPolish);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("\"Ala Kot\" z katalogiem \"x\" i \"Jan Nowak\" z katalogiem "
+                           "\"x/players\" mają rachowniki jedne w folderach rachowników drugiego"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_regular_file(start / "x" / "jan" / "index.html"));
+    EXPECT_FALSE(fs::exists(start / "x" / "index.html"));
+    EXPECT_FALSE(fs::exists(start / "x" / "players" / "index.html"));
+
+    run = rach::testing::RunCli(
+        {"generate", "--start", scratch.text(), "--player", "Ala Kot", "--dir", "x"},
+        rach::testing::kPolish);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("w folderach rachowników drugiego"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(start / "x" / "index.html"));
+}
+
 // Two players with tournaments in one folder, and one without tournaments in a third one's.
 constexpr const char* kSharingPlayers =
     "Ala Kot\r\nWyniki\r\n1 0 Open\r\n5.03.2024\r\n0 "
