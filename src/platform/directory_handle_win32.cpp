@@ -214,17 +214,26 @@ bool DirectoryHandle::Holds(std::string_view name, std::string_view bytes) const
     return same;
 }
 
-int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes, const Entry&,
-                                  bool& created) const {
+namespace {
+
+// A new file at system for writing (CREATE_NEW fails on anything already there, a link
+// included); created tells whether it was made.
+int CreateNewFile(const std::wstring& system, HANDLE& handle, bool& created) {
     created = false;
-    const std::wstring system = SystemPath(PathOf(name));
     if (system.empty()) return EINVAL;
-    // CREATE_NEW fails on anything already there, a link included.
-    const HANDLE handle =
-        CreateFileW(system.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    handle = CreateFileW(system.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
     created = true;
+    return 0;
+}
+
+}  // namespace
+
+int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes, const Entry&,
+                                  bool& created) const {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (const int error = CreateNewFile(SystemPath(PathOf(name)), handle, created)) return error;
     int error = file_steps::WriteAll({reinterpret_cast<std::intptr_t>(handle)}, bytes);
     if (!CloseHandle(handle) && error == 0) error = ErrnoOfSystemError(GetLastError());
     return error;
@@ -233,14 +242,8 @@ int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes,
 int DirectoryHandle::WriteNewSelfNamingFile(
     std::string_view name, const std::function<std::string(const FileIdentity&)>& bytesFor,
     const Entry&, bool& created) const {
-    created = false;
-    const std::wstring system = SystemPath(PathOf(name));
-    if (system.empty()) return EINVAL;
-    const HANDLE handle =
-        CreateFileW(system.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
-    created = true;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (const int error = CreateNewFile(SystemPath(PathOf(name)), handle, created)) return error;
     BY_HANDLE_FILE_INFORMATION made{};
     int error = GetFileInformationByHandle(handle, &made) ? 0 : ErrnoOfSystemError(GetLastError());
     if (error == 0)
