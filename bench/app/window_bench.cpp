@@ -205,6 +205,22 @@ void SaveUnchanged(benchmark::State& s) {
     for (auto _ : s) form.SaveClick();
 }
 
+// Ctrl+S after one tournament added to the big player: the recovery file brought up to date,
+// the save (compared, copied, written, synced, its copy kept in kopie/), the state settled.
+void SaveAfterAChange(benchmark::State& s) {
+    OnBigPlayer open;
+    TForm1& form = *Data().form;
+    form.SaveClick();
+    int added = 0;
+    for (auto _ : s) {
+        s.PauseTiming();
+        form.TourName.setText(QStringLiteral("Dopisany %1").arg(++added));
+        form.TourAdd.click();
+        s.ResumeTiming();
+        form.SaveClick();
+    }
+}
+
 // Closing after a tournament added and deleted again: the one compare with stat.dat and the
 // digest against the last generation's, both finding nothing to ask.
 void CloseAfterAChangeUndone(benchmark::State& s) {
@@ -239,6 +255,7 @@ BENCHMARK(ModifyTournament)->Unit(kUnit)->UseRealTime()->Iterations(5)->Repetiti
 BENCHMARK(OpenGamesAndBack)->Unit(kUnit)->UseRealTime()->Iterations(5)->Repetitions(5);
 BENCHMARK(SaveUnchanged)->Unit(kUnit)->UseRealTime()->Iterations(3)->Repetitions(5);
 BENCHMARK(CloseAfterAChangeUndone)->Unit(kUnit)->UseRealTime()->Iterations(3)->Repetitions(5);
+BENCHMARK(SaveAfterAChange)->Unit(kUnit)->UseRealTime()->Iterations(3)->Repetitions(5);
 
 }  // namespace
 }  // namespace rach::bench
