@@ -272,9 +272,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     constexpr double kLimit = 0.100;
     bool ok = true;
-    for (const char* action : {"StartWindow", "OpenSmallPlayer", "OpenBigPlayer", "ClickTournament",
-                               "AddTournament", "DeleteTournament", "ModifyTournament",
-                               "OpenGamesAndBack", "SaveUnchanged", "CloseAfterAChangeUndone"})
+    for (const char* action :
+         {"StartWindow", "OpenSmallPlayer", "OpenBigPlayer", "ClickTournament", "AddTournament",
+          "DeleteTournament", "ModifyTournament", "OpenGamesAndBack", "SaveUnchanged",
+          "CloseAfterAChangeUndone", "SaveAfterAChange"})
         ok = reporter.PrintWithin(action, kLimit) && ok;
     benchmark::Shutdown();
     Data().form.reset();  // while the application object still exists

@@ -37,12 +37,10 @@ RecoveryKeeper::~RecoveryKeeper() {
     writer_.join();
 }
 
-void RecoveryKeeper::BeforeSave() {
-    if (changes_() != looked_ || !kept_) {
-        looked_ = changes_();
-        Keep();
-    }
+std::filesystem::path RecoveryKeeper::BeforeSave() {
     WaitForWriter();
+    if (state_.startDirectory.empty()) return {};
+    return RecoveryPath(state_.startDirectory);
 }
 
 void RecoveryKeeper::Settled() {

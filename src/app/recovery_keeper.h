@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -35,10 +36,11 @@ public:
     // A write under way is finished first.
     ~RecoveryKeeper() override;
 
-    // Right before a save: the file made to hold what the save writes, so a program killed
-    // after the save's rename but before Settled leaves a recovery file equal to stat.dat (the
-    // next start removes it), never one older than stat.dat. Returns when it is on the disk.
-    void BeforeSave();
+    // Right before a save: no write of the keeper's is under way or to come; the save itself
+    // gives its new file the recovery file's name right before its rename (SaveDatabase's
+    // alsoAs, which this returns), so a program killed after the rename but before Settled
+    // leaves a recovery file equal to stat.dat (the next start removes it), never one older.
+    std::filesystem::path BeforeSave();
     // The records are saved, or the user dropped them: the recovery file goes (before this
     // returns), and the records as they are now count as looked at.
     void Settled();

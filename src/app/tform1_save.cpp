@@ -74,11 +74,11 @@ bool TForm1::SaveOrRefuse(const QString& unsavedNote) {
         return false;
     }
     QString unsynced;
-    recovery_->BeforeSave();
+    const std::filesystem::path recovery = recovery_->BeforeSave();
     try {
         const LocalTime now = now_();
         RunBusy(QStringLiteral("Zapisywanie bazy danych…"),
-                [&] { SaveDatabase(state_, dates_, now); });
+                [&] { SaveDatabase(state_, dates_, now, recovery); });
     } catch (const UnsyncedReplacement& error) {
         // The new file is in stat.dat's place: only a power cut could still take it back.
         unsynced = WithFullStop(QString::fromUtf8(error.what()));

@@ -376,7 +376,8 @@ bool DatabaseFileMatches(const State& state, const RegionalDates& dates) {
     return check.Same();
 }
 
-SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now) {
+SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now,
+                         const std::filesystem::path& alsoAs) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
     // Bytes equal to the file's write nothing: no temporary file, no copy, no rename.
@@ -389,6 +390,7 @@ SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTi
     EarlierVersion earlier(CopiesFolder(state.startDirectory));
     const auto keepEarlier = [&](const std::filesystem::path& target) {
         earlier.Keep(target, now);
+        if (!alsoAs.empty()) file.AlsoAs(alsoAs);
     };
     Committed committed;
     try {

@@ -69,7 +69,10 @@ enum class SaveOutcome { unchanged, written };
 // (another program changed it), it is left as it is and the new records are kept beside it:
 // FileError names that file. Throws FileError with the reason on every failure (a read-only file
 // among them), UnsyncedReplacement when the new file is in place but its folder could not be
-// put on the disk.
-SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now);
+// put on the disk. With alsoAs, right before the new file takes stat.dat's place it takes that
+// name too (AtomicFile::AlsoAs): the window's recovery file then never holds less than the
+// save, whenever the program is ended.
+SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now,
+                         const std::filesystem::path& alsoAs = {});
 
 }  // namespace rach

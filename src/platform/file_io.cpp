@@ -210,6 +210,28 @@ Committed AtomicFile::CommitUnlessChanged(const FileStamp& expected, const std::
     return {CommitOutcome::replaced, {}};
 }
 
+void AtomicFile::AlsoAs(const std::filesystem::path& other) const {
+    const std::filesystem::path name =
+        DirectoryOf(other) /
+        PathFromUtf8(TemporaryName(PathText(other.filename()), RandomLetters()));
+    std::error_code linkError;
+    std::filesystem::create_hard_link(temp_, name, linkError);
+    if (!linkError) {
+        if (const int error = file_steps::RenameReplacing(name, other)) {
+            file_steps::RemoveFile(name);
+            FailAt("Nie można zapisać pliku", other, ErrnoText(error));
+        }
+        return;
+    }
+    std::string bytes;
+    std::string error;
+    if (ReadWholeFile(temp_, bytes, error) != ReadStatus::ok)
+        FailAt("Nie można zapisać pliku", other, error);
+    AtomicFile copy(other);
+    copy.Write(bytes);
+    copy.Commit();
+}
+
 std::filesystem::path AtomicFile::KeepBeside(const std::string& suffix) {
     if (same_) StopComparing();
     if (file_ != -1) Flush();

@@ -105,6 +105,10 @@ public:
     // does (beforeReplace is not run).
     Committed CommitUnlessChanged(const FileStamp& expected, const std::string& suffix,
                                   const BeforeReplace& beforeReplace = {});
+    // For BeforeReplace only (the new file is flushed): gives the new file a second name at
+    // other as well, put in place of what is there (a link there is replaced, not followed);
+    // where the file system has no second names, a copy of its bytes. Throws FileError.
+    void AlsoAs(const std::filesystem::path& other) const;
     // Flushes the data and keeps it beside the target under a name not yet used (the target's
     // name followed by suffix, then "-2", "-3", ...), never over an existing file, leaving the
     // target as it is; returns that name.

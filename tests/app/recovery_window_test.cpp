@@ -143,9 +143,13 @@ TEST_F(RecoveryWindowTest, RightBeforeASaveTheFileHoldsWhatTheSaveWrites) {
     QTest::qWait(kIdleMs);
     EXPECT_FALSE(fs::exists(Recovery())) << "nothing looked at while the window is busy";
 
-    keeper.BeforeSave();
+    // The save gives its new file the recovery file's name before its rename: killed right
+    // after the rename, the program leaves a recovery file equal to stat.dat.
+    const fs::path alsoAs = keeper.BeforeSave();
+    EXPECT_EQ(alsoAs, Recovery());
+    SaveDatabase(state, dates, TestNow(), alsoAs);
     EXPECT_EQ(ReadBytes(Recovery()), FormatDatabase(state.players, dates, state.databaseDates));
-    SaveDatabase(state, dates, TestNow());
+    EXPECT_EQ(ReadBytes(Recovery()), ReadBytes(start / "stat.dat"));
     EXPECT_FALSE(FindRecovery(LoadStartState(PathText(start), dates), dates).has_value());
     EXPECT_FALSE(fs::exists(Recovery())) << "equal to stat.dat: removed when found";
 }

@@ -176,6 +176,32 @@ TEST_F(SavedDatabase, ASaveThatFailsAtTheRenameKeepsNoNewCopy) {
     EXPECT_EQ(ListCopies(dir_.string(), Polish()).size(), 2u);
 }
 
+TEST_F(SavedDatabase, ItsSecondNameIsGivenRightBeforeTheRenameAndStaysWhenTheRenameFails) {
+    SaveDatabase(state_, Polish(), rach::testing::TestNow());
+    const std::string before = Read(File());
+    const fs::path second = dir_ / ".rachowniki-odzysk";
+    Write(second, "starsze zmiany");
+    state_.players.pop_back();
+    std::string failure;
+    {
+        // The second name's rename passes, stat.dat's fails.
+        const fault::CallFails fails(fault::FailingCall::rename, EIO, 1);
+        try {
+            SaveDatabase(state_, Polish(), rach::testing::TestNow(), second);
+        } catch (const FileError& error) {
+            failure = error.what();
+        }
+    }
+    EXPECT_NE(failure.find("Nie można zastąpić pliku"), std::string::npos) << failure;
+    EXPECT_EQ(Read(File()), before);
+    EXPECT_EQ(Read(second), FormatDatabase(state_.players, Polish()))
+        << "what the save would have written";
+    EXPECT_EQ(SaveDatabase(state_, Polish(), rach::testing::TestNow(), second),
+              SaveOutcome::written);
+    EXPECT_EQ(Read(second), Read(File()));
+    EXPECT_EQ(fs::hard_link_count(File()), 2u) << "one file, two names";
+}
+
 TEST_F(SavedDatabase, AFolderTheSystemWouldNotSyncIsAFailedSaveWithTheNewFileInPlace) {
     SaveDatabase(state_, Polish(), rach::testing::TestNow());
     state_.players.pop_back();

@@ -12,6 +12,10 @@ namespace {
 
 std::atomic<FailingCall> g_failing{FailingCall::none};
 std::atomic<int> g_error{0};
+std::atomic<int> g_passing{0};
+
+// Whether this call of the failing kind fails (the first passing ones do not).
+bool FailsNow(FailingCall call) { return g_failing == call && g_passing.fetch_sub(1) <= 0; }
 
 template <typename Function>
 Function Real(const char* name) {
@@ -20,8 +24,9 @@ Function Real(const char* name) {
 
 }  // namespace
 
-CallFails::CallFails(FailingCall call, int error) {
+CallFails::CallFails(FailingCall call, int error, int passing) {
     g_error = error;
+    g_passing = passing;
     g_failing = call;
 }
 
@@ -32,7 +37,7 @@ CallFails::~CallFails() { g_failing = FailingCall::none; }
 using rach::fault::FailingCall;
 
 extern "C" int rename(const char* from, const char* to) {
-    if (rach::fault::g_failing == FailingCall::rename) {
+    if (rach::fault::FailsNow(FailingCall::rename)) {
         errno = rach::fault::g_error;
         return -1;
     }
@@ -43,7 +48,7 @@ extern "C" int rename(const char* from, const char* to) {
 extern "C" int fsync(int fd) {
     struct stat file {};
     if (rach::fault::g_failing == FailingCall::folderSync && ::fstat(fd, &file) == 0 &&
-        S_ISDIR(file.st_mode)) {
+        S_ISDIR(file.st_mode) && rach::fault::FailsNow(FailingCall::folderSync)) {
         errno = rach::fault::g_error;
         return -1;
     }

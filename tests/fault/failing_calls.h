@@ -6,10 +6,11 @@ namespace rach::fault {
 
 enum class FailingCall { none, rename, folderSync, setFileTimes };
 
-// While it lives, the call fails with error (an errno value) every time.
+// While it lives, the call fails with error (an errno value) every time after the first
+// passing ones.
 class CallFails {
 public:
-    CallFails(FailingCall call, int error);
+    CallFails(FailingCall call, int error, int passing = 0);
     ~CallFails();
     CallFails(const CallFails&) = delete;
     CallFails& operator=(const CallFails&) = delete;
