@@ -145,16 +145,19 @@ void AppendSeries(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& po
 // A ring and a label at the highest and the lowest rating (the earliest of equal ones).
 void AppendPeaks(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& rating) {
     if (rating.size() < 2) return;
-    const auto [low, high] = std::minmax_element(
-        rating.begin(), rating.end(),
-        [](const RatingPoint& a, const RatingPoint& b) { return a.value < b.value; });
-    if (low->value == high->value) return;
+    Earliest<RatingPoint, double> high;
+    Earliest<RatingPoint, double, std::less<>> low;
+    for (const RatingPoint& point : rating) {
+        high.Offer(point, point.value);
+        low.Offer(point, point.value);
+    }
+    if (low.kept()->value == high.kept()->value) return;
     const ChartFrame& f = *plot.frame;
     const struct {
         const RatingPoint& point;
         const char* word;
         bool above;
-    } marks[] = {{*high, "najwyższy ", true}, {*low, "najniższy ", false}};
+    } marks[] = {{*high.kept(), "najwyższy ", true}, {*low.kept(), "najniższy ", false}};
     for (const auto& mark : marks) {
         const double x = plot.x(Day(mark.point)), y = plot.y(mark.point.value);
         svg.Raw("<circle class=\"mark\" cx=\"" + FixedTwoDecimals(x) + "\" cy=\"" +

@@ -25,13 +25,13 @@ public:
         if (current_.length == 0) current_.first = position;
         current_.last = position;
         ++current_.length;
-        if (current_.length > longest_.length) longest_ = current_;
+        longest_.Offer(current_, current_.length);
     }
-    const Run& longest() const { return longest_; }
+    Run longest() const { return longest_.kept().value_or(Run{}); }
     const Run& current() const { return current_; }
 
 private:
-    Run longest_;
+    Earliest<Run, std::size_t> longest_;
     Run current_;
 };
 
