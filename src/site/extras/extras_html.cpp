@@ -58,12 +58,17 @@ constexpr std::string_view kScript =
     "  var rivals = document.getElementById('rivals');\n"
     "  var name = document.getElementById('rival-name'), least = "
     "document.getElementById('rival-games');\n"
+    // Without case and diacritics, so that "zak" finds "Żak"; ł has no decomposition.
+    "  var plain = function (s) {\n"
+    "    return s.toLocaleLowerCase('pl').normalize('NFD').replace(/[\\u0300-\\u036f]/g, '')\n"
+    "      .replace(/\\u0142/g, 'l');\n"
+    "  };\n"
     "  var apply = function () {\n"
-    "    var text = name.value.trim().toLocaleLowerCase('pl'), min = Number(least.value) || 0;\n"
+    "    var text = plain(name.value.trim()), min = Number(least.value) || 0;\n"
     "    var shown = 0, rows = rivals.tBodies[0].rows;\n"
     "    for (var i = 0; i < rows.length; i++) {\n"
-    "      var r = rows[i], keep = r.cells[0].textContent.toLocaleLowerCase('pl')\n"
-    "        .indexOf(text) >= 0 && Number(r.cells[1].textContent) >= min;\n"
+    "      var r = rows[i], keep = plain(r.cells[0].textContent).indexOf(text) >= 0 &&\n"
+    "        Number(r.cells[1].textContent) >= min;\n"
     "      r.hidden = !keep;\n"
     "      if (keep) shown++;\n"
     "    }\n"
@@ -173,12 +178,12 @@ std::string ExtrasStyleSheet() {
            "thead tr:first-child > * { border-top-width: 1px; }\n"
            "th { background: #d0e090; white-space: nowrap; }\n"
            "td { background: #eef6cc; }\n"
-           "td.t, th:first-child { text-align: left; }\n"
+           ".t { text-align: left; }\n"
            ".scroll th:first-child, .scroll td:first-child { position: sticky; left: 0;\n"
            "  z-index: 1; }\n"
            "th button { font: inherit; font-weight: bold; color: inherit; background: none;\n"
            "  border: 0; padding: 0; cursor: pointer; }\n"
-           "th button:focus-visible { outline: 2px solid #004400; }\n"
+           "th button:focus-visible, .scroll:focus-visible { outline: 2px solid #004400; }\n"
            "th[aria-sort=ascending] button::after { content: \" \\25B2\"; }\n"
            "th[aria-sort=descending] button::after { content: \" \\25BC\"; }\n"
            "tfoot td { font-weight: bold; }\n"
@@ -215,7 +220,7 @@ std::string ExtrasStyleSheet() {
            ".form { display: flex; flex-wrap: wrap; gap: 0.25em; padding: 0; list-style: none; }\n"
            ".form li { min-width: 1.8em; text-align: center; padding: 0.15em 0.3em;\n"
            "  font-weight: bold; border-radius: 0.2em; color: #fff; }\n"
-           ".form .W { background: #1a6e1a; } .form .R { background: #777; }\n"
+           ".form .W { background: #1a6e1a; } .form .R { background: #666; }\n"
            ".form .P { background: #a01010; }\n"
            ".vh { position: absolute; width: 1px; height: 1px; overflow: hidden;\n"
            "  clip: rect(0 0 0 0); }\n"
@@ -247,7 +252,7 @@ std::string AverageText(std::int64_t sum, std::int64_t count) {
 
 std::string SignedText(std::int64_t change) {
     if (change > 0) return "+" + IntToStr(change);
-    if (change < 0) return "−" + IntToStr(-change);
+    if (change < 0) return IntToStr(change);
     return "0";
 }
 
@@ -276,11 +281,11 @@ std::string TextCell(std::string_view html) {
     return cell;
 }
 
-std::string HeaderRow(const std::vector<std::string_view>& headings) {
+std::string HeaderRow(const std::vector<Heading>& headings) {
     std::string row = "<thead><tr>";
-    for (std::string_view heading : headings) {
-        row += "<th scope=\"col\">";
-        row += EscapeUtf8(heading);
+    for (const Heading& heading : headings) {
+        row += heading.text ? "<th scope=\"col\" class=\"t\">" : "<th scope=\"col\">";
+        row += EscapeUtf8(heading.label);
         row += "</th>";
     }
     row += "</tr></thead>\n";
@@ -298,7 +303,9 @@ std::string Table(const TableParts& parts) {
         table += parts.id;
         table += "\">wszystkie kolumny</label>\n";
     }
-    table += "<div class=\"scroll\"><table";
+    table += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-label=\"";
+    table += parts.name;
+    table += "\"><table";
     if (!parts.id.empty()) {
         table += " id=\"";
         table += parts.id;

@@ -59,7 +59,7 @@ void AppendValueAxis(Svg& svg, const Plot& plot) {
     for (double tick : plot.valueTicks) {
         const double y = plot.y(tick);
         svg.Line("grid", f.left, y, f.right, y);
-        svg.Text(f.left - 6, y + f.font / 3, "end", IntToStr(std::llround(tick)));
+        svg.Text(f.left - kValueLabelGap, y + f.font / 3, "end", IntToStr(std::llround(tick)));
     }
 }
 
@@ -80,7 +80,7 @@ void AppendYearAxis(Svg& svg, const Plot& plot) {
             if ((lastYear - firstYear) / every <= kMaxYearLines) break;
         }
     }
-    LabelRow row(gap);
+    LabelRow row(f);
     std::vector<std::pair<double, std::string>> labels;  // kept, left to right
     for (int year = firstYear; year <= lastYear; ++year) {
         if (year % every != 0) continue;
@@ -90,8 +90,7 @@ void AppendYearAxis(Svg& svg, const Plot& plot) {
         svg.Line("grid", x, f.top, x, f.bottom);
         std::string label = IntToStr(year);
         const double half = LabelWidth(label.size(), f.font) / 2;
-        // Clear of the value labels, which end 6 units left of the plot.
-        if (x - half < f.left - 4 || x + half > f.width || !row.Take(x - half, x + half)) continue;
+        if (x + half > f.width || !row.Take(x - half, x + half)) continue;
         labels.emplace_back(x, std::move(label));
     }
     const std::string start = IntToStr(firstYear);
@@ -245,9 +244,10 @@ std::string RatingPage(const SectionData& data, const RegionalDates& dates) {
         rows += ranking ? Cell(FixedTwoDecimals(*ranking)) : Cell("", kNoValueKey);
         rows += "</tr>\n";
     }
-    const std::string head =
-        HeaderRow({"turniej", "data", "ranking zawodnika", "zmiana", "ranking turniejowy"});
-    body += Table({.id = "ranking", .head = head, .rows = rows});
+    const std::string head = HeaderRow(
+        {TextHeading("turniej"), "data", "ranking zawodnika", "zmiana", "ranking turniejowy"});
+    body += Table(
+        {.id = "ranking", .name = "ranking w kolejnych turniejach", .head = head, .rows = rows});
     return ExtrasPage(*data.player, "ranking.html", "Ranking w czasie", body);
 }
 

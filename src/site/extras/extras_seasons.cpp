@@ -107,11 +107,17 @@ std::string SeasonsPage(const SectionData& data) {
     std::string foot = "<tr>";
     AppendRow(foot, "razem", total);
     foot += "</tr>";
-    const std::string head = HeaderRow(
-        {"rok", "partie", "wygrane", "remisy", "przegrane", "%", "ranking na początku",
-         "ranking na końcu", "zmiana", "turnieje", "najlepsza wygrana", "średnia zdobytych",
-         "średnia straconych", "średni ranking", "najlepszy ranking turniejowy", "w turnieju"});
-    body += Table({.id = "seasons", .folded = true, .head = head, .rows = rows, .foot = foot});
+    const std::string head =
+        HeaderRow({"rok", "partie", "wygrane", "remisy", "przegrane", "%", "ranking na początku",
+                   "ranking na końcu", "zmiana", "turnieje", TextHeading("najlepsza wygrana"),
+                   "średnia zdobytych", "średnia straconych", "średni ranking",
+                   "najlepszy ranking turniejowy", TextHeading("w turnieju")});
+    body += Table({.id = "seasons",
+                   .name = "sezony",
+                   .folded = true,
+                   .head = head,
+                   .rows = rows,
+                   .foot = foot});
     return ExtrasPage(*data.player, "sezony.html", "Sezony", body);
 }
 

@@ -352,7 +352,7 @@ TEST(PointsHistogram, BinsHoldEveryGameButWalkoversAndBarsMatchTheCounts) {
         const std::string svg = Drawing(page, variant);
         const std::regex bar(
             "<rect class=\"(s[12])\" x=\"[0-9.]+\" y=\"[0-9.]+\" width=\"[0-9.]+\" "
-            "height=\"([0-9.]+)\"><title>[^,]*, ([-0-9]+)–[-0-9]+: ([0-9]+)</title>");
+            "height=\"([0-9.]+)\"><title>[^,]*, ([-0-9]+) … [-0-9]+: ([0-9]+)</title>");
         std::size_t bars = 0;
         double perGame = 0;
         for (auto it = std::sregex_iterator(svg.begin(), svg.end(), bar);
