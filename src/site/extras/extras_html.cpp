@@ -182,7 +182,7 @@ std::string ExtrasStyleSheet() {
            ".scroll th:first-child, .scroll td:first-child { position: sticky; left: 0;\n"
            "  z-index: 1; }\n"
            "th button { font: inherit; font-weight: bold; color: inherit; background: none;\n"
-           "  border: 0; padding: 0; cursor: pointer; }\n"
+           "  border: 0; padding: 0; cursor: pointer; text-align: inherit; }\n"
            "th button:focus-visible, .scroll:focus-visible { outline: 2px solid #004400; }\n"
            "th[aria-sort=ascending] button::after { content: \" \\25B2\"; }\n"
            "th[aria-sort=descending] button::after { content: \" \\25BC\"; }\n"

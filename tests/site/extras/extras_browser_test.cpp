@@ -323,7 +323,9 @@ constexpr std::string_view kAlignmentScript =
     "  var row = table.tBodies[0] && table.tBodies[0].rows[0];\n"
     "  if (!row || !table.tHead) return;\n"
     "  Array.prototype.forEach.call(table.tHead.rows[0].cells, function (th, i) {\n"
-    "    var a = getComputedStyle(th).textAlign, b = getComputedStyle(row.cells[i]).textAlign;\n"
+    // A wrapped heading aligns as its button does.
+    "    var h = th.querySelector('button') || th;\n"
+    "    var a = getComputedStyle(h).textAlign, b = getComputedStyle(row.cells[i]).textAlign;\n"
     "    if (a !== b) wrong.push(table.id + ' ' + i + ': ' + th.textContent);\n"
     "  });\n"
     "});\n"

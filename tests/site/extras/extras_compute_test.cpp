@@ -576,6 +576,32 @@ TEST(Ties, TheEarliestInPlayOrderOfEqualOnes) {
     }
 }
 
+TEST(MinusSign, OneSignOnEveryPageTheHyphenMinusOfTheClassicPages) {
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
+    // A falling rating, a negative score and a loss: negative changes, averages and bins.
+    Player_ player{"Gracz Testowy", "t", {}};
+    player.tours.push_back(Tour_{"Pierwszy", EncodeDate(2024, 1, 6).value(), 140, {}});
+    player.tours.back().games.push_back(Game_{.opponent = "Jan Kot",
+                                              .round = 1,
+                                              .opponentRank = 120,
+                                              .score = -250,
+                                              .opponentScore = 30});
+    player.tours.push_back(Tour_{"Drugi", EncodeDate(2024, 2, 3).value(), 134, {}});
+    const SectionData data = GatherSection(player);
+    const std::string pages[] = {ExtrasIndexPage(data, dates),
+                                 RatingPage(data, dates),
+                                 RivalsPage(data, dates),
+                                 SeasonsPage(data),
+                                 StreaksPage(data, dates),
+                                 RatingBandsPage(data),
+                                 PointsPage(data)};
+    for (const std::string& page : pages) EXPECT_EQ(page.find("−"), std::string::npos) << page;
+    EXPECT_NE(pages[1].find(">-6</td>"), std::string::npos) << pages[1];       // the change
+    EXPECT_NE(pages[2].find(">-280.00</td>"), std::string::npos) << pages[2];  // the difference
+    EXPECT_NE(pages[5].find(">-24 … -10</td>"), std::string::npos) << pages[5];
+    EXPECT_NE(pages[6].find(">-260 … -241</td>"), std::string::npos) << pages[6];
+}
+
 TEST(Seasons, TotalAgreesWithTheSummarysTotalRowAndYearsRunByDate) {
     const RegionalDates dates = rach::testing::TestDates("pl_PL");
     const Player_ player = FixturePlayer(dates);
