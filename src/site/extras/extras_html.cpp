@@ -18,8 +18,8 @@ namespace {
 
 // Everything shows without a script; with one, headings become buttons that sort (by data-v
 // where a cell has one, as numbers where both keys are numbers, else as Polish text; again
-// reverses), a tap on a point of a chart writes its value under the chart, and the rivals'
-// filter appears.
+// reverses), a tap on a chart writes the value of the nearest point within a finger's reach
+// (24 px) under the chart, and the rivals' filter appears.
 constexpr std::string_view kScript =
     "(function () {\n"
     "document.querySelectorAll('table.sortable th').forEach(function (th) {\n"
@@ -46,11 +46,28 @@ constexpr std::string_view kScript =
     "    rows.forEach(function (r) { body.appendChild(r); });\n"
     "  });\n"
     "});\n"
+    // The points are smaller than a finger and may cover one another: the nearest by its edge
+    // (by its centre where several are as near) wins, and none farther than the reach.
     "document.querySelectorAll('figure.chart-box').forEach(function (box) {\n"
     "  var out = box.querySelector('.readout');\n"
     "  box.addEventListener('click', function (e) {\n"
-    "    var t = e.target.querySelector && e.target.querySelector(':scope > title');\n"
-    "    if (t && e.target.tagName !== 'svg') out.textContent = t.textContent;\n"
+    "    var svg = e.target.closest && e.target.closest('svg.chart');\n"
+    "    if (!svg) return;\n"
+    "    var best = null, edge = 24.5, centre = 0;\n"
+    "    svg.querySelectorAll('title').forEach(function (t) {\n"
+    "      var shape = t.parentNode;\n"
+    "      if (shape === svg) return;\n"
+    "      var r = shape.getBoundingClientRect();\n"
+    "      var dx = Math.max(r.left - e.clientX, 0, e.clientX - r.right);\n"
+    "      var dy = Math.max(r.top - e.clientY, 0, e.clientY - r.bottom);\n"
+    "      var d = Math.sqrt(dx * dx + dy * dy);\n"
+    "      var c = Math.hypot(r.left + r.width / 2 - e.clientX, r.top + r.height / 2 - "
+    "e.clientY);\n"
+    "      if (d < edge || (d === edge && best && c < centre)) {\n"
+    "        best = t; edge = d; centre = c;\n"
+    "      }\n"
+    "    });\n"
+    "    out.textContent = best ? best.textContent : '';\n"
     "  });\n"
     "});\n"
     "var filter = document.getElementById('rival-filter');\n"
@@ -195,6 +212,11 @@ std::string ExtrasStyleSheet() {
            "svg.chart text.peak { font-weight: bold; }\n"
            "@media (max-width: 799.98px) { svg.wide-chart { display: none; } }\n"
            "@media (min-width: 800px) { svg.narrow-chart { display: none; } }\n"
+           // Targets a finger can hit on a phone or a touch screen.
+           "@media (max-width: 799.98px), (pointer: coarse) {\n"
+           "  th button, #rival-filter input { min-height: 24px; }\n"
+           "  nav a { min-height: 24px; display: inline-flex; align-items: center; }\n"
+           "}\n"
            ".axis { stroke: #333; } .grid { stroke: #ddd; }\n"
            ".s1 { stroke: #1a6e1a; fill: #1a6e1a; } .s2 { stroke: #c05a00; fill: #c05a00; }\n"
            "polyline.s1 { fill: none; stroke-width: 4; stroke-opacity: 0.55; }\n"

@@ -396,11 +396,66 @@ TEST_F(ExtrasInBrowser, ATapOnAPointShowsItsValueUnderTheChart) {
         "var shown = Array.prototype.filter.call(document.querySelectorAll('svg.chart'),\n"
         "  function (s) { return s.getBoundingClientRect().width > 0; });\n"
         "out.push(shown.length + ' ' + shown[0].id);\n"
-        "var point = shown[0].querySelector('circle.s1');\n"
-        "point.dispatchEvent(new MouseEvent('click', {bubbles: true}));\n"
+        "var point = shown[0].querySelector('circle.s1'), r = point.getBoundingClientRect();\n"
+        "point.dispatchEvent(new MouseEvent('click', {bubbles: true,\n"
+        "  clientX: r.left + r.width / 2, clientY: r.top + r.height / 2}));\n"
         "out.push(document.querySelector('.readout').textContent);\n";
     EXPECT_EQ(Probe("strona/extras/ranking.html", script, View::phone),
               "1 ranking-narrow-chart\nPuchar Śląska, 30.12.2023: 130");
+}
+
+// A tap at (x, y) px from a point's centre, as a finger gives it: on whatever lies there.
+constexpr std::string_view kTapScript =
+    "var svg = Array.prototype.filter.call(document.querySelectorAll('svg.chart'),\n"
+    "  function (s) { return s.getBoundingClientRect().width > 0; })[0];\n"
+    "var out_ = document.querySelector('.readout');\n"
+    "var centre = function (e) { var r = e.getBoundingClientRect();\n"
+    "  return [r.left + r.width / 2, r.top + r.height / 2]; };\n"
+    "var tap = function (x, y) {\n"
+    "  out_.textContent = 'nothing';\n"
+    "  var at = document.elementFromPoint(x, y) || svg;\n"
+    "  at.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: x, clientY: y}));\n"
+    "  return out_.textContent;\n"
+    "};\n"
+    "var title = function (e) { return e.querySelector('title').textContent; };\n";
+
+TEST_F(ExtrasInBrowser, ATapShowsTheNearestPointWithinAFingersReachAndNoFartherOne) {
+    // Every dot and square of the rating chart: tapped on its centre and 5 px off towards its
+    // neighbour in the drawing, it shows its own value; 30 px clear of every point, nothing.
+    const std::string script =
+        std::string(kTapScript) +
+        "var points = Array.prototype.slice.call(svg.querySelectorAll('circle.s1, rect.s2'));\n"
+        "var wrong = [];\n"
+        "points.forEach(function (p, i) {\n"
+        "  var c = centre(p), n = centre(points[i + 1 < points.length ? i + 1 : i - 1]);\n"
+        "  var dx = n[0] - c[0], dy = n[1] - c[1], d = Math.hypot(dx, dy) || 1;\n"
+        "  if (tap(c[0], c[1]) !== title(p)) wrong.push('on ' + title(p));\n"
+        "  if (d > 10 && tap(c[0] + 5 * dx / d, c[1] + 5 * dy / d) !== title(p))\n"
+        "    wrong.push('beside ' + title(p));\n"
+        "});\n"
+        "out.push(points.length + ' ' + wrong.join(', '));\n"
+        // Below the lowest point, 30 px clear of all of them, still inside the chart.
+        "var low = points.reduce(function (a, p) { return Math.max(a,\n"
+        "  p.getBoundingClientRect().bottom); }, 0), box = svg.getBoundingClientRect();\n"
+        "out.push(low + 30 < box.bottom ? tap(box.left + box.width / 2, low + 30) : 'no room');\n";
+    for (const View view : {View::phone, View::frameSet}) {
+        SCOPED_TRACE(view == View::phone ? "at 390 px" : "in the frame set");
+        // Three ratings and three tournament rankings.
+        EXPECT_EQ(Probe("strona/extras/ranking.html", script, view), "6 \n");
+    }
+}
+
+TEST_F(ExtrasInBrowser, ButtonsLinksAndFilterBoxesAreAFingersSizeOnAPhone) {
+    const std::string script =
+        "var small = [];\n"
+        "document.querySelectorAll('nav a, th button, #rival-filter input').forEach(function (e) "
+        "{\n"
+        "  var h = e.getBoundingClientRect().height;\n"
+        "  if (h > 0 && h < 24) small.push(e.tagName + ' ' + e.textContent + ' ' + h);\n"
+        "});\n"
+        "out.push(small.join(', '));\n";
+    EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), "");
+    EXPECT_EQ(Probe("klub/index.html", script, View::phone), "");
 }
 
 }  // namespace
