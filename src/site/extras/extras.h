@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,26 @@ namespace rach::site {
 
 // A rating is a number above 0, as the editor enforces; 0 or less is no rating, on every page.
 inline bool IsRated(std::int32_t rank) { return rank > 0; }
+
+// The one tie rule of every highest, lowest, best and longest of the section: of equal ones the
+// earliest in play order. Candidates are offered in play order, and a later one takes the place
+// only when its key is strictly better (Better: std::greater for a highest, std::less for a
+// lowest).
+template <class T, class Key, class Better = std::greater<>>
+class Earliest {
+public:
+    void Offer(const T& candidate, const Key& key) {
+        if (!kept_ || Better{}(key, key_)) {
+            kept_ = candidate;
+            key_ = key;
+        }
+    }
+    const std::optional<T>& kept() const { return kept_; }
+
+private:
+    std::optional<T> kept_;
+    Key key_{};
+};
 
 // A run of games in play order: positions first..last, length 0 when there is none.
 struct Run {
@@ -53,9 +74,9 @@ struct Balance {
     std::int64_t conceded = 0;
     std::int64_t walkoversWon = 0;
     std::int64_t walkoversLost = 0;
-    const Game_* highestWin = nullptr;
+    const Game_* highestWin = nullptr;  // by the difference of small points
     const Game_* heaviestLoss = nullptr;
-    DateTime first = 0;
+    DateTime first = 0;  // the dates of the first and the last game, walkovers included
     DateTime last = 0;
 };
 struct Rival {

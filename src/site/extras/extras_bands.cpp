@@ -22,10 +22,10 @@ constexpr std::int64_t kBelow = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kAbove = std::numeric_limits<std::int64_t>::max();
 // Win and loss move the tournament ranking by 50, so steps of 10 to 25 tell rivals apart.
 constexpr std::array<Band, 7> kBands{{
-    {kBelow, -50, "−50 i mniej"},
-    {-49, -25, "−49 … −25"},
-    {-24, -10, "−24 … −10"},
-    {-9, 9, "−9 … +9"},
+    {kBelow, -50, "-50 i mniej"},
+    {-49, -25, "-49 … -25"},
+    {-24, -10, "-24 … -10"},
+    {-9, 9, "-9 … +9"},
     {10, 24, "+10 … +24"},
     {25, 49, "+25 … +49"},
     {50, kAbove, "+50 i więcej"},
@@ -86,6 +86,7 @@ std::string RatingBandsPage(const SectionData& data) {
     if (counted == 0) rows.clear();
     body += Table(
         {.id = "bands",
+         .name = "wyniki według różnicy rankingów",
          .head = HeaderRow({"różnica rankingów", "partie", "wygrane", "remisy", "przegrane", "%"}),
          .rows = rows});
     return ExtrasPage(*data.player, "wg-rankingu.html", "Według rankingu rywala", body);

@@ -41,16 +41,21 @@ std::vector<double> NiceTicks(double low, double high, int wanted);
 // The width of a label of `chars` characters, generously, so that kept labels never touch.
 double LabelWidth(std::size_t chars, double font);
 
+// The value axis's labels end that far left of the plot area.
+inline constexpr double kValueLabelGap = 6;
+
 // Labels along the horizontal axis, left to right: a label is kept only when it keeps a gap
-// from the one kept before it.
+// from the one kept before it, and starts no further left than the plot area, so that it keeps
+// clear of the value axis's lowest label.
 class LabelRow {
 public:
-    explicit LabelRow(double gap) : gap_(gap) {}
+    explicit LabelRow(const ChartFrame& frame)
+        : gap_(frame.font / 2), lastRight_(frame.left - gap_) {}
     bool Take(double left, double right);
 
 private:
     double gap_;
-    double lastRight_ = -1e300;
+    double lastRight_;
 };
 
 // An SVG picture built as text; coordinates with two decimals.

@@ -14,6 +14,7 @@
 #include "site/extras/extras.h"
 #include "site/extras/extras_html.h"
 #include "site/generators.h"
+#include "site/names.h"
 
 namespace rach::site {
 
@@ -78,6 +79,13 @@ std::string TallyText(const Counts& c) {
 
 void AppendMembers(std::string& body, const std::vector<const Player_*>& members,
                    const MemberTexts& texts, const RegionalDates& dates) {
+    // The names sort as the site's opponent index orders them.
+    std::vector<std::string_view> names;
+    names.reserve(members.size());
+    for (const Player_* member : members) names.emplace_back(member->name);
+    std::vector<std::size_t> nameOrder(members.size());
+    const std::vector<std::size_t> sorted = SortedOrder(names);
+    for (std::size_t place = 0; place < sorted.size(); ++place) nameOrder[sorted[place]] = place;
     std::string rows;
     rows.reserve(members.size() * 400);
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -88,8 +96,9 @@ void AppendMembers(std::string& body, const std::vector<const Player_*>& members
             tally.AddCounts(TallyOf(*tour));
             if (IsRated(tour->rank)) rated = tour;
         }
-        rows += "<tr><td class=\"t\" data-v=\"" + IntToStr(static_cast<std::int64_t>(i)) + "\">" +
-                texts.links[i] + "</td>";
+        rows += "<tr><td class=\"t\" data-v=\"" +
+                IntToStr(static_cast<std::int64_t>(nameOrder[i])) + "\">" + texts.links[i] +
+                "</td>";
         rows += NumCell(tally.games());
         rows += Cell(PerCentText(tally.wins, tally.draws, tally.games()));
         rows += rated ? NumCell(rated->rank) : Cell("", kNoValueKey);
@@ -102,11 +111,12 @@ void AppendMembers(std::string& body, const std::vector<const Player_*>& members
         }
         rows += "</tr>\n";
     }
-    body +=
-        Table({.id = "club",
-               .head = HeaderRow({"zawodnik", "partie", "%", "ranking", "ostatni turniej", "data"}),
-               .rows = rows,
-               .empty = "Brak graczy z turniejami."});
+    body += Table({.id = "club",
+                   .name = "zawodnicy klubu",
+                   .head = HeaderRow({TextHeading("zawodnik"), "partie", "%", "ranking",
+                                      TextHeading("ostatni turniej"), "data"}),
+                   .rows = rows,
+                   .empty = "Brak graczy z turniejami."});
 }
 
 // The tally of each member against each other member, from the first one's own games; in the
@@ -153,7 +163,7 @@ void AppendCrossTable(std::string& body, const MemberTexts& texts, const PairCou
                       const std::vector<std::size_t>& met) {
     std::map<std::pair<std::size_t, std::size_t>, const Counts*> tallies;
     for (const PairCount& pair : pairs) tallies[{pair.member, pair.rival}] = &pair.counts;
-    std::string head = "<thead><tr><th scope=\"col\">zawodnik</th>";
+    std::string head = "<thead><tr><th scope=\"col\" class=\"t\">zawodnik</th>";
     for (std::size_t b : met) head += "<th scope=\"col\">" + texts.names[b] + "</th>";
     head += "</tr></thead>\n";
     std::string rows;
@@ -168,6 +178,7 @@ void AppendCrossTable(std::string& body, const MemberTexts& texts, const PairCou
         rows += "</tr>\n";
     }
     body += Table({.id = "club-games",
+                   .name = "partie między zawodnikami klubu",
                    .sortable = false,
                    .head = head,
                    .rows = rows,
@@ -191,10 +202,11 @@ void AppendPairList(std::string& body, const MemberTexts& texts, const PairCount
         }
         rows += "</tr>\n";
     }
-    body +=
-        Table({.id = "club-games",
-               .head = HeaderRow({"zawodnik", "rywal", "partie", "wygrane", "remisy", "przegrane"}),
-               .rows = rows});
+    body += Table({.id = "club-games",
+                   .name = "partie między zawodnikami klubu",
+                   .head = HeaderRow({TextHeading("zawodnik"), TextHeading("rywal"), "partie",
+                                      "wygrane", "remisy", "przegrane"}),
+                   .rows = rows});
 }
 
 }  // namespace

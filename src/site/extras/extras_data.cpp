@@ -16,36 +16,51 @@ std::int64_t Margin(const Game_& game) {
     return std::int64_t{game.score} - std::int64_t{game.opponentScore};
 }
 
-Balance BalanceOf(const GPlayer_& opponent) {
-    Balance balance;
-    balance.first = balance.last = opponent.games.front().tour->date;
-    for (const GameRef& ref : opponent.games) {
+// A rival's balance, its games offered in play order, so that of equal wins or losses the
+// earliest is named, and the run is the one that reaches the last game.
+class BalanceCounter {
+public:
+    explicit BalanceCounter(Rival& rival) : rival_(&rival) {}
+    std::string_view name() const { return rival_->name; }
+
+    void Add(const GameRef& ref) {
         const Game_& game = *ref.game;
-        balance.first = std::min(balance.first, ref.tour->date);
-        balance.last = std::max(balance.last, ref.tour->date);
+        Rival& rival = *rival_;
+        Balance& balance = rival.balance;
+        const Outcome outcome = OutcomeOf(game);
+        if (!rival.lastGame.game) balance.first = ref.tour->date;
+        balance.last = ref.tour->date;
+        rival.runLength =
+            rival.runLength > 0 && rival.runOutcome == outcome ? rival.runLength + 1 : 1;
+        rival.runOutcome = outcome;
+        rival.lastGame = ref;
         if (IsWalkover(game)) {
-            ++(OutcomeOf(game) == Outcome::win ? balance.walkoversWon : balance.walkoversLost);
-            continue;
+            ++(outcome == Outcome::win ? balance.walkoversWon : balance.walkoversLost);
+            return;
         }
         ++balance.games;
         balance.scored += game.score;
         balance.conceded += game.opponentScore;
-        switch (OutcomeOf(game)) {
+        switch (outcome) {
             case Outcome::win:
                 ++balance.wins;
-                if (!balance.highestWin || Margin(game) > Margin(*balance.highestWin))
-                    balance.highestWin = &game;
+                highestWin_.Offer(&game, Margin(game));
                 break;
             case Outcome::draw: ++balance.draws; break;
             case Outcome::loss:
                 ++balance.losses;
-                if (!balance.heaviestLoss || Margin(game) < Margin(*balance.heaviestLoss))
-                    balance.heaviestLoss = &game;
+                heaviestLoss_.Offer(&game, Margin(game));
                 break;
         }
+        balance.highestWin = highestWin_.kept().value_or(nullptr);
+        balance.heaviestLoss = heaviestLoss_.kept().value_or(nullptr);
     }
-    return balance;
-}
+
+private:
+    Rival* rival_;
+    Earliest<const Game_*, std::int64_t> highestWin_;
+    Earliest<const Game_*, std::int64_t, std::less<>> heaviestLoss_;
+};
 
 std::vector<Rival> RivalsOf(const Player_& player, const std::vector<GameRef>& games) {
     std::list<GPlayer_> opponents = GatherByOpponent(player);
@@ -59,23 +74,18 @@ std::vector<Rival> RivalsOf(const Player_& player, const std::vector<GameRef>& g
         rival.name = opponent.name;
         rival.page = std::move(pages[rivals.size()]);
         rival.nameOrder = rivals.size();
-        rival.balance = BalanceOf(opponent);
         rivals.push_back(std::move(rival));
     }
+    std::vector<BalanceCounter> counters;
+    counters.reserve(rivals.size());
+    for (Rival& rival : rivals) counters.emplace_back(rival);
+    std::unordered_map<std::string_view, BalanceCounter*> byName;
+    byName.reserve(rivals.size());
+    for (BalanceCounter& counter : counters) byName.emplace(counter.name(), &counter);
+    for (const GameRef& ref : games) byName.at(ref.game->opponent)->Add(ref);
     std::stable_sort(rivals.begin(), rivals.end(), [](const Rival& a, const Rival& b) {
         return a.balance.games > b.balance.games;
     });
-    std::unordered_map<std::string_view, Rival*> byName;
-    byName.reserve(rivals.size());
-    for (Rival& rival : rivals) byName.emplace(rival.name, &rival);
-    for (const GameRef& ref : games) {
-        Rival& rival = *byName.at(ref.game->opponent);
-        const Outcome outcome = OutcomeOf(*ref.game);
-        rival.runLength =
-            rival.runLength > 0 && rival.runOutcome == outcome ? rival.runLength + 1 : 1;
-        rival.runOutcome = outcome;
-        rival.lastGame = ref;
-    }
     return rivals;
 }
 

@@ -18,8 +18,8 @@ namespace {
 
 // Everything shows without a script; with one, headings become buttons that sort (by data-v
 // where a cell has one, as numbers where both keys are numbers, else as Polish text; again
-// reverses), a tap on a point of a chart writes its value under the chart, and the rivals'
-// filter appears.
+// reverses), a tap on a chart writes the value of the nearest point within a finger's reach
+// (24 px) under the chart, and the rivals' filter appears.
 constexpr std::string_view kScript =
     "(function () {\n"
     "document.querySelectorAll('table.sortable th').forEach(function (th) {\n"
@@ -46,11 +46,28 @@ constexpr std::string_view kScript =
     "    rows.forEach(function (r) { body.appendChild(r); });\n"
     "  });\n"
     "});\n"
+    // The points are smaller than a finger and may cover one another: the nearest by its edge
+    // (by its centre where several are as near) wins, and none farther than the reach.
     "document.querySelectorAll('figure.chart-box').forEach(function (box) {\n"
     "  var out = box.querySelector('.readout');\n"
     "  box.addEventListener('click', function (e) {\n"
-    "    var t = e.target.querySelector && e.target.querySelector(':scope > title');\n"
-    "    if (t && e.target.tagName !== 'svg') out.textContent = t.textContent;\n"
+    "    var svg = e.target.closest && e.target.closest('svg.chart');\n"
+    "    if (!svg) return;\n"
+    "    var best = null, edge = 24.5, centre = 0;\n"
+    "    svg.querySelectorAll('title').forEach(function (t) {\n"
+    "      var shape = t.parentNode;\n"
+    "      if (shape === svg) return;\n"
+    "      var r = shape.getBoundingClientRect();\n"
+    "      var dx = Math.max(r.left - e.clientX, 0, e.clientX - r.right);\n"
+    "      var dy = Math.max(r.top - e.clientY, 0, e.clientY - r.bottom);\n"
+    "      var d = Math.sqrt(dx * dx + dy * dy);\n"
+    "      var c = Math.hypot(r.left + r.width / 2 - e.clientX, r.top + r.height / 2 - "
+    "e.clientY);\n"
+    "      if (d < edge || (d === edge && best && c < centre)) {\n"
+    "        best = t; edge = d; centre = c;\n"
+    "      }\n"
+    "    });\n"
+    "    out.textContent = best ? best.textContent : '';\n"
     "  });\n"
     "});\n"
     "var filter = document.getElementById('rival-filter');\n"
@@ -58,12 +75,17 @@ constexpr std::string_view kScript =
     "  var rivals = document.getElementById('rivals');\n"
     "  var name = document.getElementById('rival-name'), least = "
     "document.getElementById('rival-games');\n"
+    // Without case and diacritics, so that "zak" finds "Żak"; ł has no decomposition.
+    "  var plain = function (s) {\n"
+    "    return s.toLocaleLowerCase('pl').normalize('NFD').replace(/[\\u0300-\\u036f]/g, '')\n"
+    "      .replace(/\\u0142/g, 'l');\n"
+    "  };\n"
     "  var apply = function () {\n"
-    "    var text = name.value.trim().toLocaleLowerCase('pl'), min = Number(least.value) || 0;\n"
+    "    var text = plain(name.value.trim()), min = Number(least.value) || 0;\n"
     "    var shown = 0, rows = rivals.tBodies[0].rows;\n"
     "    for (var i = 0; i < rows.length; i++) {\n"
-    "      var r = rows[i], keep = r.cells[0].textContent.toLocaleLowerCase('pl')\n"
-    "        .indexOf(text) >= 0 && Number(r.cells[1].textContent) >= min;\n"
+    "      var r = rows[i], keep = plain(r.cells[0].textContent).indexOf(text) >= 0 &&\n"
+    "        Number(r.cells[1].textContent) >= min;\n"
     "      r.hidden = !keep;\n"
     "      if (keep) shown++;\n"
     "    }\n"
@@ -173,12 +195,12 @@ std::string ExtrasStyleSheet() {
            "thead tr:first-child > * { border-top-width: 1px; }\n"
            "th { background: #d0e090; white-space: nowrap; }\n"
            "td { background: #eef6cc; }\n"
-           "td.t, th:first-child { text-align: left; }\n"
+           ".t { text-align: left; }\n"
            ".scroll th:first-child, .scroll td:first-child { position: sticky; left: 0;\n"
            "  z-index: 1; }\n"
            "th button { font: inherit; font-weight: bold; color: inherit; background: none;\n"
-           "  border: 0; padding: 0; cursor: pointer; }\n"
-           "th button:focus-visible { outline: 2px solid #004400; }\n"
+           "  border: 0; padding: 0; cursor: pointer; text-align: inherit; }\n"
+           "th button:focus-visible, .scroll:focus-visible { outline: 2px solid #004400; }\n"
            "th[aria-sort=ascending] button::after { content: \" \\25B2\"; }\n"
            "th[aria-sort=descending] button::after { content: \" \\25BC\"; }\n"
            "tfoot td { font-weight: bold; }\n"
@@ -190,6 +212,11 @@ std::string ExtrasStyleSheet() {
            "svg.chart text.peak { font-weight: bold; }\n"
            "@media (max-width: 799.98px) { svg.wide-chart { display: none; } }\n"
            "@media (min-width: 800px) { svg.narrow-chart { display: none; } }\n"
+           // Targets a finger can hit on a phone or a touch screen.
+           "@media (max-width: 799.98px), (pointer: coarse) {\n"
+           "  th button, #rival-filter input { min-height: 24px; }\n"
+           "  nav a { min-height: 24px; display: inline-flex; align-items: center; }\n"
+           "}\n"
            ".axis { stroke: #333; } .grid { stroke: #ddd; }\n"
            ".s1 { stroke: #1a6e1a; fill: #1a6e1a; } .s2 { stroke: #c05a00; fill: #c05a00; }\n"
            "polyline.s1 { fill: none; stroke-width: 4; stroke-opacity: 0.55; }\n"
@@ -215,7 +242,7 @@ std::string ExtrasStyleSheet() {
            ".form { display: flex; flex-wrap: wrap; gap: 0.25em; padding: 0; list-style: none; }\n"
            ".form li { min-width: 1.8em; text-align: center; padding: 0.15em 0.3em;\n"
            "  font-weight: bold; border-radius: 0.2em; color: #fff; }\n"
-           ".form .W { background: #1a6e1a; } .form .R { background: #777; }\n"
+           ".form .W { background: #1a6e1a; } .form .R { background: #666; }\n"
            ".form .P { background: #a01010; }\n"
            ".vh { position: absolute; width: 1px; height: 1px; overflow: hidden;\n"
            "  clip: rect(0 0 0 0); }\n"
@@ -247,7 +274,7 @@ std::string AverageText(std::int64_t sum, std::int64_t count) {
 
 std::string SignedText(std::int64_t change) {
     if (change > 0) return "+" + IntToStr(change);
-    if (change < 0) return "−" + IntToStr(-change);
+    if (change < 0) return IntToStr(change);
     return "0";
 }
 
@@ -276,11 +303,11 @@ std::string TextCell(std::string_view html) {
     return cell;
 }
 
-std::string HeaderRow(const std::vector<std::string_view>& headings) {
+std::string HeaderRow(const std::vector<Heading>& headings) {
     std::string row = "<thead><tr>";
-    for (std::string_view heading : headings) {
-        row += "<th scope=\"col\">";
-        row += EscapeUtf8(heading);
+    for (const Heading& heading : headings) {
+        row += heading.text ? "<th scope=\"col\" class=\"t\">" : "<th scope=\"col\">";
+        row += EscapeUtf8(heading.label);
         row += "</th>";
     }
     row += "</tr></thead>\n";
@@ -298,7 +325,9 @@ std::string Table(const TableParts& parts) {
         table += parts.id;
         table += "\">wszystkie kolumny</label>\n";
     }
-    table += "<div class=\"scroll\"><table";
+    table += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-label=\"";
+    table += parts.name;
+    table += "\"><table";
     if (!parts.id.empty()) {
         table += " id=\"";
         table += parts.id;

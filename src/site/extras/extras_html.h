@@ -45,7 +45,9 @@ std::string ExtrasScript();
 std::string PerCentText(std::int64_t wins, std::int64_t draws, std::int64_t games);
 // sum / count with two decimals; empty when count is 0.
 std::string AverageText(std::int64_t sum, std::int64_t count);
-// A change with its sign: "+5", "−3", "0".
+// A change with its sign: "+5", "-3", "0". Every number of the section writes its minus as the
+// ASCII hyphen-minus, as the classic pages of the same site do (they stay byte for byte), so that
+// one sign reads throughout and a copied number stays a number.
 std::string SignedText(std::int64_t change);
 
 // A cell of a sortable table: its text and, when the text does not sort by itself, the key
@@ -56,11 +58,21 @@ std::string NumCell(std::int64_t value);
 std::string TextCell(std::string_view html);  // left-aligned
 // The key of an empty cell: below every value.
 inline constexpr std::string_view kNoValueKey = "-1e300";
+// A column's heading; a text column's heading is left-aligned, as its cells (TextCell) are.
+struct Heading {
+    Heading(const char* label) : label(label) {}  // a number column's
+    Heading(std::string_view label, bool text) : label(label), text(text) {}
+    std::string_view label;
+    bool text = false;
+};
+inline Heading TextHeading(std::string_view label) { return {label, true}; }
 // A header row; the script makes each heading of a sortable table a button that sorts it.
-std::string HeaderRow(const std::vector<std::string_view>& headings);
-// A table in its own horizontal scroller, its first column kept in view.
+std::string HeaderRow(const std::vector<Heading>& headings);
+// A table in its own horizontal scroller, its first column kept in view. The scroller is in the
+// tab order under the table's name, so that a keyboard can scroll a table wider than the screen.
 struct TableParts {
     std::string_view id = {};
+    std::string_view name = {};  // UTF-8, escaped already
     bool sortable = true;
     // On a narrow screen only the first columns show until "wszystkie kolumny" is ticked
     // (which ones: the stylesheet, by the table's id).

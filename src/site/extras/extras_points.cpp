@@ -23,7 +23,8 @@ std::int64_t BinLow(const PointBins& bins, std::size_t i) {
 }
 
 std::string BinLabel(const PointBins& bins, std::size_t i) {
-    return IntToStr(BinLow(bins, i)) + "–" + IntToStr(BinLow(bins, i) + bins.width - 1);
+    // As the rating bands write theirs: a dash between two numbers may read as a minus.
+    return IntToStr(BinLow(bins, i)) + " … " + IntToStr(BinLow(bins, i) + bins.width - 1);
 }
 
 std::string Histogram(const PointBins& bins, const ChartFrame& f) {
@@ -38,9 +39,10 @@ std::string Histogram(const PointBins& bins, const ChartFrame& f) {
     Svg svg(f, std::string("points-") + std::string(f.variant), "Rozkład punktów");
     for (double tick : ticks) {
         svg.Line("grid", f.left, y(tick), f.right, y(tick));
-        svg.Text(f.left - 6, y(tick) + f.font / 3, "end", IntToStr(std::llround(tick)));
+        svg.Text(f.left - kValueLabelGap, y(tick) + f.font / 3, "end",
+                 IntToStr(std::llround(tick)));
     }
-    LabelRow labels(f.font / 2);
+    LabelRow labels(f);
     for (std::size_t i = 0; i < bins.player.size(); ++i) {
         const double x = f.left + slot * static_cast<double>(i);
         const std::string label = BinLabel(bins, i);
@@ -138,6 +140,7 @@ std::string PointsPage(const SectionData& data) {
             "class=\"item\"><i class=\"key b2\"></i>rywale</span>",
             Histogram(bins, kWideChart), Histogram(bins, kNarrowChart));
     body += Table({.id = "points",
+                   .name = "rozkład małych punktów",
                    .head = HeaderRow({"małe punkty", "zawodnik (partie)", "rywale (partie)"}),
                    .rows = rows});
     return ExtrasPage(*data.player, "punkty.html", "Rozkład punktów", body);

@@ -55,14 +55,15 @@ std::string TourText(const Tour_& tour, const RegionalDates& dates) {
 Profile ProfileOf(const SectionData& data) {
     Profile profile;
     const RatingSeries series = RatingSeriesOf(data);
+    Earliest<RatingPoint, double> highest, best;
     for (const RatingPoint& point : series.rating) {
         profile.ratings.push_back(point.value);
-        if (!profile.highestRating || point.value > profile.highestRating->value)
-            profile.highestRating = point;
+        highest.Offer(point, point.value);
     }
+    profile.highestRating = highest.kept();
     if (!series.rating.empty()) profile.currentRating = series.rating.back();
-    for (const RatingPoint& point : series.ranking)
-        if (!profile.bestTour || point.value > profile.bestTour->value) profile.bestTour = point;
+    for (const RatingPoint& point : series.ranking) best.Offer(point, point.value);
+    profile.bestTour = best.kept();
     for (const Tour_* tour : data.tours) profile.tally.AddCounts(TallyOf(*tour));
     for (auto it = data.games.rbegin(); it != data.games.rend(); ++it) {
         const Outcome outcome = OutcomeOf(*it->game);

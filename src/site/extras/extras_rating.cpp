@@ -59,7 +59,7 @@ void AppendValueAxis(Svg& svg, const Plot& plot) {
     for (double tick : plot.valueTicks) {
         const double y = plot.y(tick);
         svg.Line("grid", f.left, y, f.right, y);
-        svg.Text(f.left - 6, y + f.font / 3, "end", IntToStr(std::llround(tick)));
+        svg.Text(f.left - kValueLabelGap, y + f.font / 3, "end", IntToStr(std::llround(tick)));
     }
 }
 
@@ -80,7 +80,7 @@ void AppendYearAxis(Svg& svg, const Plot& plot) {
             if ((lastYear - firstYear) / every <= kMaxYearLines) break;
         }
     }
-    LabelRow row(gap);
+    LabelRow row(f);
     std::vector<std::pair<double, std::string>> labels;  // kept, left to right
     for (int year = firstYear; year <= lastYear; ++year) {
         if (year % every != 0) continue;
@@ -90,8 +90,7 @@ void AppendYearAxis(Svg& svg, const Plot& plot) {
         svg.Line("grid", x, f.top, x, f.bottom);
         std::string label = IntToStr(year);
         const double half = LabelWidth(label.size(), f.font) / 2;
-        // Clear of the value labels, which end 6 units left of the plot.
-        if (x - half < f.left - 4 || x + half > f.width || !row.Take(x - half, x + half)) continue;
+        if (x + half > f.width || !row.Take(x - half, x + half)) continue;
         labels.emplace_back(x, std::move(label));
     }
     const std::string start = IntToStr(firstYear);
@@ -145,16 +144,19 @@ void AppendSeries(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& po
 // A ring and a label at the highest and the lowest rating (the earliest of equal ones).
 void AppendPeaks(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& rating) {
     if (rating.size() < 2) return;
-    const auto [low, high] = std::minmax_element(
-        rating.begin(), rating.end(),
-        [](const RatingPoint& a, const RatingPoint& b) { return a.value < b.value; });
-    if (low->value == high->value) return;
+    Earliest<RatingPoint, double> high;
+    Earliest<RatingPoint, double, std::less<>> low;
+    for (const RatingPoint& point : rating) {
+        high.Offer(point, point.value);
+        low.Offer(point, point.value);
+    }
+    if (low.kept()->value == high.kept()->value) return;
     const ChartFrame& f = *plot.frame;
     const struct {
         const RatingPoint& point;
         const char* word;
         bool above;
-    } marks[] = {{*high, "najwyższy ", true}, {*low, "najniższy ", false}};
+    } marks[] = {{*high.kept(), "najwyższy ", true}, {*low.kept(), "najniższy ", false}};
     for (const auto& mark : marks) {
         const double x = plot.x(Day(mark.point)), y = plot.y(mark.point.value);
         svg.Raw("<circle class=\"mark\" cx=\"" + FixedTwoDecimals(x) + "\" cy=\"" +
@@ -242,9 +244,10 @@ std::string RatingPage(const SectionData& data, const RegionalDates& dates) {
         rows += ranking ? Cell(FixedTwoDecimals(*ranking)) : Cell("", kNoValueKey);
         rows += "</tr>\n";
     }
-    const std::string head =
-        HeaderRow({"turniej", "data", "ranking zawodnika", "zmiana", "ranking turniejowy"});
-    body += Table({.id = "ranking", .head = head, .rows = rows});
+    const std::string head = HeaderRow(
+        {TextHeading("turniej"), "data", "ranking zawodnika", "zmiana", "ranking turniejowy"});
+    body += Table(
+        {.id = "ranking", .name = "ranking w kolejnych turniejach", .head = head, .rows = rows});
     return ExtrasPage(*data.player, "ranking.html", "Ranking w czasie", body);
 }
 

@@ -81,11 +81,12 @@ std::string RivalsPage(const SectionData& data, const RegionalDates& dates) {
                      IntToStr(b.walkoversWon + b.walkoversLost));
         rows += "</tr>\n";
     }
-    const std::string head =
-        HeaderRow({"rywal", "partie", "wygrane", "remisy", "przegrane", "%", "ostatni wynik",
-                   "obecna seria", "zdobyte", "stracone", "średnia różnica", "najwyższa wygrana",
-                   "najwyższa porażka", "pierwsze spotkanie", "ostatnie spotkanie", "walkowery"});
-    body += Table({.id = "rivals", .folded = true, .head = head, .rows = rows});
+    const std::string head = HeaderRow(
+        {TextHeading("rywal"), "partie", "wygrane", "remisy", "przegrane", "%", "ostatni wynik",
+         "obecna seria", "zdobyte", "stracone", "średnia różnica", "najwyższa wygrana",
+         "najwyższa porażka", "pierwsze spotkanie", "ostatnie spotkanie", "walkowery"});
+    body += Table(
+        {.id = "rivals", .name = "bilans z rywalami", .folded = true, .head = head, .rows = rows});
     return ExtrasPage(*data.player, "rywale.html", "Bilans z rywalami", body);
 }
 

@@ -17,9 +17,8 @@ struct Season {
     std::int64_t rated = 0;  // rated tournaments
     const Tour_* firstRated = nullptr;
     const Tour_* lastRated = nullptr;
-    std::optional<double> bestRanking;
-    const Tour_* bestTour = nullptr;
-    const Game_* bestWin = nullptr;  // the highest-rated opponent beaten, the earliest of equal
+    Earliest<RatingPoint, double> bestTour;        // the highest tournament ranking
+    Earliest<const Game_*, std::int32_t> bestWin;  // over the highest-rated opponent beaten
 
     // Tournaments come in date order.
     void Add(const Tour_& tour) {
@@ -32,17 +31,14 @@ struct Season {
             if (!firstRated) firstRated = &tour;
             lastRated = &tour;
         }
-        const std::optional<double> ranking = TourRanking(counts);
-        if (ranking && (!bestRanking || *ranking > *bestRanking)) {
-            bestRanking = ranking;
-            bestTour = &tour;
-        }
+        if (const std::optional<double> ranking = TourRanking(counts))
+            bestTour.Offer(RatingPoint{&tour, *ranking}, *ranking);
     }
     // Games come in play order; a walkover is no win over the board.
     void AddGame(const Game_& game) {
         if (IsWalkover(game) || OutcomeOf(game) != Outcome::win || !IsRated(game.opponentRank))
             return;
-        if (!bestWin || game.opponentRank > bestWin->opponentRank) bestWin = &game;
+        bestWin.Offer(&game, game.opponentRank);
     }
 };
 
@@ -64,18 +60,17 @@ void AppendRow(std::string& body, std::string_view label, const Season& season) 
         body += Cell("", kNoValueKey) + Cell("", kNoValueKey) + Cell("", kNoValueKey);
     }
     body += NumCell(season.tours);
-    if (season.bestWin)
-        body += "<td class=\"t\" data-v=\"" + IntToStr(season.bestWin->opponentRank) + "\">" +
-                DataText(season.bestWin->opponent) + " (" + IntToStr(season.bestWin->opponentRank) +
-                ")</td>";
+    if (const std::optional<const Game_*>& win = season.bestWin.kept())
+        body += "<td class=\"t\" data-v=\"" + IntToStr((*win)->opponentRank) + "\">" +
+                DataText((*win)->opponent) + " (" + IntToStr((*win)->opponentRank) + ")</td>";
     else
         body += "<td class=\"t\" data-v=\"" + std::string(kNoValueKey) + "\"></td>";
     body += Cell(AverageText(t.scored, t.games()));
     body += Cell(AverageText(t.conceded, t.games()));
     body += Cell(AverageText(season.ratingSum, season.rated));
-    if (season.bestRanking) {
-        body += Cell(FixedTwoDecimals(*season.bestRanking));
-        body += TextCell(DataText(season.bestTour->name));
+    if (const std::optional<RatingPoint>& best = season.bestTour.kept()) {
+        body += Cell(FixedTwoDecimals(best->value));
+        body += TextCell(DataText(best->tour->name));
     } else {
         body += Cell("", kNoValueKey);
         body += TextCell("");
@@ -112,11 +107,17 @@ std::string SeasonsPage(const SectionData& data) {
     std::string foot = "<tr>";
     AppendRow(foot, "razem", total);
     foot += "</tr>";
-    const std::string head = HeaderRow(
-        {"rok", "partie", "wygrane", "remisy", "przegrane", "%", "ranking na początku",
-         "ranking na końcu", "zmiana", "turnieje", "najlepsza wygrana", "średnia zdobytych",
-         "średnia straconych", "średni ranking", "najlepszy ranking turniejowy", "w turnieju"});
-    body += Table({.id = "seasons", .folded = true, .head = head, .rows = rows, .foot = foot});
+    const std::string head =
+        HeaderRow({"rok", "partie", "wygrane", "remisy", "przegrane", "%", "ranking na początku",
+                   "ranking na końcu", "zmiana", "turnieje", TextHeading("najlepsza wygrana"),
+                   "średnia zdobytych", "średnia straconych", "średni ranking",
+                   "najlepszy ranking turniejowy", TextHeading("w turnieju")});
+    body += Table({.id = "seasons",
+                   .name = "sezony",
+                   .folded = true,
+                   .head = head,
+                   .rows = rows,
+                   .foot = foot});
     return ExtrasPage(*data.player, "sezony.html", "Sezony", body);
 }
 

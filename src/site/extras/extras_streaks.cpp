@@ -25,13 +25,13 @@ public:
         if (current_.length == 0) current_.first = position;
         current_.last = position;
         ++current_.length;
-        if (current_.length > longest_.length) longest_ = current_;
+        longest_.Offer(current_, current_.length);
     }
-    const Run& longest() const { return longest_; }
+    Run longest() const { return longest_.kept().value_or(Run{}); }
     const Run& current() const { return current_; }
 
 private:
-    Run longest_;
+    Earliest<Run, std::size_t> longest_;
     Run current_;
 };
 
@@ -85,11 +85,12 @@ void AppendRecent(std::string& body, const SectionData& data, const RegionalDate
         rows += Cell(IntToStr(game.score) + ":" + IntToStr(game.opponentScore));
         rows += TextCell(OutcomeText(game)) + "</tr>\n";
     }
-    body +=
-        Table({.id = "recent",
-               .sortable = false,
-               .head = HeaderRow({"data", "turniej", "runda", "rywal", "wynik", "wynik partii"}),
-               .rows = rows});
+    body += Table({.id = "recent",
+                   .name = "ostatnie partie",
+                   .sortable = false,
+                   .head = HeaderRow({"data", TextHeading("turniej"), "runda", TextHeading("rywal"),
+                                      "wynik", TextHeading("wynik partii")}),
+                   .rows = rows});
 }
 
 std::string RunCells(const Run& run, const std::vector<GameRef>& games,
@@ -142,10 +143,12 @@ std::string StreaksPage(const SectionData& data, const RegionalDates& dates) {
         rows += "</td>" + RunCells(kind.longest, games, dates) +
                 RunCells(kind.current, games, dates) + "</tr>\n";
     }
-    body += Table({.id = "streaks",
-                   .sortable = false,
-                   .head = HeaderRow({"seria", "najdłuższa", "od", "do", "obecna", "od", "do"}),
-                   .rows = rows});
+    body += Table(
+        {.id = "streaks",
+         .name = "serie",
+         .sortable = false,
+         .head = HeaderRow({TextHeading("seria"), "najdłuższa", "od", "do", "obecna", "od", "do"}),
+         .rows = rows});
     return ExtrasPage(*data.player, "serie.html", "Forma i serie", body);
 }
 

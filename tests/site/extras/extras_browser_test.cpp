@@ -2,7 +2,9 @@
 // from the menu, the Polish letters arrive as characters, every page fits a phone's 390 px and
 // the frame set's right frame at 1,366 px, chart text stays at least 12 px with no label over
 // another, the menu keeps one height, headings sort from the keyboard, a tap on a point shows
-// its value, the rivals' filter works and a phone folds the secondary columns away.
+// its value, the rivals' filter works and a phone folds the secondary columns away; Polish names
+// sort and filter as Polish readers expect, headings follow their columns, every scrolling box
+// is reachable by keyboard and the form strip's letters are legible.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "extras_fixture.h"
 #include "site/extras/extras_html.h"
 #include "site/generators.h"
+#include "site/html.h"
 #include "support/chromium.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
@@ -40,6 +43,21 @@ protected:
         GenerateSite(work_.string(), player_, dates, EncodeDate(2024, 10, 15).value(),
                      SiteOptions{true});
         GenerateClubPage(work_.string(), {&player_}, dates);
+        // A club of Polish names, in no order, under a start directory of its own.
+        const DateTime day = EncodeDate(2024, 4, 6).value();
+        for (const char* name : {"Jan Żak", "Ewa Śliwa", "Adam Zając", "Łucja Lis", "Anna Łoś",
+                                 "Piotr Sowa", "Olek Bzik", "Adam Bąk", "Iga Tarka"}) {
+            club_.push_back(Player_{Cp1250Text(name), "x", {Tour_{"T", day, 100, {}}}});
+            club_.back().tours.back().games.push_back(Game_{.opponent = "Obcy",
+                                                            .round = 1,
+                                                            .opponentRank = 0,
+                                                            .score = 300,
+                                                            .opponentScore = 200});
+        }
+        std::vector<const Player_*> members;
+        for (const Player_& member : club_) members.push_back(&member);
+        fs::create_directories(work_ / "polski");
+        GenerateClubPage((work_ / "polski").string(), members, dates);
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
@@ -104,7 +122,17 @@ protected:
     static inline std::unique_ptr<rach::testing::ScratchDirectory> scratch_;
     static inline fs::path work_;
     static inline Player_ player_;
+    static inline Players club_;
 };
+
+// The pages of the section and the club pages, relative to the start directory.
+std::vector<std::string> EveryPage() {
+    std::vector<std::string> pages = {"strona/extras/index.html", "klub/index.html",
+                                      "polski/klub/index.html"};
+    for (const ExtrasPageName& name : kExtrasPages)
+        pages.push_back("strona/extras/" + std::string(name.file));
+    return pages;
+}
 
 TEST_F(ExtrasInBrowser, OpensFromTheMenuAndLeadsToEveryPage) {
     const fs::path menu = Site() / "frames" / "leftindex.html";
@@ -247,6 +275,110 @@ TEST_F(ExtrasInBrowser, TheFilterNarrowsTheRivalsByNameAndGames) {
               "Anna Źdźbło");
 }
 
+TEST_F(ExtrasInBrowser, TheFilterIgnoresCaseAndPolishDiacritics) {
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"zdzblo", "Anna Źdźbło"},  // ł as l
+        {"ŹDŹBŁO", "Anna Źdźbło"}, {"bak", "Bąk &amp; &lt;Syn&gt;"},
+        {"mroz", "Ewa Mróz"},      {"Mróz", "Ewa Mróz"},
+        {"mróz kot", ""},
+    };
+    std::string script =
+        "var name = document.getElementById('rival-name');\n"
+        "var visible = function () { return Array.prototype.filter.call(\n"
+        "  document.getElementById('rivals').tBodies[0].rows, function (r) { return !r.hidden; })\n"
+        "  .map(function (r) { return r.cells[0].textContent; }).join('|'); };\n";
+    std::string expected;
+    for (const auto& c : cases) {
+        script += "name.value = '" + std::string(c.typed) +
+                  "'; name.dispatchEvent(new Event('input', {bubbles: true}));\n"
+                  "out.push(visible());\n";
+        expected += std::string(expected.empty() ? "" : "\n") + c.shown;
+    }
+    EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), expected);
+}
+
+TEST_F(ExtrasInBrowser, TheClubSortsItsMembersByNameWithPolishLettersInPlace) {
+    const std::string script =
+        "var table = document.getElementById('club');\n"
+        "var names = function () { return Array.prototype.map.call(table.tBodies[0].rows,\n"
+        "  function (r) { return r.cells[0].textContent; }).join('|'); };\n"
+        "var button = table.tHead.rows[0].cells[0].querySelector('button');\n"
+        "button.click(); out.push(names());\n"
+        "button.click(); out.push(names());\n";
+    // By surname, as the site's opponent index: ą after a, ł after l, ś after s, ż after z.
+    EXPECT_EQ(Probe("polski/klub/index.html", script, View::frameSet),
+              "Adam Bąk|Olek Bzik|Łucja Lis|Anna Łoś|Piotr Sowa|Ewa Śliwa|Iga Tarka|Adam "
+              "Zając|Jan Żak\n"
+              "Jan Żak|Adam Zając|Iga Tarka|Ewa Śliwa|Piotr Sowa|Anna Łoś|Łucja Lis|Olek "
+              "Bzik|Adam Bąk");
+}
+
+// Headings whose alignment differs from their column's cells, as "table column: heading".
+constexpr std::string_view kAlignmentScript =
+    "var wrong = [];\n"
+    "document.querySelectorAll('table').forEach(function (table) {\n"
+    "  var row = table.tBodies[0] && table.tBodies[0].rows[0];\n"
+    "  if (!row || !table.tHead) return;\n"
+    "  Array.prototype.forEach.call(table.tHead.rows[0].cells, function (th, i) {\n"
+    // A wrapped heading aligns as its button does.
+    "    var h = th.querySelector('button') || th;\n"
+    "    var a = getComputedStyle(h).textAlign, b = getComputedStyle(row.cells[i]).textAlign;\n"
+    "    if (a !== b) wrong.push(table.id + ' ' + i + ': ' + th.textContent);\n"
+    "  });\n"
+    "});\n"
+    "out.push(wrong.join(', '));\n";
+
+TEST_F(ExtrasInBrowser, HeadingsFollowTheAlignmentOfTheirColumns) {
+    for (const std::string& page : EveryPage()) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(Probe(page, std::string(kAlignmentScript), View::frameSet), "");
+    }
+}
+
+// Boxes that scroll sideways: how many, and those a keyboard cannot reach or that have no name.
+constexpr std::string_view kScrollScript =
+    "var scrolling = 0, unreachable = [];\n"
+    "document.querySelectorAll('body *').forEach(function (e) {\n"
+    "  var o = getComputedStyle(e).overflowX;\n"
+    "  if ((o !== 'auto' && o !== 'scroll') || e.scrollWidth <= e.clientWidth) return;\n"
+    "  scrolling++;\n"
+    "  if (e.tabIndex < 0 || !e.getAttribute('aria-label')) unreachable.push(e.className);\n"
+    "});\n"
+    "out.push(scrolling + ' ' + unreachable.join(','));\n";
+
+TEST_F(ExtrasInBrowser, EveryBoxThatScrollsOnAPhoneIsReachableByKeyboardUnderAName) {
+    for (const std::string& page : EveryPage()) {
+        SCOPED_TRACE(page);
+        const std::string probe = Probe(page, std::string(kScrollScript), View::phone);
+        EXPECT_TRUE(std::regex_match(probe, std::regex("[0-9]+ "))) << probe;
+        // The runs' table is wider than a phone.
+        if (page == "strona/extras/serie.html") {
+            EXPECT_NE(probe, "0 ");
+        }
+    }
+}
+
+TEST_F(ExtrasInBrowser, TheFormStripsLettersStandOutFromTheirColours) {
+    // The lowest contrast of a letter with its background, WCAG's formula.
+    const std::string script =
+        "var lum = function (c) { var v = c.match(/[0-9.]+/g).slice(0, 3).map(function (x) {\n"
+        "  x = x / 255; return x <= 0.04045 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4); });\n"
+        "  return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2]; };\n"
+        "var lowest = 100, letters = '';\n"
+        "document.querySelectorAll('#form li').forEach(function (li) {\n"
+        "  var s = getComputedStyle(li), a = lum(s.color), b = lum(s.backgroundColor);\n"
+        "  lowest = Math.min(lowest, (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05));\n"
+        "  if (letters.indexOf(li.className) < 0) letters += li.className;\n"
+        "});\n"
+        "out.push(letters + ' ' + (lowest >= 4.5) + ' ' + lowest.toFixed(2));\n";
+    const std::string probe = Probe("strona/extras/serie.html", script, View::phone);
+    // The fixture's last games: a draw, four wins, three losses.
+    EXPECT_TRUE(probe.starts_with("RWP true ")) << probe;
+}
+
 TEST_F(ExtrasInBrowser, OnAPhoneTheSecondaryColumnsFoldUntilAskedFor) {
     const std::string script =
         "var shown = function (id) { return Array.prototype.filter.call(\n"
@@ -264,11 +396,66 @@ TEST_F(ExtrasInBrowser, ATapOnAPointShowsItsValueUnderTheChart) {
         "var shown = Array.prototype.filter.call(document.querySelectorAll('svg.chart'),\n"
         "  function (s) { return s.getBoundingClientRect().width > 0; });\n"
         "out.push(shown.length + ' ' + shown[0].id);\n"
-        "var point = shown[0].querySelector('circle.s1');\n"
-        "point.dispatchEvent(new MouseEvent('click', {bubbles: true}));\n"
+        "var point = shown[0].querySelector('circle.s1'), r = point.getBoundingClientRect();\n"
+        "point.dispatchEvent(new MouseEvent('click', {bubbles: true,\n"
+        "  clientX: r.left + r.width / 2, clientY: r.top + r.height / 2}));\n"
         "out.push(document.querySelector('.readout').textContent);\n";
     EXPECT_EQ(Probe("strona/extras/ranking.html", script, View::phone),
               "1 ranking-narrow-chart\nPuchar Śląska, 30.12.2023: 130");
+}
+
+// A tap at (x, y) px from a point's centre, as a finger gives it: on whatever lies there.
+constexpr std::string_view kTapScript =
+    "var svg = Array.prototype.filter.call(document.querySelectorAll('svg.chart'),\n"
+    "  function (s) { return s.getBoundingClientRect().width > 0; })[0];\n"
+    "var out_ = document.querySelector('.readout');\n"
+    "var centre = function (e) { var r = e.getBoundingClientRect();\n"
+    "  return [r.left + r.width / 2, r.top + r.height / 2]; };\n"
+    "var tap = function (x, y) {\n"
+    "  out_.textContent = 'nothing';\n"
+    "  var at = document.elementFromPoint(x, y) || svg;\n"
+    "  at.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: x, clientY: y}));\n"
+    "  return out_.textContent;\n"
+    "};\n"
+    "var title = function (e) { return e.querySelector('title').textContent; };\n";
+
+TEST_F(ExtrasInBrowser, ATapShowsTheNearestPointWithinAFingersReachAndNoFartherOne) {
+    // Every dot and square of the rating chart: tapped on its centre and 5 px off towards its
+    // neighbour in the drawing, it shows its own value; 30 px clear of every point, nothing.
+    const std::string script =
+        std::string(kTapScript) +
+        "var points = Array.prototype.slice.call(svg.querySelectorAll('circle.s1, rect.s2'));\n"
+        "var wrong = [];\n"
+        "points.forEach(function (p, i) {\n"
+        "  var c = centre(p), n = centre(points[i + 1 < points.length ? i + 1 : i - 1]);\n"
+        "  var dx = n[0] - c[0], dy = n[1] - c[1], d = Math.hypot(dx, dy) || 1;\n"
+        "  if (tap(c[0], c[1]) !== title(p)) wrong.push('on ' + title(p));\n"
+        "  if (d > 10 && tap(c[0] + 5 * dx / d, c[1] + 5 * dy / d) !== title(p))\n"
+        "    wrong.push('beside ' + title(p));\n"
+        "});\n"
+        "out.push(points.length + ' ' + wrong.join(', '));\n"
+        // Below the lowest point, 30 px clear of all of them, still inside the chart.
+        "var low = points.reduce(function (a, p) { return Math.max(a,\n"
+        "  p.getBoundingClientRect().bottom); }, 0), box = svg.getBoundingClientRect();\n"
+        "out.push(low + 30 < box.bottom ? tap(box.left + box.width / 2, low + 30) : 'no room');\n";
+    for (const View view : {View::phone, View::frameSet}) {
+        SCOPED_TRACE(view == View::phone ? "at 390 px" : "in the frame set");
+        // Three ratings and three tournament rankings.
+        EXPECT_EQ(Probe("strona/extras/ranking.html", script, view), "6 \n");
+    }
+}
+
+TEST_F(ExtrasInBrowser, ButtonsLinksAndFilterBoxesAreAFingersSizeOnAPhone) {
+    const std::string script =
+        "var small = [];\n"
+        "document.querySelectorAll('nav a, th button, #rival-filter input').forEach(function (e) "
+        "{\n"
+        "  var h = e.getBoundingClientRect().height;\n"
+        "  if (h > 0 && h < 24) small.push(e.tagName + ' ' + e.textContent + ' ' + h);\n"
+        "});\n"
+        "out.push(small.join(', '));\n";
+    EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), "");
+    EXPECT_EQ(Probe("klub/index.html", script, View::phone), "");
 }
 
 }  // namespace

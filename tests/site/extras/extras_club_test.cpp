@@ -86,9 +86,10 @@ TEST(ClubPage, OneRowPerMemberAndTheTalliesBetweenMembers) {
     ASSERT_NE(games, std::string::npos) << page;
     const std::string cross = page.substr(games, page.find("</table>", games) - games);
     EXPECT_EQ(cross.find("Celina"), std::string::npos) << cross;
-    EXPECT_NE(cross.find("<thead><tr><th scope=\"col\">zawodnik</th><th scope=\"col\">Anna "
-                         "Źdźbło</th><th scope=\"col\">Bogdan Kot</th></tr></thead>"),
-              std::string::npos)
+    EXPECT_NE(
+        cross.find("<thead><tr><th scope=\"col\" class=\"t\">zawodnik</th><th scope=\"col\">Anna "
+                   "Źdźbło</th><th scope=\"col\">Bogdan Kot</th></tr></thead>"),
+        std::string::npos)
         << cross;
     EXPECT_NE(cross.find(">Anna Źdźbło</a></th><td>×</td><td>1–1–0</td></tr>"), std::string::npos)
         << cross;

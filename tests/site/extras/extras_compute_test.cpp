@@ -352,7 +352,7 @@ TEST(PointsHistogram, BinsHoldEveryGameButWalkoversAndBarsMatchTheCounts) {
         const std::string svg = Drawing(page, variant);
         const std::regex bar(
             "<rect class=\"(s[12])\" x=\"[0-9.]+\" y=\"[0-9.]+\" width=\"[0-9.]+\" "
-            "height=\"([0-9.]+)\"><title>[^,]*, ([-0-9]+)–[-0-9]+: ([0-9]+)</title>");
+            "height=\"([0-9.]+)\"><title>[^,]*, ([-0-9]+) … [-0-9]+: ([0-9]+)</title>");
         std::size_t bars = 0;
         double perGame = 0;
         for (auto it = std::sregex_iterator(svg.begin(), svg.end(), bar);
@@ -436,6 +436,170 @@ TEST(Rivals, MostGamesFirstThenPolishOrderEveryGameOnceAndTheLastResultInPlayOrd
     EXPECT_EQ(last["Anna Źdźbło"], "P 300:410 / 2× P");
     EXPECT_EQ(last["Jan Kot"], "P 1:400 (walkower) / 1× P");
     EXPECT_EQ(last["Ewa Mróz"], "W 390:360 / 1× W");
+}
+
+// Ties: every highest, lowest and best is the earliest of equal ones in play order (by date,
+// equal dates in file order, games by round), whatever order the file keeps them in.
+enum class Pick { highestRating, ringHigh, ringLow, bestTour, highestWin, heaviestLoss, seasonWin };
+
+struct TieGame {
+    const char* opponent;
+    std::int32_t round, opponentRank, score, opponentScore;
+};
+struct TieTour {
+    const char* name;
+    int month, day;
+    std::int32_t rank;
+    std::vector<TieGame> games;
+};
+struct TieCase {
+    const char* what;
+    std::vector<TieTour> file;  // in the file's order
+    Pick pick;
+    const char* expected;  // the tournament, or the game's score
+};
+
+// The tournament of the rating dot under the chart's ring ("najwyższy" first).
+std::string RingedTour(const std::string& svg, bool high) {
+    const std::regex ring("<circle class=\"mark\" cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\"");
+    auto it = std::sregex_iterator(svg.begin(), svg.end(), ring);
+    if (it == std::sregex_iterator()) return "no ring";
+    if (!high && ++it == std::sregex_iterator()) return "no second ring";
+    const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+    for (const Point& dot : Points(svg, true))
+        if (std::abs(dot.x - x) < 0.01 && std::abs(dot.y - y) < 0.01)
+            return dot.title.substr(0, dot.title.find(','));
+    return "ring on no dot";
+}
+
+// What the page or the profile picks, as UTF-8.
+std::string Picked(const Player_& player, Pick pick, const std::string& variant) {
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
+    const SectionData data = GatherSection(player);
+    const Profile profile = ProfileOf(data);
+    const auto score = [](const Game_* game) {
+        return game ? std::to_string(game->score) + ":" + std::to_string(game->opponentScore)
+                    : std::string("none");
+    };
+    switch (pick) {
+        case Pick::highestRating:
+            return profile.highestRating ? Cp1250ToUtf8(profile.highestRating->tour->name) : "none";
+        case Pick::ringHigh: return RingedTour(Drawing(RatingPage(data, dates), variant), true);
+        case Pick::ringLow: return RingedTour(Drawing(RatingPage(data, dates), variant), false);
+        case Pick::bestTour:
+            return profile.bestTour ? Cp1250ToUtf8(profile.bestTour->tour->name) : "none";
+        case Pick::highestWin: return score(data.rivals.at(0).balance.highestWin);
+        case Pick::heaviestLoss: return score(data.rivals.at(0).balance.heaviestLoss);
+        case Pick::seasonWin: {
+            // The total row's, the only season's.
+            const std::string page = SeasonsPage(data);
+            const std::string total = page.substr(page.find("<tfoot>"));
+            std::smatch m;
+            return std::regex_search(total, m,
+                                     std::regex("<td class=\"t\" data-v=\"[0-9]+\">([^<]*)</td>"))
+                       ? std::string(m[1])
+                       : "none";
+        }
+    }
+    return {};
+}
+
+TEST(Ties, TheEarliestInPlayOrderOfEqualOnes) {
+    const TieGame win{"Jan Kot", 1, 150, 300, 200};
+    const TieGame draw{"Jan Kot", 1, 150, 250, 250};
+    const TieCase cases[] = {
+        {"the later highest first in the file",
+         {{"Marzec", 3, 1, 140, {draw}}, {"Styczeń", 1, 1, 140, {draw}}, {"Luty", 2, 1, 120, {}}},
+         Pick::highestRating,
+         "Styczeń"},
+        {"the ring on the same highest as the profile",
+         {{"Marzec", 3, 1, 140, {draw}}, {"Styczeń", 1, 1, 140, {draw}}, {"Luty", 2, 1, 120, {}}},
+         Pick::ringHigh,
+         "Styczeń"},
+        {"the highest last in play order",
+         {{"Styczeń", 1, 1, 140, {}}, {"Luty", 2, 1, 120, {}}, {"Marzec", 3, 1, 140, {}}},
+         Pick::ringHigh,
+         "Styczeń"},
+        {"the lowest twice",
+         {{"Marzec", 3, 1, 100, {}}, {"Luty", 2, 1, 150, {}}, {"Styczeń", 1, 1, 100, {}}},
+         Pick::ringLow,
+         "Styczeń"},
+        {"equal dates: the first in the file",
+         {{"Pierwszy", 5, 1, 0, {{"Jan Kot", 1, 0, 300, 200}}},
+          {"Po nim", 5, 1, 0, {{"Jan Kot", 1, 0, 350, 250}}}},
+         Pick::highestWin,
+         "300:200"},
+        {"equal dates, the profile alike",
+         {{"Drugi", 2, 1, 120, {}}, {"Pierwszy", 5, 1, 140, {}}, {"Po nim", 5, 1, 140, {}}},
+         Pick::highestRating,
+         "Pierwszy"},
+        {"the best tournament ranking twice",
+         {{"Marzec", 3, 1, 0, {win}}, {"Styczeń", 1, 1, 0, {win}}},
+         Pick::bestTour,
+         "Styczeń"},
+        {"the highest win twice in two tournaments",
+         {{"Marzec", 3, 1, 0, {{"Jan Kot", 1, 0, 350, 250}}},
+          {"Styczeń", 1, 1, 0, {{"Jan Kot", 1, 0, 300, 200}}}},
+         Pick::highestWin,
+         "300:200"},
+        {"the highest win twice in one tournament, the rounds out of order",
+         {{"Styczeń", 1, 1, 0, {{"Jan Kot", 2, 0, 350, 250}, {"Jan Kot", 1, 0, 300, 200}}}},
+         Pick::highestWin,
+         "300:200"},
+        {"the heaviest loss twice",
+         {{"Marzec", 3, 1, 0, {{"Jan Kot", 1, 0, 250, 350}}},
+          {"Styczeń", 1, 1, 0, {{"Jan Kot", 1, 0, 200, 300}, {"Jan Kot", 2, 0, 300, 330}}}},
+         Pick::heaviestLoss,
+         "200:300"},
+        {"the best win of a season over two rivals of one rating",
+         {{"Marzec", 3, 1, 0, {{"Ewa Mróz", 1, 150, 300, 200}}},
+          {"Styczeń", 1, 1, 0, {{"Jan Kot", 1, 150, 300, 200}}}},
+         Pick::seasonWin,
+         "Jan Kot (150)"},
+    };
+    for (const TieCase& c : cases) {
+        Player_ player{"Gracz Testowy", "t", {}};
+        for (const TieTour& t : c.file) {
+            Tour_ tour{Cp1250Text(t.name), EncodeDate(2024, t.month, t.day).value(), t.rank, {}};
+            for (const TieGame& g : t.games)
+                tour.games.push_back(Game_{.opponent = Cp1250Text(g.opponent),
+                                           .round = g.round,
+                                           .opponentRank = g.opponentRank,
+                                           .score = g.score,
+                                           .opponentScore = g.opponentScore});
+            player.tours.push_back(tour);
+        }
+        for (const ChartFrame& frame : kChartFrames) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::string(frame.variant));
+            EXPECT_EQ(Picked(player, c.pick, std::string(frame.variant)), c.expected);
+        }
+    }
+}
+
+TEST(MinusSign, OneSignOnEveryPageTheHyphenMinusOfTheClassicPages) {
+    const RegionalDates dates = rach::testing::TestDates("pl_PL");
+    // A falling rating, a negative score and a loss: negative changes, averages and bins.
+    Player_ player{"Gracz Testowy", "t", {}};
+    player.tours.push_back(Tour_{"Pierwszy", EncodeDate(2024, 1, 6).value(), 140, {}});
+    player.tours.back().games.push_back(Game_{.opponent = "Jan Kot",
+                                              .round = 1,
+                                              .opponentRank = 120,
+                                              .score = -250,
+                                              .opponentScore = 30});
+    player.tours.push_back(Tour_{"Drugi", EncodeDate(2024, 2, 3).value(), 134, {}});
+    const SectionData data = GatherSection(player);
+    const std::string pages[] = {ExtrasIndexPage(data, dates),
+                                 RatingPage(data, dates),
+                                 RivalsPage(data, dates),
+                                 SeasonsPage(data),
+                                 StreaksPage(data, dates),
+                                 RatingBandsPage(data),
+                                 PointsPage(data)};
+    for (const std::string& page : pages) EXPECT_EQ(page.find("−"), std::string::npos) << page;
+    EXPECT_NE(pages[1].find(">-6</td>"), std::string::npos) << pages[1];       // the change
+    EXPECT_NE(pages[2].find(">-280.00</td>"), std::string::npos) << pages[2];  // the difference
+    EXPECT_NE(pages[5].find(">-24 … -10</td>"), std::string::npos) << pages[5];
+    EXPECT_NE(pages[6].find(">-260 … -241</td>"), std::string::npos) << pages[6];
 }
 
 TEST(Seasons, TotalAgreesWithTheSummarysTotalRowAndYearsRunByDate) {
