@@ -232,13 +232,14 @@ int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes,
 
 int DirectoryHandle::WriteNewSelfNamingFile(
     std::string_view name, const std::function<std::string(const FileIdentity&)>& bytesFor,
-    const Entry&, bool& created) const {
+    const Entry&, Shown shown, bool& created) const {
     created = false;
     const std::wstring system = SystemPath(PathOf(name));
     if (system.empty()) return EINVAL;
-    const HANDLE handle =
-        CreateFileW(system.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // The mark goes with the file when it is renamed into place.
+    const DWORD attributes = shown == Shown::hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
+    const HANDLE handle = CreateFileW(system.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
     created = true;
     BY_HANDLE_FILE_INFORMATION made{};
