@@ -92,9 +92,8 @@ bool IsCommand(std::string_view name) {
 
 int RunHelp(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::cout << kUsage
-                  << "Więcej o poleceniu: rachowniki-cli help POLECENIE; podręcznik: man"
-                     " rachowniki-cli.\n";
+        std::cout << kUsage << "Więcej o poleceniu: rachowniki-cli help POLECENIE; podręcznik: "
+                  << kGuidePlace << ".\n";
         return kExitOk;
     }
     if (args.size() > 1) return Usage("nadmiarowy argument: " + args[1]);

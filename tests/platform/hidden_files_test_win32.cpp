@@ -1,5 +1,5 @@
 // The program's own files beside the user's get Windows's hidden mark when they are made: the
-// lock beside stat.dat and a site's state; a page written beside them does not.
+// lock beside stat.dat and a site's state; other files written beside them do not.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -31,7 +31,7 @@ TEST(HiddenFiles, TheLockFileIsHiddenWhileItIsHeld) {
     EXPECT_FALSE(IsHidden(directory.path() / "stat.dat"));
 }
 
-TEST(HiddenFiles, AHiddenSelfNamingFileStaysHiddenWhenReplacedAndAPageIsNot) {
+TEST(HiddenFiles, AHiddenSelfNamingFileStaysHiddenWhenReplacedAndAPlainOneIsNot) {
     testing::ScratchDirectory directory;
     DirectoryHandle folder;
     ASSERT_EQ(DirectoryHandle::Open(directory.path(), folder), 0);
@@ -43,8 +43,10 @@ TEST(HiddenFiles, AHiddenSelfNamingFileStaysHiddenWhenReplacedAndAPageIsNot) {
         EXPECT_TRUE(IsHidden(directory.path() / ".stan"));
         EXPECT_EQ(testing::ReadBytes(directory.path() / ".stan"), text);
     }
-    EXPECT_TRUE(folder.ReplaceFile("index.html", "<html>"));
-    EXPECT_FALSE(IsHidden(directory.path() / "index.html"));
+    EXPECT_TRUE(folder.ReplaceSelfNamingFile(
+        "strona", [](const DirectoryHandle::FileIdentity&) { return std::string("<html>"); },
+        DirectoryHandle::Shown::plainly));
+    EXPECT_FALSE(IsHidden(directory.path() / "strona"));
 }
 
 }  // namespace
