@@ -33,15 +33,16 @@ TEST(HiddenFiles, TheLockFileIsHiddenWhileItIsHeld) {
 
 TEST(HiddenFiles, AHiddenSelfNamingFileStaysHiddenWhenReplacedAndAPlainOneIsNot) {
     testing::ScratchDirectory directory;
+    // No leading dot: Wine shows every such name hidden, marked or not.
     DirectoryHandle folder;
     ASSERT_EQ(DirectoryHandle::Open(directory.path(), folder), 0);
     for (const char* text : {"pierwszy", "drugi, dłuższy"}) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(folder.ReplaceSelfNamingFile(
-            ".stan", [&](const DirectoryHandle::FileIdentity&) { return std::string(text); },
+            "stan", [&](const DirectoryHandle::FileIdentity&) { return std::string(text); },
             DirectoryHandle::Shown::hidden));
-        EXPECT_TRUE(IsHidden(directory.path() / ".stan"));
-        EXPECT_EQ(testing::ReadBytes(directory.path() / ".stan"), text);
+        EXPECT_TRUE(IsHidden(directory.path() / "stan"));
+        EXPECT_EQ(testing::ReadBytes(directory.path() / "stan"), text);
     }
     EXPECT_TRUE(folder.ReplaceSelfNamingFile(
         "strona", [](const DirectoryHandle::FileIdentity&) { return std::string("<html>"); },
