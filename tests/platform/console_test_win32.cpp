@@ -1,10 +1,12 @@
 // Which handles are a console's, and a Polish line written to a console as it shows it. Where
 // the tests run without a console (a pipe for every standard handle and none to open), the
-// console's half is skipped.
+// console's half is skipped, unless RACHOWNIKI_CONSOLE is set: make test-windows runs it once
+// more so, in a terminal of its own, where Wine gives the program a console.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/console_win32.h"
@@ -36,7 +38,10 @@ TEST(Console, APolishLineReachesTheConsoleAsItsLetters) {
     const HANDLE console =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-    if (console == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no console to write to";
+    if (console == INVALID_HANDLE_VALUE) {
+        if (std::getenv("RACHOWNIKI_CONSOLE")) FAIL() << "no console in a terminal";
+        GTEST_SKIP() << "no console to write to";
+    }
     ASSERT_TRUE(IsConsole(console));
     CONSOLE_SCREEN_BUFFER_INFO before{};
     ASSERT_TRUE(GetConsoleScreenBufferInfo(console, &before));
