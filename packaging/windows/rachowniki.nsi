@@ -40,6 +40,7 @@ Target amd64-unicode
 !endif
 
 !define NAME "Rachowniki"
+!define CONSOLE_NAME "Wiersz poleceń Rachowniki"
 !define PUBLISHER "Rachowniki developers"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Rachowniki"
 
@@ -100,6 +101,12 @@ Section "!${NAME}" SecMain
   WriteUninstaller "$INSTDIR\uninstall.exe"
   Call NoStartIn
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${EXE}"
+  ; The console opens in the data folder (wiersz-polecen.cmd goes there); where there is none
+  ; yet, in the user's profile, never among the programs.
+  StrCpy $OUTDIR "$PROFILE"
+  CreateShortcut "$SMPROGRAMS\${CONSOLE_NAME}.lnk" "$SYSDIR\cmd.exe" \
+    '/k ""$INSTDIR\wiersz-polecen.cmd""' "$SYSDIR\cmd.exe" 0 SW_SHOWNORMAL "" \
+    "Rachowniki w wierszu poleceń: rachowniki-cli w folderze danych"
 
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "${NAME} ${VERSION}"
   WriteRegStr HKCU "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
@@ -161,6 +168,7 @@ FunctionEnd
 Section "-un.Program" SecUnProgram
   SetShellVarContext current
   Delete "$SMPROGRAMS\${NAME}.lnk"
+  Delete "$SMPROGRAMS\${CONSOLE_NAME}.lnk"
   Delete "$DESKTOP\${NAME}.lnk"
   !include "${UNINST_LIST}"
   Delete "$INSTDIR\uninstall.exe"
