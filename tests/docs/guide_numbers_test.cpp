@@ -101,20 +101,28 @@ TEST_F(GuideExampleSite, TheSummaryAveragesEveryGameWalkoverIncludedAsTheGuideSa
     EXPECT_EQ(row[2], "4") << "the walkover is a win of the summary";
 }
 
-TEST_F(GuideExampleSite, TheOpponentsBalanceAndTheRecordsLeaveTheWalkoverOut) {
-    std::int64_t scored = 0, conceded = 0;
+TEST_F(GuideExampleSite, TheOpponentsTallyAndTheRecordsLeaveTheWalkoverOut) {
+    std::int64_t halves = 0, opponentHalves = 0, scored = 0, conceded = 0;
     for (const Game_& game : example_.games) {
         if (IsWalkover(game)) continue;
+        halves += game.score > game.opponentScore ? 2 : game.score == game.opponentScore;
+        opponentHalves += game.score < game.opponentScore ? 2 : game.score == game.opponentScore;
         scored += game.score;
         conceded += game.opponentScore;
     }
+    const auto points = [](std::int64_t h) {
+        return std::to_string(h / 2) + (h % 2 != 0 ? ".5" : "");
+    };
     std::string opponent;
     for (const auto& entry : fs::directory_iterator(start_.path() / "adam" / "players"))
         if (entry.path().filename() != "index.html") opponent = ReadBytes(entry.path());
     EXPECT_NE(opponent.find("WALKOWER 400:1"), std::string::npos);
-    // The last row's small points: the games without the walkover.
-    const std::string balance = std::to_string(scored) + ":" + std::to_string(conceded);
-    EXPECT_NE(opponent.rfind(balance + "</td></tr>"), std::string::npos) << balance;
+    // The last row's tally and small points: the games without the walkover.
+    const std::vector<std::string> last =
+        CellsOfRowWith(opponent.substr(opponent.rfind("<tr>")), "<tr>");
+    ASSERT_GE(last.size(), 2u);
+    EXPECT_EQ(last[last.size() - 2], points(halves) + ":" + points(opponentHalves));
+    EXPECT_EQ(last.back(), std::to_string(scored) + ":" + std::to_string(conceded));
 
     for (const site::RecordKind& kind : site::kRecordKinds) {
         const std::string page = Page(fs::path("stats") / kind.page);
