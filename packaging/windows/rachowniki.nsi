@@ -79,11 +79,14 @@ VIAddVersionKey /LANG=1045 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, li
 ; The data folder the program uses: the one it remembers (Qt keeps "data/folder" under
 ; HKCU\Software\Rachowniki\Rachowniki), else the default, Documents\Rachowniki.
 Var DataFolder
+; The last sentence of the last page: with the settings gone the program no longer knows the
+; folder, and a new install proposes Documents\Rachowniki.
+Var AfterReinstall
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "Odinstalowano program ${NAME}"
-!define MUI_FINISHPAGE_TEXT "Twoje zapisy nie zostały usunięte: plik stat.dat, rachowniki i kopie są nadal w folderze$\r$\n$\r$\n$DataFolder$\r$\n$\r$\nPo ponownej instalacji program znów ich użyje."
+!define MUI_FINISHPAGE_TEXT "Twoje zapisy nie zostały usunięte: plik stat.dat, rachowniki i kopie są nadal w folderze$\r$\n$\r$\n$DataFolder$\r$\n$\r$\n$AfterReinstall"
 !insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "Polish"
 
@@ -162,6 +165,7 @@ Function un.onInit
   ${If} $DataFolder == ""
     StrCpy $DataFolder "$DOCUMENTS\${NAME}"
   ${EndIf}
+  StrCpy $AfterReinstall "Po ponownej instalacji program znów ich użyje."
 FunctionEnd
 
 ; Hidden, so the components page offers only the settings.
@@ -183,6 +187,11 @@ SectionEnd
 ; Off unless ticked: the settings are the data folder, the import folder and the site options.
 Section /o "un.Usuń także ustawienia" SecUnSettings
   DeleteRegKey HKCU "Software\${NAME}"
+  ${If} $DataFolder == "$DOCUMENTS\${NAME}"
+    StrCpy $AfterReinstall "Ustawienia usunięto; po ponownej instalacji program zaproponuje ten folder i znów użyje zapisów."
+  ${Else}
+    StrCpy $AfterReinstall "Ustawienia usunięto, więc po ponownej instalacji program zaproponuje folder $DOCUMENTS\${NAME}: wybierz wtedy przyciskiem „Wybierz inny…” (albo później „Folder danych…”) folder z zapisami podany wyżej."
+  ${EndIf}
 SectionEnd
 
 LangString DESC_UnSettings ${LANG_POLISH} "Usuwa zapamiętane ustawienia programu (folder danych, ostatni folder list wyników, wybór „Wykresy i bilanse”). Zapisy w folderze danych zostają w każdym razie."
