@@ -41,6 +41,8 @@ Target amd64-unicode
 
 !define NAME "Rachowniki"
 !define CONSOLE_NAME "Wiersz poleceń Rachowniki"
+; The programs hold a mutex of this name while they run (src/platform/running_mark.h).
+!define RUNNING_MARK "Rachowniki.Program"
 !define PUBLISHER "Rachowniki developers"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Rachowniki"
 
@@ -143,7 +145,26 @@ Function RunProgram
   Exec '"$INSTDIR\${EXE}"'
 FunctionEnd
 
+; Files of a running program cannot be replaced or removed: ask to close it first, before any
+; page. Silent, the answer is Anuluj and the setup ends with its error status.
+!macro WaitUntilNotRunning un
+Function ${un}WaitUntilNotRunning
+  again:
+    ; SYNCHRONIZE: only to learn whether the mutex exists.
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MARK}") p .r0'
+    ${If} $0 P<> 0
+      System::Call 'kernel32::CloseHandle(p r0)'
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Program Rachowniki jest uruchomiony (okno albo rachowniki-cli), więc jego plików nie można teraz zastąpić.$\r$\n$\r$\nZamknij program Rachowniki i kliknij Ponów." /SD IDCANCEL IDRETRY again
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro WaitUntilNotRunning ""
+!insertmacro WaitUntilNotRunning "un."
+
 Function .onInit
+  Call WaitUntilNotRunning
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/DESKTOP" $1
@@ -160,6 +181,7 @@ LangString DESC_Desktop ${LANG_POLISH} "Skrót do programu na pulpicie."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function un.onInit
+  Call un.WaitUntilNotRunning
   SetShellVarContext current
   ReadRegStr $DataFolder HKCU "Software\${NAME}\${NAME}\data" "folder"
   ${If} $DataFolder == ""
