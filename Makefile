@@ -77,6 +77,12 @@ test-windows:
 	@bash scripts/build-windows-deps gtest
 	@cmake --preset windows-test >/dev/null
 	@bash scripts/with-wine sh -c 'cmake --build --preset windows-test && ctest --preset windows-test'
+	@# A console, as Wine gives one in a terminal (script(1) makes it): a Polish line written there
+	@RACHOWNIKI_CONSOLE=1 bash scripts/with-wine script -qec \
+	  'wine build/windows-test/tests/platform/platform_tests.exe --gtest_filter=Console.*' \
+	  /dev/null >build/windows-test/console-test.log \
+	  && echo 'console test: passed' \
+	  || { echo 'console test failed: build/windows-test/console-test.log'; exit 1; }
 
 # The package's AppStream entry must validate, and lintian must find no error and no warning.
 package: build

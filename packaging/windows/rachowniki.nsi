@@ -40,6 +40,9 @@ Target amd64-unicode
 !endif
 
 !define NAME "Rachowniki"
+!define CONSOLE_NAME "Wiersz poleceń Rachowniki"
+; The programs hold a mutex of this name while they run (src/platform/running_mark.h).
+!define RUNNING_MARK "Rachowniki.Program"
 !define PUBLISHER "Rachowniki developers"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Rachowniki"
 
@@ -78,11 +81,14 @@ VIAddVersionKey /LANG=1045 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, li
 ; The data folder the program uses: the one it remembers (Qt keeps "data/folder" under
 ; HKCU\Software\Rachowniki\Rachowniki), else the default, Documents\Rachowniki.
 Var DataFolder
+; The last sentence of the last page: with the settings gone the program no longer knows the
+; folder, and a new install proposes Documents\Rachowniki.
+Var AfterReinstall
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "Odinstalowano program ${NAME}"
-!define MUI_FINISHPAGE_TEXT "Twoje zapisy nie zostały usunięte: plik stat.dat, rachowniki i kopie są nadal w folderze$\r$\n$\r$\n$DataFolder$\r$\n$\r$\nPo ponownej instalacji program znów ich użyje."
+!define MUI_FINISHPAGE_TEXT "Twoje zapisy nie zostały usunięte: plik stat.dat, rachowniki i kopie są nadal w folderze$\r$\n$\r$\n$DataFolder$\r$\n$\r$\n$AfterReinstall"
 !insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "Polish"
 
@@ -100,6 +106,12 @@ Section "!${NAME}" SecMain
   WriteUninstaller "$INSTDIR\uninstall.exe"
   Call NoStartIn
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\${EXE}"
+  ; The console opens in the data folder (wiersz-polecen.cmd goes there); where there is none
+  ; yet, in the user's profile, never among the programs.
+  StrCpy $OUTDIR "$PROFILE"
+  CreateShortcut "$SMPROGRAMS\${CONSOLE_NAME}.lnk" "$SYSDIR\cmd.exe" \
+    '/k ""$INSTDIR\wiersz-polecen.cmd""' "$SYSDIR\cmd.exe" 0 SW_SHOWNORMAL "" \
+    "Rachowniki w wierszu poleceń: rachowniki-cli w folderze danych"
 
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "${NAME} ${VERSION}"
   WriteRegStr HKCU "${UNINST_KEY}" "Publisher" "${PUBLISHER}"
@@ -133,7 +145,26 @@ Function RunProgram
   Exec '"$INSTDIR\${EXE}"'
 FunctionEnd
 
+; Files of a running program cannot be replaced or removed: ask to close it first, before any
+; page. Silent, the answer is Anuluj and the setup ends with its error status.
+!macro WaitUntilNotRunning un
+Function ${un}WaitUntilNotRunning
+  again:
+    ; SYNCHRONIZE: only to learn whether the mutex exists.
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MARK}") p .r0'
+    ${If} $0 P<> 0
+      System::Call 'kernel32::CloseHandle(p r0)'
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Program Rachowniki jest uruchomiony (okno albo rachowniki-cli), więc jego plików nie można teraz zastąpić.$\r$\n$\r$\nZamknij program Rachowniki i kliknij Ponów." /SD IDCANCEL IDRETRY again
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro WaitUntilNotRunning ""
+!insertmacro WaitUntilNotRunning "un."
+
 Function .onInit
+  Call WaitUntilNotRunning
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/DESKTOP" $1
@@ -150,17 +181,20 @@ LangString DESC_Desktop ${LANG_POLISH} "Skrót do programu na pulpicie."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function un.onInit
+  Call un.WaitUntilNotRunning
   SetShellVarContext current
   ReadRegStr $DataFolder HKCU "Software\${NAME}\${NAME}\data" "folder"
   ${If} $DataFolder == ""
     StrCpy $DataFolder "$DOCUMENTS\${NAME}"
   ${EndIf}
+  StrCpy $AfterReinstall "Po ponownej instalacji program znów ich użyje."
 FunctionEnd
 
 ; Hidden, so the components page offers only the settings.
 Section "-un.Program" SecUnProgram
   SetShellVarContext current
   Delete "$SMPROGRAMS\${NAME}.lnk"
+  Delete "$SMPROGRAMS\${CONSOLE_NAME}.lnk"
   Delete "$DESKTOP\${NAME}.lnk"
   !include "${UNINST_LIST}"
   Delete "$INSTDIR\uninstall.exe"
@@ -175,6 +209,11 @@ SectionEnd
 ; Off unless ticked: the settings are the data folder, the import folder and the site options.
 Section /o "un.Usuń także ustawienia" SecUnSettings
   DeleteRegKey HKCU "Software\${NAME}"
+  ${If} $DataFolder == "$DOCUMENTS\${NAME}"
+    StrCpy $AfterReinstall "Ustawienia usunięto; po ponownej instalacji program zaproponuje ten folder i znów użyje zapisów."
+  ${Else}
+    StrCpy $AfterReinstall "Ustawienia usunięto, więc po ponownej instalacji program zaproponuje folder $DOCUMENTS\${NAME}: wybierz wtedy przyciskiem „Wybierz inny…” (albo później „Folder danych…”) folder z zapisami podany wyżej."
+  ${EndIf}
 SectionEnd
 
 LangString DESC_UnSettings ${LANG_POLISH} "Usuwa zapamiętane ustawienia programu (folder danych, ostatni folder list wyników, wybór „Wykresy i bilanse”). Zapisy w folderze danych zostają w każdym razie."

@@ -13,8 +13,10 @@
 #include "app/user_settings.h"
 #include "platform/data_folder.h"
 #include "platform/path_text.h"
+#include "platform/running_mark.h"
 
 int main(int argc, char* argv[]) {
+    rach::MarkProgramRunning();
     QApplication application(argc, argv);
     // Also the caption of the error box.
     QApplication::setApplicationName(QStringLiteral("Rachowniki"));

@@ -33,6 +33,8 @@ struct Context {
 
 // The usage of every command.
 extern const char* const kUsage;
+// Where the installed guide is found, as --help names it: one text per system.
+extern const char* const kGuidePlace;
 bool IsCommand(std::string_view name);
 // help [COMMAND]: the usage, or what one command does, on standard output.
 int RunHelp(const std::vector<std::string>& args);

@@ -57,9 +57,10 @@ const CommandHelp kCommands[] = {
      "najpierw zachowuje jako kopię, więc i to można cofnąć. Uszkodzonej kopii nie przywraca.\n"},
     {"where",
      "Wypisuje folder danych, którego używa okno: ten, z którego korzystało ostatnio (póki\n"
-     "istnieje), a z --default folder domyślny: Dokumenty\\Rachowniki w Windows, Rachowniki\n"
-     "w folderze dokumentów albo ~/Rachowniki w Linuksie. Niczego nie tworzy. Polecenia bez\n"
-     "--start pracują w katalogu bieżącym, gdy jest w nim stat.dat, a inaczej w tym folderze.\n"},
+     "istnieje), a z --default folder domyślny: Dokumenty\\Rachowniki w Windows; w Linuksie\n"
+     "Rachowniki w folderze dokumentów ($XDG_DOCUMENTS_DIR, np. ~/Dokumenty/Rachowniki), a gdy\n"
+     "go nie ma, ~/Rachowniki. Niczego nie tworzy. Polecenia bez --start pracują w katalogu\n"
+     "bieżącym, gdy jest w nim stat.dat, a inaczej w tym folderze.\n"},
 };
 
 const char* const kVersionText = "rachowniki-cli (Rachowniki) ";
@@ -91,9 +92,8 @@ bool IsCommand(std::string_view name) {
 
 int RunHelp(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::cout << kUsage
-                  << "Więcej o poleceniu: rachowniki-cli help POLECENIE; podręcznik: man"
-                     " rachowniki-cli.\n";
+        std::cout << kUsage << "Więcej o poleceniu: rachowniki-cli help POLECENIE; podręcznik: "
+                  << kGuidePlace << ".\n";
         return kExitOk;
     }
     if (args.size() > 1) return Usage("nadmiarowy argument: " + args[1]);

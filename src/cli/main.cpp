@@ -19,6 +19,7 @@
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/program_arguments.h"
+#include "platform/running_mark.h"
 
 namespace rach::cli {
 
@@ -179,6 +180,7 @@ bool Load(const Context& context, State& state, std::optional<DatabaseLock>& loc
 
 int main(int argc, char** argv) {
     using namespace rach::cli;
+    rach::MarkProgramRunning();
     rach::UseUtf8Console();
     try {
         return OutputWritten(Run(rach::Utf8Arguments(argc, argv)));

@@ -28,9 +28,10 @@ long HolderOf(HANDLE file) {
     return pid;
 }
 
+// A lock file made here is hidden: it is the program's, there only while it runs.
 HANDLE Open(const std::wstring& path, DWORD access, DWORD disposition) {
     return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+                       nullptr, disposition, FILE_ATTRIBUTE_HIDDEN, nullptr);
 }
 
 }  // namespace

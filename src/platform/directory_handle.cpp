@@ -132,7 +132,8 @@ bool DirectoryHandle::NamesItself(const FileStamp& stamp, const FileIdentity& na
 }
 
 bool DirectoryHandle::ReplaceSelfNamingFile(
-    std::string_view name, const std::function<std::string(const FileIdentity&)>& bytesFor) const {
+    std::string_view name, const std::function<std::string(const FileIdentity&)>& bytesFor,
+    Shown shown) const {
     const Entry old = EntryToReplace(name, false);
     if (old.kind == EntryKind::file &&
         NamesItself({old.size, old.modified, old.changed, old.identity}, old.identity)) {
@@ -141,7 +142,7 @@ bool DirectoryHandle::ReplaceSelfNamingFile(
     }
     RefuseUnlessReplaceable(name, old);
     PutInPlace(name, [&](std::string_view temporary, bool& created) {
-        return WriteNewSelfNamingFile(temporary, bytesFor, old, created);
+        return WriteNewSelfNamingFile(temporary, bytesFor, old, shown, created);
     });
     return true;
 }

@@ -85,10 +85,12 @@ public:
     // place like ReplaceFile: the new file is made, its identity asked, the bytes written, its
     // modification time set back to the moment it was made (so that the identity holds), then
     // it is renamed over name. A file at name that holds bytesFor(its own identity) and that
-    // NamesItself is left as it is; returns whether the file was written.
-    bool ReplaceSelfNamingFile(
-        std::string_view name,
-        const std::function<std::string(const FileIdentity&)>& bytesFor) const;
+    // NamesItself is left as it is; returns whether the file was written. A hidden file gets
+    // the system's hidden mark where it has one (Windows); elsewhere its name's dot hides it.
+    enum class Shown { plainly, hidden };
+    bool ReplaceSelfNamingFile(std::string_view name,
+                               const std::function<std::string(const FileIdentity&)>& bytesFor,
+                               Shown shown) const;
     // The stamp of the regular file name; nothing when no regular file is there (a link is not
     // followed) or it cannot be asked.
     std::optional<FileStamp> StampOf(std::string_view name) const;
@@ -159,7 +161,7 @@ private:
     // is then set back to the one that identity names.
     int WriteNewSelfNamingFile(std::string_view name,
                                const std::function<std::string(const FileIdentity&)>& bytesFor,
-                               const Entry& old, bool& created) const;
+                               const Entry& old, Shown shown, bool& created) const;
     // The units of the times of FileStamp in a second.
     static std::int64_t TicksPerSecond();
     // What is at name, to be replaced (nothing looked for with folderNew); a name the system

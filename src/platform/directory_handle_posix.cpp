@@ -169,7 +169,7 @@ int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes,
 
 int DirectoryHandle::WriteNewSelfNamingFile(
     std::string_view name, const std::function<std::string(const FileIdentity&)>& bytesFor,
-    const Entry& old, bool& created) const {
+    const Entry& old, Shown, bool& created) const {
     file_steps::PrepareForWriting();
     const int fd = ::openat(Descriptor(native_), std::string(name).c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

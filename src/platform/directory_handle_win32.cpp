@@ -216,13 +216,14 @@ bool DirectoryHandle::Holds(std::string_view name, std::string_view bytes) const
 
 namespace {
 
-// A new file at system for writing (CREATE_NEW fails on anything already there, a link
-// included); created tells whether it was made.
-int CreateNewFile(const std::wstring& system, HANDLE& handle, bool& created) {
+// A new file at system for writing, with attributes (CREATE_NEW fails on anything already
+// there, a link included); created tells whether it was made.
+int CreateNewFile(const std::wstring& system, HANDLE& handle, bool& created,
+                  DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
     created = false;
     if (system.empty()) return EINVAL;
     handle = CreateFileW(system.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                         attributes | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return ErrnoOfSystemError(GetLastError());
     created = true;
     return 0;
@@ -241,9 +242,13 @@ int DirectoryHandle::WriteNewFile(std::string_view name, std::string_view bytes,
 
 int DirectoryHandle::WriteNewSelfNamingFile(
     std::string_view name, const std::function<std::string(const FileIdentity&)>& bytesFor,
-    const Entry&, bool& created) const {
+    const Entry&, Shown shown, bool& created) const {
     HANDLE handle = INVALID_HANDLE_VALUE;
-    if (const int error = CreateNewFile(SystemPath(PathOf(name)), handle, created)) return error;
+    // The mark goes with the file when it is renamed into place.
+    if (const int error =
+            CreateNewFile(SystemPath(PathOf(name)), handle, created,
+                          shown == Shown::hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL))
+        return error;
     BY_HANDLE_FILE_INFORMATION made{};
     int error = GetFileInformationByHandle(handle, &made) ? 0 : ErrnoOfSystemError(GetLastError());
     if (error == 0)

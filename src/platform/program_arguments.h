@@ -10,7 +10,8 @@ namespace rach {
 // The arguments after the program's name, UTF-8.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
-// Makes what the program writes to a console read as UTF-8.
+// Makes the UTF-8 that the program writes to std::cout and std::cerr read right in a console;
+// through a pipe or into a file the bytes stay as they are.
 void UseUtf8Console();
 
 }  // namespace rach

@@ -418,8 +418,10 @@ void SiteWriter::WriteSiteState() const {
     Folder& folder = FolderAt(folderSuffix, false);
     RemoveLeftovers(folder, name);
     // Unchanged, the state names the file that holds it already, which is then kept.
+    // Hidden: the program's own file, not a page a user looks for in the site.
     if (folder.handle.ReplaceSelfNamingFile(
-            name, [&](const FileIdentity& self) { return CloseSiteState(body, self); }))
+            name, [&](const FileIdentity& self) { return CloseSiteState(body, self); },
+            DirectoryHandle::Shown::hidden))
         open_->written.fetch_add(1, std::memory_order_relaxed);
     else
         open_->kept.fetch_add(1, std::memory_order_relaxed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/version.h"
@@ -40,6 +41,17 @@ TEST(CliHelp, HelpAndVersionGoToStandardOutputWithStatusZero) {
     const CliRun check = RunCli({"help", "check"}, kPolish);
     EXPECT_NE(check.out.find("rachowniki-cli check "), std::string::npos) << check.out;
     EXPECT_EQ(check.out.find("rachowniki-cli generate"), std::string::npos) << check.out;
+}
+
+TEST(CliHelp, TheUsageEndsNamingTheGuideWhereThisSystemHasIt) {
+    // Windows has no manual pages: there the guide beside the program.
+    const bool windows = std::string_view(RACHOWNIKI_CLI_PATH).ends_with(".exe");
+    const std::string guide =
+        windows ? "podrecznik\\podrecznik.html w folderze programu" : "man rachowniki-cli";
+    const CliRun run = RunCli({"--help"}, kPolish);
+    EXPECT_TRUE(run.out.ends_with(
+        "Więcej o poleceniu: rachowniki-cli help POLECENIE; podręcznik: " + guide + ".\n"))
+        << run.out;
 }
 
 TEST(CliHelp, UnknownCommandsExitWithTwoAndTheUsage) {
