@@ -62,7 +62,8 @@ void TForm1::FitLook() {
 
     const QString walkover = QStringLiteral(
         "Walkower wpisz jako wynik 400:1 (wygrany) albo 1:400 (przegrany).\n"
-        "Strony pokazują go jako „WALKOWER 400:1” i nie liczą jego punktów.");
+        "Strona rywala pokazuje go jako „WALKOWER 400:1” i nie liczy go do stanu rywalizacji,\n"
+        "rekordy go pomijają, a podsumowanie turniejów liczy go jak każdą partię.");
     PlayerScore.setToolTip(walkover);
     OppScore.setToolTip(walkover);
 }
