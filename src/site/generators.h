@@ -45,7 +45,8 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
 
 // klub/index.html with its stylesheet and script under the start directory, for the members
 // given (the players with tournaments); those in unlinked (not generated, their folder shared
-// with another player) are named without a link, which would lead to another player's pages.
+// with another player) are named without a link, which would lead to another player's pages,
+// and so is every member whose site has no start page on the disk.
 // Throws FileError when they cannot be written or when a member's own site is in klub/.
 void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
                       const RegionalDates& dates, const std::vector<const Player_*>& unlinked = {});

@@ -46,7 +46,9 @@ TEST_F(ClubPageBoxTest, OnTheGenerationWritesTheClubPageAndTheChoiceStaysWithThe
     ASSERT_TRUE(std::filesystem::is_regular_file(ClubPage()));
     const std::string page = ReadBytes(ClubPage());
     EXPECT_NE(page.find("<a href=\"../wyniki/index.html\">Jan Żak</a>"), std::string::npos);
-    EXPECT_NE(page.find("<a href=\"../ola/index.html\">Ola Łoś</a>"), std::string::npos);
+    // Ola's site was never generated: she is named, not linked to pages that are not there.
+    EXPECT_EQ(page.find("../ola/index.html"), std::string::npos);
+    EXPECT_NE(page.find("Ola Łoś"), std::string::npos);
 
     form.reset();
     Open();

@@ -238,6 +238,22 @@ std::string ClubPage(const std::vector<const Player_*>& members, const RegionalD
     return StandalonePage("Rachowniki - klub", body);
 }
 
+namespace {
+
+// Whether the site of directory has its start page: a regular file, not through a link.
+bool HasStartPage(const std::string& startDirectory, const std::string& directory) {
+    try {
+        const SiteWriter site(startDirectory, directory);
+        std::error_code ec;
+        return std::filesystem::symlink_status(site.root() / "index.html", ec).type() ==
+               std::filesystem::file_type::regular;
+    } catch (const FileError&) {
+        return false;  // a directory no site can have
+    }
+}
+
+}  // namespace
+
 void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
                       const RegionalDates& dates, const std::vector<const Player_*>& unlinked) {
     // A player's own site in klub/ would lose its start page to the club's.
@@ -252,11 +268,16 @@ void GenerateClubPage(const std::string& startDirectory, const std::vector<const
                 "rachowniki zawodnika " +
                 Cp1250ToUtf8(member->name) + "; zmień temu zawodnikowi katalog na wyniki.");
     }
+    // A member whose site has no start page (never generated, or removed since) is named
+    // without a link, which would lead nowhere.
+    std::vector<const Player_*> plain = unlinked;
+    for (const Player_* member : members)
+        if (!HasStartPage(startDirectory, member->directory)) plain.push_back(member);
     const SiteWriter writer(startDirectory, "klub");
     writer.CreateDirectory("");
     writer.WritePage("style.css", ExtrasStyleSheet());
     writer.WritePage("skrypt.js", ExtrasScript());
-    writer.WritePage("index.html", ClubPage(members, dates, unlinked));
+    writer.WritePage("index.html", ClubPage(members, dates, plain));
 }
 
 }  // namespace rach::site

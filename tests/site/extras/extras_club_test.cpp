@@ -112,11 +112,18 @@ TEST(ClubPage, IsWrittenUnderTheStartDirectoryAndNeverOverAMembersSite) {
     const RegionalDates dates = rach::testing::TestDates("pl_PL");
     Club club;
     const fs::path start = FreshDirectory("club");
+    // No member's site is there yet: each is named without a link, which would lead nowhere.
     GenerateClubPage(start.string(), club.members, dates);
     EXPECT_EQ(testing::FilesUnder(start / "klub"),
               (std::set<std::string>{"index.html", "skrypt.js", "style.css"}));
-    EXPECT_EQ(ReadBytes(start / "klub" / "index.html"), CrLfText(ClubPage(club.members, dates)));
+    EXPECT_EQ(ReadBytes(start / "klub" / "index.html"),
+              CrLfText(ClubPage(club.members, dates, club.members)));
     EXPECT_EQ(ReadBytes(start / "klub" / "style.css"), CrLfText(ExtrasStyleSheet()));
+    // Their sites generated, every one is linked.
+    for (const Player_* member : club.members)
+        GenerateSite(start.string(), *member, dates, rach::testing::TestToday());
+    GenerateClubPage(start.string(), club.members, dates);
+    EXPECT_EQ(ReadBytes(start / "klub" / "index.html"), CrLfText(ClubPage(club.members, dates)));
 
     club.players.back().directory = "Klub/";
     const std::string before = ReadBytes(start / "klub" / "index.html");
