@@ -1,7 +1,6 @@
 // Saving stat.dat without generating: the other-version question, whether anything is unsaved
 // or not yet generated (the questions at closing), and Ctrl+S.
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -99,11 +98,7 @@ bool TForm1::SaveOrRefuse(const QString& unsavedNote) {
 bool TForm1::HasUnsavedChanges() const {
     if (RankBoxDiffers()) return true;
     if (comparedChanges_ != changes_) {
-        const bool noRecords = std::none_of(state_.players.begin(), state_.players.end(),
-                                            [](const Player_& p) { return !p.tours.empty(); });
-        differsFromFile_ = noRecords && !StampOf(DatabasePath(state_.startDirectory)).exists
-                               ? false
-                               : !DatabaseFileMatches(state_, dates_);
+        differsFromFile_ = RecordsDifferFromFile(state_, dates_);
         comparedChanges_ = changes_;
     }
     return differsFromFile_;

@@ -376,6 +376,13 @@ bool DatabaseFileMatches(const State& state, const RegionalDates& dates) {
     return check.Same();
 }
 
+bool RecordsDifferFromFile(const State& state, const RegionalDates& dates) {
+    const bool noRecords = std::all_of(state.players.begin(), state.players.end(),
+                                       [](const Player_& player) { return player.tours.empty(); });
+    if (noRecords && !StampOf(DatabasePath(state.startDirectory)).exists) return false;
+    return !DatabaseFileMatches(state, dates);
+}
+
 SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTime& now,
                          const std::filesystem::path& alsoAs) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);

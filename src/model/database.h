@@ -59,6 +59,10 @@ DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDa
 // Whether startDirectory's stat.dat holds exactly the bytes SaveDatabase would write for the
 // state's records (false when there is no such file).
 bool DatabaseFileMatches(const State& state, const RegionalDates& dates);
+// Whether the state's records are something a save would keep that stat.dat lacks: not when
+// stat.dat holds exactly their bytes, nor when there is no stat.dat and no record to write (a
+// folder nothing was typed into). The window's "unsaved" and its recovery file ask this.
+bool RecordsDifferFromFile(const State& state, const RegionalDates& dates);
 
 enum class SaveOutcome { unchanged, written };
 // Replaces startDirectory's stat.dat atomically (through a symbolic link, keeping mode and

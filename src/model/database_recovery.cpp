@@ -1,6 +1,5 @@
 #include "model/database_recovery.h"
 
-#include <algorithm>
 #include <string_view>
 #include <system_error>
 
@@ -12,9 +11,11 @@ namespace rach {
 
 namespace {
 
-bool NoRecordsToWrite(const Players& players) {
-    return std::all_of(players.begin(), players.end(),
-                       [](const Player_& player) { return player.tours.empty(); });
+// The bytes a save would write, formatted on the save's threads.
+std::string RecordBytes(const State& state, const RegionalDates& dates) {
+    std::string bytes;
+    FormatDatabaseInPieces(state, dates, [&bytes](std::string_view piece) { bytes += piece; });
+    return bytes;
 }
 
 DatabaseCounts CountsOf(const Players& players) {
@@ -52,11 +53,8 @@ RecoveryKept KeepRecovery(const State& state, const RegionalDates& dates) {
 }
 
 std::optional<std::string> RecoveryBytes(const State& state, const RegionalDates& dates) {
-    // A missing stat.dat and no records to write: a save would add nothing worth recovering.
-    if (DatabaseFileMatches(state, dates) ||
-        (!StampOf(DatabasePath(state.startDirectory)).exists && NoRecordsToWrite(state.players)))
-        return std::nullopt;
-    return FormatDatabase(state.players, dates, state.databaseDates);
+    if (!RecordsDifferFromFile(state, dates)) return std::nullopt;
+    return RecordBytes(state, dates);
 }
 
 RecoveryKept WriteRecovery(const std::string& startDirectory, std::string_view bytes) {
@@ -96,7 +94,7 @@ std::optional<FoundRecovery> FindRecovery(const State& state, const RegionalDate
         case ReadStatus::ok: break;
     }
     found.time = ModifiedLocalTime(found.path);
-    if (bytes == FormatDatabase(state.players, dates, state.databaseDates)) {
+    if (bytes == RecordBytes(state, dates)) {
         // stat.dat holds these records: the window ended after they were saved.
         RemoveRecovery(state.startDirectory);
         return std::nullopt;
