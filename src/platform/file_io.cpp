@@ -223,6 +223,8 @@ void AtomicFile::AlsoAs(const std::filesystem::path& other) const {
         }
         return;
     }
+    // The copy's own replacement would write through a link; a second name never does.
+    if (IsLink(other)) FailAt("Nie można zapisać pliku", other, kSymbolicLink);
     std::string bytes;
     std::string error;
     if (ReadWholeFile(temp_, bytes, error) != ReadStatus::ok)
