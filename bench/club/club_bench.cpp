@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
+#include "platform/usable_cores.h"
 
 namespace rach::bench {
 namespace {
@@ -73,7 +73,7 @@ struct Fixture {
     std::string database = FormatDatabase(players, dates);
     std::string listing = directory.text() + "/wyniki.txt";
     std::vector<const Player_*> chosen;
-    std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t cores = UsableCores();
     std::string imported;  // stat.dat's bytes after the import
 
     Fixture() {

@@ -1,13 +1,12 @@
 // rachowniki-cli generate: the site of one player, or of every player with tournaments, as the
 // window's generation writes it, without rewriting stat.dat; --extras adds "Wykresy i bilanse".
-// --all generates on --jobs threads (as many as the machine has cores unless given); --club
-// (with --all) also writes klub/index.html under the start directory.
+// --all generates on --jobs threads (as many as the cores this process may use unless given);
+// --club (with --all) also writes klub/index.html under the start directory.
 
 #include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/text.h"
@@ -19,6 +18,7 @@
 #include "site/generators.h"
 #include "site/site_batch.h"
 #include "site/site_folders.h"
+#include "platform/usable_cores.h"
 
 namespace rach::cli {
 
@@ -47,7 +47,7 @@ std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs&
     if (!out.all && (!parsed.Has("--player") || !parsed.Has("--dir")))
         return "potrzebne --player i --dir albo --all";
     if (!out.all && parsed.Has("--jobs")) return "--jobs tylko z --all";
-    out.jobs = std::max(1u, std::thread::hardware_concurrency());
+    out.jobs = UsableCores();
     if (const std::string* jobs = parsed.Value("--jobs")) {
         const std::optional<std::int32_t> count = StrToIntStrict(*jobs);
         if (!count || *count < 1) return "--jobs wymaga liczby od 1: " + *jobs;

@@ -22,6 +22,7 @@
 #include "platform/file_date_format.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "platform/usable_cores.h"
 
 namespace rach {
 
@@ -670,7 +671,7 @@ std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
         StampOf(path) != expected) {
         parts = readers = 1;
     } else if (parts == 0) {
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t cores = UsableCores();
         readers =
             std::clamp<std::size_t>(static_cast<std::size_t>(size) / kLeastPartBytes, 1,
                                     std::min(keep ? kMostReaders : kMostCountingReaders, cores));

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "site/generators.h"
+#include "platform/usable_cores.h"
 
 namespace rach::site {
 
@@ -18,7 +19,7 @@ std::size_t ThreadsFor(const Player_& player, const SiteOptions& options) {
     std::size_t games = 0;
     for (const Tour_& tour : player.tours) games += tour.games.size();
     if (games < kGamesForThreads) return 1;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = UsableCores();
     const std::size_t most = options.threads == 0 ? kMostSiteThreads : options.threads;
     return std::min(most, cores);
 }
