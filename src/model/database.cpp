@@ -17,8 +17,8 @@
 #include "base/text.h"
 #include "model/database_copies.h"
 #include "model/database_reader.h"
+#include "model/file_date_format.h"
 #include "model/pieces_in_order.h"
-#include "platform/file_date_format.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
@@ -311,12 +311,47 @@ private:
 
 }  // namespace
 
+namespace {
+
+const DateShape& WrittenShape(const State& state, const RegionalDates& dates) {
+    return state.databaseDates ? *state.databaseDates : dates.StoredShape();
+}
+
+std::string Readings(const std::vector<std::string>& texts,
+                     const std::vector<AmbiguousDateOrder::Reading>& readings) {
+    std::string message;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const AmbiguousDateOrder::Reading& reading = readings[i];
+        message += i == 0 ? "" : i + 1 == readings.size() ? " albo " : ", ";
+        message += "jako " + reading.formatName + " (" + DateOrderName(reading.order);
+        for (std::size_t example = 0; example < reading.meanings.size(); ++example)
+            message +=
+                (example == 0 ? ": " : ", ") + texts[example] + " to " + reading.meanings[example];
+        message += ")";
+    }
+    return message;
+}
+
+}  // namespace
+
+AmbiguousDateOrder::AmbiguousDateOrder(std::size_t line, std::vector<std::string> exampleTexts,
+                                       std::vector<Reading> readings)
+    : DatabaseError("Plik " + std::string(kFileName) + ": daty od wiersza " + std::to_string(line) +
+                        " można odczytać na " + (readings.size() == 2 ? "dwa" : "trzy") +
+                        " sposoby: " + Readings(exampleTexts, readings) +
+                        ", a nic w pliku nie wskazuje, w której kolejności zapisano dzień i "
+                        "miesiąc",
+                    line),
+      exampleTexts_(std::move(exampleTexts)),
+      readings_(std::move(readings)) {}
+
 std::filesystem::path DatabasePath(const std::string& startDirectory) {
     return PathFromUtf8(startDirectory) / kFileName;
 }
 
-Players ParseDatabase(std::string bytes, const RegionalDates& dates, StoredDateFormat* dateFormat) {
-    DatabaseRead read = ReadDatabaseBytes(std::move(bytes), dates);
+Players ParseDatabase(std::string bytes, const RegionalDates& dates, StoredDateFormat* dateFormat,
+                      std::optional<DateOrder> dateOrder) {
+    DatabaseRead read = ReadDatabaseBytes(std::move(bytes), dates, dateOrder);
     if (dateFormat) *dateFormat = read.dateFormat;
     return std::move(read.players);
 }
@@ -335,12 +370,32 @@ std::string FormatDatabase(const Players& players, const RegionalDates& dates,
     return bytes;
 }
 
-void LoadDatabase(State& state, const RegionalDates& dates) {
+namespace {
+
+// The order that decides dates read both ways: the one chosen, else the one remembered. A
+// choice is remembered (the order the dates were then read in); a plain reading changes
+// nothing in the folder.
+std::optional<DatabaseRead> ReadInKnownOrder(const std::string& startDirectory,
+                                             const FileStamp& stamp, const RegionalDates& dates,
+                                             bool keep, std::optional<DateOrder> chosenOrder) {
+    const std::optional<DateOrder> remembered = RememberedDateOrder(startDirectory);
+    std::optional<DatabaseRead> read =
+        ReadDatabaseFile(DatabasePath(startDirectory), stamp, dates, keep, 0, 0,
+                         chosenOrder ? chosenOrder : remembered);
+    if (chosenOrder && read && read->dateOrder && read->dateOrder != remembered)
+        RememberDateOrder(startDirectory, *read->dateOrder);
+    return read;
+}
+
+}  // namespace
+
+void LoadDatabase(State& state, const RegionalDates& dates, std::optional<DateOrder> chosenOrder) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     // Taken before the file is opened: a file replaced in between then fails the save's check
     // rather than passing it.
     const FileStamp stamp = StampOf(path);
-    std::optional<DatabaseRead> read = ReadDatabaseFile(path, stamp, dates, true);
+    std::optional<DatabaseRead> read =
+        ReadInKnownOrder(state.startDirectory, stamp, dates, true, chosenOrder);
     if (!read) {
         state.databaseStamp = FileStamp{};
         state.databaseDates.reset();
@@ -351,10 +406,15 @@ void LoadDatabase(State& state, const RegionalDates& dates) {
     state.databaseDates = read->dateFormat;
 }
 
-DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates) {
-    const std::filesystem::path path = DatabasePath(startDirectory);
-    const std::optional<DatabaseRead> read = ReadDatabaseFile(path, StampOf(path), dates, false);
+DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates,
+                             std::optional<DateOrder> chosenOrder) {
+    const std::optional<DatabaseRead> read = ReadInKnownOrder(
+        startDirectory, StampOf(DatabasePath(startDirectory)), dates, false, chosenOrder);
     return read ? read->counts : DatabaseCounts{};
+}
+
+std::optional<DateOrder> WrittenDateOrder(const State& state, const RegionalDates& dates) {
+    return DateOrderOf(WrittenShape(state, dates).order);
 }
 
 void FormatDatabaseInPieces(const State& state, const RegionalDates& dates,
@@ -426,6 +486,12 @@ SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTi
             return SaveOutcome::unchanged;
         case CommitOutcome::replaced: break;
     }
+    // Only where the file's dates could be read in another order does the folder need to know
+    // which it is (never for day.month.year with dots, as Polish settings write it).
+    if (const std::optional<DateOrder> order = WrittenDateOrder(state, dates);
+        order && DatesCanReadInAnotherOrder(WrittenShape(state, dates)) &&
+        order != RememberedDateOrder(state.startDirectory))
+        RememberDateOrder(state.startDirectory, *order);
     earlier.Prune(now.date);
     if (state.databaseStamp) state.databaseStamp = StampOf(file.target());
     return SaveOutcome::written;

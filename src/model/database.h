@@ -4,10 +4,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/date_order.h"
 #include "model/records.h"
 #include "model/state.h"
 #include "platform/clock.h"
@@ -26,13 +29,35 @@ private:
     std::size_t line_;
 };
 
+// stat.dat's dates read in more than one order, giving different days, and the file's order is
+// not known: the readings, for the user to choose one (the loading again with that order). The
+// message names them with two of the file's dates and what each means in each reading.
+class AmbiguousDateOrder : public DatabaseError {
+public:
+    struct Reading {
+        DateOrder order;
+        std::string formatName;             // e.g. "M/d/y"
+        std::vector<std::string> meanings;  // of exampleTexts, e.g. "10 marca 2026" (UTF-8)
+    };
+    AmbiguousDateOrder(std::size_t line, std::vector<std::string> exampleTexts,
+                       std::vector<Reading> readings);
+    const std::vector<std::string>& exampleTexts() const { return exampleTexts_; }  // UTF-8
+    const std::vector<Reading>& readings() const { return readings_; }
+
+private:
+    std::vector<std::string> exampleTexts_;
+    std::vector<Reading> readings_;
+};
+
 std::filesystem::path DatabasePath(const std::string& startDirectory);
 
 // The players of a file's bytes, and the format its dates are in (FileDateFormat). Throws
 // DatabaseError for a number that cannot be read or is outside 32 bits, for a date line that is
-// not a date, and for dates in no one format.
+// not a date, and for dates in no one format; AmbiguousDateOrder for dates that read in two
+// orders when dateOrder does not say which.
 Players ParseDatabase(std::string bytes, const RegionalDates& dates,
-                      StoredDateFormat* dateFormat = nullptr);
+                      StoredDateFormat* dateFormat = nullptr,
+                      std::optional<DateOrder> dateOrder = std::nullopt);
 // The bytes of the file for these players (players without tournaments are left out), its
 // dates in dateFormat.
 std::string FormatDatabase(const Players& players, const RegionalDates& dates,
@@ -44,9 +69,13 @@ void FormatDatabaseInPieces(const State& state, const RegionalDates& dates,
                             const std::function<void(std::string_view)>& sink);
 
 // Fills state.players from startDirectory's stat.dat; a missing file is an empty database.
-// Remembers the file's stamp and its date format, in which the saves write the dates. Throws
-// DatabaseError (damaged or unreadable file), leaving state.players as it was.
-void LoadDatabase(State& state, const RegionalDates& dates);
+// Remembers the file's stamp and its date format, in which the saves write the dates. Dates that
+// read in two orders are read in chosenOrder when given, else in the order remembered for the
+// folder (RememberedDateOrder); the order read in is remembered. Throws DatabaseError (damaged
+// or unreadable file; AmbiguousDateOrder when no order says which), leaving state.players as it
+// was.
+void LoadDatabase(State& state, const RegionalDates& dates,
+                  std::optional<DateOrder> chosenOrder = std::nullopt);
 struct DatabaseCounts {
     std::size_t players = 0;
     std::size_t tours = 0;
@@ -55,7 +84,11 @@ struct DatabaseCounts {
 // How many records LoadDatabase would load from startDirectory's stat.dat, read the same way and
 // refused for the same damage (the same DatabaseError), without keeping them; a missing file
 // holds none.
-DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates);
+DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates,
+                             std::optional<DateOrder> chosenOrder = std::nullopt);
+// The order of day and month a save of the state writes its dates in (nothing for a format of
+// another order than the three).
+std::optional<DateOrder> WrittenDateOrder(const State& state, const RegionalDates& dates);
 // Whether startDirectory's stat.dat holds exactly the bytes SaveDatabase would write for the
 // state's records (false when there is no such file).
 bool DatabaseFileMatches(const State& state, const RegionalDates& dates);

@@ -9,6 +9,7 @@
 #include "base/number_text.h"
 #include "base/text.h"
 #include "model/database.h"
+#include "model/date_order.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
@@ -16,6 +17,16 @@
 namespace rach {
 
 namespace {
+
+// A copy's records for the list, whose counts are the same in whichever order its dates are read.
+Players PlayersOfCopy(std::string bytes, const RegionalDates& dates,
+                      std::optional<DateOrder> order) {
+    try {
+        return ParseDatabase(bytes, dates, nullptr, order);
+    } catch (const AmbiguousDateOrder& ambiguous) {
+        return ParseDatabase(std::move(bytes), dates, nullptr, ambiguous.readings().front().order);
+    }
+}
 
 constexpr std::string_view kPrefix = "stat-";
 constexpr std::string_view kSuffix = ".dat";
@@ -296,6 +307,7 @@ std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
         throw FileError("Nie można odczytać wcześniejszych wersji z " + PathForMessage(copies) +
                         ": " + problem);
     std::vector<std::pair<SaveOrder, DatabaseCopy>> listed;
+    const std::optional<DateOrder> order = RememberedDateOrder(startDirectory);
     for (const std::string& name : CopyFileNames(copies)) {
         const std::optional<CopyNameParts> parts = ParseCopyName(name);
         if (!parts) continue;
@@ -307,7 +319,7 @@ std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
         std::string bytes;
         if (ReadWholeFile(copy.path, bytes, copy.problem) == ReadStatus::ok) {
             try {
-                const Players players = ParseDatabase(std::move(bytes), dates);
+                const Players players = PlayersOfCopy(std::move(bytes), dates, order);
                 copy.players = players.size();
                 for (const Player_& player : players) {
                     copy.tournaments += player.tours.size();
@@ -339,6 +351,8 @@ std::string ReadCopy(const std::filesystem::path& copy, const RegionalDates& dat
     }
     try {
         ParseDatabase(bytes, dates);
+    } catch (const AmbiguousDateOrder&) {
+        // No damage: which order the dates are in is asked when the restored file is read.
     } catch (const DatabaseError& damage) {
         throw DatabaseError("Kopia " + PathForMessage(copy) +
                                 " jest uszkodzona, więc jej nie przywrócono: " + damage.what(),

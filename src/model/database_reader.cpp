@@ -17,9 +17,9 @@
 #include "base/number_text.h"
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "model/file_date_format.h"
 #include "model/name_table.h"
 #include "model/node_allocator.h"
-#include "platform/file_date_format.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/usable_cores.h"
@@ -54,8 +54,9 @@ struct Cancelled {};
 template <bool kKeep>
 class Reader {
 public:
-    Reader(TextStream& in, const RegionalDates& dates)
-        : in_(in), dates_(dates), dateFormat_(dates) {
+    Reader(TextStream& in, const RegionalDates& dates,
+           std::optional<DateOrder> knownOrder = std::nullopt)
+        : in_(in), dates_(dates), dateFormat_(dates, knownOrder) {
         dateTexts_.emplace();
     }
 
@@ -138,24 +139,26 @@ public:
 
     // After the last record: the format of the file's dates.
     void Finish() {
-        const FileDateFormat::Result dates = dateFormat_.Finish();
-        if (!dates.undecided.empty()) {
-            std::string names;
-            for (const std::string& name : dates.undecided)
-                names += (names.empty() ? "" : " i ") + name;
-            throw DatabaseError(
-                "Plik " + std::string(kFileName) + ": daty od wiersza " + LineText(firstDateLine_) +
-                    " można odczytać w formatach " + names +
-                    ", a format daty ustawień regionalnych (" + dates_.shortPattern() +
-                    ") nie wskazuje żadnego z nich; uruchom program w ustawieniach regionalnych, "
-                    "w których dzień i miesiąc stoją w kolejności dat tego pliku",
-                firstDateLine_);
+        FileDateFormat::Result dates = dateFormat_.Finish();
+        if (!dates.ambiguous.empty()) {
+            std::vector<std::string> texts;
+            for (const std::string& text : dates.exampleTexts) texts.push_back(Cp1250ToUtf8(text));
+            std::vector<AmbiguousDateOrder::Reading> readings;
+            for (FileDateFormat::Reading& reading : dates.ambiguous) {
+                std::vector<std::string> meanings;
+                for (const DateTime day : reading.examples) meanings.push_back(DayInWords(day));
+                readings.push_back(
+                    {reading.order, std::move(reading.formatName), std::move(meanings)});
+            }
+            throw AmbiguousDateOrder(firstDateLine_, std::move(texts), std::move(readings));
         }
         dateFormatFound_ = dates.format;
+        dateOrderFound_ = dates.order;
     }
 
     // The format the file's dates were read in (after Read).
     const StoredDateFormat& dateFormat() const { return dateFormatFound_; }
+    const std::optional<DateOrder>& dateOrder() const { return dateOrderFound_; }
     const DatabaseCounts& counts() const { return counts_; }
     // The distinct date texts met, for the dates kept to be read later.
     std::vector<DateText> TakeDateTexts() { return std::move(dateScans_); }
@@ -331,6 +334,7 @@ private:
     const std::atomic<bool>* cancel_ = nullptr;
     std::size_t firstDateLine_ = 0;
     StoredDateFormat dateFormatFound_;
+    std::optional<DateOrder> dateOrderFound_;
     DatabaseCounts counts_;
     // Where the records read go when they are not kept; the days read are needed until the end
     // only to be rewritten, so all may share one.
@@ -598,10 +602,11 @@ DatabaseError Unreadable(const std::filesystem::path& path, const std::string& r
 template <bool kKeep>
 DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::path& path,
                         const FileStamp& expected, const std::vector<std::size_t>& stops,
-                        std::size_t readers, bool readOn, const RegionalDates& dates) {
+                        std::size_t readers, bool readOn, const RegionalDates& dates,
+                        std::optional<DateOrder> knownOrder) {
     node_pool::ThreadRuns runs;
     DatabaseRead result;
-    Reader<kKeep> reader(in, dates);
+    Reader<kKeep> reader(in, dates, knownOrder);
     if (in.Peek() < 0) return result;  // an empty file is an empty database
     Parts parts(stops);
     if (!stops.empty()) {
@@ -635,19 +640,22 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
     reader.Finish();
     result.counts = reader.counts();
     result.dateFormat = reader.dateFormat();
+    result.dateOrder = reader.dateOrder();
     return result;
 }
 
 }  // namespace
 
-DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates) {
+DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates,
+                               std::optional<DateOrder> knownOrder) {
     TextStream in(std::move(bytes));
-    return ReadStream<true>(in, nullptr, {}, {}, {}, 0, false, dates);
+    return ReadStream<true>(in, nullptr, {}, {}, {}, 0, false, dates, knownOrder);
 }
 
 std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
                                              const FileStamp& expected, const RegionalDates& dates,
-                                             bool keep, std::size_t parts, std::size_t readers) {
+                                             bool keep, std::size_t parts, std::size_t readers,
+                                             std::optional<DateOrder> knownOrder) {
     // A file that is there but cannot be read is not an empty database: the next save would
     // overwrite it.
     std::FILE* opened = nullptr;
@@ -688,9 +696,10 @@ std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
     // The first reading is one of the readers; the others are threads.
     const std::size_t threads = readers - 1;
     TextStream in(file.get());
-    DatabaseRead read =
-        keep ? ReadStream<true>(in, file.get(), path, expected, stops, threads, readOn, dates)
-             : ReadStream<false>(in, file.get(), path, expected, stops, threads, readOn, dates);
+    DatabaseRead read = keep ? ReadStream<true>(in, file.get(), path, expected, stops, threads,
+                                                readOn, dates, knownOrder)
+                             : ReadStream<false>(in, file.get(), path, expected, stops, threads,
+                                                 readOn, dates, knownOrder);
     if (in.readError()) throw Unreadable(path, ErrnoText(EIO));
     return read;
 }

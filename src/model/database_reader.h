@@ -20,11 +20,14 @@ struct DatabaseRead {
     Players players;  // none when the records were only counted
     DatabaseCounts counts;
     StoredDateFormat dateFormat;
-    std::size_t partsTaken = 0;  // parts read on threads of their own and taken
+    std::optional<DateOrder> dateOrder;  // the order day and month were read in, when told
+    std::size_t partsTaken = 0;          // parts read on threads of their own and taken
 };
 
-// Throws DatabaseError for damage, as ParseDatabase.
-DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates);
+// Throws DatabaseError for damage, as ParseDatabase. knownOrder: the order of dates that read in
+// two orders (ParseDatabase's dateOrder).
+DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates,
+                               std::optional<DateOrder> knownOrder = std::nullopt);
 
 // The records of the file at path (keep) or their counts; nothing when there is no file.
 // expected: the file's stamp taken before this call; the parts open the file again, so a part is
@@ -36,6 +39,7 @@ DatabaseRead ReadDatabaseBytes(std::string bytes, const RegionalDates& dates);
 std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
                                              const FileStamp& expected, const RegionalDates& dates,
                                              bool keep, std::size_t parts = 0,
-                                             std::size_t readers = 0);
+                                             std::size_t readers = 0,
+                                             std::optional<DateOrder> knownOrder = std::nullopt);
 
 }  // namespace rach

@@ -100,7 +100,9 @@ std::optional<FoundRecovery> FindRecovery(const State& state, const RegionalDate
         return std::nullopt;
     }
     try {
-        found.players = ParseDatabase(std::move(bytes), dates);
+        // Written as the saves of this state write stat.dat, in its order of day and month.
+        found.players =
+            ParseDatabase(std::move(bytes), dates, nullptr, WrittenDateOrder(state, dates));
     } catch (const DatabaseError& damage) {
         found.problem = DamageOfThisFile(damage.what());
         return found;

@@ -1,7 +1,7 @@
 #include "platform/usable_cores.h"
 
-#include <bit>
 #include <windows.h>
+#include <bit>
 
 namespace rach::detail {
 

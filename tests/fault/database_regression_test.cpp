@@ -15,6 +15,12 @@ namespace {
 
 DateTime Day(int y, int m, int d) { return EncodeDate(y, m, d).value(); }
 
+// Dates that read in another order too come back in the order they were written in, as the
+// folder remembers it.
+Players ReadBack(const std::string& written, const RegionalDates& dates) {
+    return ParseDatabase(written, dates, nullptr, DateOrderOf(dates.StoredShape().order));
+}
+
 Players OneTournamentOn(DateTime date) {
     Players players(1);
     players.front().name = "Ewa Iks";
@@ -33,7 +39,7 @@ TEST(SavedDates, ComeBackTheSameDayUnderEveryLocaleWhateverTheYear) {
               Day(1, 1, 1), Day(9999, 12, 31)}) {
             const Players players = OneTournamentOn(day);
             const std::string written = FormatDatabase(players, dates);
-            EXPECT_EQ(ParseDatabase(written, dates), players) << locale << ": " << written;
+            EXPECT_EQ(ReadBack(written, dates), players) << locale << ": " << written;
         }
     }
 }
@@ -46,8 +52,8 @@ TEST(SavedDates, KeepTheirShortFormWhereItReadsBackAndTwoDigitYearsStillRead) {
                   .find("\r\n3/5/2024\r\n"),
               std::string::npos);
     // Files written with two-digit years read as before.
-    const Players read = ParseDatabase("Ewa Iks\r\newa\r\n1 0 Turniej\r\n3/5/24\r\n0 ",
-                                       rach::testing::TestDates("en_US"));
+    const Players read = ReadBack("Ewa Iks\r\newa\r\n1 0 Turniej\r\n3/5/24\r\n0 ",
+                                  rach::testing::TestDates("en_US"));
     EXPECT_EQ(read, OneTournamentOn(Day(2024, 3, 5)));
 }
 
@@ -60,7 +66,7 @@ TEST(SavedDates, ComeBackUnderLocalesWhoseShortFormatDoesNotReadBack) {
              {Day(2024, 3, 5), Day(1960, 12, 31), Day(1, 1, 1), Day(9999, 12, 31)}) {
             const Players players = OneTournamentOn(day);
             const std::string written = FormatDatabase(players, dates);
-            EXPECT_EQ(ParseDatabase(written, dates), players) << locale << ": " << written;
+            EXPECT_EQ(ReadBack(written, dates), players) << locale << ": " << written;
         }
     }
     EXPECT_NE(FormatDatabase(OneTournamentOn(Day(2024, 3, 5)), rach::testing::TestDates("bg_BG"))

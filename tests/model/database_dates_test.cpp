@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/database.h"
+#include "model/date_order.h"
 #include "platform/regional_dates.h"
 #include "support/file_bytes.h"
 #include "support/scratch_directory.h"
@@ -112,31 +115,125 @@ TEST(DatabaseDates, ANewFileTakesTheCurrentFormatAndYearFirstStaysYearFirst) {
     EXPECT_EQ(ReadBytes(DatabasePath(directory.text())), yearFirst);
 }
 
-TEST(DatabaseDates, DatesThatReadInTwoOrdersTakeTheCurrentOneOrAreRefusedNamingBoth) {
-    // Every day of this American file reads as day/month too.
+// Every day of this American file reads as day/month too, and gives another day so.
+std::string AmericanFile() {
     const std::string american =
         FormatDatabase(PlayerOn({Day(2024, 3, 5), Day(2025, 11, 10)}), TestDates("en_US"));
-    ASSERT_NE(american.find("\r\n3/5/2024\r\n"), std::string::npos);
-    StoredDateFormat format;
-    EXPECT_EQ(ParseDatabase(american, TestDates("pl_PL"), &format),
-              PlayerOn({Day(2024, 5, 3), Day(2025, 10, 11)}));
-    EXPECT_EQ(format, (DateShape{{0, 1, 2}, '/', 1, 1}));
-    EXPECT_EQ(ParseDatabase(american, TestDates("en_GB"), &format),
-              PlayerOn({Day(2024, 5, 3), Day(2025, 10, 11)}));
-    EXPECT_EQ(format, std::nullopt) << "the British short format reads every line";
-    EXPECT_EQ(ParseDatabase(american, TestDates("en_US"), &format),
-              PlayerOn({Day(2024, 3, 5), Day(2025, 11, 10)}));
-    EXPECT_EQ(format, std::nullopt);
-    // Year, month, day is neither order.
-    try {
-        ParseDatabase(american, TestDates("ja_JP"));
-        FAIL() << "read in one of two orders";
-    } catch (const DatabaseError& error) {
-        const std::string message = error.what();
-        EXPECT_EQ(error.line(), 4u);
-        EXPECT_NE(message.find("od wiersza 4 można odczytać w formatach M/d/y i d/M/y"),
-                  std::string::npos)
-            << message;
+    EXPECT_NE(american.find("\r\n3/5/2024\r\n"), std::string::npos);
+    return american;
+}
+
+TEST(DatabaseDates, DatesThatReadInTwoOrdersAreReadInTheKnownOneAndNeverInTheSettingsOne) {
+    const Players march = PlayerOn({Day(2024, 3, 5), Day(2025, 11, 10)});
+    const Players may = PlayerOn({Day(2024, 5, 3), Day(2025, 10, 11)});
+    struct Case {
+        const char* locale;
+        DateOrder known;
+        const Players& read;
+        StoredDateFormat format;  // in which the saves write them back
+    };
+    const DateShape monthFirst{{1, 0, 2}, '/', 1, 1};
+    const DateShape dayFirst{{0, 1, 2}, '/', 1, 1};
+    for (const Case& c : {Case{"pl_PL", DateOrder::monthDayYear, march, monthFirst},
+                          Case{"pl_PL", DateOrder::dayMonthYear, may, dayFirst},
+                          Case{"en_US", DateOrder::monthDayYear, march, std::nullopt},
+                          Case{"en_US", DateOrder::dayMonthYear, may, dayFirst},
+                          Case{"en_GB", DateOrder::monthDayYear, march, monthFirst},
+                          Case{"ja_JP", DateOrder::dayMonthYear, may, dayFirst}}) {
+        StoredDateFormat format;
+        EXPECT_EQ(ParseDatabase(AmericanFile(), TestDates(c.locale), &format, c.known), c.read)
+            << c.locale << " " << DateOrderToken(c.known);
+        EXPECT_EQ(format, c.format) << c.locale << " " << DateOrderToken(c.known);
+    }
+    // A day after the 12th tells the order itself, whatever is known.
+    const std::string british =
+        FormatDatabase(PlayerOn({Day(2024, 3, 5), Day(2025, 11, 25)}), TestDates("en_GB"));
+    for (const char* locale : {"pl_PL", "en_US", "en_GB"}) {
+        EXPECT_EQ(ParseDatabase(british, TestDates(locale), nullptr, DateOrder::monthDayYear),
+                  PlayerOn({Day(2024, 3, 5), Day(2025, 11, 25)}))
+            << locale;
+        EXPECT_EQ(ParseDatabase(british, TestDates(locale)),
+                  PlayerOn({Day(2024, 3, 5), Day(2025, 11, 25)}))
+            << locale;
+    }
+}
+
+TEST(DatabaseDates, WithNoOrderKnownTheyAreRefusedNamingBothReadingsWithTwoDatesEach) {
+    for (const char* locale : {"pl_PL", "en_US", "en_GB", "ja_JP"}) {
+        try {
+            ParseDatabase(AmericanFile(), TestDates(locale));
+            ADD_FAILURE() << locale << ": read in one of two orders";
+        } catch (const AmbiguousDateOrder& error) {
+            EXPECT_EQ(error.line(), 4u);
+            EXPECT_EQ(error.exampleTexts(), (std::vector<std::string>{"3/5/2024", "11/10/2025"}))
+                << locale;
+            ASSERT_EQ(error.readings().size(), 2u) << locale;
+            std::vector<DateOrder> orders;
+            for (const auto& reading : error.readings()) orders.push_back(reading.order);
+            std::sort(orders.begin(), orders.end());
+            EXPECT_EQ(orders,
+                      (std::vector<DateOrder>{DateOrder::dayMonthYear, DateOrder::monthDayYear}))
+                << locale;
+            const std::vector<std::string> monthFirst = {"5 marca 2024", "10 listopada 2025"};
+            const std::vector<std::string> dayFirst = {"3 maja 2024", "11 października 2025"};
+            for (const auto& reading : error.readings())
+                EXPECT_EQ(reading.meanings,
+                          reading.order == DateOrder::monthDayYear ? monthFirst : dayFirst)
+                    << locale;
+            const std::string message = error.what();
+            EXPECT_NE(message.find("od wiersza 4 można odczytać na dwa sposoby"), std::string::npos)
+                << message;
+            for (const char* meaning : {"3/5/2024 to 5 marca 2024", "3/5/2024 to 3 maja 2024"})
+                EXPECT_NE(message.find(meaning), std::string::npos) << message;
+        }
+    }
+    // Days that read alike in both orders ask nothing.
+    EXPECT_EQ(ParseDatabase(FormatDatabase(PlayerOn({Day(2024, 3, 3)}), TestDates("en_US")),
+                            TestDates("pl_PL")),
+              PlayerOn({Day(2024, 3, 3)}));
+}
+
+TEST(DatabaseDates, TheFolderRemembersTheOrderChosenAndTheOrderSavedIn) {
+    ScratchDirectory directory;
+    WriteBytes(DatabasePath(directory.text()), AmericanFile());
+    State state;
+    state.startDirectory = directory.text();
+    EXPECT_THROW(LoadDatabase(state, TestDates("pl_PL")), AmbiguousDateOrder);
+    EXPECT_EQ(RememberedDateOrder(directory.text()), std::nullopt) << "a reading remembers nothing";
+    EXPECT_THROW(CountDatabase(directory.text(), TestDates("pl_PL")), AmbiguousDateOrder);
+
+    LoadDatabase(state, TestDates("pl_PL"), DateOrder::monthDayYear);
+    EXPECT_EQ(state.players, PlayerOn({Day(2024, 3, 5), Day(2025, 11, 10)}));
+    EXPECT_EQ(RememberedDateOrder(directory.text()), DateOrder::monthDayYear);
+    // Under any settings from now on, and a tournament added is written in the file's order.
+    for (const char* locale : {"pl_PL", "en_GB", "en_US"}) {
+        State again;
+        again.startDirectory = directory.text();
+        LoadDatabase(again, TestDates(locale));
+        EXPECT_EQ(again.players, PlayerOn({Day(2024, 3, 5), Day(2025, 11, 10)})) << locale;
+        EXPECT_EQ(CountDatabase(directory.text(), TestDates(locale)).tours, 2u) << locale;
+    }
+    state.players.front().tours.push_back(Tour_{"Jesień", Day(2026, 3, 10), 120, {}});
+    SaveDatabase(state, TestDates("pl_PL"), rach::testing::TestNow());
+    EXPECT_NE(ReadBytes(DatabasePath(directory.text())).find("\r\n3/10/2026\r\n"),
+              std::string::npos);
+
+    // A new file saved under settings whose dates read both ways remembers their order; one in
+    // day.month.year with dots needs no memory and gets none.
+    for (auto [locale, remembered] : {std::pair{"en_US", std::optional(DateOrder::monthDayYear)},
+                                      {"en_GB", std::optional(DateOrder::dayMonthYear)},
+                                      {"pl_PL", std::optional<DateOrder>()}}) {
+        ScratchDirectory fresh;
+        State typed;
+        typed.startDirectory = fresh.text();
+        LoadDatabase(typed, TestDates(locale));
+        typed.players = PlayerOn({Day(2024, 3, 5)});
+        SaveDatabase(typed, TestDates(locale), rach::testing::TestNow());
+        EXPECT_EQ(RememberedDateOrder(fresh.text()), remembered) << locale;
+        State reread;
+        reread.startDirectory = fresh.text();
+        LoadDatabase(reread, TestDates("ja_JP"));
+        EXPECT_EQ(reread.players, PlayerOn({Day(2024, 3, 5)})) << locale;
     }
 }
 

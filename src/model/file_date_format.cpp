@@ -1,4 +1,6 @@
-#include "platform/file_date_format.h"
+#include "model/file_date_format.h"
+
+#include <algorithm>
 
 namespace rach {
 
@@ -27,8 +29,14 @@ bool HasMarksOf(const DateShape& shape, const DateNumbers& numbers) {
 
 }  // namespace
 
-FileDateFormat::FileDateFormat(const RegionalDates& dates)
+bool DatesCanReadInAnotherOrder(const DateShape& shape) {
+    if (shape.order == kYearMonthDay) return false;
+    return !(shape.order == kDayMonthYear && shape.separator == '.');
+}
+
+FileDateFormat::FileDateFormat(const RegionalDates& dates, std::optional<DateOrder> known)
     : dates_(dates),
+      known_(known),
       candidates_{Candidate{dates.StoredShape().order, dates.StoredShape().separator, true},
                   Candidate{kDayMonthYear, '.'},
                   Candidate{{1, 0, 2}, '/'},
@@ -163,25 +171,26 @@ FileDateFormat::Result FileDateFormat::Finish() {
         return result;
     }
     std::size_t chosen = kAsToday;
-    if (candidates_[0].alive) {
-        chosen = 0;
-    } else if (candidates_[1].alive) {
-        chosen = 1;
-    } else {
-        std::size_t alive = 0, inCurrentOrder = 0;
-        for (std::size_t i = 2; i < kCandidates; ++i) {
-            if (!candidates_[i].alive) continue;
-            ++alive;
-            if (candidates_[i].order == dates_.shortShape().order) ++inCurrentOrder;
-        }
-        if (alive > 1 && inCurrentOrder != 1) {
-            for (std::size_t i = 2; i < kCandidates; ++i)
-                if (candidates_[i].alive)
-                    result.undecided.push_back(ShapeName(candidates_[i].shape()));
-            return result;
-        }
-        if (alive > 0) chosen = Preferred();
+    const std::vector<std::vector<std::size_t>> groups = ReadingGroups();
+    const auto isKnown = [this](std::size_t candidate) {
+        return known_ && DateOrderOf(candidates_[candidate].order) == known_;
+    };
+    const auto knownIn = [&](const std::vector<std::size_t>& group) {
+        return std::find_if(group.begin(), group.end(), isKnown);
+    };
+    if (groups.size() > 1) {
+        const auto taken = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+            return knownIn(group) != group.end();
+        });
+        if (taken == groups.end()) return Ambiguity(groups);
+        chosen = *knownIn(*taken);
+    } else if (!groups.empty()) {
+        // Every format left gives the same days; the known order still says how new ones are
+        // written.
+        const auto known = knownIn(groups.front());
+        chosen = known != groups.front().end() ? *known : Preferred();
     }
+    if (chosen != kAsToday) result.order = DateOrderOf(candidates_[chosen].order);
     if (chosen != 0 && chosen != kAsToday) {
         const Candidate& c = candidates_[chosen];
         // Digits no line showed: those of the d.MM.y of the files made under Polish settings.
@@ -192,6 +201,62 @@ FileDateFormat::Result FileDateFormat::Finish() {
     }
     for (const Undecided& line : undecided_) *line.day = line.values[chosen];
     undecided_.clear();
+    return result;
+}
+
+std::vector<std::vector<std::size_t>> FileDateFormat::ReadingGroups() const {
+    std::vector<std::vector<std::size_t>> groups;
+    const auto sameDays = [this](std::size_t a, std::size_t b) {
+        return std::all_of(undecided_.begin(), undecided_.end(),
+                           [&](const Undecided& line) { return line.values[a] == line.values[b]; });
+    };
+    for (std::size_t i = 0; i < kCandidates; ++i) {
+        if (!candidates_[i].alive) continue;
+        const auto group = std::find_if(groups.begin(), groups.end(),
+                                        [&](const auto& g) { return sameDays(g.front(), i); });
+        if (group != groups.end())
+            group->push_back(i);
+        else
+            groups.push_back({i});
+    }
+    return groups;
+}
+
+FileDateFormat::Result FileDateFormat::Ambiguity(
+    const std::vector<std::vector<std::size_t>>& groups) const {
+    constexpr std::size_t kExamples = 2;
+    Result result;
+    // The shape of the lines as they stand, digits as they show them.
+    const auto shapeOf = [this](std::size_t candidate) {
+        DateShape shape = candidates_[candidate].shape();
+        if (shape.dayDigits == 0) shape.dayDigits = 1;
+        if (shape.monthDigits == 0) shape.monthDigits = 1;
+        return shape;
+    };
+    for (const auto& group : groups) {
+        const std::optional<DateOrder> order = DateOrderOf(candidates_[group.front()].order);
+        // A current format of another order than the three is left out: it reads as one of
+        // them or not at all.
+        if (!order) continue;
+        result.ambiguous.push_back({*order, ShapeName(shapeOf(group.front())), {}});
+    }
+    std::vector<DateTime> shown;
+    for (const Undecided& line : undecided_) {
+        if (result.exampleTexts.size() == kExamples) break;
+        const DateTime first = line.values[groups.front().front()];
+        const bool differs = std::any_of(groups.begin(), groups.end(), [&](const auto& group) {
+            return line.values[group.front()] != first;
+        });
+        if (!differs || std::find(shown.begin(), shown.end(), first) != shown.end()) continue;
+        shown.push_back(first);
+        result.exampleTexts.push_back(
+            dates_.StoredDate(first, StoredDateFormat{shapeOf(groups.front().front())}));
+        std::size_t reading = 0;
+        for (const auto& group : groups) {
+            if (!DateOrderOf(candidates_[group.front()].order)) continue;
+            result.ambiguous[reading++].examples.push_back(line.values[group.front()]);
+        }
+    }
     return result;
 }
 

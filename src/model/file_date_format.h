@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "model/date_order.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -17,13 +18,22 @@ namespace rach {
 // The format is the first of these in which every date line reads: the current format, as
 // RegionalDates::StoredDate writes it; year-month-day as the lines show it, when every line is
 // year first; d.M.y with "." (with the blanks and end mark of the lines); one of M/d/y, d/M/y,
-// y/M/d with "/" or "-" (of two or more, the one in the current format's order, else none).
-// Failing all, each line as TryStoredDate reads it, kept in the current format (a file that
-// mixes them). Lines come one at a time: each day is written at once in the format most likely
-// so far, and Finish rewrites the days of the lines that the format found reads otherwise.
+// y/M/d with "/" or "-". Failing all, each line as TryStoredDate reads it, kept in the current
+// format (a file that mixes them). Where formats of different orders read every line and give
+// some line different days, nothing in the file tells which is meant: the known order (the one
+// the file was last read and written in, or the user's choice) decides, and without it the
+// reading is ambiguous; the current regional settings never decide it, since a file moved from
+// other settings would take their meaning silently and keep it at the next save. Lines come one
+// at a time: each day is written at once in the format most likely so far, and Finish rewrites
+// the days of the lines that the format found reads otherwise.
+// Whether a file whose dates are written in shape could have them read in another order of day
+// and month too (then its folder must remember the order): not for year-first dates, nor for
+// day.month.year with dots, the one order with dots that is read.
+bool DatesCanReadInAnotherOrder(const DateShape& shape);
+
 class FileDateFormat {
 public:
-    explicit FileDateFormat(const RegionalDates& dates);
+    FileDateFormat(const RegionalDates& dates, std::optional<DateOrder> known = std::nullopt);
 
     static constexpr std::size_t kCandidates = 8;  // current, d.M.y, three orders with "/", "-"
     static constexpr std::size_t kAsToday = kCandidates;
@@ -48,10 +58,22 @@ public:
     // The formats that read every line so far, for a message about the next line.
     std::string FormatsSoFar() const;
 
+    // One way of reading a file whose dates read in more than one order.
+    struct Reading {
+        DateOrder order;
+        std::string formatName;          // e.g. "M/d/y"
+        std::vector<DateTime> examples;  // the days of Result::exampleTexts in this reading
+    };
     struct Result {
         StoredDateFormat format;
-        // Two or more formats read every line and none is in the current order: their names.
-        std::vector<std::string> undecided;
+        // The order of day and month the dates were read in; nothing when no line tells it
+        // (every line year first, or a file of mixed formats read line by line).
+        std::optional<DateOrder> order;
+        // Dates that read in two or more orders with different days and no known order: each
+        // reading, and up to two of the file's dates (as the file writes them, Windows-1250)
+        // that show the difference. The days of the lines are then left as they were read.
+        std::vector<Reading> ambiguous;
+        std::vector<std::string> exampleTexts;
     };
     Result Finish();
 
@@ -83,7 +105,12 @@ private:
     bool ReadsAsToday(const DateNumbers& numbers, DateTime& value) const;
     std::size_t Preferred() const;  // the candidate whose day a line gets now
 
+    // The alive candidates grouped by the days they give every line, in candidate order.
+    std::vector<std::vector<std::size_t>> ReadingGroups() const;
+    Result Ambiguity(const std::vector<std::vector<std::size_t>>& groups) const;
+
     const RegionalDates& dates_;
+    std::optional<DateOrder> known_;
     std::array<Candidate, kCandidates> candidates_;
     bool asToday_ = true;  // every line reads as TryStoredDate reads it
     bool allYearFirst_ = true;
