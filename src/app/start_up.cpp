@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "app/busy_feedback.h"
+#include "app/date_order_question.h"
 #include "app/recovery_offer.h"
 #include "app/tform1.h"
 #include "app/user_settings.h"
@@ -18,10 +19,11 @@
 
 namespace rach {
 
-State LoadStartState(const std::string& startDirectory, const RegionalDates& dates) {
+State LoadStartState(const std::string& startDirectory, const RegionalDates& dates,
+                     std::optional<DateOrder> dateOrder) {
     State state;
     state.startDirectory = startDirectory;
-    LoadDatabase(state, dates);
+    LoadDatabase(state, dates, dateOrder);
     return state;
 }
 
@@ -42,10 +44,13 @@ std::optional<State> LoadOrRestore(Dialogs& dialogs, const std::string& startDir
                                    const RegionalDates& dates, const LocalTime& now) {
     for (;;) {
         try {
-            State state;
-            RunWithFeedback(nullptr, QStringLiteral("Wczytywanie bazy danych…"),
-                            [&] { state = LoadStartState(startDirectory, dates); });
-            return state;
+            return LoadAskingDateOrder(
+                dialogs, QStringLiteral("Zakończ"), [&](std::optional<DateOrder> order) {
+                    State state;
+                    RunWithFeedback(nullptr, QStringLiteral("Wczytywanie bazy danych…"),
+                                    [&] { state = LoadStartState(startDirectory, dates, order); });
+                    return state;
+                });
         } catch (const DatabaseError& damage) {
             std::vector<DatabaseCopy> copies = ListCopies(startDirectory, dates);
             std::erase_if(copies, [](const DatabaseCopy& copy) { return !copy.readable; });

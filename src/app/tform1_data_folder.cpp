@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
+#include "app/date_order_question.h"
 #include "app/recovery_offer.h"
 #include "app/start_directory.h"
 #include "app/start_up.h"
@@ -110,15 +111,22 @@ void TForm1::DataFolderClick() {
                         FolderText(current)));
         return;
     }
-    State loaded;
+    std::optional<State> asked;
     try {
-        RunBusy(QStringLiteral("Wczytywanie bazy danych…"),
-                [&] { loaded = LoadStartState(PathText(folder), dates_); });
+        asked = LoadAskingDateOrder(
+            dialogs_, QStringLiteral("Anuluj"), [&](std::optional<DateOrder> order) {
+                State state;
+                RunBusy(QStringLiteral("Wczytywanie bazy danych…"),
+                        [&] { state = LoadStartState(PathText(folder), dates_, order); });
+                return state;
+            });
     } catch (const DatabaseError& error) {
         Refuse(QStringLiteral("%1 Zostaje folder %2.")
                    .arg(WithFullStop(QString::fromUtf8(error.what())), FolderText(current)));
         return;
     }
+    if (!asked) return;
+    State loaded = std::move(*asked);
     // The other folder's lock is taken before this one's is let go: at no moment is either
     // database open to a second program.
     lock_ = std::move(lock);
@@ -175,15 +183,30 @@ void TForm1::RestoreVersionClick() {
     }
     if (unsaved && !SaveOrRefuse()) return;
     std::optional<std::filesystem::path> replaced;
-    State restored;
+    std::optional<State> restored;
     try {
         const LocalTime now = now_();
-        RunBusy(QStringLiteral("Przywracanie wersji…"), [&] {
-            replaced = RestoreBytes(state_.startDirectory, bytes, now);
-            if (replaced) restored = LoadStartState(state_.startDirectory, dates_);
-        });
+        RunBusy(QStringLiteral("Przywracanie wersji…"),
+                [&] { replaced = RestoreBytes(state_.startDirectory, bytes, now); });
+        if (replaced)
+            restored = LoadAskingDateOrder(
+                dialogs_, QStringLiteral("Anuluj"), [&](std::optional<DateOrder> order) {
+                    State state;
+                    RunBusy(QStringLiteral("Przywracanie wersji…"),
+                            [&] { state = LoadStartState(state_.startDirectory, dates_, order); });
+                    return state;
+                });
     } catch (const std::exception& error) {
         refuse(error);
+        return;
+    }
+    if (replaced && !restored) {
+        // stat.dat is that version now; the window keeps what it showed, which no save may
+        // put back over it unasked (the file changed since its loading).
+        Refuse(QStringLiteral("Wersję z %1 przywrócono do pliku stat.dat, ale okno jej nie "
+                              "wczytało, bo nie wskazano kolejności dat. Uruchom program "
+                              "ponownie, aby ją wczytać.")
+                   .arg(description));
         return;
     }
     if (!replaced) {
@@ -193,7 +216,7 @@ void TForm1::RestoreVersionClick() {
                          caption, MessageButtons::ok);
         return;
     }
-    ShowDatabase(std::move(restored));
+    ShowDatabase(std::move(*restored));
     dialogs_.Message(QStringLiteral("Przywrócono wersję z %1.").arg(description), caption,
                      MessageButtons::ok);
 }

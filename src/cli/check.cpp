@@ -14,8 +14,9 @@ int RunCheck(const Context& context, const std::vector<std::string>& args) {
     std::optional<DatabaseLock> lock;
     DatabaseCounts counts;
     // The records are read and counted, not kept: nothing here needs them.
-    if (!ReadLocked(context, lock,
-                    [&] { counts = CountDatabase(context.startDirectory, context.dates); }))
+    if (!ReadLocked(context, lock, [&] {
+            counts = CountDatabase(context.startDirectory, context.dates, context.dateOrder);
+        }))
         return kExitFailure;
     std::cout << "gracze: " << counts.players << ", turnieje: " << counts.tours
               << ", partie: " << counts.games << "\n";

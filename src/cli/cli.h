@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "model/date_order.h"
 #include "model/state.h"
 #include "platform/clock.h"
 #include "platform/database_lock.h"
@@ -29,6 +30,8 @@ struct Context {
     RegionalDates dates;
     DateTime today;
     LocalTime now;  // of the saves' copies
+    // --date-order: the order of day and month of dates that read both ways.
+    std::optional<DateOrder> dateOrder;
 };
 
 // The usage of every command.

@@ -82,6 +82,9 @@ const char* const kUsage =
     "  rachowniki-cli help [POLECENIE]   opis polecenia\n"
     "  rachowniki-cli --version          wersja programu\n"
     "KATALOG: katalog startowy, w którym leży stat.dat (domyślnie katalog bieżący).\n"
+    "--date-order dmy|mdy|ymd (z każdym poleceniem oprócz where): kolejność dnia i miesiąca w\n"
+    "  datach stat.dat, które da się odczytać na dwa sposoby (3/10/2026); zapamiętywana w "
+    "folderze.\n"
     "stan wyjścia: 0 powodzenie, 1 błąd (komunikat w jednym wierszu), 2 złe argumenty\n";
 
 bool IsCommand(std::string_view name) {

@@ -8,12 +8,14 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
 #include "cli/cli.h"
 #include "model/database.h"
+#include "model/date_order.h"
 #include "platform/clock.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
@@ -61,20 +63,36 @@ int Run(std::vector<std::string> args) {
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") return RunHelp({command});
 
-    std::string start;
-    bool startGiven = false;
-    for (std::size_t i = 0; i < args.size();) {
-        if (args[i] != "--start") {
-            ++i;
-            continue;
+    // Options every command that reads the records takes, wherever they stand.
+    const auto takeValue = [&args](const std::string& option, const std::string& what,
+                                   std::optional<std::string>& value) {
+        for (std::size_t i = 0; i < args.size();) {
+            if (args[i] != option) {
+                ++i;
+                continue;
+            }
+            if (value) return option + " podano dwa razy";
+            if (i + 1 >= args.size()) return option + " wymaga " + what;
+            value = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
         }
-        if (startGiven) return Usage("--start podano dwa razy");
-        if (i + 1 >= args.size()) return Usage("--start wymaga katalogu");
-        start = args[i + 1];
-        startGiven = true;
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return std::string();
+    };
+    std::optional<std::string> startGiven;
+    std::optional<std::string> orderGiven;
+    if (std::string problem = takeValue("--start", "katalogu", startGiven); !problem.empty())
+        return Usage(problem);
+    if (std::string problem =
+            takeValue("--date-order", "kolejności: dmy, mdy albo ymd", orderGiven);
+        !problem.empty())
+        return Usage(problem);
+    std::optional<rach::DateOrder> dateOrder;
+    if (orderGiven) {
+        dateOrder = rach::DateOrderFromToken(*orderGiven);
+        if (!dateOrder) return Usage("--date-order przyjmuje dmy, mdy albo ymd: " + *orderGiven);
     }
+    std::string start = startGiven.value_or(std::string());
     std::string current;
     if (startGiven) {
         if (const std::string problem = StartDirectoryProblem(start); !problem.empty())
@@ -88,8 +106,8 @@ int Run(std::vector<std::string> args) {
         if (start != current) std::cerr << "rachowniki-cli: folder danych: " << start << "\n";
     }
     const rach::DateTime today = rach::Today();
-    const Context context{start, current, rach::RegionalDates::FromEnvironment(today), today,
-                          rach::Now()};
+    const Context context{start, current,     rach::RegionalDates::FromEnvironment(today),
+                          today, rach::Now(), dateOrder};
 
     if (command == "check") return RunCheck(context, args);
     if (command == "generate") return RunGenerate(context, args);
@@ -156,6 +174,14 @@ bool ReadLocked(const Context& context, std::optional<DatabaseLock>& lock,
         lock.emplace(DatabasePath(context.startDirectory));
         read();
         return true;
+    } catch (const AmbiguousDateOrder& ambiguous) {
+        std::string choices;
+        for (const AmbiguousDateOrder::Reading& reading : ambiguous.readings())
+            choices += (choices.empty() ? "" : " albo ") + std::string("--date-order ") +
+                       std::string(DateOrderToken(reading.order));
+        Fail(std::string(ambiguous.what()) + "; wskaż kolejność opcją " + choices +
+             " (zostanie zapamiętana w folderze)");
+        return false;
     } catch (const std::bad_alloc&) {
         Fail(rach::kOutOfMemoryText);
         return false;
@@ -173,7 +199,8 @@ State& StateLeftToExit() {
 
 bool Load(const Context& context, State& state, std::optional<DatabaseLock>& lock) {
     state.startDirectory = context.startDirectory;
-    return ReadLocked(context, lock, [&] { LoadDatabase(state, context.dates); });
+    return ReadLocked(context, lock,
+                      [&] { LoadDatabase(state, context.dates, context.dateOrder); });
 }
 
 }  // namespace rach::cli

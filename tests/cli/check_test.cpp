@@ -93,6 +93,31 @@ TEST_F(CliCheck, TellsOfAWindowsUnsavedChanges) {
                               "folderze, aby je przywrócić albo odrzucić.\n");
 }
 
+// 3/5/2024 and 11/10/2025: every day reads as month/day and as day/month, each another day.
+TEST_F(CliCheck, DatesThatReadBothWaysAreRefusedUntilAnOrderIsChosenThenItIsRemembered) {
+    rach::testing::WriteBytes(
+        dir_.path() / "stat.dat",
+        "Ewa\r\newa\r\n2 0 A\r\n3/5/2024\r\n1 1 B\r\n11/10/2025\r\n1 X\r\n1 1 2 3 ");
+    for (const std::vector<std::string>& environment :
+         {kPolish, std::vector<std::string>{"LC_ALL=en_US.UTF-8"}}) {
+        const CliRun refused = RunCli({"check", "--start", dir_.text()}, environment);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        for (const char* named : {"można odczytać na dwa sposoby", "3/5/2024 to 5 marca 2024",
+                                  "3/5/2024 to 3 maja 2024", "11/10/2025 to 11 października 2025",
+                                  "--date-order mdy albo --date-order dmy"})
+            EXPECT_NE(refused.err.find(named), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(RunCli({"check", "--start", dir_.text(), "--date-order", "md"}, kPolish).status, 2);
+    EXPECT_EQ(RunCli({"check", "--start", dir_.text(), "--date-order"}, kPolish).status, 2);
+
+    const CliRun chosen = RunCli({"check", "--date-order", "dmy", "--start", dir_.text()}, kPolish);
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(chosen.out, "gracze: 1, turnieje: 2, partie: 1\n");
+    EXPECT_EQ(RunCli({"check", "--start", dir_.text()}, {"LC_ALL=en_US.UTF-8"}).status, 0)
+        << "the choice is remembered in the folder";
+}
+
 TEST_F(CliCheck, WrongArgumentsExitWithTwo) {
     EXPECT_EQ(RunCli({}, kPolish).status, 2);
     EXPECT_EQ(RunCli({"frobnicate"}, kPolish).status, 2);
