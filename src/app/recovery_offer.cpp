@@ -38,12 +38,26 @@ bool OfferRecovery(Dialogs& dialogs, State& state, const RegionalDates& dates,
     if (!found) return false;
     const QString file = QString::fromStdString(PathForMessage(found->path));
     if (!found->problem.empty()) {
-        dialogs.Message(
-            QStringLiteral("Niezapisanych zmian z pliku %1 nie można przywrócić: %2 Program "
-                           "nie usuwa tego pliku, ale zastąpi go nowymi niezapisanymi zmianami; "
-                           "aby go zachować, przenieś go w inne miejsce.")
-                .arg(file, WithFullStop(QString::fromStdString(found->problem))),
-            QStringLiteral("Rachowniki"), MessageButtons::ok);
+        const QString problem = WithFullStop(QString::fromStdString(found->problem));
+        // Kept where the next unsaved change cannot overwrite it.
+        QString kept;
+        try {
+            if (KeepRecoveryAsCopy(state.startDirectory, now))
+                kept = QStringLiteral(
+                    " Plik zachowano w folderze kopie jako najnowszą wersję "
+                    "(lista „Przywróć wcześniejszą wersję…” pokazuje ją jako "
+                    "nieczytelną); można go stamtąd wziąć do naprawy.");
+        } catch (const FileError& error) {
+            kept = QStringLiteral(
+                       " Nie udało się go zachować w folderze kopie: %1 Program "
+                       "zastąpi go nowymi niezapisanymi zmianami; aby go zachować, "
+                       "przenieś go w inne miejsce.")
+                       .arg(WithFullStop(QString::fromUtf8(error.what())));
+        }
+        if (kept.isEmpty()) kept = QStringLiteral(" Program go nie zmienia.");
+        dialogs.Message(QStringLiteral("Niezapisanych zmian z pliku %1 nie można przywrócić: %2%3")
+                            .arg(file, problem, kept),
+                        QStringLiteral("Rachowniki"), MessageButtons::ok);
         return false;
     }
     const QString when = found->time ? QStringLiteral(" z %1").arg(QString::fromStdString(

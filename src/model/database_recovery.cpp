@@ -118,15 +118,16 @@ bool RecoveryPresent(const std::string& startDirectory) {
            std::filesystem::file_type::not_found;
 }
 
-void KeepRecoveryAsCopy(const std::string& startDirectory, const LocalTime& now) {
+bool KeepRecoveryAsCopy(const std::string& startDirectory, const LocalTime& now) {
     const std::filesystem::path path = RecoveryPath(startDirectory);
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular)
-        return;
+        return false;
     EarlierVersion copy(CopiesFolder(startDirectory));
     copy.Keep(path, now);
     copy.Prune(now.date);
     RemoveRecovery(startDirectory);
+    return true;
 }
 
 }  // namespace rach

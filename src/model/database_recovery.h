@@ -62,8 +62,9 @@ std::optional<FoundRecovery> FindRecovery(const State& state, const RegionalDate
 bool RecoveryPresent(const std::string& startDirectory);
 
 // The recovered records are dropped but not lost: the file becomes the newest copy in kopie/
-// (listed and restored as every earlier version is), then goes. Throws FileError when no copy
-// can be kept; the file then stays.
-void KeepRecoveryAsCopy(const std::string& startDirectory, const LocalTime& now);
+// (listed and restored as every earlier version is), then goes; a damaged one too, so that the
+// next unsaved change cannot overwrite it. Whether there was a regular file to keep. Throws
+// FileError when no copy can be kept; the file then stays.
+bool KeepRecoveryAsCopy(const std::string& startDirectory, const LocalTime& now);
 
 }  // namespace rach

@@ -209,16 +209,29 @@ TEST_F(RecoveryWindowTest, DroppedChangesAreKeptInKopie) {
     EXPECT_EQ(ReadBytes(copies.front().path), kept);
 }
 
-TEST_F(RecoveryWindowTest, ADamagedFileIsToldAndLeft) {
+TEST_F(RecoveryWindowTest, ADamagedFileIsToldAndKeptAsACopyThatNoNewChangeOverwrites) {
     WriteDatabase(kJan);
-    WriteBytes(Recovery(), "Jan Kowalski\r\njan\r\n1 1 Open\r\n");
+    const std::string damaged = "Jan Kowalski\r\njan\r\n1 1 Open\r\n";
+    WriteBytes(Recovery(), damaged);
     State state = LoadStartState(PathText(start), dates);
     EXPECT_FALSE(OfferRecovery(dialogs, state, dates, TestNow()));
     const ShownMessage message = TakeMessage();
     EXPECT_TRUE(message.text.startsWith("Niezapisanych zmian z pliku "));
     EXPECT_TRUE(message.text.contains(kRecoveryFileName));
-    EXPECT_TRUE(message.text.contains("przenieś go w inne miejsce"));
-    EXPECT_TRUE(fs::exists(Recovery()));
+    EXPECT_TRUE(message.text.contains("zachowano w folderze kopie")) << message.text.toStdString();
+    EXPECT_FALSE(fs::exists(Recovery()));
+    const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies.front().path), damaged);
+    EXPECT_FALSE(copies.front().readable);
+
+    // Where kopie cannot be made the file stays, and the message says how to keep it.
+    WriteBytes(Recovery(), damaged);
+    fs::remove_all(start / "kopie");
+    WriteBytes(start / "kopie", "plik, nie folder");
+    EXPECT_FALSE(OfferRecovery(dialogs, state, dates, TestNow()));
+    EXPECT_TRUE(TakeMessage().text.contains("przenieś go w inne miejsce"));
+    EXPECT_EQ(ReadBytes(Recovery()), damaged);
 }
 
 TEST_F(RecoveryWindowTest, AnotherFolderTakesItsOwnRecoveryAndTheDroppedChangesGo) {
