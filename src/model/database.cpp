@@ -19,6 +19,7 @@
 #include "model/database_reader.h"
 #include "model/file_date_format.h"
 #include "model/pieces_in_order.h"
+#include "model/stored_dates.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
@@ -211,7 +212,7 @@ public:
     }
 
 private:
-    const RegionalDates& dates_;
+    const StoredDates dates_;
     const StoredDateFormat& format_;
     std::unordered_map<DateTime, std::string> texts_;
 };
@@ -313,8 +314,8 @@ private:
 
 namespace {
 
-const DateShape& WrittenShape(const State& state, const RegionalDates& dates) {
-    return state.databaseDates ? *state.databaseDates : dates.StoredShape();
+DateShape WrittenShape(const State& state, const RegionalDates& dates) {
+    return state.databaseDates ? *state.databaseDates : StoredDates(dates).StoredShape();
 }
 
 std::string Readings(const std::vector<std::string>& texts,

@@ -13,6 +13,7 @@
 #include "model/date_order.h"
 #include "model/records.h"
 #include "model/state.h"
+#include "model/stored_dates.h"
 #include "platform/clock.h"
 #include "platform/regional_dates.h"
 

@@ -11,6 +11,7 @@
 
 #include "model/database.h"
 #include "model/records.h"
+#include "model/stored_dates.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 

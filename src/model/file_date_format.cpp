@@ -36,8 +36,9 @@ bool DatesCanReadInAnotherOrder(const DateShape& shape) {
 
 FileDateFormat::FileDateFormat(const RegionalDates& dates, std::optional<DateOrder> known)
     : dates_(dates),
+      stored_(dates),
       known_(known),
-      candidates_{Candidate{dates.StoredShape().order, dates.StoredShape().separator, true},
+      candidates_{Candidate{stored_.StoredShape().order, stored_.StoredShape().separator, true},
                   Candidate{kDayMonthYear, '.'},
                   Candidate{{1, 0, 2}, '/'},
                   Candidate{kDayMonthYear, '/'},
@@ -45,11 +46,6 @@ FileDateFormat::FileDateFormat(const RegionalDates& dates, std::optional<DateOrd
                   Candidate{{1, 0, 2}, '-'},
                   Candidate{kDayMonthYear, '-'},
                   Candidate{kYearMonthDay, '-'}} {}
-
-bool FileDateFormat::ReadsAsToday(const DateNumbers& numbers, DateTime& value) const {
-    return dates_.DayOf(numbers, dates_.shortShape().separator, dates_.shortShape().order, value) ||
-           dates_.DayOf(numbers, '.', kDayMonthYear, value);
-}
 
 FileDateFormat::Scan FileDateFormat::ScanText(std::string_view cp1250Text) const {
     Scan scan;
@@ -59,13 +55,13 @@ FileDateFormat::Scan FileDateFormat::ScanText(std::string_view cp1250Text) const
     DateTime ignored = 0.0;
     for (std::size_t i = 0; i < kCandidates; ++i) {
         const Candidate& c = candidates_[i];
-        if ((!c.asStored || HasMarksOf(dates_.StoredShape(), numbers)) &&
+        if ((!c.asStored || HasMarksOf(stored_.StoredShape(), numbers)) &&
             dates_.DayOf(numbers, c.separator, c.order, scan.values[i]))
             scan.reads |= 1u << i;
         scan.readsUnmarked = scan.readsUnmarked || (scan.reads & 1u << i) != 0 ||
                              dates_.DayOf(numbers, c.separator, c.order, ignored);
     }
-    if (ReadsAsToday(numbers, scan.values[kAsToday])) scan.reads |= 1u << kAsToday;
+    if (stored_.DayOfStoredLine(numbers, scan.values[kAsToday])) scan.reads |= 1u << kAsToday;
     scan.readsUnmarked = scan.readsUnmarked || (scan.reads & 1u << kAsToday) != 0;
     return scan;
 }
@@ -158,7 +154,7 @@ FileDateFormat::Result FileDateFormat::Finish() {
     if (allYearFirst_) {
         // Every format read these lines alike; the file keeps them as they stand unless the
         // current format writes them so (digits no line shows are taken as its own).
-        const DateShape& current = dates_.StoredShape();
+        const DateShape& current = stored_.StoredShape();
         DateShape found = yearFirst_;
         const auto digits = [](int shown, int own) { return shown ? shown : own; };
         found.dayDigits = digits(found.dayDigits, current.dayDigits);
@@ -250,7 +246,7 @@ FileDateFormat::Result FileDateFormat::Ambiguity(
         if (!differs || std::find(shown.begin(), shown.end(), first) != shown.end()) continue;
         shown.push_back(first);
         result.exampleTexts.push_back(
-            dates_.StoredDate(first, StoredDateFormat{shapeOf(groups.front().front())}));
+            stored_.StoredDate(first, StoredDateFormat{shapeOf(groups.front().front())}));
         std::size_t reading = 0;
         for (const auto& group : groups) {
             if (!DateOrderOf(candidates_[group.front()].order)) continue;

@@ -11,6 +11,7 @@
 
 #include "base/date_time.h"
 #include "model/date_order.h"
+#include "model/stored_dates.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -102,7 +103,6 @@ private:
         std::array<DateTime, kCandidates + 1> values;  // by candidate, then as read today
     };
 
-    bool ReadsAsToday(const DateNumbers& numbers, DateTime& value) const;
     std::size_t Preferred() const;  // the candidate whose day a line gets now
 
     // The alive candidates grouped by the days they give every line, in candidate order.
@@ -110,6 +110,7 @@ private:
     Result Ambiguity(const std::vector<std::vector<std::size_t>>& groups) const;
 
     const RegionalDates& dates_;
+    StoredDates stored_;
     std::optional<DateOrder> known_;
     std::array<Candidate, kCandidates> candidates_;
     bool asToday_ = true;  // every line reads as TryStoredDate reads it

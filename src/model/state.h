@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/records.h"
+#include "model/stored_dates.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 

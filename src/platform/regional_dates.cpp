@@ -149,9 +149,6 @@ RegionalDates::RegionalDates(std::string_view localeName, DateTime today)
     longWritten_ = WrittenPattern::Make(localeName_, longPattern_, *longFormat_);
     if (shortFields_.empty())
         shortFormat_ = std::make_shared<const DayFormatter>(localeName_, shortPattern_);
-    storedAsIso_ = !StoredDatesReadBack();
-    storedShape_ = storedAsIso_ ? kIsoShape : shortShape_;
-    storedShape_.yearDigits = 4;
 }
 
 void RegionalDates::CompileShortPattern() {
@@ -183,26 +180,8 @@ int RegionalDates::ExpandYear(int year, int digits) const {
 
 std::string RegionalDates::ShortDate(DateTime value) const { return NumericDate(value, false); }
 
-std::string RegionalDates::StoredDate(DateTime value) const {
-    if (!storedAsIso_) return NumericDate(value, true);
-    return IsoDate(value);
-}
-
-std::string RegionalDates::StoredDate(DateTime value, const StoredDateFormat& format) const {
-    if (!format) return StoredDate(value);
-    DateShape shape = *format;
-    shape.yearDigits = 4;
-    return ShapedDate(DecodeDate(value), shape);
-}
-
-bool RegionalDates::StoredDatesReadBack() const {
-    // Days whose day and month cannot be mistaken for each other, in both centuries.
-    for (const std::optional<DateTime> day :
-         {EncodeDate(2024, 3, 5), EncodeDate(1960, 12, 31), EncodeDate(2001, 11, 9)}) {
-        DateTime back = 0.0;
-        if (!TryStrToDateTime(NumericDate(*day, true), back) || back != *day) return false;
-    }
-    return true;
+std::string RegionalDates::ShortDateWithFullYear(DateTime value) const {
+    return NumericDate(value, true);
 }
 
 std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
@@ -237,13 +216,6 @@ std::string RegionalDates::LongDate(DateTime value) const {
 
 bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const {
     return ReadDate(cp1250Text, shortShape_.separator, shortShape_.order, value);
-}
-
-bool RegionalDates::TryStoredDate(std::string_view cp1250Text, DateTime& value) const {
-    static constexpr FieldOrder kDayMonthYear = {0, 1, 2};
-    const std::optional<DateNumbers> numbers = ScanDate(cp1250Text);
-    return numbers && (DayOf(*numbers, shortShape_.separator, shortShape_.order, value) ||
-                       DayOf(*numbers, '.', kDayMonthYear, value));
 }
 
 bool RegionalDates::ReadDate(std::string_view cp1250Text, char separator, const FieldOrder& order,

@@ -33,11 +33,6 @@ struct DateNumbers {
     double fraction = 0.0;  // the time of day after the date
 };
 
-// The format of one stat.dat's dates when it is not the current short format: the shape its
-// dates are written in, the year in full. Nothing: the current short format (a new file, or one
-// written as that format writes).
-using StoredDateFormat = std::optional<DateShape>;
-
 class RegionalDates {
 public:
     // LC_ALL, else LC_TIME, else LANG; empty, "C" or "POSIX" mean pl_PL.
@@ -54,24 +49,15 @@ public:
 
     // The day alone in the short format (the fraction is dropped).
     std::string ShortDate(DateTime value) const;
-    // The day as stat.dat keeps it: the short format with the year in full (four digits at
-    // least), since a two-digit year would read back in another century. Where even that does
-    // not read back (blanks or marks between the fields, other digits), year-month-day.
-    std::string StoredDate(DateTime value) const;
-    // The day as a stat.dat of that format keeps it.
-    std::string StoredDate(DateTime value, const StoredDateFormat& format) const;
-    // The shape StoredDate writes.
-    const DateShape& StoredShape() const { return storedShape_; }
+    // The same with the year in full (four digits at least); a format with month names writes
+    // it as it does (year-month-day where its names have no Windows-1250 form).
+    std::string ShortDateWithFullYear(DateTime value) const;
     // The day in the long format (the display pattern "dddddd").
     std::string LongDate(DateTime value) const;
     // Reads a date (and an optional time of day) in the order of the short format, or a
     // year-first date; throws DateConversionError "'%s' is not a valid date and time".
     DateTime StrToDateTime(std::string_view cp1250Text) const;
     bool TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const;
-    // A date line of stat.dat: as TryStrToDateTime, then as day.month.year with "." (files made
-    // under Polish settings), so a valid file still reads after the regional settings changed.
-    // (The year-first form is part of TryStrToDateTime.)
-    bool TryStoredDate(std::string_view cp1250Text, DateTime& value) const;
 
     // The reading in two steps, for trying one text in several orders: the numbers of a date
     // (and an optional time of day), then their day in an order with a separator (a year-first
@@ -85,7 +71,6 @@ public:
 private:
     void CompileShortPattern();
     std::string NumericDate(DateTime value, bool fullYear) const;
-    bool StoredDatesReadBack() const;
     int ExpandYear(int year, int digits) const;
     bool ReadDate(std::string_view cp1250Text, char separator, const FieldOrder& order,
                   DateTime& value) const;
@@ -98,8 +83,6 @@ private:
     // Empty: the short format is not purely numeric. Fields are 'd', 'M', 'y' with the width to
     // write; literals as they stand.
     std::vector<DatePatternToken> shortFields_;
-    bool storedAsIso_ = false;
-    DateShape storedShape_;
     // Made once and shared by the copies: a list of many tournaments writes many days.
     struct WrittenPattern;
     std::shared_ptr<const WrittenPattern> longWritten_;  // null: the formatter writes each day

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/database.h"
+#include "model/stored_dates.h"
 #include "platform/regional_dates.h"
 #include "support/test_dates.h"
 
@@ -18,7 +19,8 @@ DateTime Day(int y, int m, int d) { return EncodeDate(y, m, d).value(); }
 // Dates that read in another order too come back in the order they were written in, as the
 // folder remembers it.
 Players ReadBack(const std::string& written, const RegionalDates& dates) {
-    return ParseDatabase(written, dates, nullptr, DateOrderOf(dates.StoredShape().order));
+    return ParseDatabase(written, dates, nullptr,
+                         DateOrderOf(StoredDates(dates).StoredShape().order));
 }
 
 Players OneTournamentOn(DateTime date) {

@@ -169,21 +169,19 @@ TEST(ShortDateShape, IsTheOrderSeparatorMarksAndDigitsOfThePattern) {
 }
 
 // Short formats with blanks after their separator or one at the end, from ICU or from Windows
-// ("yyyy. MM. dd."), are written and read as the others: stat.dat takes them with the year in
-// full, the pages as they are.
+// ("yyyy. MM. dd."), are written and read as the others (stat.dat's forms of them are
+// StoredDates').
 TEST(SpacedShortFormats, AreWrittenAndReadBack) {
     const struct {
         const char* locale;
         FieldOrder order;
         bool blankAfterSeparator;
         bool separatorAtEnd;
-        const char* storedText;
-    } cases[] = {{"hu_HU", {2, 1, 0}, true, true, "2026. 05. 08."},
-                 {"ko_KR", {2, 1, 0}, true, true, "2026. 5. 8."},
-                 {"sk_SK", {0, 1, 2}, true, false, "8. 5. 2026"},
-                 {"hr_HR", {0, 1, 2}, true, true, "08. 05. 2026."},
-                 // a word after the date: year-month-day
-                 {"bg_BG", {0, 1, 2}, false, false, "2026-05-08"}};
+    } cases[] = {{"hu_HU", {2, 1, 0}, true, true},
+                 {"ko_KR", {2, 1, 0}, true, true},
+                 {"sk_SK", {0, 1, 2}, true, false},
+                 {"hr_HR", {0, 1, 2}, true, true},
+                 {"bg_BG", {0, 1, 2}, false, false}};
     const DateTime day = Day(2026, 5, 8);
     for (const auto& c : cases) {
         const RegionalDates dates = rach::testing::TestDates(c.locale);
@@ -192,9 +190,6 @@ TEST(SpacedShortFormats, AreWrittenAndReadBack) {
         EXPECT_EQ(shape.separator, '.') << c.locale;
         EXPECT_EQ(shape.blankAfterSeparator, c.blankAfterSeparator) << c.locale;
         EXPECT_EQ(shape.separatorAtEnd, c.separatorAtEnd) << c.locale;
-        EXPECT_EQ(dates.StoredDate(day), c.storedText) << c.locale;
-        DateTime back = 0.0;
-        EXPECT_TRUE(dates.TryStoredDate(dates.StoredDate(day), back) && back == day) << c.locale;
         if (c.blankAfterSeparator) {
             EXPECT_EQ(dates.StrToDateTime(dates.ShortDate(day)), day) << dates.ShortDate(day);
         }

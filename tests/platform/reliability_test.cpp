@@ -37,22 +37,7 @@ TEST(DatesInAnyLocale, AreGregorianInLatinDigitsWithoutDirectionMarks) {
         EXPECT_EQ(longDate.find("2567"), std::string::npos) << "Buddhist era: " << longDate;
         for (const std::string& text : {dates.ShortDate(day), longDate, dates.shortPattern()})
             for (const unsigned char byte : text) EXPECT_LT(byte, 0x80) << c.locale << ": " << text;
-        DateTime back = 0.0;
-        EXPECT_TRUE(dates.TryStoredDate(dates.StoredDate(day), back) && back == day) << c.locale;
     }
-}
-
-TEST(StoredDates, FallBackToDayMonthYearWithFullStopsThenYearFirst) {
-    const DateTime day = EncodeDate(2024, 3, 5).value();
-    const RegionalDates american = testing::TestDates("en_US");
-    DateTime value = 0.0;
-    for (const char* text : {"3/5/2024", "5.03.2024", "05.03.2024", "2024-03-05", "2024/03/05"}) {
-        EXPECT_TRUE(american.TryStoredDate(text, value) && value == day) << text;
-    }
-    EXPECT_FALSE(american.TryStrToDateTime("5.03.2024", value)) << "only stat.dat falls back";
-    const RegionalDates polish = testing::TestDates("pl_PL");
-    EXPECT_FALSE(polish.TryStoredDate("3/5/2024", value));
-    EXPECT_FALSE(polish.TryStoredDate("32.13.2024", value));
 }
 
 TEST(DirectoryText, ThatCouldLeadOutsideTheStartDirectoryIsRefused) {
