@@ -39,13 +39,14 @@ protected:
     void ClubImport(const QString& name) {
         dialogs.files.push_back(QString::fromStdString(PathText(start / "wyniki.txt")));
         dialogs.tours.push_back(TourAnswer{name, QDate(2024, 3, 1), QString()});
-        form->ClubImport.click();
+        form->mainPanel().ClubImport.click();
     }
 };
 
 TEST_F(ClubImportTest, NoChangesNothingAndYesAddsTheTournamentToEachPlayer) {
     TForm1& window = OpenClub();
-    EXPECT_EQ(window.ClubImport.text(), QStringLiteral("&Wczytaj turniej dla wszystkich…"));
+    EXPECT_EQ(window.mainPanel().ClubImport.text(),
+              QStringLiteral("&Wczytaj turniej dla wszystkich…"));
     const Players before = window.state().players;
     dialogs.answers.push_back(MessageAnswer::no);
     ClubImport("Puchar");
@@ -61,7 +62,7 @@ TEST_F(ClubImportTest, NoChangesNothingAndYesAddsTheTournamentToEachPlayer) {
               "Ewa Iks (ewa): nowy turniej, partii: 1, pominiętych wierszy: 1\n"
               "\nCzy dodać turniej tym graczom (2)?");
     EXPECT_EQ(window.state().players, before);
-    EXPECT_TRUE(window.state().siteGenerated) << "nothing to lose: closing does not ask";
+    EXPECT_TRUE(window.siteGenerated()) << "nothing to lose: closing does not ask";
 
     dialogs.answers.push_back(MessageAnswer::yes);
     ClubImport("Puchar");
@@ -89,7 +90,7 @@ TEST_F(ClubImportTest, ACancelledBoxOrNoNameChangesNothing) {
     const Players before = window.state().players;
     dialogs.files.push_back(QString::fromStdString(PathText(start / "wyniki.txt")));
     dialogs.tours.push_back(std::nullopt);
-    window.ClubImport.click();
+    window.mainPanel().ClubImport.click();
     ExpectNoMessage();
     ClubImport("");
     EXPECT_EQ(TakeMessage().text, "Proszę podać nazwę turnieju");
