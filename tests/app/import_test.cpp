@@ -206,10 +206,11 @@ TEST_F(ImportTest, EachOutcomeOfAReadIsTold) {
         dialogs.files.push_back(QString::fromStdString(PathText(start / c.file)));
         form->gamesPanel().GamesLoad.click();
         ASSERT_EQ(dialogs.messages.size(), static_cast<std::size_t>(1 + c.answers));
-        if (c.answers > 0)
+        if (c.answers > 0) {
             EXPECT_EQ(dialogs.messages.front().text.toStdString(),
                       "Turniej „Open” ma już 1 grę. Czy na pewno zastąpić je partiami z pliku „" +
                           std::string(c.file) + "”?");
+        }
         EXPECT_EQ(dialogs.messages.back().text.toStdString(), c.text);
         EXPECT_EQ(dialogs.messages.back().caption.toStdString(), c.caption);
         dialogs.messages.clear();

@@ -118,7 +118,9 @@ protected:
             EXPECT_EQ(spin->objectName().toStdString(), step.focus);
             for (const Box& box : step.boxes) {
                 const QWidget* widget = Named<QWidget>(box.name);
-                if (widget != nullptr) EXPECT_EQ(Shown(widget).toStdString(), box.text) << box.name;
+                if (widget != nullptr) {
+                    EXPECT_EQ(Shown(widget).toStdString(), box.text) << box.name;
+                }
             }
             if (step.tours >= 0) {
                 EXPECT_EQ(Named<QListWidget>("TourList")->count(), step.tours);
