@@ -101,6 +101,9 @@ void MainPanel::Build(QWidget& window) {
     RestoreVersion.setToolTip(QStringLiteral(
         "Przywraca plik stat.dat z kopii, którą program zachował przy jednym z zapisów"));
     NameBox(Label10, PlayerCB);
+    // Under X11 a screen reader hears the editable combo box's text as its name: the line that
+    // takes the typing is named too.
+    PlayerCB.lineEdit()->setAccessibleName(PlayerCB.accessibleName());
     NameBox(Label11, Directory);
     // "Wykresy i bilanse" takes the b: a letter no other caption of the panel has; the help row
     // takes letters the others leave.
