@@ -16,9 +16,8 @@ GamesPanel::GamesPanel(PanelHost& host, QWidget& window) : QFrame(&window), host
 }
 
 GamesPanel::~GamesPanel() {
-    // The members go one by one, and a list being destroyed still reports its rows removed.
-    disconnect(GamesList.selectionModel(), nullptr, this, nullptr);
-    disconnect(GamesList.model(), nullptr, this, nullptr);
+    // The members go one by one.
+    EndWatch(GamesList, *this);
 }
 
 void GamesPanel::Build() {
@@ -159,13 +158,7 @@ void GamesPanel::Connect() {
         if (isVisible()) Run(&GamesPanel::GamesOKClick);
     });
 
-    // The list's own selection signal is blocked while a handler refills it; its models are not.
-    connect(GamesList.selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { UpdateSelectionButtons(); });
-    connect(GamesList.model(), &QAbstractItemModel::modelReset, this,
-            [this] { UpdateSelectionButtons(); });
-    connect(GamesList.model(), &QAbstractItemModel::rowsRemoved, this,
-            [this] { UpdateSelectionButtons(); });
+    WatchSelection(GamesList, *this, [this] { UpdateSelectionButtons(); });
     UpdateSelectionButtons();
 }
 

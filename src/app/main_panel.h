@@ -75,6 +75,7 @@ protected:
 private:
     // The widgets laid out top to bottom and left to right; Tab follows that order.
     void Build(QWidget& window);
+    void SetAccessKeys();
     void Connect();
     void Run(void (MainPanel::*handler)()) {
         host_.RunGuarded([this, handler] { (this->*handler)(); });

@@ -16,6 +16,7 @@ namespace rach {
 MainPanel::MainPanel(PanelHost& host, QWidget& window) : QFrame(&window), host_(host) {
     setObjectName(QStringLiteral("MainPanel"));
     Build(window);
+    SetAccessKeys();
     Connect();
 }
 
@@ -105,14 +106,6 @@ void MainPanel::Build(QWidget& window) {
     // takes the typing is named too.
     PlayerCB.lineEdit()->setAccessibleName(PlayerCB.accessibleName());
     NameBox(Label11, Directory);
-    // "Wykresy i bilanse" takes the b: a letter no other caption of the panel has; the help row
-    // takes letters the others leave.
-    const std::pair<QAbstractButton*, QChar> keys[] = {
-        {&ExtrasBox, u'b'},     {&MakeStats, u'U'},      {&Exit, u'Z'},
-        {&PlayerModify, u'm'},  {&PlayerDel, u's'},      {&ClubImport, u'W'},
-        {&DataFolder, u'F'},    {&OpenDataFolder, u'O'}, {&RestoreVersion, u'P'},
-        {&HelpRow->Help, u'c'}, {&HelpRow->About, u'r'}};
-    for (const auto& [button, letter] : keys) SetAccessKey(*button, letter);
 
     layout_.setContentsMargins(8, 4, 8, 8);
     layout_.setHorizontalSpacing(0);
@@ -150,6 +143,17 @@ void MainPanel::Build(QWidget& window) {
     layout_.setColumnMinimumWidth(0, buttonWidth);
     layout_.setColumnMinimumWidth(1, kGap);
     layout_.setColumnMinimumWidth(2, buttonWidth);
+}
+
+void MainPanel::SetAccessKeys() {
+    // "Wykresy i bilanse" takes the b: a letter no other caption of the panel has; the help row
+    // takes letters the others leave.
+    const std::pair<QAbstractButton*, QChar> keys[] = {
+        {&ExtrasBox, u'b'},     {&MakeStats, u'U'},      {&Exit, u'Z'},
+        {&PlayerModify, u'm'},  {&PlayerDel, u's'},      {&ClubImport, u'W'},
+        {&DataFolder, u'F'},    {&OpenDataFolder, u'O'}, {&RestoreVersion, u'P'},
+        {&HelpRow->Help, u'c'}, {&HelpRow->About, u'r'}};
+    for (const auto& [button, letter] : keys) SetAccessKey(*button, letter);
 }
 
 void MainPanel::UpdateSelectionButtons() {

@@ -105,6 +105,18 @@ void NameBox(QLabel& label, QWidget& box) {
     box.setAccessibleName(name);
 }
 
+void WatchSelection(QListWidget& list, QObject& context, const std::function<void()>& changed) {
+    QObject::connect(list.selectionModel(), &QItemSelectionModel::selectionChanged, &context,
+                     changed);
+    QObject::connect(list.model(), &QAbstractItemModel::modelReset, &context, changed);
+    QObject::connect(list.model(), &QAbstractItemModel::rowsRemoved, &context, changed);
+}
+
+void EndWatch(QListWidget& list, QObject& context) {
+    QObject::disconnect(list.selectionModel(), nullptr, &context, nullptr);
+    QObject::disconnect(list.model(), nullptr, &context, nullptr);
+}
+
 int SelectedRow(const QListWidget& list) {
     const QList<QListWidgetItem*> selected = list.selectedItems();
     return selected.isEmpty() ? -1 : list.row(selected.front());

@@ -3,6 +3,7 @@
 // fixed-pitch font for the lists, rows of buttons, access keys, labels that name their boxes
 // for screen readers, and the selected line of a list.
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -41,6 +42,12 @@ void ChainTabOrder(std::initializer_list<QWidget*> widgets);
 void SetAccessKey(QAbstractButton& button, QChar letter);
 // The label names its box: its buddy, and the box's name for screen readers.
 void NameBox(QLabel& label, QWidget& box);
+
+// changed runs whenever the list's selection may have changed, refilled lists included (a
+// handler blocks the list's own signals while it refills it, not its models').
+void WatchSelection(QListWidget& list, QObject& context, const std::function<void()>& changed);
+// The watch ends: a list being destroyed still reports its rows removed.
+void EndWatch(QListWidget& list, QObject& context);
 
 // The list box's selected line, -1 when none.
 int SelectedRow(const QListWidget& list);

@@ -26,9 +26,8 @@ TourPanel::TourPanel(PanelHost& host, QWidget& window, GamesPanel& games)
 }
 
 TourPanel::~TourPanel() {
-    // The members go one by one, and a list being destroyed still reports its rows removed.
-    disconnect(TourList.selectionModel(), nullptr, this, nullptr);
-    disconnect(TourList.model(), nullptr, this, nullptr);
+    // The members go one by one.
+    EndWatch(TourList, *this);
     // Nor may the filter look at a half-destroyed box.
     TourDate.removeEventFilter(this);
 }
@@ -144,13 +143,7 @@ void TourPanel::Connect() {
         Run(&TourPanel::TourReturnClick);
     });
 
-    // The list's own selection signal is blocked while a handler refills it; its models are not.
-    connect(TourList.selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { UpdateSelectionButtons(); });
-    connect(TourList.model(), &QAbstractItemModel::modelReset, this,
-            [this] { UpdateSelectionButtons(); });
-    connect(TourList.model(), &QAbstractItemModel::rowsRemoved, this,
-            [this] { UpdateSelectionButtons(); });
+    WatchSelection(TourList, *this, [this] { UpdateSelectionButtons(); });
     UpdateSelectionButtons();
 }
 

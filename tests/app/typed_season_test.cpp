@@ -178,25 +178,18 @@ TEST_F(TypedSeasonTest, TheNameBoxIsSelectedAfterOkAsAfterAdding) {
 // Whether the tournament is new or holds its rating, the caret starts in the first box read,
 // "Ranking w turnieju", and the same keys type the same game.
 TEST_F(TypedSeasonTest, TheCaretStartsInTheSameBoxForEveryTournament) {
+    const Step game{
+        "145{Tab}3{Tab}1{Tab}1{Tab}Adam Kot{Tab}160{Enter}",      "GamesPanel", "Opponent",
+        {{"PlayerRank", "145"}, {"Round", "3"}, {"Rank", "160"}}, -1,           1};
     WriteDatabase("Ola Pies\nola\n1 0 Puchar Wiosny\n12.04.2026\n140 ");
     Open();
     Play({
         {"Ola Pies{Tab}ola{Enter}", "TourPanel", "TourName", {}, 1},
         {"{Shift+Tab} {Alt+P}", "GamesPanel", "PlayerRank", {{"PlayerRank", "140"}}, -1, 0},
-        {"145{Tab}3{Tab}1{Tab}1{Tab}Adam Kot{Tab}160{Enter}",
-         "GamesPanel",
-         "Opponent",
-         {{"PlayerRank", "145"}, {"Round", "3"}, {"Rank", "160"}},
-         -1,
-         1},
+        game,
         {"{Alt+O}Nowy{Tab}1.05.2026{Enter}", "TourPanel", "TourName", {}, 2},
         {"{Alt+P}", "GamesPanel", "PlayerRank", {{"PlayerRank", ""}}, -1, 0},
-        {"145{Tab}3{Tab}1{Tab}1{Tab}Adam Kot{Tab}160{Enter}",
-         "GamesPanel",
-         "Opponent",
-         {{"PlayerRank", "145"}, {"Round", "3"}, {"Rank", "160"}},
-         -1,
-         1},
+        game,
     });
 }
 
