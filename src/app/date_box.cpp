@@ -26,6 +26,8 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(parent) {
     // The date changes when the typing is done, not at each readable beginning of it: "2026. 02.
     // 3" on the way to an impossible "2026. 02. 30." is no date the user meant.
     setKeyboardTracking(false);
+    // A date chosen in the calendar or with the arrow keys replaces a text that was no date.
+    connect(this, &QDateEdit::dateChanged, this, [this] { ForgetUnreadText(); });
 }
 
 void DateBox::SetRegionalDates(const RegionalDates& dates, DateTime example) {

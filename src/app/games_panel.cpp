@@ -39,24 +39,6 @@ QString GamesCount(std::size_t count) {
     return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(word));
 }
 
-// A file without the player's section: a listing of other players, or no listing at all (a
-// letter, a picture), which no section of anyone's tells apart.
-QString NotFoundText(const QString& fileName, const std::string& playerName) {
-    bool anySection = false;
-    try {
-        anySection = import::ReadAllListing(PathFromUtf8(fileName.toStdString())).size() > 0;
-    } catch (const FileError&) {
-        // Read a moment ago: what it held is told as it was read.
-        anySection = true;
-    }
-    if (anySection) return QString::fromUtf8(import::NoSectionMessage(playerName));
-    return QStringLiteral(
-               "Plik „%1” to nie jest lista turniejowa: nie ma w nim żadnej sekcji gracza "
-               "(wiersza z numerem, imieniem i nazwiskiem oraz rankingiem nad linią z kresek). "
-               "Partie turnieju pozostały bez zmian.")
-        .arg(QFileInfo(fileName).fileName());
-}
-
 }  // namespace
 
 void GamesPanel::RefreshGamesList() {
@@ -250,8 +232,13 @@ void GamesPanel::GamesLoadClick() {
     }
     if (!section.found) {
         // Nothing changes, the boxes neither: the user may have picked the wrong file.
-        host_.dialogs().Message(NotFoundText(*fileName, host_.CurrentPlayer()->name),
-                                QStringLiteral("Uwaga"), MessageButtons::ok);
+        // Another player's listing, or no listing at all: told apart.
+        const QString notAListing = NotAListingText(*fileName);
+        host_.dialogs().Message(
+            notAListing.isEmpty()
+                ? QString::fromUtf8(import::NoSectionMessage(host_.CurrentPlayer()->name))
+                : notAListing + QStringLiteral(" Partie turnieju pozostały bez zmian."),
+            QStringLiteral("Uwaga"), MessageButtons::ok);
         return;
     }
     const std::size_t replaced = tour_->games.size();

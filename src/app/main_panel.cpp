@@ -420,7 +420,10 @@ void MainPanel::ClubImportClick() {
         return;
     }
     if (!plan.AnySection()) {
-        host_.dialogs().Message(QStringLiteral("W pliku nie ma partii żadnego gracza z bazy."),
+        const QString notAListing = NotAListingText(*fileName);
+        host_.dialogs().Message(notAListing.isEmpty()
+                                    ? QStringLiteral("W pliku nie ma partii żadnego gracza z bazy.")
+                                    : notAListing + QStringLiteral(" Baza pozostała bez zmian."),
                                 QStringLiteral("Uwaga"), MessageButtons::ok);
         return;
     }

@@ -97,5 +97,28 @@ TEST_F(ClubImportTest, ACancelledBoxOrNoNameChangesNothing) {
     EXPECT_EQ(window.state().players, before);
 }
 
+// A listing of none of the database's players and a file that is no listing are told apart.
+TEST_F(ClubImportTest, AFileThatIsNoListingIsToldSo) {
+    OpenClub();
+    const Players before = form->state().players;
+    const std::pair<std::string, const char*> files[] = {
+        {"1 Adam Zet 120\nRn St Pl Przeciwnik Rank Wynik\n\n" + std::string(62, '-') +
+             "\n1 5 2 Ewa Iks 130 W 350:290\n\n",
+         "W pliku nie ma partii żadnego gracza z bazy."},
+        {"Zdjęcie z turnieju w załączniku.\n",
+         "Plik „wyniki.txt” to nie jest lista turniejowa: nie ma w nim żadnej sekcji gracza "
+         "(wiersza z numerem, imieniem i nazwiskiem oraz rankingiem nad linią z kresek). Baza "
+         "pozostała bez zmian."},
+    };
+    for (const auto& [bytes, text] : files) {
+        WriteBytes(start / "wyniki.txt", bytes);
+        ClubImport("Puchar");
+        const ShownMessage message = TakeMessage();
+        EXPECT_EQ(message.text.toStdString(), text);
+        EXPECT_EQ(message.caption, "Uwaga");
+        EXPECT_EQ(form->state().players, before);
+    }
+}
+
 }  // namespace
 }  // namespace rach::testing

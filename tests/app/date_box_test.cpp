@@ -117,6 +117,13 @@ TEST_F(TourDateInWindowTest, TheAccessKeyOfDodajTurniejTakesOrRefusesTheTypedDat
     EXPECT_TRUE(TakeMessage().text.contains(QStringLiteral("„30.02.2024”")));
     EXPECT_EQ(tours.size(), 1u);
     EXPECT_EQ(window.tourPanel().TourDate.date(), QDate(2024, 5, 18)) << "the date kept";
+    EXPECT_EQ(window.tourPanel().TourDate.text(), "30.02.2024") << "and the text typed";
+
+    // A date chosen with the arrow keys replaces the text that was no date, and its mark.
+    QTest::keyClick(&window.tourPanel().TourDate, Qt::Key_Up);
+    EXPECT_TRUE(window.tourPanel().TourDate.UnreadText().isEmpty());
+    EXPECT_NE(window.tourPanel().TourDate.text(), "30.02.2024");
+    EXPECT_NE(window.tourPanel().TourDate.toolTip(), UnreadDateText("30.02.2024"));
 }
 
 }  // namespace
