@@ -48,20 +48,19 @@ QFont PixelFont(const QFont& base, int pixels, bool bold) {
     return font;
 }
 
-QFont ListFont() {
-    const QStringList families = QFontDatabase::families();
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (families.contains(QStringLiteral("Courier New"))) {
-        font = QFont(QStringLiteral("Courier New"));
-    } else if (!FixedPitch(font)) {
-        // Wine names a proportional font as the fixed one: the first family that is not.
-        for (const QString& family : families) {
-            if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family)) {
-                font = QFont(family);
-                break;
-            }
-        }
+QString ListFontFamily(const QStringList& families, const QFont& systemFixed) {
+    if (families.contains(QStringLiteral("Courier New"))) return QStringLiteral("Courier New");
+    if (FixedPitch(systemFixed)) return systemFixed.family();
+    for (const QString& family : families) {
+        if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family))
+            return family;
     }
+    return systemFixed.family();
+}
+
+QFont ListFont() {
+    QFont font(ListFontFamily(QFontDatabase::families(),
+                              QFontDatabase::systemFont(QFontDatabase::FixedFont)));
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(11);
     return font;

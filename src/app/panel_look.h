@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 namespace rach {
@@ -30,6 +31,9 @@ QFont PixelFont(const QFont& base, int pixels, bool bold = false);
 // The lists' font: fixed-pitch, so that their columns line up; Courier New, or the first
 // fixed-pitch font there is where it is missing.
 QFont ListFont();
+// The family ListFont takes among the installed ones, given the font the system names as fixed
+// (Wine names a proportional one).
+QString ListFontFamily(const QStringList& families, const QFont& systemFixed);
 
 // Names and parents the widgets, in the order given.
 void Place(QWidget& parent, std::initializer_list<std::pair<QWidget*, const char*>> widgets);

@@ -6,6 +6,8 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 
@@ -103,6 +105,24 @@ TEST_F(AccessibilityTest, TheListsHaveAFixedPitchFont) {
             << list->font().family().toStdString();
         EXPECT_EQ(list->font().pixelSize(), 11);
     }
+}
+
+// Where Courier New is missing and the system's fixed font is not fixed at all (Wine), the lists
+// still get a font whose columns line up.
+TEST(ListFontTest, AProportionalSystemFontFallsBackToAFixedPitchFamily) {
+    const QStringList families = QFontDatabase::families();
+    const QFont proportional(QStringLiteral("DejaVu Sans"));
+    if (QFontInfo(proportional).fixedPitch()) GTEST_SKIP() << "no proportional font installed";
+    QStringList withoutCourier = families;
+    withoutCourier.removeAll(QStringLiteral("Courier New"));
+    QFont chosen(ListFontFamily(withoutCourier, proportional));
+    chosen.setPixelSize(11);
+    const QFontMetrics metrics(chosen);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")),
+              metrics.horizontalAdvance(QStringLiteral("WWWW")))
+        << chosen.family().toStdString();
+    EXPECT_EQ(ListFontFamily(QStringList{QStringLiteral("Courier New")}, proportional),
+              "Courier New");
 }
 
 }  // namespace
