@@ -88,13 +88,13 @@ struct Fixture {
 
     // MainPanel -> TourPanel of the player of that name.
     void OpenPlayer(const QString& name, const QString& folder) {
-        form->PlayerCB.setEditText(name);
-        form->Directory.setText(folder);
-        form->MakeStats.click();
+        form->mainPanel().PlayerCB.setEditText(name);
+        form->mainPanel().Directory.setText(folder);
+        form->mainPanel().MakeStats.click();
     }
-    void BackToMain() { form->TourReturn.click(); }
+    void BackToMain() { form->tourPanel().TourReturn.click(); }
     void ClickTour(int row) {
-        QListWidget& list = form->TourList;
+        QListWidget& list = form->tourPanel().TourList;
         list.scrollToItem(list.item(row));
         const QRect place = list.visualItemRect(list.item(row));
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center());
@@ -122,7 +122,7 @@ void StartWindow(benchmark::State& s) {
 
 void OpenSmallPlayer(benchmark::State& s) {
     for (auto _ : s) {
-        Data().OpenPlayer(Data().form->PlayerCB.itemText(1), QStringLiteral("gracz1"));
+        Data().OpenPlayer(Data().form->mainPanel().PlayerCB.itemText(1), QStringLiteral("gracz1"));
         s.PauseTiming();
         Data().BackToMain();
         s.ResumeTiming();
@@ -154,10 +154,10 @@ void AddTournament(benchmark::State& s) {
     OnBigPlayer open;
     TForm1& form = *Data().form;
     for (auto _ : s) {
-        form.TourName.setText(QStringLiteral("Nowy turniej"));
-        form.TourAdd.click();
+        form.tourPanel().TourName.setText(QStringLiteral("Nowy turniej"));
+        form.tourPanel().TourAdd.click();
         s.PauseTiming();
-        form.TourDel.click();  // the added one is selected
+        form.tourPanel().TourDel.click();  // the added one is selected
         s.ResumeTiming();
     }
 }
@@ -167,10 +167,10 @@ void DeleteTournament(benchmark::State& s) {
     TForm1& form = *Data().form;
     for (auto _ : s) {
         s.PauseTiming();
-        form.TourName.setText(QStringLiteral("Do usunięcia"));
-        form.TourAdd.click();
+        form.tourPanel().TourName.setText(QStringLiteral("Do usunięcia"));
+        form.tourPanel().TourAdd.click();
         s.ResumeTiming();
-        form.TourDel.click();
+        form.tourPanel().TourDel.click();
     }
 }
 
@@ -181,9 +181,9 @@ void ModifyTournament(benchmark::State& s) {
     for (auto _ : s) {
         s.PauseTiming();
         Data().ClickTour(12'345);
-        form.TourName.setText(QStringLiteral("Zmieniony %1").arg(++round));
+        form.tourPanel().TourName.setText(QStringLiteral("Zmieniony %1").arg(++round));
         s.ResumeTiming();
-        form.TourModify.click();
+        form.tourPanel().TourModify.click();
     }
 }
 
@@ -192,8 +192,8 @@ void OpenGamesAndBack(benchmark::State& s) {
     TForm1& form = *Data().form;
     for (auto _ : s) {
         Data().ClickTour(20'000);
-        form.TourGames.click();
-        form.GamesOK.click();
+        form.tourPanel().TourGames.click();
+        form.gamesPanel().GamesOK.click();
     }
 }
 
@@ -214,8 +214,8 @@ void SaveAfterAChange(benchmark::State& s) {
     int added = 0;
     for (auto _ : s) {
         s.PauseTiming();
-        form.TourName.setText(QStringLiteral("Dopisany %1").arg(++added));
-        form.TourAdd.click();
+        form.tourPanel().TourName.setText(QStringLiteral("Dopisany %1").arg(++added));
+        form.tourPanel().TourAdd.click();
         s.ResumeTiming();
         form.SaveClick();
     }
@@ -229,9 +229,9 @@ void CloseAfterAChangeUndone(benchmark::State& s) {
     form.SaveClick();
     for (auto _ : s) {
         s.PauseTiming();
-        form.TourName.setText(QStringLiteral("Cofnięty"));
-        form.TourAdd.click();
-        form.TourDel.click();
+        form.tourPanel().TourName.setText(QStringLiteral("Cofnięty"));
+        form.tourPanel().TourAdd.click();
+        form.tourPanel().TourDel.click();
         s.ResumeTiming();
         const bool closed = form.close();
         s.PauseTiming();

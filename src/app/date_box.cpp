@@ -2,15 +2,32 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include "app/widget_text.h"
 
 namespace rach {
 
+namespace {
+
+// The mark of a text that is no date: a pale red behind black text (contrast above 12:1).
+const QColor kUnreadBackground(0xff, 0xc8, 0xc8);
+
+}  // namespace
+
+QString UnreadDateText(const QString& typed) {
+    return QStringLiteral(
+               "Nie można odczytać daty „%1”: takiego dnia nie ma albo data ma "
+               "nieznaną postać. Proszę podać prawidłową datę.")
+        .arg(typed);
+}
+
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent) {
     // The date changes when the typing is done, not at each readable beginning of it: "2026. 02.
     // 3" on the way to an impossible "2026. 02. 30." is no date the user meant.
     setKeyboardTracking(false);
+    // A date chosen in the calendar or with the arrow keys replaces a text that was no date.
+    connect(this, &QDateEdit::dateChanged, this, [this] { ForgetUnreadText(); });
 }
 
 void DateBox::SetRegionalDates(const RegionalDates& dates, DateTime example) {
@@ -20,9 +37,10 @@ void DateBox::SetRegionalDates(const RegionalDates& dates, DateTime example) {
     setDisplayFormat(QtDateFormat(dates.longPattern()));
     // The numbers alone in the order of the short format: "18 5 2024", "2024 5 18".
     DateShape blanks{dates.shortShape().order, ' ', 1, 1, 4};
-    setToolTip(QStringLiteral("Datę można też wpisać, np. %1 albo %2")
-                   .arg(ToWidgetText(dates.ShortDate(example)),
-                        ToWidgetText(ShapedDate(CivilDate{2024, 5, 18}, blanks))));
+    regularTip_ = QStringLiteral("Datę można też wpisać, np. %1 albo %2")
+                      .arg(ToWidgetText(dates.ShortDate(example)),
+                           ToWidgetText(ShapedDate(CivilDate{2024, 5, 18}, blanks)));
+    setToolTip(regularTip_);
 }
 
 std::optional<QDate> DateBox::Read(const QString& text) const {
@@ -74,8 +92,8 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
                        !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     if (typed) {
         if (!typing_) {
+            ForgetUnreadText();
             lineEdit()->selectAll();
-            unread_.clear();
         }
         typing_ = true;
         lineEdit()->insert(text);
@@ -100,17 +118,54 @@ void DateBox::FinishTyping() {
     NoteUnread();
     interpretText();
     typing_ = false;
+    ShowUnread();
+}
+
+void DateBox::ShowUnread() {
+    if (unread_.isEmpty()) return;
+    {
+        // A move of the cursor in the focused box makes the picker show its date again: the
+        // text goes in unheard.
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(unread_);
+    }
+    QPalette marked = palette();
+    marked.setColor(QPalette::Base, kUnreadBackground);
+    marked.setColor(QPalette::Text, Qt::black);
+    lineEdit()->setPalette(marked);
+    setToolTip(UnreadDateText(unread_));
+}
+
+void DateBox::ShowUnreadSelected() {
+    ShowUnread();
+    const QSignalBlocker quiet(lineEdit());
+    lineEdit()->selectAll();
+}
+
+void DateBox::ForgetUnreadText() {
+    if (unread_.isEmpty()) return;
+    unread_.clear();
+    lineEdit()->setPalette(palette());
+    setToolTip(regularTip_);
+    lineEdit()->setText(textFromDateTime(dateTime()));
+}
+
+void DateBox::ShowDate(QDate date) {
+    ForgetUnreadText();
+    setDate(date);
 }
 
 void DateBox::focusInEvent(QFocusEvent* event) {
     typing_ = false;
     QDateEdit::focusInEvent(event);
+    ShowUnread();
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event) {
     NoteUnread();
     typing_ = false;
     QDateEdit::focusOutEvent(event);
+    ShowUnread();
 }
 
 bool DateBox::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }

@@ -11,6 +11,9 @@
 
 namespace rach {
 
+// The refusal of a typed date that is no date; also the box's tip while it shows such a text.
+QString UnreadDateText(const QString& typed);
+
 class DateBox : public QDateEdit {
 public:
     explicit DateBox(QWidget* parent = nullptr);
@@ -22,8 +25,14 @@ public:
     void FinishTyping();
     // The text typed last when it is no date: the box did not take it and kept its date. Empty
     // when what was typed last was read.
+    // The box goes on showing that text, marked, with the refusal as its tip, until a date is
+    // typed or shown.
     const QString& UnreadText() const { return unread_; }
-    void ForgetUnreadText() { unread_.clear(); }
+    void ForgetUnreadText();
+    // The text that could not be read, shown again and selected for typing over.
+    void ShowUnreadSelected();
+    // Shows the date; a text that could not be read is forgotten.
+    void ShowDate(QDate date);
 
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
@@ -45,7 +54,10 @@ private:
     MonthNames months_;
     // Notes the typed text when it cannot be read, before the box puts its date back.
     void NoteUnread();
+    // The box shows the unread text again (the picker put its date back), marked.
+    void ShowUnread();
 
+    QString regularTip_;
     bool typing_ = false;  // the first typed character replaces the date shown
     QString unread_;
 };

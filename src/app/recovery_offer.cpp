@@ -19,8 +19,6 @@ QString Counts(const DatabaseCounts& counts) {
 void TakeRecords(State& state, FoundRecovery& found) {
     // stat.dat's stamp and date format stay: the next save replaces stat.dat as any save does.
     state.players = std::move(found.players);
-    state.currentPlayer = nullptr;
-    state.currentTour = nullptr;
 }
 
 }  // namespace

@@ -1,32 +1,25 @@
 #pragma once
 // The one window: MainPanel (player and site directory), TourPanel (the player's tournaments)
-// and GamesPanel (the games of one tournament), one of them visible at a time. Controls and
-// handlers carry the names of the form design.
+// and GamesPanel (the games of one tournament), one of them visible at a time. Each panel owns
+// its widgets, their keys and their handlers; the window holds the records and the database,
+// decides which panel shows, saves, generates and closes.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
 
-#include "app/date_box.h"
 #include "app/dialogs.h"
-#include "app/eliding_label.h"
-#include "app/help_buttons.h"
+#include "app/games_panel.h"
+#include "app/main_panel.h"
+#include "app/panel_host.h"
 #include "app/recovery_keeper.h"
+#include "app/tour_panel.h"
 #include "base/date_time.h"
 #include "model/state.h"
 #include "platform/clock.h"
@@ -37,7 +30,7 @@
 
 namespace rach {
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public PanelHost {
     Q_OBJECT
 
 public:
@@ -47,42 +40,26 @@ public:
            std::function<DateTime()> today, std::function<LocalTime()> now);
     ~TForm1() override;
 
-    State& state() { return state_; }
+    State& state() override { return state_; }
     const State& state() const { return state_; }
 
-    // MainPanel, the tournament list, the generation flow and closing.
-    void PlayerCBChange();
-    void MakeStatsClick();
-    void ExitClick();
-    void RefreshTourList();
-    void TourBackClick();
+    MainPanel& mainPanel() { return *main_; }
+    TourPanel& tourPanel() { return *tours_; }
+    GamesPanel& gamesPanel() { return *games_; }
+    // The three panels, MainPanel first.
+    std::array<QFrame*, 3> panels() const { return {main_.get(), tours_.get(), games_.get()}; }
+
+    // The player TourPanel shows (nothing before the first), the tournament GamesPanel shows
+    // (meaningful only while it is shown).
+    Player_* currentPlayer() const { return currentPlayer_; }
+    Tour_* currentTour() const { return games_->tour(); }
+    // Whether the records, as far as the window knows, are those of stat.dat and of the site.
+    bool siteGenerated() const { return siteGenerated_; }
+
+    // "Generuj rachowniki": stat.dat saved, the site generated, back on MainPanel.
+    void TourBackClick() override;
     // Saves stat.dat without generating (Ctrl+S).
     void SaveClick();
-    // Back from TourPanel to MainPanel; the edits stay in memory (Escape, "Wstecz").
-    void TourReturnClick();
-
-    // Putting players right: the player chosen in PlayerCB takes the boxes' name and directory,
-    // or is deleted with its tournaments.
-    void PlayerModifyClick();
-    void PlayerDelClick();
-
-    // Tournament editing.
-    void TourAddClick();
-    void TourDelClick();
-    void TourListClick();
-    void TourModifyClick();
-
-    // Game editing and the import.
-    void TourGamesClick();
-    void GamesOKClick();
-    void GameAddClick();
-    void GameDelClick();
-    void GamesListClick();
-    void GameModifyClick();
-    void RefreshGamesList();
-    void GamesLoadClick();
-    // One listing's tournament for every player whose section it holds (tform1_club_import.cpp).
-    void ClubImportClick();
 
     // The data folder (tform1_data_folder.cpp): the window holds its database's lock from the
     // start; "Folder danych…" moves to another folder, "Otwórz folder" shows it in the file
@@ -96,94 +73,53 @@ public:
     // The records came from the recovery file of a window that ended before saving them: they
     // are unsaved changes, so closing asks (app/recovery_offer.h).
     void TakeRecoveredChanges() {
-        state_.siteGenerated = false;
+        SiteBehind();
         RecordsChanged();
     }
-
-    // Members in parent-before-child order: they are destroyed children first.
-    QFrame MainPanel;
-    QFrame TourPanel;
-    QFrame GamesPanel;
-
-    QLabel Label9;
-    QLabel Label10;
-    QComboBox PlayerCB;
-    QLabel Label11;
-    QLineEdit Directory;
-    QPushButton MakeStats;
-    QPushButton Exit;
-    QPushButton PlayerModify;
-    QPushButton PlayerDel;
-    QCheckBox ExtrasBox;     // "Wykresy i bilanse", remembered per player (tform1_extras.cpp)
-    QPushButton ClubImport;  // "Wczytaj turniej dla wszystkich…"
-    QCheckBox ClubPageBox;  // "Strona klubu", remembered per start directory (tform1_club_page.cpp)
-    QPushButton DataFolder;      // "Folder danych…"
-    QPushButton OpenDataFolder;  // "Otwórz folder"
-    QPushButton RestoreVersion;  // "Przywróć wcześniejszą wersję…"
-
-    QLabel TourPlayer;
-    QFrame Panel1;
-    QLabel Label8;
-    QListWidget TourList;
-    QLabel Label1;
-    QLineEdit TourName;
-    QLabel Data;
-    DateBox TourDate;
-    QWidget TourButtons;
-    QPushButton TourAdd;
-    QPushButton TourDel;
-    QPushButton TourModify;
-    QPushButton TourGames;
-    QPushButton TourBack;
-    QPushButton TourReturn;
-
-    ElidingLabel GamesTour;
-    QLabel GamesPlayer;
-    QPushButton GamesOK;
-    QLabel Label7;
-    QLineEdit PlayerRank;
-    QFrame Panel2;
-    QLabel Runda;
-    QLineEdit Round;
-    QLabel Label4;
-    QLabel Label5;
-    QLineEdit PlayerScore;
-    QLabel Label6;
-    QLineEdit OppScore;
-    QLabel Label2;
-    QLineEdit Opponent;
-    QLabel Label3;
-    QLineEdit Rank;
-    QWidget GameButtons;
-    QPushButton GameAdd;
-    QPushButton GameDel;
-    QPushButton GameModify;
-    QPushButton GamesLoad;
-    QListWidget GamesList;
-
-    OpenFileOptions LoadDialog;
-
-    // "Pomoc" and "O programie" at the foot of the first panel; F1 on every panel.
-    std::unique_ptr<HelpButtons> HelpRow;
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Runs a handler; an error that escapes it is shown in the error box and the program goes
-    // on.
-    void RunGuarded(const std::function<void()>& handler);
+    // What the panels ask of the window (app/panel_host.h).
+    Dialogs& dialogs() override { return dialogs_; }
+    const RegionalDates& dates() const override { return dates_; }
+    DateTime Today() const override { return today_(); }
+    void RunGuarded(const std::function<void()>& handler) override;
+    void Refuse(const QString& text, QWidget* box = nullptr) override;
+    std::optional<std::string> Typed(const QString& text, QWidget* box = nullptr) override;
+    void RunBusy(const QString& doing, const std::function<void()>& work) override;
+    void RecordsChanged() override { ++changes_; }
+    void SiteBehind() override { siteGenerated_ = false; }
+    Player_* CurrentPlayer() override { return currentPlayer_; }
+    void OpenPlayer(Player_& player) override;
+    void ForgetPlayer(const Player_& player) override;
+    void Show(Panel panel) override;
+    // Whether closing now would lose work: what a save would write differs from stat.dat (a
+    // folder without the file and without records holds nothing to lose), or GamesPanel's rating
+    // box from its tournament. Compared by content only once a step changed the records since
+    // stat.dat was last known to hold them, and then once per count of changes.
+    bool HasUnsavedChanges() const override;
+    // Whether the records differ from those of the last generation (or of the load), by
+    // content: saved with Ctrl+S, but on no site yet.
+    bool GenerationBehind() const override;
+    // The site was generated from the records as they are now (or they were just loaded).
+    void RecordsGenerated() override;
+    // The atomic save; a failure is a "Błąd" message and false. A save that did not take place
+    // (refused, cancelled) adds unsavedNote to what the user is told. The one place a save
+    // succeeds: an UnsyncedReplacement is told as "Błąd", but the records count as written.
+    bool SaveOrRefuse(const QString& unsavedNote = QString()) override;
 
 private:
-    // Each panel's widgets, laid out top to bottom and left to right; Tab follows that order.
+    // The window's own look and the panels in it.
     void BuildWindow();
-    void BuildMainPanel();
-    void BuildTourPanel();
-    void BuildGamesPanel();
-    // What MainPanel's widgets do, apart from their layout.
-    void ConnectExtrasBox();
-    void ConnectClubImport();
+    void BuildKeyboard();
+    void FitLook();
+    void FitToScreen();
+    // MainPanel's place and size in a window of that size: centred in proportion, as wide as
+    // its layout needs and wider in a wide window.
+    QRect MainPanelGeometry(const QSize& window) const;
+    // What MainPanel's data folder buttons and its club page box do.
     void ConnectClubPageBox();
     // With the box on, klub/index.html for every player with tournaments; a failure is told,
     // the player's site stays generated.
@@ -194,95 +130,21 @@ private:
     bool SettleChangesBefore(const QString& caption, const QString& action);
     // The window over another database (another folder's, or a restored one).
     void ShowDatabase(State state);
-    // The box as remembered for the player of that name and directory (off when never set).
-    void ShowRememberedExtras(const std::string& name, const std::string& directory);
-    // Remembers the box for the player and keeps it for the generation.
-    void RememberExtras(const Player_& player);
-    // A directory typed for a player (except: the one being changed) that breaks a directory
-    // rule or names another player's site folder is refused, the cursor in the box.
-    bool DirectoryRefused(const std::string& directory, const Player_* except);
-    // Why the site at directory meets other's (how, not the same folder), for a refusal.
-    QString NestedSitesText(const QString& directory, const Player_& other,
-                            site::SitesMeet how) const;
     // Whether the site may be generated when another player's site root is the same folder:
     // asked, default Nie. A site that meets another's otherwise is refused.
     bool SharedFolderAccepted(const Player_& player);
-    // MainPanel's boxes show the current player (after its tournaments were edited).
-    void ShowCurrentPlayer();
-    void ConnectHandlers();
-    void ConnectTourPanel();
-    void ConnectGamesPanel();
-    void ConnectPlayerEditing();
-    void BuildKeyboard();
-    void FitLook();
-    void FitToScreen();
-    // MainPanel's place and size in a window of that size: centred in proportion, as wide as
-    // its layout needs and wider in a wide window.
-    QRect MainPanelGeometry(const QSize& window) const;
-
-    // The button that acts on a selection is enabled only while there is one.
-    void UpdateSelectionButtons();
-    // PlayerCB anew from the players, with no name chosen and nothing typed.
-    void FillPlayerList();
-    // Every player's line in PlayerCB; a name that more players share shows their directory.
-    void LabelPlayerEntries();
-    // The box opening a panel puts the cursor in.
-    QWidget* FirstBoxOf(const QWidget* panel);
     // The "Informacja" box after a generation, with a way to open the site.
     void ShowSiteGenerated(const Player_& player);
-    // Whether closing now would lose work: what a save would write differs from stat.dat (a
-    // folder without the file and without records holds nothing to lose), or GamesPanel's rating
-    // box from its tournament. Compared by content only once a step changed the records since
-    // stat.dat was last known to hold them, and then once per count of changes.
-    bool HasUnsavedChanges() const;
-    // Whether the records differ from those of the last generation (or of the load), by
-    // content: saved with Ctrl+S, but on no site yet.
-    bool GenerationBehind() const;
     // stat.dat holds the records as they are now (loaded, or saved).
     void RecordsOnDisk();
-    // The site was generated from the records as they are now (or they were just loaded).
-    void RecordsGenerated();
     // 128 bits of the bytes a save would write.
     site::PageDigest::Value RecordsDigest() const;
-    // The atomic save; a failure is a "Błąd" message and false. A save that did not take place
-    // (refused, cancelled) adds unsavedNote to what the user is told. The one place a save
-    // succeeds: an UnsyncedReplacement is told as "Błąd", but the records count as written.
-    bool SaveOrRefuse(const QString& unsavedNote = QString());
     // Before a save: when another program changed stat.dat since it was read, the user keeps
     // the window's version, loads the other one or cancels; true when the save may go on.
     bool OtherVersionSettled();
-    // Every step that changes the records calls this.
-    void RecordsChanged() { ++changes_; }
-    // Long work with a busy cursor and a box past a second; closing waits for it.
-    void RunBusy(const QString& doing, const std::function<void()>& work);
-    // The tournament list's line of the tournament at position, put in at that row.
-    void InsertTourRow(std::size_t position);
-
     void Run(void (TForm1::*handler)()) {
         RunGuarded([this, handler] { (this->*handler)(); });
     }
-    // A "Błąd" message, OK only; then the cursor goes to box, its text selected.
-    void Refuse(const QString& text, QWidget* box = nullptr);
-    // The typed text in Windows-1250; refuses it with a "Błąd" message when it has no such form.
-    std::optional<std::string> Typed(const QString& text, QWidget* box = nullptr);
-
-    // A typed tournament date that could not be read is refused, the cursor back in the box.
-    bool TourDateRefused();
-
-    bool AnyGameBoxEmpty() const;
-    // " w polu „…”." naming a game box for a refusal; empty for a box without a number.
-    QString GameBoxNamed(const QLineEdit* box) const;
-    // The first game box (in the order on screen) that is empty or holds a wrong number.
-    QLineEdit* FirstWrongGameBox();
-    void ClearGameBoxes();
-    std::optional<Game_> GameFromBoxes();
-    // The rating box taken into the tournament as OK takes it; a refused value is told.
-    bool TakePlayerRank();
-    // The tournament's rating as the box shows it ("" when there is none).
-    QString StoredRankText() const;
-    // Whether GamesPanel shows a rating other than the tournament's.
-    bool RankBoxDiffers() const;
-    void ShowGameInBoxes(const Game_& game);
 
     Dialogs& dialogs_;
     RegionalDates dates_;
@@ -290,6 +152,10 @@ private:
     std::function<DateTime()> today_;
     std::function<LocalTime()> now_;
     std::unique_ptr<DatabaseLock> lock_;
+    // Which player TourPanel shows; no longer than the player is in the records.
+    Player_* currentPlayer_ = nullptr;
+    // Cleared by every step that changes the records, set by the load and by each generation.
+    bool siteGenerated_ = true;
     // Unsaved records in the recovery file; after state_, which it reads.
     std::unique_ptr<RecoveryKeeper> recovery_;
     // Steps that changed the records since the start: a hint, no proof, of a change.
@@ -303,31 +169,12 @@ private:
     std::optional<site::PageDigest::Value> generatedDigest_;
     bool busy_ = false;
     std::unique_ptr<QShortcut> saveShortcut_;
-    std::unique_ptr<QShortcut> returnShortcut_;
-    std::unique_ptr<QShortcut> gamesReturnShortcut_;
-    bool extras_ = false;           // the section for the current player's site
-    bool extrasSetByUser_ = false;  // ExtrasBox clicked since it last showed a remembered choice
 
-    // Declared after the widgets they are set on: a layout is destroyed first and leaves its
-    // widget without one.
-    QGridLayout mainPanelLayout_;
-    QGridLayout tourPanelLayout_;
-    QGridLayout panel1Layout_;
-    QHBoxLayout tourButtonsLayout_;
-    QGridLayout gamesPanelLayout_;
-    QGridLayout panel2Layout_;
-    QHBoxLayout gameButtonsLayout_;
+    // Built once the window has its font, which their headings are made from; GamesPanel first,
+    // since TourPanel opens tournaments in it.
+    std::unique_ptr<GamesPanel> games_;
+    std::unique_ptr<TourPanel> tours_;
+    std::unique_ptr<MainPanel> main_;
 };
-
-// The refusal of a typed date that is no date.
-QString UnreadDateText(const QString& typed);
-
-// Marks the access key of a button: the first letter of its caption that is given.
-void SetAccessKey(QAbstractButton& button, QChar letter);
-
-// The list box's selected line, -1 when none.
-int SelectedRow(const QListWidget& list);
-// Selects a line (-1: none) without running the list's click handler.
-void SelectRowQuietly(QListWidget& list, int row);
 
 }  // namespace rach

@@ -14,8 +14,8 @@
 namespace rach {
 
 void TForm1::ConnectClubPageBox() {
-    ClubPageBox.setChecked(ClubPageChosen(state_.startDirectory));
-    connect(&ClubPageBox, &QCheckBox::toggled, this, [this](bool on) {
+    main_->ClubPageBox.setChecked(ClubPageChosen(state_.startDirectory));
+    connect(&main_->ClubPageBox, &QCheckBox::toggled, this, [this](bool on) {
         const QString unwritten = StoreClubPageChoice(state_.startDirectory, on);
         if (!unwritten.isEmpty())
             Refuse(QStringLiteral("Nie udało się zapamiętać ustawienia „Strona klubu” w %1; "
@@ -25,7 +25,7 @@ void TForm1::ConnectClubPageBox() {
 }
 
 void TForm1::WriteClubPageIfChosen() {
-    if (!ClubPageBox.isChecked()) return;
+    if (!main_->ClubPageBox.isChecked()) return;
     std::vector<const Player_*> members;
     std::vector<const Player_*> everyone;
     for (const Player_& player : state_.players) {
@@ -37,7 +37,7 @@ void TForm1::WriteClubPageIfChosen() {
     std::vector<const Player_*> unlinked;
     for (const auto& [first, second] : SharedSiteFolders(everyone))
         for (const Player_* sharing : {first, second})
-            if (sharing != state_.currentPlayer) unlinked.push_back(sharing);
+            if (sharing != currentPlayer_) unlinked.push_back(sharing);
     try {
         site::GenerateClubPage(state_.startDirectory, members, dates_, unlinked);
     } catch (const FileError& error) {

@@ -42,10 +42,11 @@ QString TForm1::BaseTitle() const {
 void TForm1::HoldLock(std::unique_ptr<DatabaseLock> lock) { lock_ = std::move(lock); }
 
 void TForm1::ConnectDataFolder() {
-    connect(&DataFolder, &QPushButton::clicked, this, [this] { Run(&TForm1::DataFolderClick); });
-    connect(&OpenDataFolder, &QPushButton::clicked, this,
+    connect(&main_->DataFolder, &QPushButton::clicked, this,
+            [this] { Run(&TForm1::DataFolderClick); });
+    connect(&main_->OpenDataFolder, &QPushButton::clicked, this,
             [this] { Run(&TForm1::OpenDataFolderClick); });
-    connect(&RestoreVersion, &QPushButton::clicked, this,
+    connect(&main_->RestoreVersion, &QPushButton::clicked, this,
             [this] { Run(&TForm1::RestoreVersionClick); });
 }
 
@@ -67,27 +68,21 @@ void TForm1::ShowDatabase(State state) {
     // The records shown so far were saved or dropped before this.
     recovery_->Settled();
     state_ = std::move(state);
-    state_.siteGenerated = true;
+    currentPlayer_ = nullptr;
+    games_->Forget(nullptr);
+    siteGenerated_ = true;
     RecordsOnDisk();
     generatedDigest_.reset();
     RecordsGenerated();
-    {
-        const QSignalBlocker blocker(PlayerCB);
-        PlayerCB.clear();
-        FillPlayerList();
-    }
-    Directory.clear();
-    ExtrasBox.setChecked(false);
+    main_->ShowPlayers();
     {
         // The folder's own choice, shown, not stored again.
-        const QSignalBlocker blocker(ClubPageBox);
-        ClubPageBox.setChecked(ClubPageChosen(state_.startDirectory));
+        const QSignalBlocker blocker(main_->ClubPageBox);
+        main_->ClubPageBox.setChecked(ClubPageChosen(state_.startDirectory));
     }
     setWindowTitle(BaseTitle());
-    GamesPanel.hide();
-    TourPanel.hide();
-    MainPanel.show();
-    PlayerCB.setFocus();
+    Show(Panel::main);
+    main_->PlayerCB.setFocus();
 }
 
 void TForm1::DataFolderClick() {

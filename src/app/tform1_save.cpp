@@ -96,7 +96,7 @@ bool TForm1::SaveOrRefuse(const QString& unsavedNote) {
 }
 
 bool TForm1::HasUnsavedChanges() const {
-    if (RankBoxDiffers()) return true;
+    if (games_->RankBoxDiffers()) return true;
     if (comparedChanges_ != changes_) {
         differsFromFile_ = RecordsDifferFromFile(state_, dates_);
         comparedChanges_ = changes_;
@@ -129,7 +129,7 @@ bool TForm1::GenerationBehind() const {
 
 void TForm1::SaveClick() {
     // The rating box is part of what is kept: taken as OK takes it, before the save.
-    if (GamesPanel.isVisible() && !TakePlayerRank()) return;
+    if (games_->isVisible() && !games_->TakePlayerRank()) return;
     if (!SaveOrRefuse()) return;
     setWindowTitle(BaseTitle() + kSavedSuffix);
 }

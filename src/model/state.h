@@ -1,6 +1,7 @@
 #pragma once
 // The program's state: everything the window works on. The list nodes keep their addresses, so
-// currentPlayer and currentTour stay valid while records are moved with splice.
+// a window's pointer to a player or a tournament stays valid while records are moved with
+// splice.
 
 #include <optional>
 #include <string>
@@ -14,10 +15,7 @@ namespace rach {
 
 struct State {
     Players players;
-    Player_* currentPlayer = nullptr;
-    Tour_* currentTour = nullptr;  // meaningful only while the game panel is shown
     std::string startDirectory;
-    bool siteGenerated = true;
     // stat.dat as LoadDatabase found it (and as the last save left it); a save refuses to
     // replace a file that changed since. Nothing: the records were not read from the file.
     std::optional<FileStamp> databaseStamp;

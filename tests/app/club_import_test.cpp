@@ -39,13 +39,14 @@ protected:
     void ClubImport(const QString& name) {
         dialogs.files.push_back(QString::fromStdString(PathText(start / "wyniki.txt")));
         dialogs.tours.push_back(TourAnswer{name, QDate(2024, 3, 1), QString()});
-        form->ClubImport.click();
+        form->mainPanel().ClubImport.click();
     }
 };
 
 TEST_F(ClubImportTest, NoChangesNothingAndYesAddsTheTournamentToEachPlayer) {
     TForm1& window = OpenClub();
-    EXPECT_EQ(window.ClubImport.text(), QStringLiteral("&Wczytaj turniej dla wszystkich…"));
+    EXPECT_EQ(window.mainPanel().ClubImport.text(),
+              QStringLiteral("&Wczytaj turniej dla wszystkich…"));
     const Players before = window.state().players;
     dialogs.answers.push_back(MessageAnswer::no);
     ClubImport("Puchar");
@@ -61,7 +62,7 @@ TEST_F(ClubImportTest, NoChangesNothingAndYesAddsTheTournamentToEachPlayer) {
               "Ewa Iks (ewa): nowy turniej, partii: 1, pominiętych wierszy: 1\n"
               "\nCzy dodać turniej tym graczom (2)?");
     EXPECT_EQ(window.state().players, before);
-    EXPECT_TRUE(window.state().siteGenerated) << "nothing to lose: closing does not ask";
+    EXPECT_TRUE(window.siteGenerated()) << "nothing to lose: closing does not ask";
 
     dialogs.answers.push_back(MessageAnswer::yes);
     ClubImport("Puchar");
@@ -89,11 +90,34 @@ TEST_F(ClubImportTest, ACancelledBoxOrNoNameChangesNothing) {
     const Players before = window.state().players;
     dialogs.files.push_back(QString::fromStdString(PathText(start / "wyniki.txt")));
     dialogs.tours.push_back(std::nullopt);
-    window.ClubImport.click();
+    window.mainPanel().ClubImport.click();
     ExpectNoMessage();
     ClubImport("");
     EXPECT_EQ(TakeMessage().text, "Proszę podać nazwę turnieju");
     EXPECT_EQ(window.state().players, before);
+}
+
+// A listing of none of the database's players and a file that is no listing are told apart.
+TEST_F(ClubImportTest, AFileThatIsNoListingIsToldSo) {
+    OpenClub();
+    const Players before = form->state().players;
+    const std::pair<std::string, const char*> files[] = {
+        {"1 Adam Zet 120\nRn St Pl Przeciwnik Rank Wynik\n\n" + std::string(62, '-') +
+             "\n1 5 2 Ewa Iks 130 W 350:290\n\n",
+         "W pliku nie ma partii żadnego gracza z bazy."},
+        {"Zdjęcie z turnieju w załączniku.\n",
+         "Plik „wyniki.txt” to nie jest lista turniejowa: nie ma w nim żadnej sekcji gracza "
+         "(wiersza z numerem, imieniem i nazwiskiem oraz rankingiem nad linią z kresek). Baza "
+         "pozostała bez zmian."},
+    };
+    for (const auto& [bytes, text] : files) {
+        WriteBytes(start / "wyniki.txt", bytes);
+        ClubImport("Puchar");
+        const ShownMessage message = TakeMessage();
+        EXPECT_EQ(message.text.toStdString(), text);
+        EXPECT_EQ(message.caption, "Uwaga");
+        EXPECT_EQ(form->state().players, before);
+    }
 }
 
 }  // namespace

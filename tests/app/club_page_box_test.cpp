@@ -17,11 +17,11 @@ protected:
     }
 
     void Generate() {
-        form->PlayerCB.setCurrentIndex(0);
-        emit form->PlayerCB.activated(0);
-        form->MakeStats.click();
-        ASSERT_EQ(VisiblePanel(), &form->TourPanel);
-        form->TourBack.click();
+        form->mainPanel().PlayerCB.setCurrentIndex(0);
+        emit form->mainPanel().PlayerCB.activated(0);
+        form->mainPanel().MakeStats.click();
+        ASSERT_EQ(VisiblePanel(), &form->tourPanel());
+        form->tourPanel().TourBack.click();
     }
 
     std::filesystem::path ClubPage() const { return start / "klub" / "index.html"; }
@@ -29,10 +29,10 @@ protected:
 
 TEST_F(ClubPageBoxTest, OffAtFirstAndNoClubPageIsWritten) {
     Open();
-    EXPECT_EQ(QString(form->ClubPageBox.text()).remove(u'&'), "Strona klubu");
-    EXPECT_EQ(form->ClubPageBox.parentWidget(), &form->MainPanel);
-    EXPECT_GT(form->ClubPageBox.y(), form->ClubImport.y());
-    EXPECT_FALSE(form->ClubPageBox.isChecked());
+    EXPECT_EQ(QString(form->mainPanel().ClubPageBox.text()).remove(u'&'), "Strona klubu");
+    EXPECT_EQ(form->mainPanel().ClubPageBox.parentWidget(), &form->mainPanel());
+    EXPECT_GT(form->mainPanel().ClubPageBox.y(), form->mainPanel().ClubImport.y());
+    EXPECT_FALSE(form->mainPanel().ClubPageBox.isChecked());
     Generate();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
     EXPECT_FALSE(std::filesystem::exists(start / "klub"));
@@ -40,7 +40,7 @@ TEST_F(ClubPageBoxTest, OffAtFirstAndNoClubPageIsWritten) {
 
 TEST_F(ClubPageBoxTest, OnTheGenerationWritesTheClubPageAndTheChoiceStaysWithTheStartDirectory) {
     Open();
-    form->ClubPageBox.setChecked(true);
+    form->mainPanel().ClubPageBox.setChecked(true);
     Generate();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
     ASSERT_TRUE(std::filesystem::is_regular_file(ClubPage()));
@@ -52,12 +52,12 @@ TEST_F(ClubPageBoxTest, OnTheGenerationWritesTheClubPageAndTheChoiceStaysWithThe
 
     form.reset();
     Open();
-    EXPECT_TRUE(form->ClubPageBox.isChecked());
+    EXPECT_TRUE(form->mainPanel().ClubPageBox.isChecked());
     EXPECT_FALSE(ClubPageChosen(PathText(start / "inny")));
-    form->ClubPageBox.setChecked(false);
+    form->mainPanel().ClubPageBox.setChecked(false);
     form.reset();
     Open();
-    EXPECT_FALSE(form->ClubPageBox.isChecked());
+    EXPECT_FALSE(form->mainPanel().ClubPageBox.isChecked());
 }
 
 TEST_F(ClubPageBoxTest, APlayerWhoseSharedFolderHoldsAnothersPagesIsNamedWithoutALink) {
@@ -65,7 +65,7 @@ TEST_F(ClubPageBoxTest, APlayerWhoseSharedFolderHoldsAnothersPagesIsNamedWithout
         "Jan Żak\nwyniki\n1 1 Open\n5.03.2024\n132 Ola Łoś\n1 100 350 290 "
         "Ola Łoś\nWyniki/\n1 1 Open\n5.03.2024\n120 Jan Żak\n1 132 290 350 ");
     Open();
-    form->ClubPageBox.setChecked(true);
+    form->mainPanel().ClubPageBox.setChecked(true);
     dialogs.answers.push_back(MessageAnswer::yes);  // Jan's pages go where Ola's were
     Generate();
     EXPECT_EQ(dialogs.messages.back().caption, "Informacja");
@@ -77,7 +77,7 @@ TEST_F(ClubPageBoxTest, APlayerWhoseSharedFolderHoldsAnothersPagesIsNamedWithout
 
 TEST_F(ClubPageBoxTest, AClubPageThatCannotBeWrittenIsToldAndTheSiteStaysGenerated) {
     Open();
-    form->ClubPageBox.setChecked(true);
+    form->mainPanel().ClubPageBox.setChecked(true);
     WriteBytes(start / "klub", "not a folder");
     Generate();
     // The failure first, then the site's own "Informacja".

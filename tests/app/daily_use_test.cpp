@@ -39,31 +39,32 @@ protected:
     }
     TForm1& OpenGames() {
         OpenJan();
-        form->TourList.setCurrentRow(0);
-        form->TourGames.click();
+        form->tourPanel().TourList.setCurrentRow(0);
+        form->tourPanel().TourGames.click();
         return *form;
     }
     void Import(const QString& file) {
         dialogs.files.push_back(file);
-        form->GamesLoad.click();
+        form->gamesPanel().GamesLoad.click();
     }
     void Enter(QWidget& box) { QTest::keyClick(&box, Qt::Key_Return); }
 };
 
 TEST_F(DailyUseTest, QuestionsThatCanLoseWorkDefaultToNie) {
     TForm1& window = OpenGames();
-    window.GamesList.setCurrentRow(0);
+    window.gamesPanel().GamesList.setCurrentRow(0);
     dialogs.answers = {MessageAnswer::no, MessageAnswer::no, MessageAnswer::no};
-    window.GameDel.click();
+    window.gamesPanel().GameDel.click();
     Import(ListingPath("dash_line.txt"));
-    window.PlayerRank.setText("1");
-    window.GamesOK.click();
-    window.TourList.setCurrentRow(0);
-    window.TourDel.click();
+    window.gamesPanel().PlayerRank.setText("1");
+    window.gamesPanel().GamesOK.click();
+    window.tourPanel().TourList.setCurrentRow(0);
+    window.tourPanel().TourDel.click();
     window.close();
     ASSERT_EQ(dialogs.messages.size(), 4u);
     const char* texts[] = {"Czy na pewno usunąć grę?",
-                           "Turniej ma już 1 grę. Czy na pewno zastąpić je partiami z pliku?",
+                           "Turniej „Open” ma już 1 grę. Czy na pewno zastąpić je partiami z pliku "
+                           "„dash_line.txt”?",
                            "Czy na pewno usunąć turniej wraz ze wszystkimi grami?"};
     // Closing offers to save; its default is Anuluj.
     ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);
@@ -76,15 +77,15 @@ TEST_F(DailyUseTest, QuestionsThatCanLoseWorkDefaultToNie) {
         EXPECT_EQ(dialogs.messages[i].defaultAnswer, MessageAnswer::no) << texts[i];
     }
     // Nie everywhere: the game, the tournament and the window are all still there.
-    EXPECT_EQ(window.state().currentPlayer->tours.front().games.size(), 1u);
-    EXPECT_EQ(window.state().currentPlayer->tours.front().games.front().opponent, "Stara Gra");
+    EXPECT_EQ(window.currentPlayer()->tours.front().games.size(), 1u);
+    EXPECT_EQ(window.currentPlayer()->tours.front().games.front().opponent, "Stara Gra");
     EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseAsksOnlyAboutTheSite) {
     TForm1& window = OpenJan();
-    window.TourName.setText("Nowy");
-    window.TourAdd.click();
+    window.tourPanel().TourName.setText("Nowy");
+    window.tourPanel().TourAdd.click();
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     ExpectNoMessage();
     EXPECT_EQ(window.windowTitle(), window.BaseTitle() + " – zapisano stat.dat")
@@ -101,13 +102,13 @@ TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseAsksOnlyAboutTheSite) {
     EXPECT_FALSE(window.close());
     EXPECT_EQ(TakeMessage().text, siteQuestion);
     // A change since the save is unsaved again; undoing it leaves only the site's question.
-    window.TourName.setText("Jeszcze");
-    window.TourAdd.click();
+    window.tourPanel().TourName.setText("Jeszcze");
+    window.tourPanel().TourAdd.click();
     EXPECT_EQ(window.windowTitle(), window.BaseTitle());
     EXPECT_FALSE(window.close());
     EXPECT_EQ(TakeMessage().text, "Zmiany nie zostały zapisane.");
     dialogs.answers.push_back(MessageAnswer::yes);
-    window.TourDel.click();
+    window.tourPanel().TourDel.click();
     dialogs.messages.clear();
     dialogs.answers.push_back(MessageAnswer::yes);
     EXPECT_TRUE(window.close());
@@ -124,113 +125,113 @@ TEST_F(DailyUseTest, EveryStepThatChangesTheRecordsEndsTheSavedState) {
         std::function<void()> run;
         bool changes;
     };
-    const auto selectTour = [&] { window.TourList.setCurrentRow(0); };
-    const auto selectGame = [&] { window.GamesList.setCurrentRow(0); };
+    const auto selectTour = [&] { window.tourPanel().TourList.setCurrentRow(0); };
+    const auto selectGame = [&] { window.gamesPanel().GamesList.setCurrentRow(0); };
     const std::vector<Step> steps = {
         {"add a tournament",
          [&] {
-             window.TourName.setText("Nowy");
-             window.TourAdd.click();
+             window.tourPanel().TourName.setText("Nowy");
+             window.tourPanel().TourAdd.click();
          },
          true},
         {"modify nothing",
          [&] {
              selectTour();
-             window.TourModify.click();
+             window.tourPanel().TourModify.click();
          },
          false},
         {"rename a tournament",
          [&] {
              selectTour();
-             window.TourName.setText("Inny");
-             window.TourModify.click();
+             window.tourPanel().TourName.setText("Inny");
+             window.tourPanel().TourModify.click();
          },
          true},
         {"delete a tournament",
          [&] {
              dialogs.answers.push_back(MessageAnswer::yes);
-             window.TourList.setCurrentRow(1);
-             window.TourDel.click();
+             window.tourPanel().TourList.setCurrentRow(1);
+             window.tourPanel().TourDel.click();
          },
          true},
         {"open the games and come back",
          [&] {
              selectTour();
-             window.TourGames.click();
-             window.GamesOK.click();
+             window.tourPanel().TourGames.click();
+             window.gamesPanel().GamesOK.click();
          },
          false},
         {"a new rating",
          [&] {
              selectTour();
-             window.TourGames.click();
-             window.PlayerRank.setText("150");
-             window.GamesOK.click();
+             window.tourPanel().TourGames.click();
+             window.gamesPanel().PlayerRank.setText("150");
+             window.gamesPanel().GamesOK.click();
          },
          true},
         {"add a game",
          [&] {
              selectTour();
-             window.TourGames.click();
-             window.Round.setText("3");
-             window.PlayerScore.setText("300");
-             window.OppScore.setText("200");
-             window.Opponent.setText("Ewa");
-             window.Rank.setText("120");
-             window.GameAdd.click();
+             window.tourPanel().TourGames.click();
+             window.gamesPanel().Round.setText("3");
+             window.gamesPanel().PlayerScore.setText("300");
+             window.gamesPanel().OppScore.setText("200");
+             window.gamesPanel().Opponent.setText("Ewa");
+             window.gamesPanel().Rank.setText("120");
+             window.gamesPanel().GameAdd.click();
          },
          true},
         {"modify a game",
          [&] {
              selectGame();
-             window.PlayerScore.setText("301");
-             window.GameModify.click();
+             window.gamesPanel().PlayerScore.setText("301");
+             window.gamesPanel().GameModify.click();
          },
          true},
         {"delete a game",
          [&] {
              dialogs.answers.push_back(MessageAnswer::yes);
              selectGame();
-             window.GameDel.click();
+             window.gamesPanel().GameDel.click();
          },
          true},
         {"import the games",
          [&] {
              dialogs.answers.push_back(MessageAnswer::yes);
              Import(ListingPath("dash_line.txt"));
-             window.GamesOK.click();
+             window.gamesPanel().GamesOK.click();
          },
          true},
         {"rename the player",
          [&] {
-             window.TourReturn.click();
-             window.PlayerCB.setCurrentIndex(0);
-             window.PlayerCBChange();
-             window.PlayerCB.setEditText("Jan Nowak");
-             window.PlayerModify.click();
+             window.tourPanel().TourReturn.click();
+             window.mainPanel().PlayerCB.setCurrentIndex(0);
+             window.mainPanel().PlayerCBChange();
+             window.mainPanel().PlayerCB.setEditText("Jan Nowak");
+             window.mainPanel().PlayerModify.click();
          },
          true},
         // A player without tournaments has no place in stat.dat.
         {"a new player",
          [&] {
-             window.PlayerCB.setEditText("Ewa Iks");
-             window.Directory.setText("ewa");
-             window.MakeStats.click();
-             window.TourReturn.click();
+             window.mainPanel().PlayerCB.setEditText("Ewa Iks");
+             window.mainPanel().Directory.setText("ewa");
+             window.mainPanel().MakeStats.click();
+             window.tourPanel().TourReturn.click();
          },
          false},
         {"delete the new player",
          [&] {
              dialogs.answers.push_back(MessageAnswer::yes);
-             window.PlayerCB.setCurrentIndex(1);
-             window.PlayerDel.click();
+             window.mainPanel().PlayerCB.setCurrentIndex(1);
+             window.mainPanel().PlayerDel.click();
          },
          false},
         {"delete a player with tournaments",
          [&] {
              dialogs.answers.push_back(MessageAnswer::yes);
-             window.PlayerCB.setCurrentIndex(0);
-             window.PlayerDel.click();
+             window.mainPanel().PlayerCB.setCurrentIndex(0);
+             window.mainPanel().PlayerDel.click();
          },
          true},
     };
@@ -245,8 +246,8 @@ TEST_F(DailyUseTest, EveryStepThatChangesTheRecordsEndsTheSavedState) {
 
 TEST_F(DailyUseTest, AFailedSaveIsAnErrorAndClosingStillAsks) {
     TForm1& window = OpenJan();
-    window.TourName.setText("Nowy");
-    window.TourAdd.click();
+    window.tourPanel().TourName.setText("Nowy");
+    window.tourPanel().TourAdd.click();
     std::filesystem::create_directory(start / "stat.dat.tmp");
     std::filesystem::remove(start / "stat.dat");
     std::filesystem::create_directory(start / "stat.dat");
@@ -266,9 +267,9 @@ TEST_F(DailyUseTest, ReplacingGamesAsksHowManyAndNieLeavesThem) {
     Import(ListingPath("dash_line.txt"));
     const ShownMessage question = TakeMessage();
     EXPECT_EQ(question.caption, "Potwierdzenie");
-    EXPECT_EQ(window.state().currentTour->games.size(), 1u);
-    EXPECT_EQ(window.PlayerRank.text(), "132");
-    EXPECT_EQ(window.GamesList.count(), 1);
+    EXPECT_EQ(window.currentTour()->games.size(), 1u);
+    EXPECT_EQ(window.gamesPanel().PlayerRank.text(), "132");
+    EXPECT_EQ(window.gamesPanel().GamesList.count(), 1);
 }
 
 TEST_F(DailyUseTest, AUtf8ListingImportsTheGamesOfItsWindows1250Twin) {
@@ -281,11 +282,11 @@ TEST_F(DailyUseTest, AUtf8ListingImportsTheGamesOfItsWindows1250Twin) {
     TForm1& window = OpenGames();
     dialogs.answers = {MessageAnswer::yes, MessageAnswer::yes};
     Import(ListingPath("dash_line.txt"));
-    const auto twin = window.state().currentTour->games;
+    const auto twin = window.currentTour()->games;
     Import(QString::fromStdString(PathText(utf8)));
-    EXPECT_EQ(window.state().currentTour->games, twin);
-    EXPECT_EQ(window.state().currentTour->games.front().opponent, Cp("Łukasz Żółć"));
-    EXPECT_EQ(window.PlayerRank.text(), "145");
+    EXPECT_EQ(window.currentTour()->games, twin);
+    EXPECT_EQ(window.currentTour()->games.front().opponent, Cp("Łukasz Żółć"));
+    EXPECT_EQ(window.gamesPanel().PlayerRank.text(), "145");
 }
 
 TEST_F(DailyUseTest, TheImportFolderIsRemembered) {
@@ -293,7 +294,7 @@ TEST_F(DailyUseTest, TheImportFolderIsRemembered) {
     dialogs.answers.push_back(MessageAnswer::yes);
     Import(ListingPath("dash_line.txt"));
     dialogs.files.push_back(std::nullopt);
-    window.GamesLoad.click();
+    window.gamesPanel().GamesLoad.click();
     ASSERT_EQ(dialogs.openDialogs.size(), 2u);
     EXPECT_EQ(dialogs.openDialogs.back().directory,
               QString::fromStdString(PathText(Fixtures("app"))));
@@ -301,17 +302,17 @@ TEST_F(DailyUseTest, TheImportFolderIsRemembered) {
 
 TEST_F(DailyUseTest, BackFromTourPanelKeepsTheEdits) {
     TForm1& window = OpenJan();
-    window.TourName.setText("Nowy");
-    window.TourAdd.click();
-    QTest::keyClick(&window.TourName, Qt::Key_Escape);
-    EXPECT_EQ(VisiblePanel(), &window.MainPanel);
-    EXPECT_EQ(window.PlayerCB.currentText(), "Jan Kowalski");
-    window.MakeStats.click();
-    EXPECT_EQ(window.TourList.count(), 2);
-    window.TourReturn.click();
-    EXPECT_EQ(VisiblePanel(), &window.MainPanel);
+    window.tourPanel().TourName.setText("Nowy");
+    window.tourPanel().TourAdd.click();
+    QTest::keyClick(&window.tourPanel().TourName, Qt::Key_Escape);
+    EXPECT_EQ(VisiblePanel(), &window.mainPanel());
+    EXPECT_EQ(window.mainPanel().PlayerCB.currentText(), "Jan Kowalski");
+    window.mainPanel().MakeStats.click();
+    EXPECT_EQ(window.tourPanel().TourList.count(), 2);
+    window.tourPanel().TourReturn.click();
+    EXPECT_EQ(VisiblePanel(), &window.mainPanel());
     EXPECT_EQ(window.state().players.front().tours.size(), 2u);
-    EXPECT_FALSE(window.state().siteGenerated) << "closing still asks";
+    EXPECT_FALSE(window.siteGenerated()) << "closing still asks";
     ExpectNoMessage();
 }
 
@@ -320,134 +321,136 @@ TEST_F(DailyUseTest, PlayersAreRenamedMovedAndDeleted) {
         "Jan Kowalski\njan\n1 0 A\n5.03.2024\n0 Jan Kowalski\njan2\n1 0 B\n5.03.2024\n"
         "0 Ewa\newa\n1 0 C\n5.03.2024\n0 ");
     TForm1& window = Open();
-    EXPECT_FALSE(window.PlayerModify.isEnabled());
-    EXPECT_FALSE(window.PlayerDel.isEnabled());
+    EXPECT_FALSE(window.mainPanel().PlayerModify.isEnabled());
+    EXPECT_FALSE(window.mainPanel().PlayerDel.isEnabled());
     // The same name twice: the list tells them apart, the name itself stays exact.
-    const QAbstractItemModel& entries = *window.PlayerCB.model();
-    EXPECT_EQ(window.PlayerCB.itemText(1), "Jan Kowalski");
+    const QAbstractItemModel& entries = *window.mainPanel().PlayerCB.model();
+    EXPECT_EQ(window.mainPanel().PlayerCB.itemText(1), "Jan Kowalski");
     EXPECT_EQ(entries.index(1, 0).data(Qt::UserRole + 1).toString(), "Jan Kowalski  [jan2]");
     EXPECT_FALSE(entries.index(2, 0).data(Qt::UserRole + 1).isValid());
 
-    window.PlayerCB.setCurrentIndex(1);
-    window.PlayerCBChange();
-    window.PlayerCB.setEditText("Jan Nowak ");
-    window.Directory.setText("nowak");
-    window.PlayerModify.click();
+    window.mainPanel().PlayerCB.setCurrentIndex(1);
+    window.mainPanel().PlayerCBChange();
+    window.mainPanel().PlayerCB.setEditText("Jan Nowak ");
+    window.mainPanel().Directory.setText("nowak");
+    window.mainPanel().PlayerModify.click();
     const ShownMessage told = TakeMessage();
     EXPECT_EQ(told.caption, "Informacja");
     EXPECT_EQ(told.text,
               "Gracz Jan Kowalski nazywa się teraz Jan Nowak . Katalog na wyniki: "
               "„nowak” zamiast „jan2”; rachowniki powstaną w nim przy najbliższym "
               "generowaniu.");
-    window.PlayerModify.click();
+    window.mainPanel().PlayerModify.click();
     EXPECT_TRUE(TakeMessage().text.startsWith("Nic nie zmieniono")) << "and says so";
     const Player_& moved = *std::next(window.state().players.begin());
     EXPECT_EQ(moved.name, "Jan Nowak ");
     EXPECT_EQ(moved.directory, "nowak");
-    EXPECT_EQ(window.PlayerCB.itemText(1), "Jan Nowak ");
+    EXPECT_EQ(window.mainPanel().PlayerCB.itemText(1), "Jan Nowak ");
     EXPECT_FALSE(entries.index(0, 0).data(Qt::UserRole + 1).isValid()) << "no longer shared";
-    EXPECT_FALSE(window.state().siteGenerated);
+    EXPECT_FALSE(window.siteGenerated());
 
     // A name and directory another player has are refused.
-    window.PlayerCB.setEditText("Ewa");
-    window.Directory.setText("ewa");
-    window.PlayerModify.click();
+    window.mainPanel().PlayerCB.setEditText("Ewa");
+    window.mainPanel().Directory.setText("ewa");
+    window.mainPanel().PlayerModify.click();
     EXPECT_EQ(TakeMessage().caption, "Błąd");
     EXPECT_EQ(moved.name, "Jan Nowak ");
 
     dialogs.answers = {MessageAnswer::no, MessageAnswer::yes};
-    window.PlayerDel.click();
+    window.mainPanel().PlayerDel.click();
     EXPECT_EQ(TakeMessage().defaultAnswer, MessageAnswer::no);
     EXPECT_EQ(window.state().players.size(), 3u);
-    window.PlayerDel.click();
+    window.mainPanel().PlayerDel.click();
     EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
     ASSERT_EQ(window.state().players.size(), 2u);
     EXPECT_EQ(window.state().players.back().name, "Ewa");
-    EXPECT_EQ(window.PlayerCB.count(), 2);
-    EXPECT_EQ(window.PlayerCB.itemText(1), "Ewa");
-    EXPECT_EQ(window.PlayerCB.currentText(), "");
-    EXPECT_FALSE(window.PlayerDel.isEnabled());
+    EXPECT_EQ(window.mainPanel().PlayerCB.count(), 2);
+    EXPECT_EQ(window.mainPanel().PlayerCB.itemText(1), "Ewa");
+    EXPECT_EQ(window.mainPanel().PlayerCB.currentText(), "");
+    EXPECT_FALSE(window.mainPanel().PlayerDel.isEnabled());
 }
 
 TEST_F(DailyUseTest, EnterInEachBoxDoesItsAction) {
     TForm1& window = OpenJan();
-    window.TourReturn.click();
-    Enter(*window.PlayerCB.lineEdit());
-    EXPECT_EQ(VisiblePanel(), &window.TourPanel) << "PlayerCB";
-    window.TourReturn.click();
-    Enter(window.Directory);
-    EXPECT_EQ(VisiblePanel(), &window.TourPanel) << "Directory";
+    window.tourPanel().TourReturn.click();
+    Enter(*window.mainPanel().PlayerCB.lineEdit());
+    EXPECT_EQ(VisiblePanel(), &window.tourPanel()) << "PlayerCB";
+    window.tourPanel().TourReturn.click();
+    Enter(window.mainPanel().Directory);
+    EXPECT_EQ(VisiblePanel(), &window.tourPanel()) << "Directory";
 
-    window.TourName.setText("Z nazwy");
-    Enter(window.TourName);
-    window.TourName.setText("Z daty");
-    Enter(window.TourDate);
-    EXPECT_EQ(window.TourList.count(), 3);
+    window.tourPanel().TourName.setText("Z nazwy");
+    Enter(window.tourPanel().TourName);
+    window.tourPanel().TourName.setText("Z daty");
+    Enter(window.tourPanel().TourDate);
+    EXPECT_EQ(window.tourPanel().TourList.count(), 3);
 
-    window.TourList.setCurrentRow(0);
-    Enter(window.TourList);
-    ASSERT_EQ(VisiblePanel(), &window.GamesPanel) << "TourList";
-    EXPECT_EQ(window.focusWidget(), &window.Round) << "the rating is there already";
-    for (QLineEdit* box :
-         {&window.Round, &window.PlayerScore, &window.OppScore, &window.Opponent, &window.Rank}) {
-        window.Round.setText("1");
-        window.PlayerScore.setText("2");
-        window.OppScore.setText("3");
-        window.Opponent.setText("Ola");
-        window.Rank.setText("4");
+    window.tourPanel().TourList.setCurrentRow(0);
+    Enter(window.tourPanel().TourList);
+    ASSERT_EQ(VisiblePanel(), &window.gamesPanel()) << "TourList";
+    EXPECT_EQ(window.focusWidget(), &window.gamesPanel().PlayerRank)
+        << "every tournament starts in its rating, the first box read";
+    for (QLineEdit* box : {&window.gamesPanel().Round, &window.gamesPanel().PlayerScore,
+                           &window.gamesPanel().OppScore, &window.gamesPanel().Opponent,
+                           &window.gamesPanel().Rank}) {
+        window.gamesPanel().Round.setText("1");
+        window.gamesPanel().PlayerScore.setText("2");
+        window.gamesPanel().OppScore.setText("3");
+        window.gamesPanel().Opponent.setText("Ola");
+        window.gamesPanel().Rank.setText("4");
         Enter(*box);
     }
-    EXPECT_EQ(window.GamesList.count(), 6);
-    Enter(window.PlayerRank);
-    EXPECT_EQ(VisiblePanel(), &window.TourPanel) << "PlayerRank";
+    EXPECT_EQ(window.gamesPanel().GamesList.count(), 6);
+    Enter(window.gamesPanel().PlayerRank);
+    EXPECT_EQ(VisiblePanel(), &window.tourPanel()) << "PlayerRank";
     ExpectNoMessage();
 }
 
 TEST_F(DailyUseTest, AfterARefusalTheCursorIsInTheWrongBox) {
     TForm1& window = OpenJan();
-    window.TourName.clear();
-    window.TourAdd.click();
+    window.tourPanel().TourName.clear();
+    window.tourPanel().TourAdd.click();
     TakeMessage();
-    EXPECT_EQ(window.focusWidget(), &window.TourName);
+    EXPECT_EQ(window.focusWidget(), &window.tourPanel().TourName);
 
-    window.TourList.setCurrentRow(0);
-    window.TourGames.click();
+    window.tourPanel().TourList.setCurrentRow(0);
+    window.tourPanel().TourGames.click();
     struct Case {
         const char* round;
         const char* score;
         const char* oppScore;
         const char* opponent;
         const char* rank;
-        QLineEdit TForm1::*wrong;
+        QLineEdit GamesPanel::*wrong;
     };
-    for (const Case& c : {Case{"1", "", "3", "X", "4", &TForm1::PlayerScore},
-                          Case{"0", "2", "3", "X", "4", &TForm1::Round},
-                          Case{"1", "2", "-3", "X", "4", &TForm1::OppScore},
-                          Case{"1", "2", "3", "X", "1.5", &TForm1::Rank}}) {
-        window.Round.setText(c.round);
-        window.PlayerScore.setText(c.score);
-        window.OppScore.setText(c.oppScore);
-        window.Opponent.setText(c.opponent);
-        window.Rank.setText(c.rank);
-        window.GameAdd.click();
+    for (const Case& c : {Case{"1", "", "3", "X", "4", &GamesPanel::PlayerScore},
+                          Case{"0", "2", "3", "X", "4", &GamesPanel::Round},
+                          Case{"1", "2", "-3", "X", "4", &GamesPanel::OppScore},
+                          Case{"1", "2", "3", "X", "1.5", &GamesPanel::Rank}}) {
+        window.gamesPanel().Round.setText(c.round);
+        window.gamesPanel().PlayerScore.setText(c.score);
+        window.gamesPanel().OppScore.setText(c.oppScore);
+        window.gamesPanel().Opponent.setText(c.opponent);
+        window.gamesPanel().Rank.setText(c.rank);
+        window.gamesPanel().GameAdd.click();
         EXPECT_EQ(TakeMessage().caption, "Błąd");
-        QLineEdit& wrong = window.*c.wrong;
+        QLineEdit& wrong = window.gamesPanel().*c.wrong;
         EXPECT_EQ(window.focusWidget(), &wrong) << c.round << c.score << c.oppScore << c.rank;
         EXPECT_EQ(wrong.selectedText(), wrong.text());
     }
-    window.PlayerRank.setText("-5");
-    window.GamesOK.click();
+    window.gamesPanel().PlayerRank.setText("-5");
+    window.gamesPanel().GamesOK.click();
     TakeMessage();
-    EXPECT_EQ(window.focusWidget(), &window.PlayerRank);
-    EXPECT_EQ(window.PlayerRank.selectedText(), "-5");
+    EXPECT_EQ(window.focusWidget(), &window.gamesPanel().PlayerRank);
+    EXPECT_EQ(window.gamesPanel().PlayerRank.selectedText(), "-5");
 
-    window.PlayerRank.setText("1");
-    window.GamesOK.click();
-    window.TourReturn.click();
-    window.Directory.clear();
-    window.MakeStats.click();
+    window.gamesPanel().PlayerRank.setText("1");
+    window.gamesPanel().GamesOK.click();
+    window.tourPanel().TourReturn.click();
+    window.mainPanel().Directory.clear();
+    window.mainPanel().MakeStats.click();
     TakeMessage();
-    EXPECT_EQ(window.focusWidget(), &window.Directory);
+    EXPECT_EQ(window.focusWidget(), &window.mainPanel().Directory);
 }
 
 TEST_F(DailyUseTest, ButtonsThatNeedASelectionWaitForOne) {
@@ -459,28 +462,35 @@ TEST_F(DailyUseTest, ButtonsThatNeedASelectionWaitForOne) {
     };
     const std::vector<bool> none{false, false, false};
     const std::vector<bool> all{true, true, true};
-    EXPECT_EQ(enabled({&window.TourDel, &window.TourModify, &window.TourGames}), none);
-    window.TourList.setCurrentRow(0);
-    EXPECT_EQ(enabled({&window.TourDel, &window.TourModify, &window.TourGames}), all);
-    window.TourGames.click();
-    EXPECT_EQ(enabled({&window.GameDel, &window.GameModify}), (std::vector<bool>{false, false}));
-    window.GamesList.setCurrentRow(0);
-    EXPECT_EQ(enabled({&window.GameDel, &window.GameModify}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(enabled({&window.tourPanel().TourDel, &window.tourPanel().TourModify,
+                       &window.tourPanel().TourGames}),
+              none);
+    window.tourPanel().TourList.setCurrentRow(0);
+    EXPECT_EQ(enabled({&window.tourPanel().TourDel, &window.tourPanel().TourModify,
+                       &window.tourPanel().TourGames}),
+              all);
+    window.tourPanel().TourGames.click();
+    EXPECT_EQ(enabled({&window.gamesPanel().GameDel, &window.gamesPanel().GameModify}),
+              (std::vector<bool>{false, false}));
+    window.gamesPanel().GamesList.setCurrentRow(0);
+    EXPECT_EQ(enabled({&window.gamesPanel().GameDel, &window.gamesPanel().GameModify}),
+              (std::vector<bool>{true, true}));
     dialogs.answers.push_back(MessageAnswer::yes);
-    window.GameDel.click();
+    window.gamesPanel().GameDel.click();
     TakeMessage();
-    EXPECT_EQ(enabled({&window.GameDel, &window.GameModify}), (std::vector<bool>{false, false}))
+    EXPECT_EQ(enabled({&window.gamesPanel().GameDel, &window.gamesPanel().GameModify}),
+              (std::vector<bool>{false, false}))
         << "the only game deleted";
 }
 
 TEST_F(DailyUseTest, DatesCanBeTyped) {
     TForm1& window = OpenJan();
-    window.TourName.setText("Wpisany");
-    window.TourDate.setFocus();
-    QTest::keyClicks(&window.TourDate, QString::fromUtf8("18 maja 2024"));
-    Enter(window.TourDate);
+    window.tourPanel().TourName.setText("Wpisany");
+    window.tourPanel().TourDate.setFocus();
+    QTest::keyClicks(&window.tourPanel().TourDate, QString::fromUtf8("18 maja 2024"));
+    Enter(window.tourPanel().TourDate);
     ExpectNoMessage();
-    const auto& tours = window.state().currentPlayer->tours;
+    const auto& tours = window.currentPlayer()->tours;
     EXPECT_EQ(ToWidgetDate(tours.back().date), QDate(2024, 5, 18));
     EXPECT_EQ(tours.back().name, "Wpisany");
 }
@@ -488,7 +498,7 @@ TEST_F(DailyUseTest, DatesCanBeTyped) {
 TEST_F(DailyUseTest, AfterGeneratingTheSiteCanBeOpened) {
     TForm1& window = OpenJan();
     dialogs.choices.push_back(1);
-    window.TourBack.click();
+    window.tourPanel().TourBack.click();
     ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);
     const ChoiceBox& box = dialogs.choiceBoxes.front();
     EXPECT_EQ(box.text, "Rachowniki dla gracza Jan Kowalski zostały utworzone w katalogu: jan.");
@@ -522,17 +532,19 @@ TEST_F(DailyUseTest, TheWindowFitsAndItsLabelsAreReadable) {
     const QSize room = window.screen()->availableGeometry().size();
     EXPECT_LE(window.width(), room.width());
     EXPECT_LE(window.height(), room.height());
-    EXPECT_TRUE(window.TourPanel.minimumSizeHint().width() <= window.minimumWidth() &&
-                window.GamesPanel.minimumSizeHint().height() <= window.minimumHeight());
-    for (QLabel* label : {&window.Label1, &window.Data, &window.Label8, &window.Label2,
-                          &window.Label4, &window.Runda, &window.Label10}) {
+    EXPECT_TRUE(window.tourPanel().minimumSizeHint().width() <= window.minimumWidth() &&
+                window.gamesPanel().minimumSizeHint().height() <= window.minimumHeight());
+    for (QLabel* label :
+         {&window.tourPanel().Label1, &window.tourPanel().Data, &window.tourPanel().Label8,
+          &window.gamesPanel().Label2, &window.gamesPanel().Label4, &window.gamesPanel().Runda,
+          &window.mainPanel().Label10}) {
         EXPECT_GE(Contrast(label->palette().color(QPalette::WindowText),
                            label->parentWidget()->palette().color(QPalette::Window)),
                   4.5)
             << label->objectName().toStdString();
     }
-    EXPECT_FALSE(window.GamesTour.wordWrap());
-    EXPECT_TRUE(window.PlayerScore.toolTip().contains("400:1"));
+    EXPECT_FALSE(window.gamesPanel().GamesTour.wordWrap());
+    EXPECT_TRUE(window.gamesPanel().PlayerScore.toolTip().contains("400:1"));
 }
 
 TEST(QtTranslation, ThePolishTranslationIsLoaded) {
@@ -561,57 +573,57 @@ protected:
 
 TEST_F(SeasonByKeyboardTest, EnterInTheNameBoxAsTheUserTypesIt) {
     TForm1& window = OpenActive();
-    window.PlayerCB.setFocus();
-    QTest::keyClicks(&window.PlayerCB, "Ola Pies");
-    window.Directory.setText("ola");
-    QTest::keyClick(&window.PlayerCB, Qt::Key_Return);
-    EXPECT_EQ(VisiblePanel(), &window.TourPanel);
-    EXPECT_EQ(window.state().currentPlayer->name, "Ola Pies");
+    window.mainPanel().PlayerCB.setFocus();
+    QTest::keyClicks(&window.mainPanel().PlayerCB, "Ola Pies");
+    window.mainPanel().Directory.setText("ola");
+    QTest::keyClick(&window.mainPanel().PlayerCB, Qt::Key_Return);
+    EXPECT_EQ(VisiblePanel(), &window.tourPanel());
+    EXPECT_EQ(window.currentPlayer()->name, "Ola Pies");
 }
 
 TEST_F(SeasonByKeyboardTest, TheCursorGoesWhereTheNextEntryIsTyped) {
     TForm1& window = OpenActive();
     OpenPlayer("Jan Kowalski", "jan");
-    window.TourName.setText("Liga");
-    window.TourAdd.click();
-    EXPECT_EQ(QApplication::focusWidget(), &window.TourName);
-    EXPECT_EQ(window.TourName.selectedText(), "Liga");
+    window.tourPanel().TourName.setText("Liga");
+    window.tourPanel().TourAdd.click();
+    EXPECT_EQ(QApplication::focusWidget(), &window.tourPanel().TourName);
+    EXPECT_EQ(window.tourPanel().TourName.selectedText(), "Liga");
     // The date box is one Tab stop: the next Tab reaches "Dodaj turniej".
-    window.TourDate.setFocus();
+    window.tourPanel().TourDate.setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), &window.TourAdd);
+    EXPECT_EQ(QApplication::focusWidget(), &window.tourPanel().TourAdd);
 
     // Same name and date: asked first, Nie adds nothing.
-    window.TourName.setText("Open");
-    window.TourDate.setDate(QDate(2024, 3, 5));
+    window.tourPanel().TourName.setText("Open");
+    window.tourPanel().TourDate.setDate(QDate(2024, 3, 5));
     dialogs.answers.push_back(MessageAnswer::no);
-    window.TourAdd.click();
+    window.tourPanel().TourAdd.click();
     const ShownMessage question = TakeMessage();
     EXPECT_EQ(question.defaultAnswer, MessageAnswer::no);
     EXPECT_TRUE(question.text.contains("„Open”")) << question.text.toStdString();
-    EXPECT_EQ(window.state().currentPlayer->tours.size(), 2u);
+    EXPECT_EQ(window.currentPlayer()->tours.size(), 2u);
 
-    window.TourList.setCurrentRow(0);
-    window.TourGames.click();
-    for (auto [box, text] : {std::pair{&window.Round, "1"},
-                             {&window.PlayerScore, "300"},
-                             {&window.OppScore, "200"},
-                             {&window.Opponent, "Ewa Iks"},
-                             {&window.Rank, "100"}})
+    window.tourPanel().TourList.setCurrentRow(0);
+    window.tourPanel().TourGames.click();
+    for (auto [box, text] : {std::pair{&window.gamesPanel().Round, "1"},
+                             {&window.gamesPanel().PlayerScore, "300"},
+                             {&window.gamesPanel().OppScore, "200"},
+                             {&window.gamesPanel().Opponent, "Ewa Iks"},
+                             {&window.gamesPanel().Rank, "100"}})
         box->setText(text);
-    window.GameAdd.click();
-    EXPECT_EQ(QApplication::focusWidget(), &window.Opponent);
+    window.gamesPanel().GameAdd.click();
+    EXPECT_EQ(QApplication::focusWidget(), &window.gamesPanel().Opponent);
 
     // Escape is OK: the rating is checked, then the tournaments come back.
-    window.PlayerRank.setText("x");
-    QTest::keyClick(&window.Round, Qt::Key_Escape);
+    window.gamesPanel().PlayerRank.setText("x");
+    QTest::keyClick(&window.gamesPanel().Round, Qt::Key_Escape);
     EXPECT_EQ(TakeMessage().text, "Podano nieprawidłową wartość rankingu gracza");
-    EXPECT_EQ(VisiblePanel(), &window.GamesPanel);
-    window.PlayerRank.setText("140");
-    QTest::keyClick(&window.Round, Qt::Key_Escape);
-    EXPECT_EQ(VisiblePanel(), &window.TourPanel);
-    EXPECT_EQ(window.state().currentPlayer->tours.front().rank, 140);
-    EXPECT_EQ(window.GamesOK.text(), "&OK");
+    EXPECT_EQ(VisiblePanel(), &window.gamesPanel());
+    window.gamesPanel().PlayerRank.setText("140");
+    QTest::keyClick(&window.gamesPanel().Round, Qt::Key_Escape);
+    EXPECT_EQ(VisiblePanel(), &window.tourPanel());
+    EXPECT_EQ(window.currentPlayer()->tours.front().rank, 140);
+    EXPECT_EQ(window.gamesPanel().GamesOK.text(), "&OK");
 }
 
 }  // namespace

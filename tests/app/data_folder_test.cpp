@@ -47,12 +47,12 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
     TForm1& window = *form;
     window.HoldLock(std::make_unique<DatabaseLock>(DatabasePath(PathText(start))));
-    window.TourName.setText(QStringLiteral("Turniej"));
-    window.TourAdd.click();
-    window.TourReturn.click();
+    window.tourPanel().TourName.setText(QStringLiteral("Turniej"));
+    window.tourPanel().TourAdd.click();
+    window.tourPanel().TourReturn.click();
 
     dialogs.choices = {2};  // "Anuluj"
-    window.DataFolder.click();
+    window.mainPanel().DataFolder.click();
     EXPECT_TRUE(TakeMessage().text.startsWith("Zmiany w bazie danych nie zostały zapisane."));
     EXPECT_TRUE(dialogs.folderDialogs.empty()) << "cancelled before the folder dialog";
     EXPECT_EQ(window.state().startDirectory, PathText(start));
@@ -60,12 +60,12 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     StoreClubPageChoice(PathText(other), true);
     dialogs.choices = {1};  // "Nie zapisuj"
     dialogs.folders = {QString::fromStdString(PathText(other))};
-    window.DataFolder.click();
+    window.mainPanel().DataFolder.click();
     TakeMessage();
-    EXPECT_TRUE(window.ClubPageBox.isChecked()) << "the other folder's own choice";
+    EXPECT_TRUE(window.mainPanel().ClubPageBox.isChecked()) << "the other folder's own choice";
     EXPECT_EQ(window.state().startDirectory, PathText(other));
-    ASSERT_EQ(window.PlayerCB.count(), 1);
-    EXPECT_EQ(window.PlayerCB.itemText(0), "Ewa Nowak");
+    ASSERT_EQ(window.mainPanel().PlayerCB.count(), 1);
+    EXPECT_EQ(window.mainPanel().PlayerCB.itemText(0), "Ewa Nowak");
     EXPECT_EQ(window.windowTitle(), "Rachowniki — " + Folder(other));
     EXPECT_EQ(RememberedStartDirectory(), other);
     EXPECT_FALSE(fs::exists(start / "stat.dat")) << "the dropped changes were not saved";
@@ -77,10 +77,10 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     const fs::path empty = start / "pusty";
     fs::create_directories(empty);
     dialogs.folders = {QString::fromStdString(PathText(empty))};
-    window.DataFolder.click();
+    window.mainPanel().DataFolder.click();
     ExpectNoMessage();
     EXPECT_EQ(window.state().startDirectory, PathText(empty));
-    EXPECT_EQ(window.PlayerCB.count(), 0);
+    EXPECT_EQ(window.mainPanel().PlayerCB.count(), 0);
     EXPECT_FALSE(fs::exists(empty / "stat.dat"));
     window.close();
     ExpectNoMessage();
@@ -90,7 +90,7 @@ TEST_F(DataFolderTest, AFolderThatCannotHoldTheRecordsLeavesTheWindowWhereItWas)
     WriteBytes(other, "plik");
     TForm1& window = Open();
     dialogs.folders = {QString::fromStdString(PathText(other))};
-    window.DataFolder.click();
+    window.mainPanel().DataFolder.click();
     const ShownMessage message = TakeMessage();
     EXPECT_EQ(message.caption, "Błąd");
     EXPECT_TRUE(message.text.startsWith("Nie można trzymać zapisów w folderze " + Folder(other)))
@@ -101,7 +101,7 @@ TEST_F(DataFolderTest, AFolderThatCannotHoldTheRecordsLeavesTheWindowWhereItWas)
 }
 
 TEST_F(DataFolderTest, OpenFolderShowsTheDataFolder) {
-    Open().OpenDataFolder.click();
+    Open().mainPanel().OpenDataFolder.click();
     EXPECT_EQ(dialogs.openedFolders, std::vector<QString>{Folder(start)});
 }
 
@@ -117,34 +117,34 @@ QString OneTournamentCopy(const fs::path& version, const RegionalDates& dates) {
 
 TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile) {
     TForm1& window = Open();
-    window.RestoreVersion.click();
+    window.mainPanel().RestoreVersion.click();
     EXPECT_TRUE(TakeMessage().text.startsWith("W folderze " + Folder(start / "kopie") +
                                               " nie ma jeszcze wcześniejszych wersji"));
 
     OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
-    window.TourName.setText(QStringLiteral("Pierwszy"));
-    window.TourAdd.click();
+    window.tourPanel().TourName.setText(QStringLiteral("Pierwszy"));
+    window.tourPanel().TourAdd.click();
     window.SaveClick();
     const std::string withOne = ReadBytes(start / "stat.dat");
     const QString withOneListed = OneTournamentCopy(start / "stat.dat", dates);
-    window.TourName.setText(QStringLiteral("Drugi"));
-    window.TourAdd.click();
+    window.tourPanel().TourName.setText(QStringLiteral("Drugi"));
+    window.tourPanel().TourAdd.click();
     window.SaveClick();  // keeps withOne as a copy
-    window.TourReturn.click();
-    window.TourName.setText(QString());
+    window.tourPanel().TourReturn.click();
+    window.tourPanel().TourName.setText(QString());
     dialogs.messages.clear();
 
     // A later change is not lost by the restore: it is saved, and so kept, first.
-    window.PlayerCB.setEditText(QStringLiteral("Ewa"));
-    window.Directory.setText(QStringLiteral("ewa"));
-    window.MakeStats.click();
-    window.TourName.setText(QStringLiteral("Ewy"));
-    window.TourAdd.click();
-    window.TourReturn.click();
+    window.mainPanel().PlayerCB.setEditText(QStringLiteral("Ewa"));
+    window.mainPanel().Directory.setText(QStringLiteral("ewa"));
+    window.mainPanel().MakeStats.click();
+    window.tourPanel().TourName.setText(QStringLiteral("Ewy"));
+    window.tourPanel().TourAdd.click();
+    window.tourPanel().TourReturn.click();
 
     dialogs.listChoices = {0};
     dialogs.answers = {MessageAnswer::yes};
-    window.RestoreVersion.click();
+    window.mainPanel().RestoreVersion.click();
     ASSERT_EQ(dialogs.lists.size(), 1u);
     EXPECT_EQ(dialogs.lists.back(), QStringList{withOneListed});
     ASSERT_GE(dialogs.messages.size(), 2u);
@@ -154,7 +154,7 @@ TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile)
     EXPECT_EQ(dialogs.messages.back().text, "Przywrócono wersję z " + withOneListed + ".");
 
     EXPECT_EQ(ReadBytes(start / "stat.dat"), withOne);
-    ASSERT_EQ(window.PlayerCB.count(), 1);
+    ASSERT_EQ(window.mainPanel().PlayerCB.count(), 1);
     EXPECT_EQ(window.state().players.front().tours.size(), 1u);
     // Each version on the way is among the copies: the saved change is one restore away.
     const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
@@ -179,13 +179,13 @@ TEST_F(DataFolderTest, RestoringTheOldestOfAFullKopieAfterUnsavedChangesRestores
     }
     WriteDatabase("Jan\njan\n1 0 Obecny\n5.03.2024\n0 ");
     TForm1& window = OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
-    window.TourName.setText(QStringLiteral("Niezapisany"));
-    window.TourAdd.click();
-    window.TourReturn.click();
+    window.tourPanel().TourName.setText(QStringLiteral("Niezapisany"));
+    window.tourPanel().TourAdd.click();
+    window.tourPanel().TourReturn.click();
 
     dialogs.listChoices = {19};
     dialogs.answers = {MessageAnswer::yes};
-    window.RestoreVersion.click();
+    window.mainPanel().RestoreVersion.click();
     ASSERT_EQ(dialogs.lists.back().size(), 20);
     EXPECT_TRUE(dialogs.lists.back().back().startsWith("1.01.2020 10:00:01"))
         << dialogs.lists.back().back().toStdString();
@@ -218,7 +218,7 @@ TEST_F(DataFolderTest, RestoringTheVersionStatDatHoldsChangesNothingAndSaysSo) {
     TForm1& window = Open();
     dialogs.listChoices = {0};
     dialogs.answers = {MessageAnswer::yes};
-    window.RestoreVersion.click();
+    window.mainPanel().RestoreVersion.click();
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_FALSE(dialogs.messages.front().text.contains("Niezapisane")) << "nothing is unsaved";
     EXPECT_EQ(dialogs.messages.back().text,

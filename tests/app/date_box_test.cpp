@@ -101,22 +101,29 @@ TEST_F(TourDateInWindowTest, TheAccessKeyOfDodajTurniejTakesOrRefusesTheTypedDat
     form->activateWindow();
     QApplication::setActiveWindow(form.get());
     TForm1& window = OpenPlayer("Jan Kowalski", "jan");
-    window.TourName.setText("Wpisany");
-    window.TourDate.setFocus();
-    QTest::keyClicks(&window.TourDate, "18.05.2024");
+    window.tourPanel().TourName.setText("Wpisany");
+    window.tourPanel().TourDate.setFocus();
+    QTest::keyClicks(&window.tourPanel().TourDate, "18.05.2024");
     // The access key clicks the button a moment later, as a mouse would.
-    QTest::keyClick(&window.TourDate, Qt::Key_D, Qt::AltModifier);
-    const auto& tours = window.state().currentPlayer->tours;
+    QTest::keyClick(&window.tourPanel().TourDate, Qt::Key_D, Qt::AltModifier);
+    const auto& tours = window.currentPlayer()->tours;
     QTRY_COMPARE(tours.size(), 1u);
     ExpectNoMessage();
     EXPECT_EQ(ToWidgetDate(tours.back().date), QDate(2024, 5, 18));
 
-    QTest::keyClicks(&window.TourDate, "30.02.2024");
-    QTest::keyClick(&window.TourDate, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClicks(&window.tourPanel().TourDate, "30.02.2024");
+    QTest::keyClick(&window.tourPanel().TourDate, Qt::Key_D, Qt::AltModifier);
     QTRY_COMPARE(dialogs.messages.size(), 1u);
     EXPECT_TRUE(TakeMessage().text.contains(QStringLiteral("„30.02.2024”")));
     EXPECT_EQ(tours.size(), 1u);
-    EXPECT_EQ(window.TourDate.date(), QDate(2024, 5, 18)) << "the date kept";
+    EXPECT_EQ(window.tourPanel().TourDate.date(), QDate(2024, 5, 18)) << "the date kept";
+    EXPECT_EQ(window.tourPanel().TourDate.text(), "30.02.2024") << "and the text typed";
+
+    // A date chosen with the arrow keys replaces the text that was no date, and its mark.
+    QTest::keyClick(&window.tourPanel().TourDate, Qt::Key_Up);
+    EXPECT_TRUE(window.tourPanel().TourDate.UnreadText().isEmpty());
+    EXPECT_NE(window.tourPanel().TourDate.text(), "30.02.2024");
+    EXPECT_NE(window.tourPanel().TourDate.toolTip(), UnreadDateText("30.02.2024"));
 }
 
 }  // namespace

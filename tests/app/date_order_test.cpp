@@ -61,7 +61,7 @@ TEST_F(DateOrderTest, AnotherFolderWhoseDatesReadBothWaysIsOpenedOnlyWithAnOrder
 
     dialogs.folders = {QString::fromStdString(PathText(other))};
     dialogs.choices = {2};  // "Anuluj"
-    window.DataFolder.click();
+    window.mainPanel().DataFolder.click();
     TakeMessage();
     EXPECT_EQ(dialogs.choiceBoxes.back().buttons.back(), "Anuluj");
     EXPECT_EQ(window.state().startDirectory, PathText(start)) << "the window stays where it was";
@@ -69,7 +69,7 @@ TEST_F(DateOrderTest, AnotherFolderWhoseDatesReadBothWaysIsOpenedOnlyWithAnOrder
 
     dialogs.folders = {QString::fromStdString(PathText(other))};
     dialogs.choices = {0};
-    window.DataFolder.click();
+    window.mainPanel().DataFolder.click();
     TakeMessage();
     ASSERT_EQ(window.state().startDirectory, PathText(other));
     EXPECT_EQ(window.state().players.front().tours.front().date, Day(2024, 3, 5));

@@ -19,17 +19,17 @@ protected:
     }
 
     void Choose(int index) {
-        form->PlayerCB.setCurrentIndex(index);
-        emit form->PlayerCB.activated(index);
+        form->mainPanel().PlayerCB.setCurrentIndex(index);
+        emit form->mainPanel().PlayerCB.activated(index);
     }
 
     // Chooses the player of the list, sets the box, goes to the tournaments and generates.
     void Generate(int index, std::optional<bool> box) {
         Choose(index);
-        if (box) form->ExtrasBox.setChecked(*box);
-        form->MakeStats.click();
-        ASSERT_EQ(VisiblePanel(), &form->TourPanel);
-        form->TourBack.click();
+        if (box) form->mainPanel().ExtrasBox.setChecked(*box);
+        form->mainPanel().MakeStats.click();
+        ASSERT_EQ(VisiblePanel(), &form->tourPanel());
+        form->tourPanel().TourBack.click();
         EXPECT_EQ(TakeMessage().caption, "Informacja");
     }
 
@@ -44,10 +44,10 @@ protected:
 
 TEST_F(ExtrasBoxTest, OffAtFirstAndTheSiteIsTheClassicOne) {
     Open();
-    EXPECT_EQ(QString(form->ExtrasBox.text()).remove(u'&'), "Wykresy i bilanse");
-    EXPECT_EQ(form->ExtrasBox.parentWidget(), &form->MainPanel);
+    EXPECT_EQ(QString(form->mainPanel().ExtrasBox.text()).remove(u'&'), "Wykresy i bilanse");
+    EXPECT_EQ(form->mainPanel().ExtrasBox.parentWidget(), &form->mainPanel());
     Choose(0);
-    EXPECT_FALSE(form->ExtrasBox.isChecked());
+    EXPECT_FALSE(form->mainPanel().ExtrasBox.isChecked());
     Generate(0, std::nullopt);
     EXPECT_FALSE(HasSection("wyniki"));
     EXPECT_EQ(Menu("wyniki").find("Wykresy i bilanse"), std::string::npos);
@@ -62,7 +62,7 @@ TEST_F(ExtrasBoxTest, RememberedPerPlayerAcrossStartsAndUsedByTheGeneration) {
               std::string::npos);
     // The other player keeps the box off.
     Choose(1);
-    EXPECT_FALSE(form->ExtrasBox.isChecked());
+    EXPECT_FALSE(form->mainPanel().ExtrasBox.isChecked());
     Generate(1, std::nullopt);
     EXPECT_FALSE(HasSection("ola"));
 
@@ -70,48 +70,48 @@ TEST_F(ExtrasBoxTest, RememberedPerPlayerAcrossStartsAndUsedByTheGeneration) {
     form.reset();
     Open();
     Choose(1);
-    EXPECT_FALSE(form->ExtrasBox.isChecked());
+    EXPECT_FALSE(form->mainPanel().ExtrasBox.isChecked());
     Choose(0);
-    EXPECT_TRUE(form->ExtrasBox.isChecked());
+    EXPECT_TRUE(form->mainPanel().ExtrasBox.isChecked());
 
     // Switched off again, it stays off.
     Generate(0, false);
     form.reset();
     Open();
     Choose(0);
-    EXPECT_FALSE(form->ExtrasBox.isChecked());
+    EXPECT_FALSE(form->mainPanel().ExtrasBox.isChecked());
 }
 
 TEST_F(ExtrasBoxTest, TheSameNameWithAnotherDirectoryIsAnotherPlayer) {
     Open();
     Generate(0, true);
-    form->PlayerCB.setEditText(QStringLiteral("Jan Żak"));
-    form->Directory.setText(QStringLiteral("inne"));
-    form->ExtrasBox.setChecked(false);
-    form->MakeStats.click();
-    form->TourBack.click();
+    form->mainPanel().PlayerCB.setEditText(QStringLiteral("Jan Żak"));
+    form->mainPanel().Directory.setText(QStringLiteral("inne"));
+    form->mainPanel().ExtrasBox.setChecked(false);
+    form->mainPanel().MakeStats.click();
+    form->tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
     EXPECT_FALSE(HasSection("inne"));
     Choose(0);
-    EXPECT_TRUE(form->ExtrasBox.isChecked());
+    EXPECT_TRUE(form->mainPanel().ExtrasBox.isChecked());
 }
 
 TEST_F(ExtrasBoxTest, FollowsARenamedPlayerAndGoesWithADeletedOne) {
     Open();
     Generate(0, true);
     Choose(0);
-    form->PlayerCB.setEditText(QStringLiteral("Jan Nowak"));
-    form->Directory.setText(QStringLiteral("nowe"));
-    form->PlayerModify.click();
+    form->mainPanel().PlayerCB.setEditText(QStringLiteral("Jan Nowak"));
+    form->mainPanel().Directory.setText(QStringLiteral("nowe"));
+    form->mainPanel().PlayerModify.click();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
     EXPECT_FALSE(ExtrasChosen(Cp("Jan Żak"), "wyniki"));
     EXPECT_TRUE(ExtrasChosen("Jan Nowak", "nowe"));
     Choose(1);
     Choose(0);
-    EXPECT_TRUE(form->ExtrasBox.isChecked());
+    EXPECT_TRUE(form->mainPanel().ExtrasBox.isChecked());
 
     dialogs.answers.push_back(MessageAnswer::yes);
-    form->PlayerDel.click();
+    form->mainPanel().PlayerDel.click();
     EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
     EXPECT_FALSE(ExtrasChosen("Jan Nowak", "nowe"));
 }

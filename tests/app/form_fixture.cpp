@@ -138,10 +138,10 @@ TForm1& FormTest::Open() {
 
 TForm1& FormTest::OpenPlayer(const QString& name, const QString& directory) {
     if (!form) Open();
-    form->PlayerCB.setEditText(name);
-    form->Directory.setText(directory);
-    form->MakeStats.click();
-    EXPECT_EQ(VisiblePanel(), &form->TourPanel);
+    form->mainPanel().PlayerCB.setEditText(name);
+    form->mainPanel().Directory.setText(directory);
+    form->mainPanel().MakeStats.click();
+    EXPECT_EQ(VisiblePanel(), &form->tourPanel());
     return *form;
 }
 
@@ -162,7 +162,7 @@ void FormTest::ExpectNoMessage() {
 
 const QFrame* FormTest::VisiblePanel() const {
     const QFrame* visible = nullptr;
-    for (const QFrame* panel : {&form->MainPanel, &form->TourPanel, &form->GamesPanel}) {
+    for (const QFrame* panel : form->panels()) {
         if (panel->isVisible()) {
             EXPECT_EQ(visible, nullptr) << "two panels visible";
             visible = panel;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/panel_look.h"
 #include "app/start_up.h"
 #include "app/tform1.h"
 #include "platform/path_text.h"

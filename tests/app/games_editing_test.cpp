@@ -15,30 +15,31 @@ protected:
             "400 1 Dan\n4 130 0 0 0 Puchar\n20.03.2024\n132 ");
         Open();
         OpenPlayer("Jan", "jan");
-        form->TourList.setCurrentRow(tournament);
-        form->TourGames.click();
-        EXPECT_EQ(VisiblePanel(), &form->GamesPanel);
+        form->tourPanel().TourList.setCurrentRow(tournament);
+        form->tourPanel().TourGames.click();
+        EXPECT_EQ(VisiblePanel(), &form->gamesPanel());
         return *form;
     }
 
     std::string Opponents() {
         std::string names;
-        for (const Game_& game : form->state().currentTour->games) names += game.opponent + ",";
+        for (const Game_& game : form->currentTour()->games) names += game.opponent + ",";
         return names;
     }
 
     void Type(const char* round, const char* score, const char* oppScore, const QString& opponent,
               const char* rank) {
-        form->Round.setText(round);
-        form->PlayerScore.setText(score);
-        form->OppScore.setText(oppScore);
-        form->Opponent.setText(opponent);
-        form->Rank.setText(rank);
+        form->gamesPanel().Round.setText(round);
+        form->gamesPanel().PlayerScore.setText(score);
+        form->gamesPanel().OppScore.setText(oppScore);
+        form->gamesPanel().Opponent.setText(opponent);
+        form->gamesPanel().Rank.setText(rank);
     }
 
     std::vector<QString> Boxes() {
-        return {form->Round.text(), form->PlayerScore.text(), form->OppScore.text(),
-                form->Opponent.text(), form->Rank.text()};
+        return {form->gamesPanel().Round.text(), form->gamesPanel().PlayerScore.text(),
+                form->gamesPanel().OppScore.text(), form->gamesPanel().Opponent.text(),
+                form->gamesPanel().Rank.text()};
     }
 };
 
@@ -46,26 +47,26 @@ const std::vector<QString> kEmptyBoxes(5);
 
 TEST_F(GamesEditingTest, OpeningATournamentFillsThePanel) {
     TForm1& window = OpenGames();
-    EXPECT_EQ(window.state().currentTour, &window.state().currentPlayer->tours.front());
-    EXPECT_EQ(window.GamesTour.text(), "Open - 5 marca 2024");
-    EXPECT_EQ(window.GamesPlayer.text(), "Jan");
-    EXPECT_EQ(window.PlayerRank.text(), "") << "rating 0 shows as an empty box";
+    EXPECT_EQ(window.currentTour(), &window.currentPlayer()->tours.front());
+    EXPECT_EQ(window.gamesPanel().GamesTour.text(), "Open - 5 marca 2024");
+    EXPECT_EQ(window.gamesPanel().GamesPlayer.text(), "Jan");
+    EXPECT_EQ(window.gamesPanel().PlayerRank.text(), "") << "rating 0 shows as an empty box";
     EXPECT_EQ(
-        Lines(window.GamesList),
+        Lines(window.gamesPanel().GamesList),
         (std::vector<QString>{
             " 1 Ala                    100 300:200", " 2 Bea                    110 250:260",
             " 2 Cyd                    120 400:1  ", " 4 Dan                    130   0:0  "}));
-    EXPECT_EQ(SelectedRow(window.GamesList), -1);
+    EXPECT_EQ(SelectedRow(window.gamesPanel().GamesList), -1);
     EXPECT_EQ(Boxes(), kEmptyBoxes);
 
-    window.GamesList.setCurrentRow(2);
+    window.gamesPanel().GamesList.setCurrentRow(2);
     EXPECT_EQ(Boxes(), (std::vector<QString>{"2", "400", "1", "Cyd", "120"}));
-    window.PlayerRank.setText("0");
-    window.GamesOK.click();
-    window.TourList.setCurrentRow(1);
-    window.TourGames.click();
-    EXPECT_EQ(window.PlayerRank.text(), "132");
-    EXPECT_EQ(window.GamesList.count(), 0);
+    window.gamesPanel().PlayerRank.setText("0");
+    window.gamesPanel().GamesOK.click();
+    window.tourPanel().TourList.setCurrentRow(1);
+    window.tourPanel().TourGames.click();
+    EXPECT_EQ(window.gamesPanel().PlayerRank.text(), "132");
+    EXPECT_EQ(window.gamesPanel().GamesList.count(), 0);
     EXPECT_EQ(Boxes(), kEmptyBoxes) << "every opening starts with empty boxes";
 }
 
@@ -78,25 +79,25 @@ TEST_F(GamesEditingTest, TheRatingMustBeAnIntegerOfZeroOrMoreToLeave) {
           {"12.5", invalid},
           {"-5", invalid},
           {" 7", invalid}}) {
-        window.PlayerRank.setText(text);
-        window.GamesOK.click();
+        window.gamesPanel().PlayerRank.setText(text);
+        window.gamesPanel().GamesOK.click();
         const ShownMessage message = TakeMessage();
         EXPECT_EQ(message.text, expected) << text;
         EXPECT_EQ(message.caption, "Błąd");
-        EXPECT_EQ(VisiblePanel(), &window.GamesPanel);
-        EXPECT_EQ(window.state().currentTour->rank, 0);
+        EXPECT_EQ(VisiblePanel(), &window.gamesPanel());
+        EXPECT_EQ(window.currentTour()->rank, 0);
     }
-    window.PlayerRank.setText("0");
-    window.GamesOK.click();
+    window.gamesPanel().PlayerRank.setText("0");
+    window.gamesPanel().GamesOK.click();
     ExpectNoMessage();
-    EXPECT_EQ(VisiblePanel(), &window.TourPanel);
-    EXPECT_EQ(window.state().currentPlayer->tours.front().rank, 0);
-    EXPECT_EQ(SelectedRow(window.TourList), 0) << "TourPanel as it was left";
+    EXPECT_EQ(VisiblePanel(), &window.tourPanel());
+    EXPECT_EQ(window.currentPlayer()->tours.front().rank, 0);
+    EXPECT_EQ(SelectedRow(window.tourPanel().TourList), 0) << "TourPanel as it was left";
 
-    window.TourGames.click();
-    window.PlayerRank.setText("145");
-    window.GamesOK.click();
-    EXPECT_EQ(window.state().currentPlayer->tours.front().rank, 145);
+    window.tourPanel().TourGames.click();
+    window.gamesPanel().PlayerRank.setText("145");
+    window.gamesPanel().GamesOK.click();
+    EXPECT_EQ(window.currentPlayer()->tours.front().rank, 145);
 }
 
 TEST_F(GamesEditingTest, AddPlacesByRoundAndSelectsTheNewLine) {
@@ -114,10 +115,10 @@ TEST_F(GamesEditingTest, AddPlacesByRoundAndSelectsTheNewLine) {
         form.reset();
         TForm1& window = OpenGames();
         Type(c.round, "400", "1", "  X ", "1");
-        window.GameAdd.click();
+        window.gamesPanel().GameAdd.click();
         ExpectNoMessage();
         EXPECT_EQ(Opponents(), c.order);
-        EXPECT_EQ(SelectedRow(window.GamesList), c.selected);
+        EXPECT_EQ(SelectedRow(window.gamesPanel().GamesList), c.selected);
         EXPECT_EQ(Boxes(), (std::vector<QString>{c.round, "400", "1", "  X ", "1"}));
     }
 }
@@ -125,13 +126,14 @@ TEST_F(GamesEditingTest, AddPlacesByRoundAndSelectsTheNewLine) {
 TEST_F(GamesEditingTest, AnOpponentOfBlanksIsStoredEmpty) {
     TForm1& window = OpenGames(1);
     Type("1", "0", "0", "   ", "1");
-    window.GameAdd.click();
+    window.gamesPanel().GameAdd.click();
     ExpectNoMessage();
-    ASSERT_EQ(window.state().currentTour->games.size(), 1u);
+    ASSERT_EQ(window.currentTour()->games.size(), 1u);
     EXPECT_EQ(
-        window.state().currentTour->games.front(),
+        window.currentTour()->games.front(),
         (Game_{.opponent = "", .round = 1, .opponentRank = 1, .score = 0, .opponentScore = 0}));
-    EXPECT_EQ(window.GamesList.item(0)->text(), " 1 " + QString(22, ' ') + "   1   0:0  ");
+    EXPECT_EQ(window.gamesPanel().GamesList.item(0)->text(),
+              " 1 " + QString(22, ' ') + "   1   0:0  ");
 }
 
 TEST_F(GamesEditingTest, AddAndModifyRefuseMissingAndInvalidValues) {
@@ -164,12 +166,13 @@ TEST_F(GamesEditingTest, AddAndModifyRefuseMissingAndInvalidValues) {
         {"1", "1", "1", QStringLiteral("Ли"), "1", QString()},
     };
     TForm1& window = OpenGames();
-    window.GamesList.setCurrentRow(1);
-    const Game_* selected = &*std::next(window.state().currentTour->games.begin(), 1);
-    const Games before = window.state().currentTour->games;
-    const std::vector<QString> lines = Lines(window.GamesList);
+    window.gamesPanel().GamesList.setCurrentRow(1);
+    const Game_* selected = &*std::next(window.currentTour()->games.begin(), 1);
+    const Games before = window.currentTour()->games;
+    const std::vector<QString> lines = Lines(window.gamesPanel().GamesList);
     for (const Case& c : cases) {
-        for (QPushButton* button : {&window.GameAdd, &window.GameModify}) {
+        for (QPushButton* button :
+             {&window.gamesPanel().GameAdd, &window.gamesPanel().GameModify}) {
             SCOPED_TRACE(button->text().toStdString() + " " + c.round + "|" + c.score + "|" +
                          c.oppScore + "|" + c.opponent.toStdString() + "|" + c.rank);
             Type(c.round, c.score, c.oppScore, c.opponent, c.rank);
@@ -179,10 +182,10 @@ TEST_F(GamesEditingTest, AddAndModifyRefuseMissingAndInvalidValues) {
             if (!c.message.isEmpty()) {
                 EXPECT_EQ(message.text, c.message);
             }
-            EXPECT_EQ(window.state().currentTour->games, before);
-            EXPECT_EQ(&*std::next(window.state().currentTour->games.begin(), 1), selected);
-            EXPECT_EQ(Lines(window.GamesList), lines);
-            EXPECT_EQ(SelectedRow(window.GamesList), 1);
+            EXPECT_EQ(window.currentTour()->games, before);
+            EXPECT_EQ(&*std::next(window.currentTour()->games.begin(), 1), selected);
+            EXPECT_EQ(Lines(window.gamesPanel().GamesList), lines);
+            EXPECT_EQ(SelectedRow(window.gamesPanel().GamesList), 1);
         }
     }
 }
@@ -203,31 +206,31 @@ TEST_F(GamesEditingTest, ModifyMovesByRoundAndTheSelectionFollows) {
         SCOPED_TRACE(c.order);
         form.reset();
         TForm1& window = OpenGames();
-        window.GamesList.setCurrentRow(c.row);
-        const Game_* record = &*std::next(window.state().currentTour->games.begin(), c.row);
+        window.gamesPanel().GamesList.setCurrentRow(c.row);
+        const Game_* record = &*std::next(window.currentTour()->games.begin(), c.row);
         Type(c.round, "350", "300", "X", "140");
-        window.GameModify.click();
+        window.gamesPanel().GameModify.click();
         ExpectNoMessage();
         EXPECT_EQ(Opponents(), c.order);
-        EXPECT_EQ(SelectedRow(window.GamesList), c.selected);
-        const Game_& changed = *std::next(window.state().currentTour->games.begin(), c.selected);
+        EXPECT_EQ(SelectedRow(window.gamesPanel().GamesList), c.selected);
+        const Game_& changed = *std::next(window.currentTour()->games.begin(), c.selected);
         EXPECT_EQ(&changed, record);
         EXPECT_EQ(changed, (Game_{.opponent = "X",
                                   .round = std::stoi(c.round),
                                   .opponentRank = 140,
                                   .score = 350,
                                   .opponentScore = 300}));
-        EXPECT_EQ(window.GamesList.count(), 4);
+        EXPECT_EQ(window.gamesPanel().GamesList.count(), 4);
     }
 }
 
 TEST_F(GamesEditingTest, ModifyWithoutASelectionOnlyEmptiesTheBoxes) {
     TForm1& window = OpenGames();
     Type("1", "1", "1", "X", "1");
-    EXPECT_FALSE(window.GameModify.isEnabled());
-    window.GameModify.click();
+    EXPECT_FALSE(window.gamesPanel().GameModify.isEnabled());
+    window.gamesPanel().GameModify.click();
     EXPECT_EQ(Boxes(), (std::vector<QString>{"1", "1", "1", "X", "1"})) << "not pressable";
-    window.GameModifyClick();
+    window.gamesPanel().GameModifyClick();
     ExpectNoMessage();
     EXPECT_EQ(Boxes(), kEmptyBoxes);
     EXPECT_EQ(Opponents(), "Ala,Bea,Cyd,Dan,");
@@ -247,29 +250,29 @@ TEST_F(GamesEditingTest, DeleteAsksAndSelectsTheLineBefore) {
         SCOPED_TRACE(c.row);
         form.reset();
         TForm1& window = OpenGames();
-        window.GamesList.setCurrentRow(c.row);
+        window.gamesPanel().GamesList.setCurrentRow(c.row);
         dialogs.answers.push_back(MessageAnswer::yes);
-        window.GameDel.click();
+        window.gamesPanel().GameDel.click();
         const ShownMessage question = TakeMessage();
         EXPECT_EQ(question.text, "Czy na pewno usunąć grę?");
         EXPECT_EQ(question.caption, "Potwierdzenie");
         EXPECT_EQ(question.buttons, MessageButtons::yesNo);
         EXPECT_EQ(Opponents(), c.order);
-        EXPECT_EQ(SelectedRow(window.GamesList), c.selected);
+        EXPECT_EQ(SelectedRow(window.gamesPanel().GamesList), c.selected);
         EXPECT_EQ(Boxes(), c.boxes);
     }
 }
 
 TEST_F(GamesEditingTest, DeleteAnsweredNoOrWithoutASelectionChangesNothing) {
     TForm1& window = OpenGames();
-    window.GameDel.click();
+    window.gamesPanel().GameDel.click();
     ExpectNoMessage();
-    window.GamesList.setCurrentRow(1);
+    window.gamesPanel().GamesList.setCurrentRow(1);
     dialogs.answers.push_back(MessageAnswer::no);
-    window.GameDel.click();
+    window.gamesPanel().GameDel.click();
     EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
     EXPECT_EQ(Opponents(), "Ala,Bea,Cyd,Dan,");
-    EXPECT_EQ(SelectedRow(window.GamesList), 1);
+    EXPECT_EQ(SelectedRow(window.gamesPanel().GamesList), 1);
     EXPECT_EQ(Boxes(), (std::vector<QString>{"2", "250", "260", "Bea", "110"}));
 }
 

@@ -16,22 +16,22 @@ protected:
     // Jan with a tournament more than stat.dat holds.
     TForm1& OpenJanWithAChange() {
         TForm1& window = OpenJan();
-        window.TourName.setText("Puchar");
-        window.TourAdd.click();
+        window.tourPanel().TourName.setText("Puchar");
+        window.tourPanel().TourAdd.click();
         return window;
     }
 
     // saved: stat.dat was written before the site failed.
     void ExpectGenerationRefused(const char* reasonPart, bool saved = true) {
         TForm1& window = *form;
-        window.TourBack.click();
+        window.tourPanel().TourBack.click();
         const ShownMessage message = TakeMessage();
         EXPECT_EQ(message.caption, "Błąd");
         EXPECT_EQ(message.buttons, MessageButtons::ok);
         EXPECT_TRUE(message.text.contains(QString::fromUtf8(reasonPart)))
             << message.text.toStdString();
-        EXPECT_FALSE(window.state().siteGenerated);
-        EXPECT_EQ(VisiblePanel(), &window.TourPanel);
+        EXPECT_FALSE(window.siteGenerated());
+        EXPECT_EQ(VisiblePanel(), &window.tourPanel());
         if (!saved) {
             EXPECT_FALSE(window.close()) << "Anuluj, the default";
             EXPECT_EQ(TakeMessage().text, "Zmiany nie zostały zapisane.");
@@ -52,16 +52,16 @@ protected:
 
 TEST_F(GenerationTest, WritesTheDatabaseAndTheSiteAndSaysWhere) {
     TForm1& window = OpenJan();
-    window.TourName.setText("Puchar");
-    window.TourDate.setDate(QDate(2024, 3, 20));
-    window.TourAdd.click();
-    window.TourBack.click();
+    window.tourPanel().TourName.setText("Puchar");
+    window.tourPanel().TourDate.setDate(QDate(2024, 3, 20));
+    window.tourPanel().TourAdd.click();
+    window.tourPanel().TourBack.click();
     const ShownMessage message = TakeMessage();
     EXPECT_EQ(message.text, "Rachowniki dla gracza Jan Żak zostały utworzone w katalogu: wyniki.");
     EXPECT_EQ(message.caption, "Informacja");
     EXPECT_EQ(message.buttons, MessageButtons::ok);
-    EXPECT_TRUE(window.state().siteGenerated);
-    EXPECT_EQ(VisiblePanel(), &window.MainPanel);
+    EXPECT_TRUE(window.siteGenerated());
+    EXPECT_EQ(VisiblePanel(), &window.mainPanel());
 
     EXPECT_EQ(ReadBytes(start / "stat.dat"),
               Cp("Jan Żak\r\nwyniki\r\n2 1 Open\r\n5.03.2024\r\n132 Ewa Iks\r\n1 100 350 290 0 "
@@ -74,10 +74,10 @@ TEST_F(GenerationTest, WritesTheDatabaseAndTheSiteAndSaysWhere) {
 
 TEST_F(GenerationTest, APlayerWithoutTournamentsGetsASiteButNoPlaceInTheDatabase) {
     OpenJan();
-    form->TourBack.click();
+    form->tourPanel().TourBack.click();
     TakeMessage();
     OpenPlayer("Ola", "ola");
-    form->TourBack.click();
+    form->tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().text, "Rachowniki dla gracza Ola zostały utworzone w katalogu: ola.");
     EXPECT_TRUE(std::filesystem::is_regular_file(start / "ola" / "index.html"));
     EXPECT_EQ(ReadBytes(start / "stat.dat").find("Ola"), std::string::npos);
@@ -93,7 +93,7 @@ TEST_F(GenerationTest, ABlockedSiteRootWithNothingChangedLeavesNothingToAskAtClo
     // The records are those of stat.dat, as loaded: no site of them was lost.
     OpenJan();
     WriteBytes(start / "wyniki", "a file where the site should go");
-    form->TourBack.click();
+    form->tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().caption, "Błąd");
     EXPECT_TRUE(form->close());
     ExpectNoMessage();

@@ -16,26 +16,27 @@ TEST_F(HelpTest, F1OpensTheGuideFromEveryPanelAndTheButtonsShowOnlyWithTheFirst)
     TForm1& window = Open();
     window.activateWindow();
     QApplication::setActiveWindow(&window);  // shortcuts reach the active window only
-    ASSERT_TRUE(window.HelpRow);
-    EXPECT_TRUE(window.HelpRow->isVisible());
-    window.HelpRow->Help.click();
+    ASSERT_TRUE(window.mainPanel().HelpRow);
+    EXPECT_TRUE(window.mainPanel().HelpRow->isVisible());
+    window.mainPanel().HelpRow->Help.click();
     ASSERT_EQ(dialogs.browsed.size(), 1u);
     EXPECT_TRUE(dialogs.browsed.back().endsWith(QStringLiteral("podrecznik.html")))
         << dialogs.browsed.back().toStdString();
     EXPECT_TRUE(QFileInfo(dialogs.browsed.back()).isFile());
 
     OpenPlayer("Jan Kowalski", "jan");
-    EXPECT_FALSE(window.HelpRow->isVisible()) << "the tournament panel covers the window";
+    EXPECT_FALSE(window.mainPanel().HelpRow->isVisible())
+        << "the tournament panel covers the window";
     QTest::keyClick(&window, Qt::Key_F1);
     EXPECT_EQ(dialogs.browsed.size(), 2u);
     ExpectNoMessage();
-    window.TourReturn.click();
-    EXPECT_TRUE(window.HelpRow->isVisible());
+    window.tourPanel().TourReturn.click();
+    EXPECT_TRUE(window.mainPanel().HelpRow->isVisible());
 }
 
 TEST_F(HelpTest, AboutNamesTheVersionTheDataFolderAndTheLicences) {
     TForm1& window = Open();
-    window.HelpRow->About.click();
+    window.mainPanel().HelpRow->About.click();
     const ShownMessage shown = TakeMessage();
     EXPECT_EQ(shown.caption, "O programie");
     EXPECT_EQ(shown.buttons, MessageButtons::ok);

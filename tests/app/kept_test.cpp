@@ -22,18 +22,18 @@ protected:
             "Jan Żak\njan\n0 ");
     }
     void Choose(int index) {
-        form->PlayerCB.setCurrentIndex(index);
-        emit form->PlayerCB.activated(index);
+        form->mainPanel().PlayerCB.setCurrentIndex(index);
+        emit form->mainPanel().PlayerCB.activated(index);
     }
     TForm1& OpenGamesOfAla() {
         Open();
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
         Choose(0);
-        form->MakeStats.click();
-        form->TourList.setCurrentRow(0);
-        form->TourGames.click();
-        EXPECT_EQ(VisiblePanel(), &form->GamesPanel);
+        form->mainPanel().MakeStats.click();
+        form->tourPanel().TourList.setCurrentRow(0);
+        form->tourPanel().TourGames.click();
+        EXPECT_EQ(VisiblePanel(), &form->gamesPanel());
         return *form;
     }
     State Reread() const { return LoadStartState(PathText(start), dates); }
@@ -42,15 +42,15 @@ protected:
 TEST_F(KeptTest, CtrlSOnTheGamePanelKeepsTheTypedRating) {
     TForm1& window = OpenGamesOfAla();
     // A box differing from what is stored is a change; a refused value stops the save.
-    window.PlayerRank.setText("12x");
+    window.gamesPanel().PlayerRank.setText("12x");
     EXPECT_FALSE(window.close());
     EXPECT_EQ(TakeMessage().caption, "Koniec");
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(TakeMessage().text, "Podano nieprawidłową wartość rankingu gracza");
-    EXPECT_EQ(QApplication::focusWidget(), &window.PlayerRank);
+    EXPECT_EQ(QApplication::focusWidget(), &window.gamesPanel().PlayerRank);
     EXPECT_EQ(Reread().players.front().tours.front().rank, 132);
 
-    window.PlayerRank.setText("155");
+    window.gamesPanel().PlayerRank.setText("155");
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     ExpectNoMessage();
     EXPECT_EQ(Reread().players.front().tours.front().rank, 155);
@@ -62,7 +62,7 @@ TEST_F(KeptTest, CtrlSOnTheGamePanelKeepsTheTypedRating) {
 
 TEST_F(KeptTest, ZapiszIZakonczSavesThenCloses) {
     TForm1& window = OpenGamesOfAla();
-    window.PlayerRank.setText("155");
+    window.gamesPanel().PlayerRank.setText("155");
     dialogs.choices.push_back(0);
     EXPECT_TRUE(window.close());
     EXPECT_EQ(TakeMessage().text, "Zmiany nie zostały zapisane.");
@@ -72,45 +72,45 @@ TEST_F(KeptTest, ZapiszIZakonczSavesThenCloses) {
 TEST_F(KeptTest, MainPanelShowsThePlayerJustEdited) {
     Open();
     Choose(0);
-    form->PlayerCB.setEditText("Ola Pies");
-    form->Directory.setText("ola");
-    form->MakeStats.click();
-    ASSERT_EQ(form->state().currentPlayer->name, "Ola Pies");
-    form->TourReturn.click();
-    EXPECT_EQ(form->PlayerCB.currentText(), "Ola Pies");
-    EXPECT_EQ(form->Directory.text(), "ola");
-    EXPECT_EQ(form->PlayerCB.currentIndex(), 2);
+    form->mainPanel().PlayerCB.setEditText("Ola Pies");
+    form->mainPanel().Directory.setText("ola");
+    form->mainPanel().MakeStats.click();
+    ASSERT_EQ(form->currentPlayer()->name, "Ola Pies");
+    form->tourPanel().TourReturn.click();
+    EXPECT_EQ(form->mainPanel().PlayerCB.currentText(), "Ola Pies");
+    EXPECT_EQ(form->mainPanel().Directory.text(), "ola");
+    EXPECT_EQ(form->mainPanel().PlayerCB.currentIndex(), 2);
 
     // Generating returns to the same player too, and "Utwórz rachowniki" opens it again.
-    form->MakeStats.click();
-    form->TourBack.click();
+    form->mainPanel().MakeStats.click();
+    form->tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
-    EXPECT_EQ(form->PlayerCB.currentText(), "Ola Pies");
-    EXPECT_EQ(form->Directory.text(), "ola");
-    EXPECT_EQ(form->PlayerCB.currentIndex(), 2);
-    form->MakeStats.click();
+    EXPECT_EQ(form->mainPanel().PlayerCB.currentText(), "Ola Pies");
+    EXPECT_EQ(form->mainPanel().Directory.text(), "ola");
+    EXPECT_EQ(form->mainPanel().PlayerCB.currentIndex(), 2);
+    form->mainPanel().MakeStats.click();
     EXPECT_EQ(form->state().players.size(), 3u);
-    EXPECT_EQ(form->state().currentPlayer->name, "Ola Pies");
+    EXPECT_EQ(form->currentPlayer()->name, "Ola Pies");
 }
 
 TEST_F(KeptTest, ANewPlayerStartsWithoutWykresyIBilanse) {
     Open();
     Choose(0);
-    form->ExtrasBox.click();
-    ASSERT_TRUE(form->ExtrasBox.isChecked());
-    form->MakeStats.click();
-    form->TourReturn.click();
-    EXPECT_TRUE(form->ExtrasBox.isChecked()) << "remembered for Ala Kot";
-    form->PlayerCB.setEditText("Ola Pies");
-    form->Directory.setText("ola");
-    EXPECT_FALSE(form->ExtrasBox.isChecked());
-    form->MakeStats.click();
-    form->TourBack.click();
+    form->mainPanel().ExtrasBox.click();
+    ASSERT_TRUE(form->mainPanel().ExtrasBox.isChecked());
+    form->mainPanel().MakeStats.click();
+    form->tourPanel().TourReturn.click();
+    EXPECT_TRUE(form->mainPanel().ExtrasBox.isChecked()) << "remembered for Ala Kot";
+    form->mainPanel().PlayerCB.setEditText("Ola Pies");
+    form->mainPanel().Directory.setText("ola");
+    EXPECT_FALSE(form->mainPanel().ExtrasBox.isChecked());
+    form->mainPanel().MakeStats.click();
+    form->tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
     EXPECT_FALSE(std::filesystem::exists(start / "ola" / "extras"));
     // Chosen again, Ala Kot has her own choice back.
     Choose(0);
-    EXPECT_TRUE(form->ExtrasBox.isChecked());
+    EXPECT_TRUE(form->mainPanel().ExtrasBox.isChecked());
 }
 
 TEST_F(KeptTest, TwoPlayersNeverGetOneSiteFolder) {
@@ -118,20 +118,20 @@ TEST_F(KeptTest, TwoPlayersNeverGetOneSiteFolder) {
     form->activateWindow();
     QApplication::setActiveWindow(form.get());
     for (const char* directory : {"ALA", "./ala/", "ala\\."}) {
-        form->PlayerCB.setEditText("Ola Pies");
-        form->Directory.setText(directory);
-        form->MakeStats.click();
+        form->mainPanel().PlayerCB.setEditText("Ola Pies");
+        form->mainPanel().Directory.setText(directory);
+        form->mainPanel().MakeStats.click();
         const ShownMessage refused = TakeMessage();
         EXPECT_EQ(refused.caption, "Błąd");
         EXPECT_TRUE(refused.text.contains("gracza Ala Kot")) << refused.text.toStdString();
-        EXPECT_EQ(VisiblePanel(), &form->MainPanel);
-        EXPECT_EQ(QApplication::focusWidget(), &form->Directory);
+        EXPECT_EQ(VisiblePanel(), &form->mainPanel());
+        EXPECT_EQ(QApplication::focusWidget(), &form->mainPanel().Directory);
     }
     EXPECT_EQ(form->state().players.size(), 2u);
     // Nor may "Zmień gracza" move a player into another's folder.
     Choose(1);
-    form->Directory.setText("Ala");
-    form->PlayerModify.click();
+    form->mainPanel().Directory.setText("Ala");
+    form->mainPanel().PlayerModify.click();
     EXPECT_TRUE(TakeMessage().text.contains("gracza Ala Kot"));
     EXPECT_EQ(form->state().players.back().directory, "jan");
 }
@@ -142,17 +142,17 @@ TEST_F(KeptTest, AStoredPairSharingAFolderAsksBeforeGenerating) {
         "Jan Żak\nwyniki\n1 0 Liga\n6.03.2024\n0 ");
     Open();
     Choose(1);
-    form->MakeStats.click();
+    form->mainPanel().MakeStats.click();
     dialogs.answers.push_back(MessageAnswer::no);
-    form->TourBack.click();
+    form->tourPanel().TourBack.click();
     const ShownMessage question = TakeMessage();
     EXPECT_EQ(question.buttons, MessageButtons::yesNo);
     EXPECT_EQ(question.defaultAnswer, MessageAnswer::no);
     EXPECT_TRUE(question.text.contains("gracza Ala Kot")) << question.text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(start / "wyniki"));
-    EXPECT_EQ(VisiblePanel(), &form->TourPanel);
+    EXPECT_EQ(VisiblePanel(), &form->tourPanel());
     dialogs.answers.push_back(MessageAnswer::yes);
-    form->TourBack.click();
+    form->tourPanel().TourBack.click();
     EXPECT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(start / "wyniki" / "index.html"));
 }
@@ -162,26 +162,26 @@ TEST_F(KeptTest, AnImpossibleTypedDateIsRefused) {
     form->activateWindow();
     QApplication::setActiveWindow(form.get());
     Choose(0);
-    form->MakeStats.click();
-    form->TourName.setText("Nowy");
-    form->TourDate.setFocus();
-    QTest::keyClicks(&form->TourDate, "31.02.2026");
-    form->TourName.setFocus();  // Tab on to the button
-    form->TourAdd.click();
+    form->mainPanel().MakeStats.click();
+    form->tourPanel().TourName.setText("Nowy");
+    form->tourPanel().TourDate.setFocus();
+    QTest::keyClicks(&form->tourPanel().TourDate, "31.02.2026");
+    form->tourPanel().TourName.setFocus();  // Tab on to the button
+    form->tourPanel().TourAdd.click();
     const ShownMessage refused = TakeMessage();
     EXPECT_EQ(refused.caption, "Błąd");
     EXPECT_TRUE(refused.text.contains("„31.02.2026”")) << refused.text.toStdString();
-    EXPECT_EQ(QApplication::focusWidget(), &form->TourDate);
-    EXPECT_EQ(form->state().currentPlayer->tours.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), &form->tourPanel().TourDate);
+    EXPECT_EQ(form->currentPlayer()->tours.size(), 1u);
     // Enter in the box is refused the same way; a real date is taken.
-    QTest::keyClicks(&form->TourDate, "30.02.2026");
-    QTest::keyClick(&form->TourDate, Qt::Key_Return);
+    QTest::keyClicks(&form->tourPanel().TourDate, "30.02.2026");
+    QTest::keyClick(&form->tourPanel().TourDate, Qt::Key_Return);
     EXPECT_TRUE(TakeMessage().text.contains("„30.02.2026”"));
-    QTest::keyClicks(&form->TourDate, "28.02.2026");
-    QTest::keyClick(&form->TourDate, Qt::Key_Return);
+    QTest::keyClicks(&form->tourPanel().TourDate, "28.02.2026");
+    QTest::keyClick(&form->tourPanel().TourDate, Qt::Key_Return);
     ExpectNoMessage();
-    ASSERT_EQ(form->state().currentPlayer->tours.size(), 2u);
-    EXPECT_EQ(form->state().currentPlayer->tours.back().date, EncodeDate(2026, 2, 28).value());
+    ASSERT_EQ(form->currentPlayer()->tours.size(), 2u);
+    EXPECT_EQ(form->currentPlayer()->tours.back().date, EncodeDate(2026, 2, 28).value());
 }
 
 TEST_F(KeptTest, TheClubImportRefusesAnUnreadDateAndAsksAgain) {
@@ -189,7 +189,7 @@ TEST_F(KeptTest, TheClubImportRefusesAnUnreadDateAndAsksAgain) {
     dialogs.files.push_back(QString::fromStdString(PathText(start / "stat.dat")));
     dialogs.tours.push_back(TourAnswer{"Puchar", QDate(2024, 3, 1), "30.02.2026"});
     dialogs.tours.push_back(std::nullopt);
-    form->ClubImport.click();
+    form->mainPanel().ClubImport.click();
     EXPECT_TRUE(TakeMessage().text.contains("„30.02.2026”"));
     ASSERT_EQ(dialogs.tourQuestions.size(), 2u);
     EXPECT_EQ(dialogs.tourQuestions[1].initial.name, "Puchar") << "the name is kept";
@@ -197,9 +197,9 @@ TEST_F(KeptTest, TheClubImportRefusesAnUnreadDateAndAsksAgain) {
 
 TEST_F(KeptTest, ANestedSiteDirectoryIsGeneratedWithItsMissingFolders) {
     OpenPlayer("Paweł Nowy", "wyniki/pawel");
-    form->TourName.setText("Open");
-    form->TourAdd.click();
-    form->TourBack.click();
+    form->tourPanel().TourName.setText("Open");
+    form->tourPanel().TourAdd.click();
+    form->tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
     EXPECT_TRUE(std::filesystem::is_regular_file(start / "wyniki" / "pawel" / "index.html"));
 }
@@ -207,26 +207,27 @@ TEST_F(KeptTest, ANestedSiteDirectoryIsGeneratedWithItsMissingFolders) {
 TEST_F(KeptTest, EveryDirectoryRuleIsCheckedWhenTyped) {
     Open();
     for (const char* directory : {"wyniki/con", "a:b", "wyniki.", "../x"}) {
-        form->PlayerCB.setEditText("Ola Pies");
-        form->Directory.setText(directory);
-        form->MakeStats.click();
+        form->mainPanel().PlayerCB.setEditText("Ola Pies");
+        form->mainPanel().Directory.setText(directory);
+        form->mainPanel().MakeStats.click();
         const ShownMessage refused = TakeMessage();
         EXPECT_TRUE(refused.text.startsWith(
             QStringLiteral("Katalogu „%1” nie można użyć: ").arg(QString::fromUtf8(directory))))
             << refused.text.toStdString();
-        EXPECT_EQ(VisiblePanel(), &form->MainPanel);
+        EXPECT_EQ(VisiblePanel(), &form->mainPanel());
     }
     EXPECT_EQ(form->state().players.size(), 2u);
 }
 
 TEST_F(KeptTest, ASiteInAnothersSiteFoldersIsRefusedWhenTypedAndWhenGenerated) {
-    WriteDatabase("Jan Kowalski\r\nx\r\n1 0 Turniej A\r\n5.03.2024\r\n0 "
-                  "Ola Pies\r\nx/players\r\n1 0 Turniej B\r\n6.03.2024\r\n0 ");
+    WriteDatabase(
+        "Jan Kowalski\r\nx\r\n1 0 Turniej A\r\n5.03.2024\r\n0 "
+        "Ola Pies\r\nx/players\r\n1 0 Turniej B\r\n6.03.2024\r\n0 ");
     Open();
     // Typed for a new player: refused, naming the other one.
-    form->PlayerCB.setEditText("Ewa Iks");
-    form->Directory.setText("x/stats");
-    form->MakeStats.click();
+    form->mainPanel().PlayerCB.setEditText("Ewa Iks");
+    form->mainPanel().Directory.setText("x/stats");
+    form->mainPanel().MakeStats.click();
     ShownMessage refused = TakeMessage();
     EXPECT_EQ(refused.text,
               "Katalog „x/stats” leży w folderach rachowników gracza Jan Kowalski (katalog „x”): "
@@ -234,10 +235,10 @@ TEST_F(KeptTest, ASiteInAnothersSiteFoldersIsRefusedWhenTypedAndWhenGenerated) {
     EXPECT_EQ(form->state().players.size(), 2u);
     // Merely inside the other's folder is fine.
     OpenPlayer("Ewa Iks", "x/ewa");
-    form->TourReturn.click();
+    form->tourPanel().TourReturn.click();
     // Two such players from an earlier file: the site is not generated.
     OpenPlayer("Jan Kowalski", "x");
-    form->TourBack.click();
+    form->tourPanel().TourBack.click();
     refused = TakeMessage();
     EXPECT_EQ(refused.caption, "Błąd");
     EXPECT_TRUE(refused.text.startsWith(
@@ -245,7 +246,7 @@ TEST_F(KeptTest, ASiteInAnothersSiteFoldersIsRefusedWhenTypedAndWhenGenerated) {
         "„x/players”)"))
         << refused.text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(start / "x" / "index.html"));
-    EXPECT_EQ(VisiblePanel(), &form->TourPanel);
+    EXPECT_EQ(VisiblePanel(), &form->tourPanel());
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(KeyboardLookTest, AccessKeysAreUniqueOnEachPanel) {
     TForm1& window = OpenActive();
-    for (QFrame* panel : {&window.MainPanel, &window.TourPanel, &window.GamesPanel}) {
+    for (QFrame* panel : window.panels()) {
         SCOPED_TRACE(panel->objectName().toStdString());
         QSet<QChar> keys;
         for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
@@ -69,15 +69,15 @@ TEST_F(KeyboardLookTest, AccessKeysAreUniqueOnEachPanel) {
         }
         EXPECT_GE(keys.size(), 4);
     }
-    EXPECT_EQ(window.ExtrasBox.text(), "Wykresy i &bilanse");
+    EXPECT_EQ(window.mainPanel().ExtrasBox.text(), "Wykresy i &bilanse");
 }
 
 TEST_F(KeyboardLookTest, AltBTogglesWykresyIBilanse) {
     TForm1& window = OpenActive();
-    ASSERT_FALSE(window.ExtrasBox.isChecked());
-    QTest::keyClick(&window.Directory, Qt::Key_B, Qt::AltModifier);
-    QTRY_VERIFY(window.ExtrasBox.isChecked());
-    EXPECT_EQ(window.Directory.text(), "") << "the key is not typed into the box";
+    ASSERT_FALSE(window.mainPanel().ExtrasBox.isChecked());
+    QTest::keyClick(&window.mainPanel().Directory, Qt::Key_B, Qt::AltModifier);
+    QTRY_VERIFY(window.mainPanel().ExtrasBox.isChecked());
+    EXPECT_EQ(window.mainPanel().Directory.text(), "") << "the key is not typed into the box";
 }
 
 TEST_F(KeyboardLookTest, EveryFocusedPanelButtonShowsAFrame) {
@@ -94,27 +94,27 @@ TEST_F(KeyboardLookTest, EveryFocusedPanelButtonShowsAFrame) {
             EXPECT_GE(PixelsTheFocusMarks(*button), button->fontMetrics().height() * 2);
         }
     };
-    window.TourList.setCurrentRow(0);
-    expectFrames(window.TourPanel);
-    window.TourGames.click();
-    window.GamesList.setCurrentRow(0);
-    expectFrames(window.GamesPanel);
-    window.GamesPanel.hide();
-    window.MainPanel.show();
-    window.PlayerCB.setCurrentIndex(0);
-    expectFrames(window.MainPanel);
+    window.tourPanel().TourList.setCurrentRow(0);
+    expectFrames(window.tourPanel());
+    window.tourPanel().TourGames.click();
+    window.gamesPanel().GamesList.setCurrentRow(0);
+    expectFrames(window.gamesPanel());
+    window.gamesPanel().hide();
+    window.mainPanel().show();
+    window.mainPanel().PlayerCB.setCurrentIndex(0);
+    expectFrames(window.mainPanel());
 }
 
 TEST_F(KeyboardLookTest, EscapeInTheDateCalendarClosesOnlyTheCalendar) {
     OpenActive();
     TForm1& window = OpenPlayer("Jan Kowalski", "jan");
-    DateBox& date = window.TourDate;
+    DateBox& date = window.tourPanel().TourDate;
     QTest::mouseClick(&date, Qt::LeftButton, {}, QPoint(date.width() - 6, date.height() / 2));
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(popup->isAncestorOf(date.calendarWidget()));
     QTest::keyClick(popup->focusWidget() != nullptr ? popup->focusWidget() : popup, Qt::Key_Escape);
-    EXPECT_EQ(VisiblePanel(), &window.TourPanel);
+    EXPECT_EQ(VisiblePanel(), &window.tourPanel());
     EXPECT_FALSE(date.calendarWidget()->isVisible());
     ExpectNoMessage();
 }

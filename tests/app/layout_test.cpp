@@ -26,16 +26,16 @@ protected:
 
     // Shows one panel as its buttons do.
     void ShowPanel(TForm1& window, const QFrame& panel) {
-        if (window.GamesPanel.isVisible()) window.GamesOK.click();
-        if (window.TourPanel.isVisible()) window.TourReturn.click();
-        if (&panel != &window.MainPanel) {
-            window.PlayerCB.setCurrentIndex(0);
-            window.PlayerCBChange();
-            window.MakeStats.click();
+        if (window.gamesPanel().isVisible()) window.gamesPanel().GamesOK.click();
+        if (window.tourPanel().isVisible()) window.tourPanel().TourReturn.click();
+        if (&panel != &window.mainPanel()) {
+            window.mainPanel().PlayerCB.setCurrentIndex(0);
+            window.mainPanel().PlayerCBChange();
+            window.mainPanel().MakeStats.click();
         }
-        if (&panel == &window.GamesPanel) {
-            window.TourList.setCurrentRow(0);
-            window.TourGames.click();
+        if (&panel == &window.gamesPanel()) {
+            window.tourPanel().TourList.setCurrentRow(0);
+            window.tourPanel().TourGames.click();
         }
         ASSERT_EQ(VisiblePanel(), &panel);
         QApplication::processEvents();
@@ -92,32 +92,37 @@ TEST_F(LayoutTest, EveryPanelFitsTheWindowAndGrowsWithItsListsNotItsButtons) {
     struct Measured {
         QSize mainPanel, playerBox, tourList, gamesList, opponent;
         std::map<const QWidget*, QSize> buttons;
+        std::vector<double> mainButtonShares;  // of MainPanel's width
     };
-    const std::vector<const QPushButton*> buttons{&window.MakeStats, &window.RestoreVersion,
-                                                  &window.TourAdd,   &window.TourGames,
-                                                  &window.GameAdd,   &window.GamesOK};
+    const std::vector<const QPushButton*> buttons{
+        &window.tourPanel().TourAdd, &window.tourPanel().TourGames, &window.gamesPanel().GameAdd,
+        &window.gamesPanel().GamesOK};
+    const std::vector<const QPushButton*> mainButtons{&window.mainPanel().MakeStats,
+                                                      &window.mainPanel().RestoreVersion};
     std::vector<Measured> measured;
     for (const QSize size : {opened, QSize(1000, 800)}) {
         SCOPED_TRACE(size.width());
         window.resize(size);
         Measured m;
-        for (const QFrame* panel : {&window.MainPanel, &window.TourPanel, &window.GamesPanel}) {
+        for (const QFrame* panel : window.panels()) {
             ShowPanel(window, *panel);
             ExpectLaidOut(window, *panel);
             for (const QPushButton* button : buttons)
                 if (button->isVisible()) m.buttons[button] = button->size();
         }
-        ShowPanel(window, window.MainPanel);
-        const QPointF centre = QRectF(window.MainPanel.geometry()).center();
+        ShowPanel(window, window.mainPanel());
+        const QPointF centre = QRectF(window.mainPanel().geometry()).center();
         EXPECT_NEAR(centre.x() / size.width(), 0.5, 0.01);
         EXPECT_NEAR(centre.y() / size.height(), 0.45, 0.01);
-        EXPECT_EQ(window.TourPanel.geometry(), window.rect());
-        EXPECT_EQ(window.GamesPanel.geometry(), window.rect());
-        m.mainPanel = window.MainPanel.size();
-        m.playerBox = window.PlayerCB.size();
-        m.tourList = window.TourList.size();
-        m.gamesList = window.GamesList.size();
-        m.opponent = window.Opponent.size();
+        EXPECT_EQ(window.tourPanel().geometry(), window.rect());
+        EXPECT_EQ(window.gamesPanel().geometry(), window.rect());
+        m.mainPanel = window.mainPanel().size();
+        for (const QPushButton* button : mainButtons)
+            m.mainButtonShares.push_back(double(button->width()) / m.mainPanel.width());
+        m.playerBox = window.mainPanel().PlayerCB.size();
+        m.tourList = window.tourPanel().TourList.size();
+        m.gamesList = window.gamesPanel().GamesList.size();
+        m.opponent = window.gamesPanel().Opponent.size();
         measured.push_back(m);
     }
     const Measured& small = measured.front();
@@ -131,11 +136,14 @@ TEST_F(LayoutTest, EveryPanelFitsTheWindowAndGrowsWithItsListsNotItsButtons) {
     EXPECT_GT(large.gamesList.height(), small.gamesList.height());
     EXPECT_GT(large.opponent.width(), small.opponent.width());
     EXPECT_EQ(large.buttons, small.buttons) << "buttons keep their size";
+    // MainPanel's buttons fill the panel as at its designed width, not its left part.
+    for (std::size_t i = 0; i < mainButtons.size(); ++i)
+        EXPECT_NEAR(large.mainButtonShares[i], small.mainButtonShares[i], 0.05);
     EXPECT_EQ(small.buttons.size(), buttons.size());
 
     // The smallest window the user can make still holds every panel.
     window.resize(window.minimumSize());
-    for (const QFrame* panel : {&window.MainPanel, &window.TourPanel, &window.GamesPanel}) {
+    for (const QFrame* panel : window.panels()) {
         ShowPanel(window, *panel);
         ExpectLaidOut(window, *panel);
     }
@@ -143,10 +151,11 @@ TEST_F(LayoutTest, EveryPanelFitsTheWindowAndGrowsWithItsListsNotItsButtons) {
 
 TEST_F(LayoutTest, TheGameHeadingShowsAWholeTournamentNameAtTheSizeTheWindowOpensWith) {
     TForm1& window = OpenWithGames();
-    ShowPanel(window, window.GamesPanel);
-    EXPECT_EQ(window.GamesTour.text(), "Mistrzostwa Śląska - 5 marca 2024");
-    EXPECT_LE(window.GamesTour.fontMetrics().horizontalAdvance(window.GamesTour.text()),
-              window.GamesTour.contentsRect().width());
+    ShowPanel(window, window.gamesPanel());
+    EXPECT_EQ(window.gamesPanel().GamesTour.text(), "Mistrzostwa Śląska - 5 marca 2024");
+    EXPECT_LE(window.gamesPanel().GamesTour.fontMetrics().horizontalAdvance(
+                  window.gamesPanel().GamesTour.text()),
+              window.gamesPanel().GamesTour.contentsRect().width());
 }
 
 TEST_F(LayoutTest, TabOnMainPanelGoesTopToBottomAndLeftToRight) {
@@ -155,9 +164,9 @@ TEST_F(LayoutTest, TabOnMainPanelGoesTopToBottomAndLeftToRight) {
     QApplication::setActiveWindow(&window);
     // The panel's controls in reading order: by row, then from the left.
     std::vector<QWidget*> reading;
-    for (QWidget* widget : window.MainPanel.findChildren<QWidget*>())
+    for (QWidget* widget : window.mainPanel().findChildren<QWidget*>())
         if (widget->isVisible() && widget->isEnabled() && Interactive(*widget) &&
-            !InsideAnInteractive(*widget, window.MainPanel) &&
+            !InsideAnInteractive(*widget, window.mainPanel()) &&
             (widget->focusPolicy() & Qt::TabFocus) != 0)
             reading.push_back(widget);
     std::sort(reading.begin(), reading.end(), [&](const QWidget* a, const QWidget* b) {
@@ -167,10 +176,10 @@ TEST_F(LayoutTest, TabOnMainPanelGoesTopToBottomAndLeftToRight) {
         return ra.left() < rb.left();
     });
     ASSERT_GE(reading.size(), 12u) << "no player chosen: Zmień gracza and Usuń gracza are off";
-    EXPECT_EQ(reading.front(), &window.PlayerCB);
-    EXPECT_EQ(reading.back(), &window.HelpRow->About);
+    EXPECT_EQ(reading.front(), &window.mainPanel().PlayerCB);
+    EXPECT_EQ(reading.back(), &window.mainPanel().HelpRow->About);
 
-    window.PlayerCB.setFocus();
+    window.mainPanel().PlayerCB.setFocus();
     std::vector<QWidget*> tabbed;
     for (std::size_t i = 0; i < reading.size(); ++i) {
         QWidget* focused = QApplication::focusWidget();
@@ -181,8 +190,8 @@ TEST_F(LayoutTest, TabOnMainPanelGoesTopToBottomAndLeftToRight) {
         tabbed.push_back(focused);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_TRUE(window.PlayerCB.isAncestorOf(QApplication::focusWidget()) ||
-                QApplication::focusWidget() == &window.PlayerCB)
+    EXPECT_TRUE(window.mainPanel().PlayerCB.isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == &window.mainPanel().PlayerCB)
         << "round to the start, not " << QApplication::focusWidget()->objectName().toStdString()
         << " " << QApplication::focusWidget()->metaObject()->className();
     std::vector<std::string> expected, got;

@@ -20,37 +20,37 @@ void Choose(QComboBox& box, int index) {
 
 TEST_F(MainPanelTest, FirstStartWithoutADatabaseCreatesTheFirstPlayer) {
     TForm1& window = Open();
-    EXPECT_EQ(window.PlayerCB.count(), 0);
+    EXPECT_EQ(window.mainPanel().PlayerCB.count(), 0);
     EXPECT_TRUE(window.state().players.empty());
     OpenPlayer("Jan Kowalski", "jan");
     ASSERT_EQ(window.state().players.size(), 1u);
-    EXPECT_EQ(window.state().currentPlayer, &window.state().players.front());
-    EXPECT_EQ(window.state().currentPlayer->directory, "jan");
-    ASSERT_EQ(window.PlayerCB.count(), 1);
-    EXPECT_EQ(window.PlayerCB.itemText(0), "Jan Kowalski");
-    EXPECT_EQ(window.TourList.count(), 0);
-    EXPECT_EQ(window.TourName.text(), "");
-    EXPECT_EQ(window.TourDate.date(), ToWidgetDate(TestToday()));
+    EXPECT_EQ(window.currentPlayer(), &window.state().players.front());
+    EXPECT_EQ(window.currentPlayer()->directory, "jan");
+    ASSERT_EQ(window.mainPanel().PlayerCB.count(), 1);
+    EXPECT_EQ(window.mainPanel().PlayerCB.itemText(0), "Jan Kowalski");
+    EXPECT_EQ(window.tourPanel().TourList.count(), 0);
+    EXPECT_EQ(window.tourPanel().TourName.text(), "");
+    EXPECT_EQ(window.tourPanel().TourDate.date(), ToWidgetDate(TestToday()));
 }
 
 TEST_F(MainPanelTest, AnEmptyBoxIsRefusedButBlanksPass) {
     TForm1& window = Open();
     for (auto [name, directory] : {std::pair{"", "jan"}, {"Jan", ""}, {"", ""}}) {
-        window.PlayerCB.setEditText(name);
-        window.Directory.setText(directory);
-        window.MakeStats.click();
+        window.mainPanel().PlayerCB.setEditText(name);
+        window.mainPanel().Directory.setText(directory);
+        window.mainPanel().MakeStats.click();
         const ShownMessage message = TakeMessage();
         EXPECT_EQ(message.text, "Proszę wypełnić wszystkie pola");
         EXPECT_EQ(message.caption, "Błąd");
         EXPECT_EQ(message.buttons, MessageButtons::ok);
-        EXPECT_EQ(VisiblePanel(), &window.MainPanel);
+        EXPECT_EQ(VisiblePanel(), &window.mainPanel());
         EXPECT_TRUE(window.state().players.empty());
-        EXPECT_TRUE(window.state().siteGenerated);
+        EXPECT_TRUE(window.siteGenerated());
     }
     // A directory of blanks alone would be the start directory itself on Windows.
-    window.PlayerCB.setEditText(" ");
-    window.Directory.setText(" ");
-    window.MakeStats.click();
+    window.mainPanel().PlayerCB.setEditText(" ");
+    window.mainPanel().Directory.setText(" ");
+    window.mainPanel().MakeStats.click();
     EXPECT_TRUE(TakeMessage().text.contains("spacją"));
     OpenPlayer(" ", " x");
     EXPECT_EQ(window.state().players.front().name, " ");
@@ -61,31 +61,31 @@ TEST_F(MainPanelTest, SameNameWithTwoDirectoriesIsTwoPlayersListedTwice) {
     TForm1& window = Open();
 
     // Typing a known name does not touch the directory box, nor does Enter.
-    window.PlayerCB.setEditText("jan kowalski");
-    QTest::keyClick(window.PlayerCB.lineEdit(), Qt::Key_Return);
+    window.mainPanel().PlayerCB.setEditText("jan kowalski");
+    QTest::keyClick(window.mainPanel().PlayerCB.lineEdit(), Qt::Key_Return);
     EXPECT_EQ(TakeMessage().text, "Proszę wypełnić wszystkie pola") << "Enter is Utwórz rachowniki";
-    EXPECT_EQ(window.PlayerCB.currentText(), "jan kowalski");
-    EXPECT_EQ(window.PlayerCB.currentIndex(), -1);
-    window.PlayerCB.setEditText("Jan Kowalski");
-    EXPECT_EQ(window.Directory.text(), "");
+    EXPECT_EQ(window.mainPanel().PlayerCB.currentText(), "jan kowalski");
+    EXPECT_EQ(window.mainPanel().PlayerCB.currentIndex(), -1);
+    window.mainPanel().PlayerCB.setEditText("Jan Kowalski");
+    EXPECT_EQ(window.mainPanel().Directory.text(), "");
 
     OpenPlayer("Jan Kowalski", "jan2");
     ASSERT_EQ(window.state().players.size(), 2u);
-    EXPECT_EQ(window.state().currentPlayer, &window.state().players.back());
-    EXPECT_EQ(window.TourList.count(), 0);
-    ASSERT_EQ(window.PlayerCB.count(), 2);
-    EXPECT_EQ(window.PlayerCB.itemText(1), "Jan Kowalski");
+    EXPECT_EQ(window.currentPlayer(), &window.state().players.back());
+    EXPECT_EQ(window.tourPanel().TourList.count(), 0);
+    ASSERT_EQ(window.mainPanel().PlayerCB.count(), 2);
+    EXPECT_EQ(window.mainPanel().PlayerCB.itemText(1), "Jan Kowalski");
 
-    window.TourBack.click();
+    window.tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
-    Choose(window.PlayerCB, 0);
-    EXPECT_EQ(window.Directory.text(), "jan");
-    Choose(window.PlayerCB, 1);
-    EXPECT_EQ(window.Directory.text(), "jan2");
-    Choose(window.PlayerCB, 0);
-    window.MakeStats.click();
-    EXPECT_EQ(window.state().currentPlayer, &window.state().players.front());
-    EXPECT_EQ(window.TourList.count(), 1) << "the existing player's tournaments";
+    Choose(window.mainPanel().PlayerCB, 0);
+    EXPECT_EQ(window.mainPanel().Directory.text(), "jan");
+    Choose(window.mainPanel().PlayerCB, 1);
+    EXPECT_EQ(window.mainPanel().Directory.text(), "jan2");
+    Choose(window.mainPanel().PlayerCB, 0);
+    window.mainPanel().MakeStats.click();
+    EXPECT_EQ(window.currentPlayer(), &window.state().players.front());
+    EXPECT_EQ(window.tourPanel().TourList.count(), 1) << "the existing player's tournaments";
     EXPECT_EQ(window.state().players.size(), 2u);
 }
 
@@ -96,21 +96,21 @@ TEST_F(MainPanelTest, NamesAndDirectoriesAreComparedUntrimmed) {
     OpenPlayer("Jan ", "jan2");
     ASSERT_EQ(form->state().players.size(), 2u);
     EXPECT_EQ(form->state().players.back().name, "Jan ");
-    EXPECT_EQ(form->TourList.count(), 0);
-    EXPECT_EQ(form->TourPlayer.text(), "Jan ");
+    EXPECT_EQ(form->tourPanel().TourList.count(), 0);
+    EXPECT_EQ(form->tourPanel().TourPlayer.text(), "Jan ");
 }
 
 TEST_F(MainPanelTest, TextWithoutAWindows1250FormIsRefused) {
     TForm1& window = Open();
-    window.PlayerCB.setEditText("Ольга");
-    window.Directory.setText("olga");
-    window.MakeStats.click();
+    window.mainPanel().PlayerCB.setEditText("Ольга");
+    window.mainPanel().Directory.setText("olga");
+    window.mainPanel().MakeStats.click();
     const ShownMessage message = TakeMessage();
     EXPECT_EQ(message.caption, "Błąd");
     EXPECT_TRUE(message.text.contains("Ольга")) << message.text.toStdString();
-    EXPECT_EQ(VisiblePanel(), &window.MainPanel);
+    EXPECT_EQ(VisiblePanel(), &window.mainPanel());
     EXPECT_TRUE(window.state().players.empty());
-    EXPECT_TRUE(window.state().siteGenerated);
+    EXPECT_TRUE(window.siteGenerated());
 
     // Polish letters have their Windows-1250 form.
     OpenPlayer("Łucja Żółć", "łucja");
@@ -119,9 +119,9 @@ TEST_F(MainPanelTest, TextWithoutAWindows1250FormIsRefused) {
 
 TEST_F(MainPanelTest, PastedLineBreaksBecomeBlanks) {
     TForm1& window = Open();
-    window.PlayerCB.setEditText(QStringLiteral("Jan\r\nKowalski\nJr\u2028X"));
-    window.Directory.setText(QStringLiteral("jan\rk"));
-    window.MakeStats.click();
+    window.mainPanel().PlayerCB.setEditText(QStringLiteral("Jan\r\nKowalski\nJr\u2028X"));
+    window.mainPanel().Directory.setText(QStringLiteral("jan\rk"));
+    window.mainPanel().MakeStats.click();
     ExpectNoMessage();
     ASSERT_EQ(window.state().players.size(), 1u);
     EXPECT_EQ(window.state().players.front().name, "Jan Kowalski Jr X");

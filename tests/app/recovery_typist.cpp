@@ -74,29 +74,30 @@ void TypeInto(QLineEdit& box, const QString& text) {
 void Type(TForm1& form, int games, int saveEvery, int paceMs) {
     form.activateWindow();
     QApplication::setActiveWindow(&form);
-    QTest::keyClicks(&form.PlayerCB, QString::fromUtf8(kPlayer));
-    TypeInto(form.Directory, QString::fromUtf8(kDirectory));
-    QTest::keyClick(&form.Directory, Qt::Key_Return);
-    if (!form.TourPanel.isVisible()) GiveUp("no tournament panel");
+    QTest::keyClicks(&form.mainPanel().PlayerCB, QString::fromUtf8(kPlayer));
+    TypeInto(form.mainPanel().Directory, QString::fromUtf8(kDirectory));
+    QTest::keyClick(&form.mainPanel().Directory, Qt::Key_Return);
+    if (!form.tourPanel().isVisible()) GiveUp("no tournament panel");
     Say("ready");
     for (int index = 0; index < games; ++index) {
         const PlannedGame game = Planned(index);
         if (game.round == 1) {
-            if (form.GamesPanel.isVisible()) QTest::keyClick(&form.PlayerRank, Qt::Key_Return);
-            TypeInto(form.TourName, QString::fromStdString(TourName(game.tour)));
-            QTest::keyClick(&form.TourName, Qt::Key_Return);
-            form.TourGames.click();
-            if (!form.GamesPanel.isVisible()) GiveUp("no game panel");
-            TypeInto(form.PlayerRank, QString::fromUtf8(kPlayerRank));
+            if (form.gamesPanel().isVisible())
+                QTest::keyClick(&form.gamesPanel().PlayerRank, Qt::Key_Return);
+            TypeInto(form.tourPanel().TourName, QString::fromStdString(TourName(game.tour)));
+            QTest::keyClick(&form.tourPanel().TourName, Qt::Key_Return);
+            form.tourPanel().TourGames.click();
+            if (!form.gamesPanel().isVisible()) GiveUp("no game panel");
+            TypeInto(form.gamesPanel().PlayerRank, QString::fromUtf8(kPlayerRank));
         }
-        const int before = form.GamesList.count();
-        TypeInto(form.Round, QString::number(game.round));
-        TypeInto(form.PlayerScore, QString::number(game.score));
-        TypeInto(form.OppScore, QString::number(game.opponentScore));
-        TypeInto(form.Opponent, QString::fromStdString(game.opponent));
-        TypeInto(form.Rank, QString::number(game.rank));
-        QTest::keyClick(&form.Rank, Qt::Key_Return);
-        if (form.GamesList.count() != before + 1) GiveUp("game not added");
+        const int before = form.gamesPanel().GamesList.count();
+        TypeInto(form.gamesPanel().Round, QString::number(game.round));
+        TypeInto(form.gamesPanel().PlayerScore, QString::number(game.score));
+        TypeInto(form.gamesPanel().OppScore, QString::number(game.opponentScore));
+        TypeInto(form.gamesPanel().Opponent, QString::fromStdString(game.opponent));
+        TypeInto(form.gamesPanel().Rank, QString::number(game.rank));
+        QTest::keyClick(&form.gamesPanel().Rank, Qt::Key_Return);
+        if (form.gamesPanel().GamesList.count() != before + 1) GiveUp("game not added");
         Say("game " + std::to_string(index + 1));
         if ((index + 1) % saveEvery == 0) {
             Say("saving " + std::to_string(index + 1));

@@ -35,8 +35,8 @@ protected:
         return OpenPlayer("Jan Kowalski", "jan");
     }
     void AddTour(const QString& name) {
-        form->TourName.setText(name);
-        form->TourAdd.click();
+        form->tourPanel().TourName.setText(name);
+        form->tourPanel().TourAdd.click();
     }
     // What the window holds, as the recovery file and stat.dat keep it.
     std::string Shown() const {
@@ -88,8 +88,8 @@ TEST_F(RecoveryWindowTest, AnIdleWindowWritesNothing) {
     QTest::qWait(kIdleMs);
     EXPECT_EQ(StampOf(Recovery()), kept) << "not written again while nothing changes";
     // A step that changes nothing writes nothing either.
-    form->TourList.setCurrentRow(0);
-    form->TourModify.click();
+    form->tourPanel().TourList.setCurrentRow(0);
+    form->tourPanel().TourModify.click();
     QTest::qWait(kIdleMs);
     EXPECT_EQ(StampOf(Recovery()), kept);
 }
@@ -99,8 +99,8 @@ TEST_F(RecoveryWindowTest, AChangeUndoneLeavesNothingToRecover) {
     AddTour("Nowy");
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(Recovery()), kAppearsWithinMs);
     dialogs.answers = {MessageAnswer::yes};  // "Czy na pewno usunąć turniej…"
-    form->TourList.setCurrentRow(1);
-    form->TourDel.click();
+    form->tourPanel().TourList.setCurrentRow(1);
+    form->tourPanel().TourDel.click();
     dialogs.messages.clear();
     QTRY_VERIFY_WITH_TIMEOUT(!fs::exists(Recovery()), kAppearsWithinMs);
 }
@@ -241,7 +241,7 @@ TEST_F(RecoveryWindowTest, AnotherFolderTakesItsOwnRecoveryAndTheDroppedChangesG
     form->HoldLock(std::make_unique<DatabaseLock>(DatabasePath(PathText(start))));
     AddTour("Nowy");
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(Recovery()), kAppearsWithinMs);
-    form->TourReturn.click();
+    form->tourPanel().TourReturn.click();
     State left;
     left.startDirectory = PathText(other);
     left.players.push_back(
@@ -250,7 +250,7 @@ TEST_F(RecoveryWindowTest, AnotherFolderTakesItsOwnRecoveryAndTheDroppedChangesG
 
     dialogs.choices = {1, 0};  // "Nie zapisuj", then "Przywróć zmiany"
     dialogs.folders = {QString::fromStdString(PathText(other))};
-    form->DataFolder.click();
+    form->mainPanel().DataFolder.click();
     EXPECT_EQ(form->state().startDirectory, PathText(other));
     EXPECT_FALSE(fs::exists(Recovery())) << "the changes dropped in the first folder";
     ASSERT_EQ(dialogs.choiceBoxes.size(), 2u);

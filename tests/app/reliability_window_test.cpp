@@ -40,12 +40,12 @@ TEST_F(WindowDatabaseTest, ADirectoryOutsideTheStartDirectoryIsABladMessage) {
     WriteDatabase("Jan\n../poza\n1 1 Open\n5.03.2024\n132 Ewa Iks\n1 100 350 290 ");
     Open();
     TForm1& window = OpenPlayer(QStringLiteral("Jan"), QStringLiteral("../poza"));
-    window.TourBack.click();
+    window.tourPanel().TourBack.click();
     const ShownMessage message = TakeMessage();
     EXPECT_EQ(message.caption, "Błąd");
     EXPECT_TRUE(message.text.contains(QStringLiteral("„../poza”"))) << message.text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(start.parent_path() / "poza"));
-    EXPECT_FALSE(window.state().siteGenerated);
+    EXPECT_FALSE(window.siteGenerated());
     EXPECT_TRUE(window.close()) << "nothing changed since the load: nothing to lose";
     ExpectNoMessage();
 }
@@ -58,7 +58,7 @@ TEST_F(WindowDatabaseTest, AFileChangedMeanwhileIsKeptAndTheWorkSavedBeside) {
     std::ofstream(start / "stat.dat", std::ios::binary) << theirs;
     OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
     // Anuluj, the default: nothing written, the window keeps its records.
-    window.TourBack.click();
+    window.tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().text,
               "Plik stat.dat zmienił się od wczytania: zmienił go inny program.");
     EXPECT_EQ(Read(start / "stat.dat"), theirs);
@@ -82,8 +82,8 @@ TEST_F(WindowDatabaseTest, AFileChangedMeanwhileIsKeptAndTheWorkSavedBeside) {
         // Changed by the other program once more.
         std::ofstream(start / "stat.dat", std::ios::binary) << theirs << std::string(++time, ' ');
         OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
-        window.TourName.setText("Turniej A");
-        window.TourAdd.click();
+        window.tourPanel().TourName.setText("Turniej A");
+        window.tourPanel().TourAdd.click();
     }
     EXPECT_EQ(Read(start / "stat.dat.nowy"), mine) << "the first one kept as it was";
     EXPECT_NE(Read(start / "stat.dat.nowy-2").find("Ewa"), std::string::npos);

@@ -29,9 +29,9 @@ protected:
         WriteBytes(start / "ala" / "notatki.txt", "moje");
     }
     void Delete(int index) {
-        form->PlayerCB.setCurrentIndex(index);
-        emit form->PlayerCB.activated(index);
-        form->PlayerDel.click();
+        form->mainPanel().PlayerCB.setCurrentIndex(index);
+        emit form->mainPanel().PlayerCB.activated(index);
+        form->mainPanel().PlayerDel.click();
     }
     QString Folder(const fs::path& relative) const {
         return QString::fromStdString(PathText(start / relative));
@@ -129,10 +129,10 @@ TEST_F(RemoveSiteTest, RemovingTheSiteSavesTheDeletionFirstSoDiskAndSiteAgree) {
         site::GenerateSite(PathText(start), jans, dates, TestToday(), {.extras = true});
         ASSERT_TRUE(fs::exists(site));
         if (c.otherChange) {
-            form->PlayerCB.setCurrentIndex(0);
-            emit form->PlayerCB.activated(0);
-            form->PlayerCB.setEditText(QStringLiteral("Ala Nowa"));
-            form->PlayerModify.click();
+            form->mainPanel().PlayerCB.setCurrentIndex(0);
+            emit form->mainPanel().PlayerCB.activated(0);
+            form->mainPanel().PlayerCB.setEditText(QStringLiteral("Ala Nowa"));
+            form->mainPanel().PlayerModify.click();
             dialogs.messages.clear();
         }
         if (c.readOnlyDatabase) fs::permissions(database, fs::perms::owner_read);
@@ -181,10 +181,10 @@ TEST_F(RemoveSiteTest, RemovingTheSiteSavesTheDeletionFirstSoDiskAndSiteAgree) {
 }
 
 TEST_F(RemoveSiteTest, AMovedPlayersConfirmationNamesTheFolderItsPagesStayIn) {
-    form->PlayerCB.setCurrentIndex(1);
-    emit form->PlayerCB.activated(1);
-    form->Directory.setText("jan");
-    form->PlayerModify.click();
+    form->mainPanel().PlayerCB.setCurrentIndex(1);
+    emit form->mainPanel().PlayerCB.activated(1);
+    form->mainPanel().Directory.setText("jan");
+    form->mainPanel().PlayerModify.click();
     EXPECT_EQ(TakeMessage().text,
               QStringLiteral("Katalog na wyniki: „jan” zamiast „wyniki/jan”; rachowniki powstaną "
                              "w nim przy najbliższym generowaniu. Dotychczasowe rachowniki zostają "

@@ -18,36 +18,36 @@ TEST_F(PanelStateTest, StartsOnMainPanelWithTheDatabaseLoaded) {
     WriteDatabase("Ewa Iks\newa\n1 0 Turniej A\n5.03.2024\n0 Jan Zed\njan\n0 ");
     TForm1& window = Open();
     EXPECT_EQ(window.windowTitle(), "Rachowniki — " + FolderText(start));
-    EXPECT_EQ(VisiblePanel(), &window.MainPanel);
-    EXPECT_TRUE(window.state().siteGenerated);
+    EXPECT_EQ(VisiblePanel(), &window.mainPanel());
+    EXPECT_TRUE(window.siteGenerated());
     EXPECT_EQ(window.state().startDirectory, PathText(start));
-    ASSERT_EQ(window.PlayerCB.count(), 2);
-    EXPECT_EQ(window.PlayerCB.itemText(0), "Ewa Iks");
-    EXPECT_EQ(window.PlayerCB.itemText(1), "Jan Zed");
-    EXPECT_EQ(window.PlayerCB.currentText(), "") << "no entry chosen at the start";
-    EXPECT_EQ(window.Directory.text(), "");
+    ASSERT_EQ(window.mainPanel().PlayerCB.count(), 2);
+    EXPECT_EQ(window.mainPanel().PlayerCB.itemText(0), "Ewa Iks");
+    EXPECT_EQ(window.mainPanel().PlayerCB.itemText(1), "Jan Zed");
+    EXPECT_EQ(window.mainPanel().PlayerCB.currentText(), "") << "no entry chosen at the start";
+    EXPECT_EQ(window.mainPanel().Directory.text(), "");
 }
 
 TEST_F(PanelStateTest, WalksThroughEveryPanelAndBack) {
     TForm1& window = OpenPlayer("Jan Kowalski", "jan");
-    EXPECT_FALSE(window.state().siteGenerated);
-    EXPECT_EQ(window.TourPlayer.text(), "Jan Kowalski");
+    EXPECT_FALSE(window.siteGenerated());
+    EXPECT_EQ(window.tourPanel().TourPlayer.text(), "Jan Kowalski");
 
-    window.TourGames.click();  // no tournament selected
-    EXPECT_EQ(VisiblePanel(), &window.TourPanel);
-    window.TourName.setText("Turniej");
-    window.TourAdd.click();
-    window.TourGames.click();
-    EXPECT_EQ(VisiblePanel(), &window.GamesPanel);
-    window.PlayerRank.setText("120");
-    window.GamesOK.click();
-    EXPECT_EQ(VisiblePanel(), &window.TourPanel);
-    window.TourBack.click();
+    window.tourPanel().TourGames.click();  // no tournament selected
+    EXPECT_EQ(VisiblePanel(), &window.tourPanel());
+    window.tourPanel().TourName.setText("Turniej");
+    window.tourPanel().TourAdd.click();
+    window.tourPanel().TourGames.click();
+    EXPECT_EQ(VisiblePanel(), &window.gamesPanel());
+    window.gamesPanel().PlayerRank.setText("120");
+    window.gamesPanel().GamesOK.click();
+    EXPECT_EQ(VisiblePanel(), &window.tourPanel());
+    window.tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
-    EXPECT_EQ(VisiblePanel(), &window.MainPanel);
-    EXPECT_TRUE(window.state().siteGenerated);
-    EXPECT_EQ(window.PlayerCB.currentText(), "Jan Kowalski");
-    EXPECT_EQ(window.Directory.text(), "jan");
+    EXPECT_EQ(VisiblePanel(), &window.mainPanel());
+    EXPECT_TRUE(window.siteGenerated());
+    EXPECT_EQ(window.mainPanel().PlayerCB.currentText(), "Jan Kowalski");
+    EXPECT_EQ(window.mainPanel().Directory.text(), "jan");
 }
 
 TEST_F(PanelStateTest, ClosingAsksWhileTheSiteIsNotGenerated) {
@@ -59,12 +59,12 @@ TEST_F(PanelStateTest, ClosingAsksWhileTheSiteIsNotGenerated) {
                          << (answer == MessageAnswer::yes ? " Zakończ" : " Anuluj"));
             form.reset();
             TForm1& window = OpenPlayer("Jan", "jan");
-            window.TourName.setText("Turniej");
-            window.TourAdd.click();
+            window.tourPanel().TourName.setText("Turniej");
+            window.tourPanel().TourAdd.click();
             if (panel == Panel::games) {
-                window.TourGames.click();
-                window.Opponent.setText("Ewa Iks");
-                window.PlayerRank.setText("77");
+                window.tourPanel().TourGames.click();
+                window.gamesPanel().Opponent.setText("Ewa Iks");
+                window.gamesPanel().PlayerRank.setText("77");
             }
             const QFrame* before = VisiblePanel();
             if (answer == MessageAnswer::yes) dialogs.choices.push_back(1);
@@ -80,10 +80,10 @@ TEST_F(PanelStateTest, ClosingAsksWhileTheSiteIsNotGenerated) {
             EXPECT_EQ(window.isVisible(), answer == MessageAnswer::no);
             if (answer == MessageAnswer::no) {
                 EXPECT_EQ(VisiblePanel(), before);
-                EXPECT_EQ(window.TourName.text(), "Turniej");
+                EXPECT_EQ(window.tourPanel().TourName.text(), "Turniej");
                 if (panel == Panel::games) {
-                    EXPECT_EQ(window.Opponent.text(), "Ewa Iks");
-                    EXPECT_EQ(window.PlayerRank.text(), "77");
+                    EXPECT_EQ(window.gamesPanel().Opponent.text(), "Ewa Iks");
+                    EXPECT_EQ(window.gamesPanel().PlayerRank.text(), "77");
                 }
             }
             EXPECT_FALSE(std::filesystem::exists(start / "stat.dat")) << "closing never saves";
@@ -93,15 +93,15 @@ TEST_F(PanelStateTest, ClosingAsksWhileTheSiteIsNotGenerated) {
 
 TEST_F(PanelStateTest, ExitEndsWithoutAQuestionAtStartAndAfterAGeneration) {
     TForm1& window = Open();
-    window.Exit.click();
+    window.mainPanel().Exit.click();
     EXPECT_FALSE(window.isVisible());
     ExpectNoMessage();
 
     form.reset();
     OpenPlayer("Jan", "jan");
-    form->TourBack.click();
+    form->tourPanel().TourBack.click();
     EXPECT_EQ(TakeMessage().caption, "Informacja");
-    form->Exit.click();
+    form->mainPanel().Exit.click();
     EXPECT_FALSE(form->isVisible());
     ExpectNoMessage();
 }
@@ -119,23 +119,24 @@ TEST_F(PanelStateTest, ClosingAsksByWhatTheFilesHold) {
     const auto open = [this](TForm1&) { OpenPlayer("Jan", "jan"); };
     const auto add = [this](TForm1& window) {
         OpenPlayer("Jan", "jan");
-        window.TourName.setText("Nowy");
-        window.TourAdd.click();
+        window.tourPanel().TourName.setText("Nowy");
+        window.tourPanel().TourAdd.click();
     };
     const auto undo = [this](TForm1& window) {
         dialogs.answers.push_back(MessageAnswer::yes);
-        window.TourList.setCurrentRow(1);
-        window.TourDel.click();
+        window.tourPanel().TourList.setCurrentRow(1);
+        window.tourPanel().TourDel.click();
     };
     const auto generate = [this](TForm1& window) {
-        window.TourBack.click();
+        window.tourPanel().TourBack.click();
         EXPECT_EQ(TakeMessage().caption, "Informacja");
     };
     const Sequence sequences[] = {
-        {"open a player and go back", [&](TForm1& w) { open(w), w.TourReturn.click(); },
+        {"open a player and go back", [&](TForm1& w) { open(w), w.tourPanel().TourReturn.click(); },
          Asked::nothing, 0},
         {"open a new player and go back",
-         [&](TForm1& w) { OpenPlayer("Ola", "ola"), w.TourReturn.click(); }, Asked::nothing, 0},
+         [&](TForm1& w) { OpenPlayer("Ola", "ola"), w.tourPanel().TourReturn.click(); },
+         Asked::nothing, 0},
         {"add and delete a tournament", [&](TForm1& w) { add(w), undo(w); }, Asked::nothing, 0},
         {"Ctrl+S with nothing changed", [&](TForm1& w) { w.SaveClick(); }, Asked::nothing, 0},
         {"generate with nothing changed", [&](TForm1& w) { open(w), generate(w); }, Asked::nothing,
@@ -190,10 +191,10 @@ TEST_F(PanelStateTest, AnErrorEscapingAHandlerGoesToTheErrorBoxAndTheProgramGoes
     ASSERT_EQ(dialogs.errorBoxes.size(), 1u);
     EXPECT_EQ(dialogs.errorBoxes.front(), "Coś poszło nie tak");
     EXPECT_TRUE(window.isVisible());
-    window.PlayerCB.setEditText("Jan");
-    window.Directory.setText("jan");
-    window.MakeStats.click();
-    EXPECT_TRUE(window.TourPanel.isVisible());
+    window.mainPanel().PlayerCB.setEditText("Jan");
+    window.mainPanel().Directory.setText("jan");
+    window.mainPanel().MakeStats.click();
+    EXPECT_TRUE(window.tourPanel().isVisible());
     EXPECT_TRUE(window.close()) << "a player opened is no change";
     ExpectNoMessage();
 }

@@ -23,11 +23,11 @@ protected:
 
     std::vector<std::string> TourNames() {
         std::vector<std::string> names;
-        for (const Tour_& tour : form->state().currentPlayer->tours) names.push_back(tour.name);
+        for (const Tour_& tour : form->currentPlayer()->tours) names.push_back(tour.name);
         return names;
     }
 
-    void Select(int row) { form->TourList.setCurrentRow(row); }
+    void Select(int row) { form->tourPanel().TourList.setCurrentRow(row); }
 };
 
 TEST_F(TourEditingTest, AddPlacesByDateAndSelectsTheNewLine) {
@@ -45,16 +45,16 @@ TEST_F(TourEditingTest, AddPlacesByDateAndSelectsTheNewLine) {
         SCOPED_TRACE(c.date.toString().toStdString());
         form.reset();
         TForm1& window = OpenJan();
-        window.TourName.setText("X");
-        window.TourDate.setDate(c.date);
-        window.TourAdd.click();
+        window.tourPanel().TourName.setText("X");
+        window.tourPanel().TourDate.setDate(c.date);
+        window.tourPanel().TourAdd.click();
         ExpectNoMessage();
         EXPECT_EQ(TourNames(), c.order);
-        EXPECT_EQ(SelectedRow(window.TourList), c.selected);
-        EXPECT_EQ(window.TourList.count(), 4);
-        EXPECT_EQ(window.TourName.text(), "X") << "the boxes keep what the user set";
-        EXPECT_EQ(window.TourDate.date(), c.date);
-        const Tour_& added = *std::next(window.state().currentPlayer->tours.begin(), c.selected);
+        EXPECT_EQ(SelectedRow(window.tourPanel().TourList), c.selected);
+        EXPECT_EQ(window.tourPanel().TourList.count(), 4);
+        EXPECT_EQ(window.tourPanel().TourName.text(), "X") << "the boxes keep what the user set";
+        EXPECT_EQ(window.tourPanel().TourDate.date(), c.date);
+        const Tour_& added = *std::next(window.currentPlayer()->tours.begin(), c.selected);
         EXPECT_EQ(added.rank, 0);
         EXPECT_TRUE(added.games.empty());
         EXPECT_EQ(added.date, FromWidgetDate(c.date));
@@ -63,40 +63,40 @@ TEST_F(TourEditingTest, AddPlacesByDateAndSelectsTheNewLine) {
 
 TEST_F(TourEditingTest, ListLinesPadTheNameAndShowTheLongDate) {
     TForm1& window = OpenJan();
-    window.TourName.setText("   ");
-    window.TourDate.setDate(QDate(2024, 3, 20));
-    window.TourAdd.click();
+    window.tourPanel().TourName.setText("   ");
+    window.tourPanel().TourDate.setDate(QDate(2024, 3, 20));
+    window.tourPanel().TourAdd.click();
     EXPECT_EQ(TourNames().back(), "   ") << "blanks are a name, stored as typed";
     const std::string longName = "Mistrzostwa Polski Juniorów w Szachach";
-    window.TourName.setText(QString::fromStdString(longName));
-    window.TourAdd.click();
+    window.tourPanel().TourName.setText(QString::fromStdString(longName));
+    window.tourPanel().TourAdd.click();
     EXPECT_EQ(
-        Lines(window.TourList),
+        Lines(window.tourPanel().TourList),
         (std::vector<QString>{
             "A                         5 marca 2024", "B                         5 marca 2024",
             "C                         20 marca 2024", QString(25, ' ') + " 20 marca 2024",
             QString::fromStdString(longName) + " 20 marca 2024"}));
-    EXPECT_EQ(window.TourList.font().pixelSize(), 11);
-    EXPECT_TRUE(QFontInfo(window.TourList.font()).fixedPitch());
+    EXPECT_EQ(window.tourPanel().TourList.font().pixelSize(), 11);
+    EXPECT_TRUE(QFontInfo(window.tourPanel().TourList.font()).fixedPitch());
 }
 
 TEST_F(TourEditingTest, AnEmptyNameIsRefusedByAddAndModify) {
     TForm1& window = OpenJan();
-    window.TourName.clear();
-    window.TourAdd.click();
+    window.tourPanel().TourName.clear();
+    window.tourPanel().TourAdd.click();
     ShownMessage message = TakeMessage();
     EXPECT_EQ(message.text, "Proszę podać nazwę turnieju");
     EXPECT_EQ(message.caption, "Błąd");
     Select(1);
-    window.TourName.clear();
-    window.TourModify.click();
+    window.tourPanel().TourName.clear();
+    window.tourPanel().TourModify.click();
     message = TakeMessage();
     EXPECT_EQ(message.text, "Proszę podać nazwę turnieju");
     EXPECT_EQ(message.caption, "Błąd");
     EXPECT_EQ(TourNames(), (Names{"A", "B", "C"}));
 
-    window.TourName.setText("Кубок");
-    window.TourAdd.click();
+    window.tourPanel().TourName.setText("Кубок");
+    window.tourPanel().TourAdd.click();
     EXPECT_EQ(TakeMessage().caption, "Błąd");
     EXPECT_EQ(TourNames(), (Names{"A", "B", "C"}));
 }
@@ -104,8 +104,8 @@ TEST_F(TourEditingTest, AnEmptyNameIsRefusedByAddAndModify) {
 TEST_F(TourEditingTest, SelectingALineLoadsItIntoTheBoxes) {
     TForm1& window = OpenJan();
     Select(2);
-    EXPECT_EQ(window.TourName.text(), "C");
-    EXPECT_EQ(window.TourDate.date(), QDate(2024, 3, 20));
+    EXPECT_EQ(window.tourPanel().TourName.text(), "C");
+    EXPECT_EQ(window.tourPanel().TourDate.date(), QDate(2024, 3, 20));
 }
 
 TEST_F(TourEditingTest, DeleteAsksAndSelectsTheLineBefore) {
@@ -126,42 +126,42 @@ TEST_F(TourEditingTest, DeleteAsksAndSelectsTheLineBefore) {
         TForm1& window = OpenJan();
         Select(c.row);
         dialogs.answers.push_back(MessageAnswer::yes);
-        window.TourDel.click();
+        window.tourPanel().TourDel.click();
         const ShownMessage question = TakeMessage();
         EXPECT_EQ(question.text, "Czy na pewno usunąć turniej wraz ze wszystkimi grami?");
         EXPECT_EQ(question.caption, "Potwierdzenie");
         EXPECT_EQ(question.buttons, MessageButtons::yesNo);
         EXPECT_EQ(TourNames(), c.order);
-        EXPECT_EQ(window.TourList.count(), 2);
-        EXPECT_EQ(SelectedRow(window.TourList), c.selected);
-        EXPECT_EQ(window.TourName.text(), c.name);
-        EXPECT_EQ(window.TourDate.date(), c.date);
+        EXPECT_EQ(window.tourPanel().TourList.count(), 2);
+        EXPECT_EQ(SelectedRow(window.tourPanel().TourList), c.selected);
+        EXPECT_EQ(window.tourPanel().TourName.text(), c.name);
+        EXPECT_EQ(window.tourPanel().TourDate.date(), c.date);
     }
 }
 
 TEST_F(TourEditingTest, DeleteAnsweredNoOrWithoutASelectionChangesNothing) {
     TForm1& window = OpenJan();
-    window.TourDel.click();
+    window.tourPanel().TourDel.click();
     ExpectNoMessage();
     Select(1);
-    window.TourName.setText("edited");
+    window.tourPanel().TourName.setText("edited");
     dialogs.answers.push_back(MessageAnswer::no);
-    window.TourDel.click();
+    window.tourPanel().TourDel.click();
     EXPECT_EQ(TakeMessage().caption, "Potwierdzenie");
     EXPECT_EQ(TourNames(), (Names{"A", "B", "C"}));
-    EXPECT_EQ(window.state().currentPlayer->tours.size(), 3u);
-    EXPECT_EQ(SelectedRow(window.TourList), 1);
-    EXPECT_EQ(window.TourName.text(), "edited");
+    EXPECT_EQ(window.currentPlayer()->tours.size(), 3u);
+    EXPECT_EQ(SelectedRow(window.tourPanel().TourList), 1);
+    EXPECT_EQ(window.tourPanel().TourName.text(), "edited");
 
     // Deleting the last one leaves an empty list.
     for (int left = 3; left > 0; --left) {
         Select(0);
         dialogs.answers.push_back(MessageAnswer::yes);
-        window.TourDel.click();
+        window.tourPanel().TourDel.click();
         TakeMessage();
     }
-    EXPECT_EQ(window.TourList.count(), 0);
-    EXPECT_TRUE(window.state().currentPlayer->tours.empty());
+    EXPECT_EQ(window.tourPanel().TourList.count(), 0);
+    EXPECT_TRUE(window.currentPlayer()->tours.empty());
 }
 
 TEST_F(TourEditingTest, ModifyMovesByDateAndKeepsRatingAndGames) {
@@ -183,37 +183,37 @@ TEST_F(TourEditingTest, ModifyMovesByDateAndKeepsRatingAndGames) {
         SCOPED_TRACE(c.name.toStdString() + " " + std::to_string(c.row));
         form.reset();
         TForm1& window = OpenJan();
-        const Tour_* moved = &*std::next(window.state().currentPlayer->tours.begin(), c.row);
+        const Tour_* moved = &*std::next(window.currentPlayer()->tours.begin(), c.row);
         const Tour_ before = *moved;
         Select(c.row);
-        window.TourName.setText(c.name);
-        window.TourDate.setDate(c.date);
-        window.TourModify.click();
+        window.tourPanel().TourName.setText(c.name);
+        window.tourPanel().TourDate.setDate(c.date);
+        window.tourPanel().TourModify.click();
         ExpectNoMessage();
         EXPECT_EQ(TourNames(), c.order);
-        EXPECT_EQ(SelectedRow(window.TourList), c.selected);
-        const Tour_& after = *std::next(window.state().currentPlayer->tours.begin(), c.selected);
+        EXPECT_EQ(SelectedRow(window.tourPanel().TourList), c.selected);
+        const Tour_& after = *std::next(window.currentPlayer()->tours.begin(), c.selected);
         EXPECT_EQ(&after, moved) << "the same record, moved";
         EXPECT_EQ(after.rank, before.rank);
         EXPECT_EQ(after.games, before.games);
-        EXPECT_EQ(window.TourName.text(), c.name);
+        EXPECT_EQ(window.tourPanel().TourName.text(), c.name);
     }
 }
 
 TEST_F(TourEditingTest, ModifyWithoutASelectionCannotBePressedAndKeepsTheBoxes) {
     TForm1& window = OpenJan();
-    window.TourName.setText("X");
-    window.TourDate.setDate(QDate(2000, 1, 1));
-    EXPECT_FALSE(window.TourModify.isEnabled());
-    window.TourModify.click();
+    window.tourPanel().TourName.setText("X");
+    window.tourPanel().TourDate.setDate(QDate(2000, 1, 1));
+    EXPECT_FALSE(window.tourPanel().TourModify.isEnabled());
+    window.tourPanel().TourModify.click();
     ExpectNoMessage();
-    EXPECT_EQ(window.TourName.text(), "X") << "the typed name is not erased";
-    EXPECT_EQ(window.TourDate.date(), QDate(2000, 1, 1));
+    EXPECT_EQ(window.tourPanel().TourName.text(), "X") << "the typed name is not erased";
+    EXPECT_EQ(window.tourPanel().TourDate.date(), QDate(2000, 1, 1));
     EXPECT_EQ(TourNames(), (Names{"A", "B", "C"}));
     // Called without its button, the handler still only resets the boxes.
-    window.TourModifyClick();
-    EXPECT_EQ(window.TourName.text(), "");
-    EXPECT_EQ(window.TourDate.date(), ToWidgetDate(TestToday()));
+    window.tourPanel().TourModifyClick();
+    EXPECT_EQ(window.tourPanel().TourName.text(), "");
+    EXPECT_EQ(window.tourPanel().TourDate.date(), ToWidgetDate(TestToday()));
     EXPECT_EQ(TourNames(), (Names{"A", "B", "C"}));
 }
 
@@ -226,16 +226,18 @@ namespace {
 TEST_F(TourEditingTest, KeysAndClicksOnTheListLoadTheTournament) {
     TForm1& window = OpenJan();
     window.activateWindow();
-    window.TourList.setFocus();
-    QTest::keyClick(&window.TourList, Qt::Key_Down);
-    EXPECT_EQ(SelectedRow(window.TourList), 0);
-    EXPECT_EQ(window.TourName.text(), "A");
-    QTest::keyClick(&window.TourList, Qt::Key_Down);
-    EXPECT_EQ(window.TourName.text(), "B");
-    window.TourName.setText("typed");
-    const QRect line = window.TourList.visualItemRect(window.TourList.item(1));
-    QTest::mouseClick(window.TourList.viewport(), Qt::LeftButton, {}, line.center());
-    EXPECT_EQ(window.TourName.text(), "B") << "a click on the selected line loads it again";
+    window.tourPanel().TourList.setFocus();
+    QTest::keyClick(&window.tourPanel().TourList, Qt::Key_Down);
+    EXPECT_EQ(SelectedRow(window.tourPanel().TourList), 0);
+    EXPECT_EQ(window.tourPanel().TourName.text(), "A");
+    QTest::keyClick(&window.tourPanel().TourList, Qt::Key_Down);
+    EXPECT_EQ(window.tourPanel().TourName.text(), "B");
+    window.tourPanel().TourName.setText("typed");
+    const QRect line =
+        window.tourPanel().TourList.visualItemRect(window.tourPanel().TourList.item(1));
+    QTest::mouseClick(window.tourPanel().TourList.viewport(), Qt::LeftButton, {}, line.center());
+    EXPECT_EQ(window.tourPanel().TourName.text(), "B")
+        << "a click on the selected line loads it again";
 }
 
 }  // namespace

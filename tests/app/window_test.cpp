@@ -83,22 +83,26 @@ TEST_F(WindowTest, EveryControlHasItsNameKindAndCaption) {
     }
     EXPECT_EQ(window.windowTitle(), window.BaseTitle());
     EXPECT_TRUE(window.windowTitle().startsWith("Rachowniki — "));
-    EXPECT_EQ(window.Label9.font().pixelSize(), 19);
-    EXPECT_EQ(window.TourPlayer.font().pixelSize(), 19);
-    EXPECT_EQ(window.GamesTour.font().pixelSize(), 19);
-    EXPECT_TRUE(window.GamesTour.font().bold());
-    EXPECT_EQ(window.GamesPlayer.font().pixelSize(), 16);
+    EXPECT_EQ(window.mainPanel().Label9.font().pixelSize(), 19);
+    EXPECT_EQ(window.tourPanel().TourPlayer.font().pixelSize(), 19);
+    EXPECT_EQ(window.gamesPanel().GamesTour.font().pixelSize(), 19);
+    EXPECT_TRUE(window.gamesPanel().GamesTour.font().bold());
+    EXPECT_EQ(window.gamesPanel().GamesPlayer.font().pixelSize(), 16);
 }
 
 TEST_F(WindowTest, TabOrderFollowsTheDesign) {
     TForm1& window = Open();
     const std::vector<std::vector<QWidget*>> chains{
-        {&window.PlayerCB, &window.Directory, &window.ExtrasBox, &window.MakeStats, &window.Exit},
-        {&window.TourList, &window.TourName, &window.TourDate, &window.TourAdd, &window.TourDel,
-         &window.TourModify, &window.TourGames, &window.TourBack},
-        {&window.GamesOK, &window.PlayerRank, &window.Round, &window.PlayerScore, &window.OppScore,
-         &window.Opponent, &window.Rank, &window.GameAdd, &window.GameDel, &window.GameModify,
-         &window.GamesLoad, &window.GamesList},
+        {&window.mainPanel().PlayerCB, &window.mainPanel().Directory, &window.mainPanel().ExtrasBox,
+         &window.mainPanel().MakeStats, &window.mainPanel().Exit},
+        {&window.tourPanel().TourList, &window.tourPanel().TourName, &window.tourPanel().TourDate,
+         &window.tourPanel().TourAdd, &window.tourPanel().TourDel, &window.tourPanel().TourModify,
+         &window.tourPanel().TourGames, &window.tourPanel().TourBack},
+        {&window.gamesPanel().GamesOK, &window.gamesPanel().PlayerRank, &window.gamesPanel().Round,
+         &window.gamesPanel().PlayerScore, &window.gamesPanel().OppScore,
+         &window.gamesPanel().Opponent, &window.gamesPanel().Rank, &window.gamesPanel().GameAdd,
+         &window.gamesPanel().GameDel, &window.gamesPanel().GameModify,
+         &window.gamesPanel().GamesLoad, &window.gamesPanel().GamesList},
     };
     for (const std::vector<QWidget*>& chain : chains) {
         for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
@@ -117,28 +121,32 @@ TEST_F(WindowTest, ColoursFontsAndThePicker) {
     TForm1& window = Open();
     const QColor navy(0, 0, 0x80), teal(0, 0x80, 0x80), green(0, 0x80, 0), silver(0xc0, 0xc0, 0xc0);
     EXPECT_EQ(window.palette().color(QPalette::Window), navy);
-    for (const QWidget* panel : {&window.MainPanel, &window.TourPanel, &window.GamesPanel}) {
+    for (const QWidget* panel : window.panels()) {
         EXPECT_EQ(panel->palette().color(QPalette::Window), teal)
             << panel->objectName().toStdString();
         EXPECT_TRUE(panel->autoFillBackground());
     }
-    for (const QWidget* frame : {&window.Panel1, &window.Panel2}) {
+    for (const QWidget* frame : {&window.tourPanel().Panel1, &window.gamesPanel().Panel2}) {
         EXPECT_EQ(frame->palette().color(QPalette::Window), green);
     }
     for (const QWidget* box : std::initializer_list<const QWidget*>{
-             &window.PlayerCB, &window.Directory, &window.TourList, &window.TourName,
-             &window.TourDate, &window.PlayerRank, &window.Round, &window.PlayerScore,
-             &window.OppScore, &window.Opponent, &window.Rank, &window.GamesList}) {
+             &window.mainPanel().PlayerCB, &window.mainPanel().Directory,
+             &window.tourPanel().TourList, &window.tourPanel().TourName,
+             &window.tourPanel().TourDate, &window.gamesPanel().PlayerRank,
+             &window.gamesPanel().Round, &window.gamesPanel().PlayerScore,
+             &window.gamesPanel().OppScore, &window.gamesPanel().Opponent,
+             &window.gamesPanel().Rank, &window.gamesPanel().GamesList}) {
         EXPECT_EQ(box->palette().color(QPalette::Base), silver) << box->objectName().toStdString();
     }
-    for (const QListWidget* list : {&window.TourList, &window.GamesList}) {
+    for (const QListWidget* list : {&window.tourPanel().TourList, &window.gamesPanel().GamesList}) {
         EXPECT_TRUE(QFontInfo(list->font()).fixedPitch());
         EXPECT_EQ(list->font().pixelSize(), 11);
     }
-    EXPECT_TRUE(window.TourDate.calendarPopup());
-    EXPECT_EQ(window.TourDate.displayedSections() & QDateTimeEdit::TimeSections_Mask, 0);
-    window.TourDate.setDate(QDate(2024, 3, 5));
-    EXPECT_EQ(window.TourDate.text(), "5 marca 2024") << "the long date format";
+    EXPECT_TRUE(window.tourPanel().TourDate.calendarPopup());
+    EXPECT_EQ(window.tourPanel().TourDate.displayedSections() & QDateTimeEdit::TimeSections_Mask,
+              0);
+    window.tourPanel().TourDate.setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(window.tourPanel().TourDate.text(), "5 marca 2024") << "the long date format";
 }
 
 TEST(PickerFormat, FollowsTheLongDatePatternOfTheLocale) {
