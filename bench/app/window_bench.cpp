@@ -1,8 +1,10 @@
-// The window's actions on a large database, driven with QTest under the offscreen platform:
-// 10,000 players with 100 games each (1,000,000 games) and one player with 25,000 tournaments.
-// Each action is a handler as a click runs it, after a Ctrl+S (so every click also asks whether
-// anything is unsaved). Target: every action within 100 ms, a Ctrl+S that has nothing to write
-// and the close check after a change undone included; saving and generating aside.
+// The window's actions on a large database, driven with QTest on the display it is given (an X
+// server: bench/run starts Xvfb, so every action is painted; offscreen without one): 10,000
+// players with 100 games each (1,000,000 games) and one player with 25,000 tournaments. Each
+// action is a handler as a click or a key runs it, after a Ctrl+S (so every click also asks
+// whether anything is unsaved), and ends when its result is painted. Targets: the start (the
+// load of stat.dat and the window painted) within 150 ms; every other action, Ctrl+S after a
+// change and the player list of 50,000 names included, within 100 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -10,10 +12,12 @@
 #include <memory>
 #include <string>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTest>
 
 #include "app/dialogs.h"
+#include "app/start_up.h"
 #include "app/tform1.h"
 #include "app/widget_text.h"
 #include "floors.h"
@@ -26,6 +30,7 @@ namespace rach::bench {
 namespace {
 
 constexpr int kPlayers = 10'000;
+constexpr int kListPlayers = 50'000;
 constexpr int kBigTours = 25'000;
 const QString kBigName = QStringLiteral("Zenon Wielki");
 
@@ -74,6 +79,10 @@ struct Fixture {
         state.players.splice(state.players.end(), big);
         form = NewWindow(state);
         form->SaveClick();
+        // Keys reach the active window only.
+        QTest::qWaitForWindowExposed(form.get());
+        form->activateWindow();
+        QTest::qWaitForWindowActive(form.get());
     }
 
     // The program hands the loaded records to the window; the copy is made by the caller.
@@ -106,16 +115,50 @@ Fixture& Data() {
     return fixture;
 }
 
+// What the action changed, painted: the window's events handled, its repaint done.
+void Painted(QWidget& window) {
+    QApplication::processEvents();
+    window.repaint();
+}
+
+// The program's start after the folder is settled: stat.dat loaded, the window made, shown and
+// painted.
 void StartWindow(benchmark::State& s) {
     for (auto _ : s) {
-        // A start moves the loaded records into the window: their copy is not timed.
-        s.PauseTiming();
-        State records = Data().state;
-        s.ResumeTiming();
+        State records = LoadStartState(Data().directory.text(), Data().dates);
         std::unique_ptr<TForm1> window = Data().NewWindow(std::move(records));
-        QApplication::processEvents();
+        QTest::qWaitForWindowExposed(window.get());
+        Painted(*window);
         s.PauseTiming();
         window.reset();
+        QApplication::processEvents();
+        s.ResumeTiming();
+    }
+}
+
+// The player box's list opened on 50,000 names, the first time in a window (the list's rows laid
+// out), the first ones painted.
+void OpenPlayerList(benchmark::State& s) {
+    static const State many = [] {
+        State records;
+        records.startDirectory = Data().directory.text() + "/lista";
+        records.players = rach::testing::MakePlayers(
+            {.players = kListPlayers, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 11});
+        return records;
+    }();
+    for (auto _ : s) {
+        s.PauseTiming();
+        std::unique_ptr<TForm1> window = Data().NewWindow(many);
+        QTest::qWaitForWindowExposed(window.get());
+        QComboBox& box = window->mainPanel().PlayerCB;
+        s.ResumeTiming();
+        box.showPopup();
+        Painted(*box.view()->window());
+        s.PauseTiming();
+        if (!box.view()->isVisible()) s.SkipWithError("the list did not open");
+        box.hidePopup();
+        window.reset();
+        QApplication::processEvents();
         s.ResumeTiming();
     }
 }
@@ -205,8 +248,9 @@ void SaveUnchanged(benchmark::State& s) {
     for (auto _ : s) form.SaveClick();
 }
 
-// Ctrl+S after one tournament added to the big player: the recovery file brought up to date,
-// the save (compared, copied, written, synced, its copy kept in kopie/), the state settled.
+// Ctrl+S pressed after one tournament added to the big player: the recovery file brought up
+// to date, the save (compared, copied, written, synced, its copy kept in kopie/), the state
+// settled and the title saying so painted.
 void SaveAfterAChange(benchmark::State& s) {
     OnBigPlayer open;
     TForm1& form = *Data().form;
@@ -216,8 +260,15 @@ void SaveAfterAChange(benchmark::State& s) {
         s.PauseTiming();
         form.tourPanel().TourName.setText(QStringLiteral("Dopisany %1").arg(++added));
         form.tourPanel().TourAdd.click();
+        QApplication::processEvents();
         s.ResumeTiming();
-        form.SaveClick();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form,
+                        Qt::Key_S, Qt::ControlModifier);
+        Painted(form);
+        if (!form.windowTitle().endsWith(QStringLiteral(" – zapisano stat.dat"))) {
+            s.SkipWithError("Ctrl+S saved nothing");
+            break;
+        }
     }
 }
 
@@ -246,6 +297,7 @@ void CloseAfterAChangeUndone(benchmark::State& s) {
 
 constexpr auto kUnit = benchmark::kMillisecond;
 BENCHMARK(StartWindow)->Unit(kUnit)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(OpenPlayerList)->Unit(kUnit)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(OpenSmallPlayer)->Unit(kUnit)->UseRealTime()->Iterations(3)->Repetitions(5);
 BENCHMARK(OpenBigPlayer)->Unit(kUnit)->UseRealTime()->Iterations(3)->Repetitions(5);
 BENCHMARK(ClickTournament)->Unit(kUnit)->UseRealTime()->Iterations(10)->Repetitions(5);
@@ -262,21 +314,21 @@ BENCHMARK(SaveAfterAChange)->Unit(kUnit)->UseRealTime()->Iterations(3)->Repetiti
 
 int main(int argc, char** argv) {
     using namespace rach::bench;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     InitializeInterleaved(argc, argv);
     Data();
-    std::printf("window: %d players, 1,000,000 games and one player with %d tournaments\n",
-                kPlayers + 1, kBigTours);
+    std::printf("window: %d players, 1,000,000 games and one player with %d tournaments, on %s\n",
+                kPlayers + 1, kBigTours, qPrintable(QApplication::platformName()));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    constexpr double kLimit = 0.100;
-    bool ok = true;
+    bool ok = reporter.PrintWithin("StartWindow", 0.150);
     for (const char* action :
-         {"StartWindow", "OpenSmallPlayer", "OpenBigPlayer", "ClickTournament", "AddTournament",
+         {"OpenPlayerList", "OpenSmallPlayer", "OpenBigPlayer", "ClickTournament", "AddTournament",
           "DeleteTournament", "ModifyTournament", "OpenGamesAndBack", "SaveUnchanged",
           "CloseAfterAChangeUndone", "SaveAfterAChange"})
-        ok = reporter.PrintWithin(action, kLimit) && ok;
+        ok = reporter.PrintWithin(action, 0.100) && ok;
     benchmark::Shutdown();
     Data().form.reset();  // while the application object still exists
     return ok ? 0 : 1;

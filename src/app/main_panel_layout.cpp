@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QListView>
 
 #include "app/main_panel.h"
 #include "app/panel_look.h"
@@ -75,6 +76,9 @@ void MainPanel::Build(QWidget& window) {
     // the start a tenth of a second with 10,000 players.
     PlayerCB.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     PlayerCB.setMinimumContentsLength(16);
+    // Its list's rows are one line each: opening it then lays out the rows shown, not all of a
+    // club's 50,000 names.
+    if (auto* list = qobject_cast<QListView*>(PlayerCB.view())) list->setUniformItemSizes(true);
     Label11.setText(QStringLiteral("Nazwa katalogu na wyniki"));
     ExtrasBox.setText(QStringLiteral("Wykresy i bilanse"));
     ExtrasBox.setToolTip(QStringLiteral(
