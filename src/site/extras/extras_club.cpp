@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,9 +32,9 @@ struct Counts {
     std::int64_t games() const { return wins + draws + losses; }
 };
 
-// A link from klub/ to a site root: the directory text with "/" separators (a backslash
-// separates on every system's site), each byte that is not plain in a URL percent-encoded (of
-// its UTF-8 form).
+// A link from klub/ to a site root (ending in "/"): the directory text with "/" separators (a
+// backslash separates on every system's site), each byte that is not plain in a URL percent-encoded
+// (of its UTF-8 form).
 std::string SiteLink(const std::string& directory) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string link = "../";
@@ -50,25 +51,60 @@ std::string SiteLink(const std::string& directory) {
         }
     }
     if (link.back() != '/') link += '/';
-    return link + "index.html";
+    return link;
 }
+
+// Members of one name: another member's game against that name cannot tell which of them it
+// was against, so the games between members count by the rival's name, each name once.
+struct NameGroups {
+    std::vector<std::size_t> groupOf;               // of each member
+    std::vector<std::vector<std::size_t>> members;  // of each group, in the members' order
+    std::unordered_map<std::string_view, std::size_t> byName;
+
+    explicit NameGroups(const std::vector<const Player_*>& club) {
+        for (std::size_t i = 0; i < club.size(); ++i) {
+            const auto [found, added] = byName.emplace(club[i]->name, members.size());
+            if (added) members.emplace_back();
+            members[found->second].push_back(i);
+            groupOf.push_back(found->second);
+        }
+    }
+    bool Shared(std::size_t group) const { return members[group].size() > 1; }
+    bool AnyShared() const {
+        return std::any_of(members.begin(), members.end(),
+                           [](const auto& group) { return group.size() > 1; });
+    }
+};
+
+constexpr std::string_view kSharedMark = "*";
 
 // Each member's name and link to the site, made once: a large club's page names a member in
 // many rows.
 struct MemberTexts {
-    std::vector<std::string> names;
-    std::vector<std::string> links;  // the name linked to the member's site
+    std::vector<std::string> names;         // with the mark of a shared name
+    std::vector<std::string> links;         // the name linked to the member's site
+    std::vector<std::string> sectionLinks;  // to "Wykresy i bilanse", or empty
 
-    MemberTexts(const std::vector<const Player_*>& members,
-                const std::vector<const Player_*>& unlinked) {
+    MemberTexts(const std::vector<const Player_*>& members, const NameGroups& groups,
+                const std::vector<const Player_*>& unlinked,
+                const std::vector<const Player_*>& withSection) {
         const std::unordered_set<const Player_*> plain(unlinked.begin(), unlinked.end());
-        for (const Player_* member : members) {
-            names.push_back(DataText(member->name));
-            if (plain.contains(member))
-                links.push_back(names.back());
-            else
-                links.push_back("<a href=\"" + EscapeUtf8(SiteLink(member->directory)) + "\">" +
-                                names.back() + "</a>");
+        const std::unordered_set<const Player_*> section(withSection.begin(), withSection.end());
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const Player_* member = members[i];
+            const std::string name = DataText(member->name);
+            const std::string_view mark =
+                groups.Shared(groups.groupOf[i]) ? kSharedMark : std::string_view();
+            names.push_back(name + std::string(mark));
+            const std::string root = EscapeUtf8(SiteLink(member->directory));
+            const bool linked = !plain.contains(member);
+            links.push_back(linked ? "<a href=\"" + root + "index.html\">" + name + "</a>" +
+                                         std::string(mark)
+                                   : names.back());
+            sectionLinks.push_back(linked && section.contains(member)
+                                       ? "<a class=\"to-section\" href=\"" + root +
+                                             "extras/index.html\">wykresy</a>"
+                                       : std::string());
         }
     }
 };
@@ -77,8 +113,57 @@ std::string TallyText(const Counts& c) {
     return IntToStr(c.wins) + "–" + IntToStr(c.draws) + "–" + IntToStr(c.losses);
 }
 
+// The tally of each member against each name of the club, from the member's own games; in the
+// order of the members, then of the names.
+struct PairCount {
+    std::size_t member;
+    std::size_t rival;  // a name group
+    Counts counts;
+};
+using PairCounts = std::vector<PairCount>;
+
+PairCounts CountPairs(const std::vector<const Player_*>& members, const NameGroups& groups) {
+    PairCounts pairs;
+    std::unordered_map<std::size_t, std::size_t> rowOfRival;  // of the current member
+    for (std::size_t a = 0; a < members.size(); ++a) {
+        rowOfRival.clear();
+        const std::size_t first = pairs.size();
+        const std::size_t own = groups.groupOf[a];
+        for (const Tour_& tour : members[a]->tours) {
+            for (const Game_& game : tour.games) {
+                const auto found = groups.byName.find(game.opponent);
+                if (found == groups.byName.end() || IsWalkover(game)) continue;
+                // A game against one's own name is one against a namesake, if there is one.
+                if (found->second == own && !groups.Shared(own)) continue;
+                const auto [row, added] = rowOfRival.emplace(found->second, pairs.size());
+                if (added) pairs.push_back({a, found->second, {}});
+                Counts& c = pairs[row->second].counts;
+                switch (OutcomeOf(game)) {
+                    case Outcome::win: ++c.wins; break;
+                    case Outcome::draw: ++c.draws; break;
+                    case Outcome::loss: ++c.losses; break;
+                }
+            }
+        }
+        std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end(),
+                  [](const PairCount& x, const PairCount& y) { return x.rival < y.rival; });
+    }
+    return pairs;
+}
+
+// A member's page of games against the club, in klub/.
+std::string PairPageFile(std::size_t member) {
+    return "pary-" + IntToStr(static_cast<std::int64_t>(member) + 1) + ".html";
+}
+
+// The rivals of each member as pair pages list them; empty where they are in the cross table.
+struct PairPages {
+    std::vector<std::size_t> rivals;  // how many names of the club each member met
+    bool paged = false;
+};
+
 void AppendMembers(std::string& body, const std::vector<const Player_*>& members,
-                   const MemberTexts& texts, const RegionalDates& dates) {
+                   const MemberTexts& texts, const PairPages& pages, const RegionalDates& dates) {
     // The names sort as the site's opponent index orders them.
     std::vector<std::string_view> names;
     names.reserve(members.size());
@@ -98,9 +183,15 @@ void AppendMembers(std::string& body, const std::vector<const Player_*>& members
         }
         rows += "<tr><td class=\"t\" data-v=\"" +
                 IntToStr(static_cast<std::int64_t>(nameOrder[i])) + "\">" + texts.links[i] +
-                "</td>";
+                texts.sectionLinks[i] + "</td>";
         rows += NumCell(tally.games());
         rows += Cell(PerCentText(tally.wins, tally.draws, tally.games()));
+        if (pages.paged) {
+            const std::string count = IntToStr(static_cast<std::int64_t>(pages.rivals[i]));
+            rows += pages.rivals[i] == 0
+                        ? Cell(count)
+                        : Cell("<a href=\"" + PairPageFile(i) + "\">" + count + "</a>");
+        }
         rows += rated ? NumCell(rated->rank) : Cell("", kNoValueKey);
         if (tours.empty()) {
             rows += TextCell("") + Cell("", kNoValueKey);
@@ -111,69 +202,48 @@ void AppendMembers(std::string& body, const std::vector<const Player_*>& members
         }
         rows += "</tr>\n";
     }
+    std::vector<Heading> headings{TextHeading("zawodnik"), "partie", "%"};
+    if (pages.paged) headings.emplace_back("rywale z klubu");
+    for (const Heading& heading :
+         {Heading("ranking"), TextHeading("ostatni turniej"), Heading("data")})
+        headings.push_back(heading);
+    if (!rows.empty()) body += NameFilter("club", "zawodnik");
     body += Table({.id = "club",
                    .name = "zawodnicy klubu",
-                   .head = HeaderRow({TextHeading("zawodnik"), "partie", "%", "ranking",
-                                      TextHeading("ostatni turniej"), "data"}),
+                   .folded = true,
+                   .head = HeaderRow(headings),
                    .rows = rows,
                    .empty = "Brak graczy z turniejami."});
 }
 
-// The tally of each member against each other member, from the first one's own games; in the
-// order of the members, then of their rivals.
-struct PairCount {
-    std::size_t member;
-    std::size_t rival;
-    Counts counts;
-};
-using PairCounts = std::vector<PairCount>;
-
-PairCounts CountPairs(const std::vector<const Player_*>& members) {
-    std::unordered_map<std::string_view, std::vector<std::size_t>> byName;
-    for (std::size_t i = 0; i < members.size(); ++i) byName[members[i]->name].push_back(i);
-    PairCounts pairs;
-    std::unordered_map<std::size_t, std::size_t> rowOfRival;  // of the current member
-    for (std::size_t a = 0; a < members.size(); ++a) {
-        rowOfRival.clear();
-        const std::size_t first = pairs.size();
-        for (const Tour_& tour : members[a]->tours) {
-            for (const Game_& game : tour.games) {
-                const auto found = byName.find(game.opponent);
-                if (found == byName.end() || IsWalkover(game)) continue;
-                for (std::size_t b : found->second) {
-                    if (b == a) continue;
-                    const auto [row, added] = rowOfRival.emplace(b, pairs.size());
-                    if (added) pairs.push_back({a, b, {}});
-                    Counts& c = pairs[row->second].counts;
-                    switch (OutcomeOf(game)) {
-                        case Outcome::win: ++c.wins; break;
-                        case Outcome::draw: ++c.draws; break;
-                        case Outcome::loss: ++c.losses; break;
-                    }
-                }
-            }
-        }
-        std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end(),
-                  [](const PairCount& x, const PairCount& y) { return x.rival < y.rival; });
-    }
-    return pairs;
+// A name of the club as a row or a column: linked where one member bears it.
+std::string GroupName(const NameGroups& groups, const MemberTexts& texts, std::size_t group,
+                      bool linked) {
+    const std::size_t first = groups.members[group].front();
+    return linked && !groups.Shared(group) ? texts.links[first] : texts.names[first];
 }
 
-void AppendCrossTable(std::string& body, const MemberTexts& texts, const PairCounts& pairs,
-                      const std::vector<std::size_t>& met) {
-    std::map<std::pair<std::size_t, std::size_t>, const Counts*> tallies;
-    for (const PairCount& pair : pairs) tallies[{pair.member, pair.rival}] = &pair.counts;
+void AppendCrossTable(std::string& body, const NameGroups& groups, const MemberTexts& texts,
+                      const PairCounts& pairs, const std::vector<std::size_t>& met) {
+    std::map<std::pair<std::size_t, std::size_t>, Counts> tallies;
+    for (const PairCount& pair : pairs) {
+        Counts& c = tallies[{groups.groupOf[pair.member], pair.rival}];
+        c.wins += pair.counts.wins;
+        c.draws += pair.counts.draws;
+        c.losses += pair.counts.losses;
+    }
     std::string head = "<thead><tr><th scope=\"col\" class=\"t\">zawodnik</th>";
-    for (std::size_t b : met) head += "<th scope=\"col\">" + texts.names[b] + "</th>";
+    for (std::size_t b : met)
+        head += "<th scope=\"col\">" + GroupName(groups, texts, b, false) + "</th>";
     head += "</tr></thead>\n";
     std::string rows;
     for (std::size_t a : met) {
-        rows += "<tr><th scope=\"row\" class=\"t\">" + texts.links[a] + "</th>";
+        rows += "<tr><th scope=\"row\" class=\"t\">" + GroupName(groups, texts, a, true) + "</th>";
         for (std::size_t b : met) {
             const auto found = tallies.find({a, b});
-            rows += a == b                   ? Cell("×")
-                    : found == tallies.end() ? Cell("")
-                                             : Cell(TallyText(*found->second));
+            rows += a == b && !groups.Shared(a) ? Cell("×")
+                    : found == tallies.end()    ? Cell("")
+                                                : Cell(TallyText(found->second));
         }
         rows += "</tr>\n";
     }
@@ -185,71 +255,134 @@ void AppendCrossTable(std::string& body, const MemberTexts& texts, const PairCou
                    .empty = "Brak partii między zawodnikami klubu."});
 }
 
-void AppendPairList(std::string& body, const MemberTexts& texts, const PairCounts& pairs) {
+// One member's games against the club, a row per name.
+std::string PairPage(const NameGroups& groups, const MemberTexts& texts, std::size_t member,
+                     std::span<const PairCount> pairs, std::string_view sharedNote) {
     std::string rows;
-    rows.reserve(pairs.size() * 160);
+    rows.reserve(pairs.size() * 200);
     for (const PairCount& pair : pairs) {
         const Counts& c = pair.counts;
-        rows += "<tr><td class=\"t\">";
-        rows += texts.links[pair.member];
-        rows += "</td><td class=\"t\">";
-        rows += texts.names[pair.rival];
-        rows += "</td>";
-        for (const std::int64_t count : {c.games(), c.wins, c.draws, c.losses}) {
-            rows += "<td>";
-            rows += IntToStr(count);
-            rows += "</td>";
-        }
-        rows += "</tr>\n";
+        rows += "<tr>" + TextCell(GroupName(groups, texts, pair.rival, true));
+        for (const std::int64_t count : {c.games(), c.wins, c.draws, c.losses})
+            rows += NumCell(count);
+        rows += Cell(PerCentText(c.wins, c.draws, c.games())) + "</tr>\n";
     }
-    body += Table({.id = "club-games",
-                   .name = "partie między zawodnikami klubu",
-                   .head = HeaderRow({TextHeading("zawodnik"), TextHeading("rywal"), "partie",
-                                      "wygrane", "remisy", "przegrane"}),
-                   .rows = rows});
+    std::string body = "<p><a href=\"index.html\">Wszyscy zawodnicy klubu</a></p>\n";
+    body += "<p class=\"note\">Partie zawodnika " + texts.links[member] +
+            " z zawodnikami klubu: z jego własnych partii, bez walkowerów. Procent: wygrana 1, "
+            "remis 1/2.</p>\n";
+    body += sharedNote;
+    body += NameFilter("pairs", "rywal");
+    body += Table(
+        {.id = "pairs",
+         .name = "partie z zawodnikami klubu",
+         .head = HeaderRow({TextHeading("rywal"), "partie", "wygrane", "remisy", "przegrane", "%"}),
+         .rows = rows});
+    return StandalonePage("Rachowniki - klub - " + texts.names[member], body);
 }
 
 }  // namespace
 
-std::string ClubPage(const std::vector<const Player_*>& members, const RegionalDates& dates,
-                     const std::vector<const Player_*>& unlinked) {
-    std::string body =
-        "<p class=\"note\">Zawodnicy bazy z turniejami. Partie i procent jak w podsumowaniu "
-        "turniejów (każda partia, także walkower; wygrana 1, remis 1/2); ranking: z ostatniego "
-        "turnieju z rankingiem większym od 0; turnieje według dat.</p>\n";
-    const MemberTexts texts(members, unlinked);
-    AppendMembers(body, members, texts, dates);
-    const PairCounts pairs = CountPairs(members);
-    body +=
-        "<h2>Partie między zawodnikami klubu</h2>\n<p class=\"note\">Rywal jest zawodnikiem "
-        "klubu, gdy nazywa się tak samo jak zawodnik bazy. Wygrane–remisy–przegrane zawodnika "
-        "z wiersza, z jego własnych partii, bez walkowerów.</p>\n";
+std::vector<ClubFile> ClubPages(const std::vector<const Player_*>& members,
+                                const RegionalDates& dates,
+                                const std::vector<const Player_*>& unlinked,
+                                const std::vector<const Player_*>& withSection) {
+    const NameGroups groups(members);
+    const MemberTexts texts(members, groups, unlinked, withSection);
+    const PairCounts pairs = CountPairs(members, groups);
     std::vector<std::size_t> met;
     for (const PairCount& pair : pairs) {
-        met.push_back(pair.member);
+        met.push_back(groups.groupOf[pair.member]);
         met.push_back(pair.rival);
     }
     std::sort(met.begin(), met.end());
     met.erase(std::unique(met.begin(), met.end()), met.end());
-    if (met.size() <= kMaxCrossTable)
-        AppendCrossTable(body, texts, pairs, met);
-    else
-        AppendPairList(body, texts, pairs);
-    return StandalonePage("Rachowniki - klub", body);
+    PairPages pages;
+    pages.paged = met.size() > kMaxCrossTable;
+    pages.rivals.assign(members.size(), 0);
+    for (const PairCount& pair : pairs) ++pages.rivals[pair.member];
+    const std::string sharedNote =
+        groups.AnyShared()
+            ? "<p class=\"note\">" + std::string(kSharedMark) +
+                  " Tak samo nazywa się kilku zawodników bazy. Partii innego zawodnika z rywalem "
+                  "o tej nazwie nie da się przypisać jednemu z nich, więc w partiach między "
+                  "zawodnikami klubu ta nazwa występuje raz, z partiami ich wszystkich.</p>\n"
+            : std::string();
+
+    std::string body =
+        "<p class=\"note\">Zawodnicy bazy z turniejami. Partie i procent jak w podsumowaniu "
+        "turniejów (każda partia, także walkower; wygrana 1, remis 1/2); ranking: z ostatniego "
+        "turnieju z rankingiem większym od 0; turnieje według dat.";
+    if (!withSection.empty()) body += " „wykresy”: strony „Wykresy i bilanse” zawodnika.";
+    body += "</p>\n";
+    AppendMembers(body, members, texts, pages, dates);
+    body +=
+        "<h2>Partie między zawodnikami klubu</h2>\n<p class=\"note\">Rywal jest zawodnikiem "
+        "klubu, gdy nazywa się tak samo jak zawodnik bazy. Wygrane–remisy–przegrane zawodnika "
+        "z wiersza, z jego własnych partii, bez walkowerów.";
+    if (pages.paged && !pairs.empty())
+        body +=
+            " Klub jest duży: partie każdego zawodnika z innymi są na jego stronie, pod "
+            "liczbą w kolumnie „rywale z klubu”.";
+    body += "</p>\n";
+    body += sharedNote;
+    std::vector<ClubFile> files;
+    if (!pages.paged) {
+        AppendCrossTable(body, groups, texts, pairs, met);
+    } else if (pairs.empty()) {
+        body += "<p class=\"empty\">Brak partii między zawodnikami klubu.</p>\n";
+    } else {
+        for (std::size_t first = 0; first < pairs.size();) {
+            std::size_t last = first;
+            while (last < pairs.size() && pairs[last].member == pairs[first].member) ++last;
+            files.push_back({PairPageFile(pairs[first].member),
+                             PairPage(groups, texts, pairs[first].member,
+                                      std::span(pairs).subspan(first, last - first), sharedNote)});
+            first = last;
+        }
+    }
+    files.insert(files.begin(), {"index.html", StandalonePage("Rachowniki - klub", body)});
+    return files;
+}
+
+std::string ClubPage(const std::vector<const Player_*>& members, const RegionalDates& dates,
+                     const std::vector<const Player_*>& unlinked,
+                     const std::vector<const Player_*>& withSection) {
+    return ClubPages(members, dates, unlinked, withSection).front().text;
 }
 
 namespace {
 
-// Whether the site of directory has its start page: a regular file, not through a link.
-bool HasStartPage(const std::string& startDirectory, const std::string& directory) {
+// Whether the site of directory has the page (a suffix of its root): a regular file, not through
+// a link.
+bool HasPage(const std::string& startDirectory, const std::string& directory,
+             std::string_view page) {
     try {
         const SiteWriter site(startDirectory, directory);
         std::error_code ec;
-        return std::filesystem::symlink_status(site.root() / "index.html", ec).type() ==
+        return std::filesystem::symlink_status(site.root() / page, ec).type() ==
                std::filesystem::file_type::regular;
     } catch (const FileError&) {
         return false;  // a directory no site can have
     }
+}
+
+// The pair pages in klub/ that a generation of a larger club left and this one did not write.
+std::vector<std::string> StalePairPages(const SiteWriter& writer,
+                                        const std::vector<ClubFile>& written) {
+    std::unordered_set<std::string> kept;
+    for (const ClubFile& file : written) kept.insert(file.name);
+    std::vector<std::string> stale;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(writer.root(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pary-") && name.ends_with(".html") && name.size() > 10 &&
+            std::all_of(name.begin() + 5, name.end() - 5,
+                        [](char c) { return c >= '0' && c <= '9'; }) &&
+            !kept.contains(name))
+            stale.push_back(name);
+    }
+    return stale;
 }
 
 }  // namespace
@@ -269,15 +402,23 @@ void GenerateClubPage(const std::string& startDirectory, const std::vector<const
                 Cp1250ToUtf8(member->name) + "; zmień temu zawodnikowi katalog na wyniki.");
     }
     // A member whose site has no start page (never generated, or removed since) is named
-    // without a link, which would lead nowhere.
+    // without a link, which would lead nowhere; so is the link to a section not generated.
     std::vector<const Player_*> plain = unlinked;
-    for (const Player_* member : members)
-        if (!HasStartPage(startDirectory, member->directory)) plain.push_back(member);
+    std::vector<const Player_*> withSection;
+    for (const Player_* member : members) {
+        if (!HasPage(startDirectory, member->directory, "index.html"))
+            plain.push_back(member);
+        else if (HasPage(startDirectory, member->directory, "extras/index.html"))
+            withSection.push_back(member);
+    }
+    const std::vector<ClubFile> files = ClubPages(members, dates, plain, withSection);
     const SiteWriter writer(startDirectory, "klub");
     writer.CreateDirectory("");
     writer.WritePage("style.css", ExtrasStyleSheet());
     writer.WritePage("skrypt.js", ExtrasScript());
-    writer.WritePage("index.html", ClubPage(members, dates, plain));
+    for (const ClubFile& file : files) writer.WritePage(file.name, file.text);
+    const std::vector<std::string> stale = StalePairPages(writer, files);
+    writer.RemovePages("", std::vector<std::string_view>(stale.begin(), stale.end()));
 }
 
 }  // namespace rach::site

@@ -41,6 +41,11 @@ std::string StandalonePage(std::string_view title, std::string_view body);
 std::string ExtrasStyleSheet();
 std::string ExtrasScript();
 
+// The filter over a table whose first column holds names and whose second the games: by a part
+// of the name (without case and Polish diacritics) and by the fewest games. Hidden until the
+// script shows it. The inputs' ids start with the table's.
+std::string NameFilter(std::string_view table, std::string_view label);
+
 // Points (2 a win, 1 a draw) of games, in per cent with two decimals; empty without games.
 std::string PerCentText(std::int64_t wins, std::int64_t draws, std::int64_t games);
 // sum / count with two decimals; empty when count is 0.

@@ -8,10 +8,6 @@ namespace rach::site {
 
 namespace {
 
-std::int64_t Margin(const Game_& game) {
-    return std::int64_t{game.score} - std::int64_t{game.opponentScore};
-}
-
 std::string ScoreText(const Game_& game) {
     return IntToStr(game.score) + ":" + IntToStr(game.opponentScore);
 }
@@ -41,12 +37,6 @@ std::string RunCell(const Rival& rival) {
                 IntToStr(key));
 }
 
-constexpr std::string_view kFilter =
-    "<form id=\"rival-filter\" hidden><label>rywal <input type=\"search\" id=\"rival-name\" "
-    "autocomplete=\"off\"></label><label>najmniej partii <input type=\"number\" "
-    "id=\"rival-games\" min=\"0\" value=\"0\" inputmode=\"numeric\"></label><output "
-    "id=\"rival-count\"></output></form>\n";
-
 }  // namespace
 
 std::string RivalsPage(const SectionData& data, const RegionalDates& dates) {
@@ -55,7 +45,7 @@ std::string RivalsPage(const SectionData& data, const RegionalDates& dates) {
         "wynikami, procentem i punktami, jak na stronach rywali. Procent: wygrana 1, remis "
         "1/2. Różnica: średnio małe punkty zdobyte minus stracone na partię. Ostatni wynik i "
         "obecna seria (W wygrane, R remisy, P przegrane): w kolejności gry, z walkowerami.</p>\n";
-    if (!data.rivals.empty()) body += kFilter;
+    if (!data.rivals.empty()) body += NameFilter("rivals", "rywal");
     std::string rows;
     rows.reserve(data.rivals.size() * 900);
     for (const Rival& rival : data.rivals) {

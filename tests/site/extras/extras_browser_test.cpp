@@ -259,12 +259,12 @@ TEST_F(ExtrasInBrowser, TheFilterNarrowsTheRivalsByNameAndGames) {
         "  document.getElementById('rivals').tBodies[0].rows, function (r) {\n"
         "    return !r.hidden && r.getBoundingClientRect().height > 0; }).map(function (r) {\n"
         "    return r.cells[0].textContent; }).join('|'); };\n"
-        "var name = document.getElementById('rival-name'), least = "
-        "document.getElementById('rival-games');\n"
-        "out.push(!document.getElementById('rival-filter').hidden);\n"
+        "var name = document.getElementById('rivals-name'), least = "
+        "document.getElementById('rivals-games');\n"
+        "out.push(!document.querySelector('form.filter').hidden);\n"
         "out.push(visible());\n"
         "name.value = 'AN'; name.dispatchEvent(new Event('input', {bubbles: true}));\n"
-        "out.push(visible() + ' ' + document.getElementById('rival-count').textContent);\n"
+        "out.push(visible() + ' ' + document.getElementById('rivals-count').textContent);\n"
         "name.value = ''; least.value = '2';\n"
         "least.dispatchEvent(new Event('input', {bubbles: true}));\n"
         "out.push(visible());\n";
@@ -286,7 +286,7 @@ TEST_F(ExtrasInBrowser, TheFilterIgnoresCaseAndPolishDiacritics) {
         {"mróz kot", ""},
     };
     std::string script =
-        "var name = document.getElementById('rival-name');\n"
+        "var name = document.getElementById('rivals-name');\n"
         "var visible = function () { return Array.prototype.filter.call(\n"
         "  document.getElementById('rivals').tBodies[0].rows, function (r) { return !r.hidden; })\n"
         "  .map(function (r) { return r.cells[0].textContent; }).join('|'); };\n";
@@ -448,7 +448,7 @@ TEST_F(ExtrasInBrowser, ATapShowsTheNearestPointWithinAFingersReachAndNoFartherO
 TEST_F(ExtrasInBrowser, ButtonsLinksAndFilterBoxesAreAFingersSizeOnAPhone) {
     const std::string script =
         "var small = [];\n"
-        "document.querySelectorAll('nav a, th button, #rival-filter input').forEach(function (e) "
+        "document.querySelectorAll('nav a, th button, form.filter input').forEach(function (e) "
         "{\n"
         "  var h = e.getBoundingClientRect().height;\n"
         "  if (h > 0 && h < 24) small.push(e.tagName + ' ' + e.textContent + ' ' + h);\n"
