@@ -24,6 +24,8 @@ namespace {
 // Up to that many members who met get a cross table; more get one row per pair, so the page
 // stays readable and small for a large club.
 constexpr std::size_t kMaxCrossTable = 40;
+// A page of the members' table at most: a phone loads it quickly.
+constexpr std::size_t kMembersPerPage = 400;
 
 struct Counts {
     std::int64_t wins = 0;
@@ -81,9 +83,8 @@ constexpr std::string_view kSharedMark = "*";
 // Each member's name and link to the site, made once: a large club's page names a member in
 // many rows.
 struct MemberTexts {
-    std::vector<std::string> names;         // with the mark of a shared name
-    std::vector<std::string> links;         // the name linked to the member's site
-    std::vector<std::string> sectionLinks;  // to "Wykresy i bilanse", or empty
+    std::vector<std::string> names;  // with the mark of a shared name
+    std::vector<std::string> links;  // the name linked to the member's site
 
     MemberTexts(const std::vector<const Player_*>& members, const NameGroups& groups,
                 const std::vector<const Player_*>& unlinked,
@@ -96,15 +97,13 @@ struct MemberTexts {
             const std::string_view mark =
                 groups.Shared(groups.groupOf[i]) ? kSharedMark : std::string_view();
             names.push_back(name + std::string(mark));
-            const std::string root = EscapeUtf8(SiteLink(member->directory));
-            const bool linked = !plain.contains(member);
-            links.push_back(linked ? "<a href=\"" + root + "index.html\">" + name + "</a>" +
-                                         std::string(mark)
-                                   : names.back());
-            sectionLinks.push_back(linked && section.contains(member)
-                                       ? "<a class=\"to-section\" href=\"" + root +
-                                             "extras/index.html\">wykresy</a>"
-                                       : std::string());
+            // The section reads on a phone, the frame set of the start page does not; the
+            // section's pages link the start page.
+            const std::string page = section.contains(member) ? "extras/index.html" : "index.html";
+            links.push_back(plain.contains(member)
+                                ? names.back()
+                                : "<a href=\"" + EscapeUtf8(SiteLink(member->directory)) + page +
+                                      "\">" + name + "</a>" + std::string(mark));
         }
     }
 };
@@ -162,58 +161,112 @@ struct PairPages {
     bool paged = false;
 };
 
-void AppendMembers(std::string& body, const std::vector<const Player_*>& members,
-                   const MemberTexts& texts, const PairPages& pages, const RegionalDates& dates) {
-    // The names sort as the site's opponent index orders them.
-    std::vector<std::string_view> names;
-    names.reserve(members.size());
-    for (const Player_* member : members) names.emplace_back(member->name);
-    std::vector<std::size_t> nameOrder(members.size());
-    const std::vector<std::size_t> sorted = SortedOrder(names);
-    for (std::size_t place = 0; place < sorted.size(); ++place) nameOrder[sorted[place]] = place;
-    std::string rows;
-    rows.reserve(members.size() * 400);
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const std::vector<const Tour_*> tours = ToursInDateOrder(*members[i]);
-        TourTally tally;
-        const Tour_* rated = nullptr;
-        for (const Tour_* tour : tours) {
-            tally.AddCounts(TallyOf(*tour));
-            if (IsRated(tour->rank)) rated = tour;
-        }
-        rows += "<tr><td class=\"t\" data-v=\"" +
-                IntToStr(static_cast<std::int64_t>(nameOrder[i])) + "\">" + texts.links[i] +
-                texts.sectionLinks[i] + "</td>";
-        rows += NumCell(tally.games());
-        rows += Cell(PerCentText(tally.wins, tally.draws, tally.games()));
-        if (pages.paged) {
-            const std::string count = IntToStr(static_cast<std::int64_t>(pages.rivals[i]));
-            rows += pages.rivals[i] == 0
-                        ? Cell(count)
-                        : Cell("<a href=\"" + PairPageFile(i) + "\">" + count + "</a>");
-        }
-        rows += rated ? NumCell(rated->rank) : Cell("", kNoValueKey);
-        if (tours.empty()) {
-            rows += TextCell("") + Cell("", kNoValueKey);
-        } else {
-            const Tour_& last = *tours.back();
-            rows += TextCell(DataText(last.name));
-            rows += Cell(DateText(dates, last.date), FixedTwoDecimals(last.date));
-        }
-        rows += "</tr>\n";
+// A member's row of the members' table, with the place of the name in the name order as its
+// key.
+std::string MemberRow(const Player_& member, std::size_t i, std::size_t nameOrder,
+                      const MemberTexts& texts, const PairPages& pages,
+                      const RegionalDates& dates) {
+    const std::vector<const Tour_*> tours = ToursInDateOrder(member);
+    TourTally tally;
+    const Tour_* rated = nullptr;
+    for (const Tour_* tour : tours) {
+        tally.AddCounts(TallyOf(*tour));
+        if (IsRated(tour->rank)) rated = tour;
     }
+    std::string row = "<tr><td class=\"t\" data-v=\"" +
+                      IntToStr(static_cast<std::int64_t>(nameOrder)) + "\">" + texts.links[i] +
+                      "</td>";
+    row += NumCell(tally.games());
+    row += Cell(PerCentText(tally.wins, tally.draws, tally.games()));
+    if (pages.paged) {
+        const std::string count = IntToStr(static_cast<std::int64_t>(pages.rivals[i]));
+        row += pages.rivals[i] == 0 ? Cell(count)
+                                    : Cell("<a href=\"" + PairPageFile(i) + "\">" + count + "</a>");
+    }
+    row += rated ? NumCell(rated->rank) : Cell("", kNoValueKey);
+    if (tours.empty()) {
+        row += TextCell("") + Cell("", kNoValueKey);
+    } else {
+        const Tour_& last = *tours.back();
+        row += TextCell(DataText(last.name));
+        row += Cell(DateText(dates, last.date), FixedTwoDecimals(last.date));
+    }
+    row += "</tr>\n";
+    return row;
+}
+
+std::string MembersTable(std::string_view rows, const PairPages& pages) {
     std::vector<Heading> headings{TextHeading("zawodnik"), "partie", "%"};
     if (pages.paged) headings.emplace_back("rywale z klubu");
     for (const Heading& heading :
          {Heading("ranking"), TextHeading("ostatni turniej"), Heading("data")})
         headings.push_back(heading);
-    if (!rows.empty()) body += NameFilter("club", "zawodnik");
-    body += Table({.id = "club",
-                   .name = "zawodnicy klubu",
-                   .folded = true,
-                   .head = HeaderRow(headings),
-                   .rows = rows,
-                   .empty = "Brak graczy z turniejami."});
+    std::string table;
+    if (!rows.empty()) table += NameFilter("club", "zawodnik");
+    table += Table({.id = "club",
+                    .name = "zawodnicy klubu",
+                    .folded = true,
+                    .head = HeaderRow(headings),
+                    .rows = rows,
+                    .empty = "Brak graczy z turniejami."});
+    return table;
+}
+
+// The members' table of each page of the club: of a small club all on its one page in the
+// order given; of a large one in the name order, that many a page, so that a phone loads a
+// page quickly.
+struct MemberPage {
+    std::string file;
+    std::string range;  // the first and the last name, UTF-8 escaped
+    std::string table;
+};
+std::vector<MemberPage> MemberPages(const std::vector<const Player_*>& members,
+                                    const MemberTexts& texts, const PairPages& pages,
+                                    const RegionalDates& dates) {
+    // The names sort as the site's opponent index orders them.
+    std::vector<std::string_view> names;
+    names.reserve(members.size());
+    for (const Player_* member : members) names.emplace_back(member->name);
+    const std::vector<std::size_t> sorted = SortedOrder(names);
+    std::vector<std::size_t> nameOrder(members.size());
+    for (std::size_t place = 0; place < sorted.size(); ++place) nameOrder[sorted[place]] = place;
+    if (members.size() <= kMembersPerPage) {
+        std::string rows;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            rows += MemberRow(*members[i], i, nameOrder[i], texts, pages, dates);
+        return {{"index.html", {}, MembersTable(rows, pages)}};
+    }
+    std::vector<MemberPage> result;
+    for (std::size_t first = 0; first < sorted.size(); first += kMembersPerPage) {
+        const std::size_t last = std::min(sorted.size(), first + kMembersPerPage);
+        std::string rows;
+        rows.reserve((last - first) * 300);
+        for (std::size_t place = first; place < last; ++place)
+            rows += MemberRow(*members[sorted[place]], sorted[place], place, texts, pages, dates);
+        const std::size_t number = result.size() + 1;
+        result.push_back(
+            {number == 1 ? std::string("index.html")
+                         : "zawodnicy-" + IntToStr(static_cast<std::int64_t>(number)) + ".html",
+             texts.names[sorted[first]] + " – " + texts.names[sorted[last - 1]],
+             MembersTable(rows, pages)});
+    }
+    return result;
+}
+
+// Links to every page of members, the page's own marked.
+std::string MemberPagesMenu(const std::vector<MemberPage>& pages, std::size_t current) {
+    if (pages.size() < 2) return {};
+    std::string menu =
+        "<p class=\"note\">Zawodników jest wielu: są na kilku stronach, według nazw; filtr i "
+        "sortowanie działają na jednej stronie.</p>\n<nav class=\"pages\" aria-label=\"strony "
+        "zawodników\">";
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        menu += "<a href=\"" + pages[i].file + "\"";
+        if (i == current) menu += " aria-current=\"page\"";
+        menu += ">" + pages[i].range + "</a>\n";
+    }
+    menu += "</nav>\n";
+    return menu;
 }
 
 // A name of the club as a row or a column: linked where one member bears it.
@@ -309,29 +362,38 @@ std::vector<ClubFile> ClubPages(const std::vector<const Player_*>& members,
                   "zawodnikami klubu ta nazwa występuje raz, z partiami ich wszystkich.</p>\n"
             : std::string();
 
-    std::string body =
+    std::string intro =
         "<p class=\"note\">Zawodnicy bazy z turniejami. Partie i procent jak w podsumowaniu "
         "turniejów (każda partia, także walkower; wygrana 1, remis 1/2); ranking: z ostatniego "
         "turnieju z rankingiem większym od 0; turnieje według dat.";
-    if (!withSection.empty()) body += " „wykresy”: strony „Wykresy i bilanse” zawodnika.";
-    body += "</p>\n";
-    AppendMembers(body, members, texts, pages, dates);
-    body +=
+    if (!withSection.empty())
+        intro +=
+            " Nazwa zawodnika prowadzi do jego stron „Wykresy i bilanse”, gdy je ma (a z nich "
+            "do jego strony głównej), a jeśli nie ma, do strony głównej.";
+    intro += "</p>\n";
+    std::string games =
         "<h2>Partie między zawodnikami klubu</h2>\n<p class=\"note\">Rywal jest zawodnikiem "
         "klubu, gdy nazywa się tak samo jak zawodnik bazy. Wygrane–remisy–przegrane zawodnika "
         "z wiersza, z jego własnych partii, bez walkowerów.";
     if (pages.paged && !pairs.empty())
-        body +=
+        games +=
             " Klub jest duży: partie każdego zawodnika z innymi są na jego stronie, pod "
             "liczbą w kolumnie „rywale z klubu”.";
-    body += "</p>\n";
-    body += sharedNote;
+    games += "</p>\n";
+    games += sharedNote;
     std::vector<ClubFile> files;
     if (!pages.paged) {
-        AppendCrossTable(body, groups, texts, pairs, met);
+        AppendCrossTable(games, groups, texts, pairs, met);
     } else if (pairs.empty()) {
-        body += "<p class=\"empty\">Brak partii między zawodnikami klubu.</p>\n";
-    } else {
+        games += "<p class=\"empty\">Brak partii między zawodnikami klubu.</p>\n";
+    }
+    const std::vector<MemberPage> memberPages = MemberPages(members, texts, pages, dates);
+    for (std::size_t i = 0; i < memberPages.size(); ++i) {
+        std::string body = intro + MemberPagesMenu(memberPages, i) + memberPages[i].table;
+        if (i == 0) body += games;
+        files.push_back({memberPages[i].file, StandalonePage("Rachowniki - klub", body)});
+    }
+    if (pages.paged) {
         for (std::size_t first = 0; first < pairs.size();) {
             std::size_t last = first;
             while (last < pairs.size() && pairs[last].member == pairs[first].member) ++last;
@@ -341,7 +403,6 @@ std::vector<ClubFile> ClubPages(const std::vector<const Player_*>& members,
             first = last;
         }
     }
-    files.insert(files.begin(), {"index.html", StandalonePage("Rachowniki - klub", body)});
     return files;
 }
 
@@ -367,20 +428,27 @@ bool HasPage(const std::string& startDirectory, const std::string& directory,
     }
 }
 
-// The pair pages in klub/ that a generation of a larger club left and this one did not write.
-std::vector<std::string> StalePairPages(const SiteWriter& writer,
-                                        const std::vector<ClubFile>& written) {
+// The numbered pages in klub/ (members' and pairs') that a generation of a larger club left and
+// this one did not write.
+std::vector<std::string> StalePages(const SiteWriter& writer,
+                                    const std::vector<ClubFile>& written) {
     std::unordered_set<std::string> kept;
     for (const ClubFile& file : written) kept.insert(file.name);
+    const auto numbered = [](std::string_view name) {
+        for (const std::string_view prefix : {"pary-", "zawodnicy-"}) {
+            if (!name.starts_with(prefix) || !name.ends_with(".html")) continue;
+            const std::string_view number =
+                name.substr(prefix.size(), name.size() - prefix.size() - 5);
+            return !number.empty() && std::all_of(number.begin(), number.end(),
+                                                  [](char c) { return c >= '0' && c <= '9'; });
+        }
+        return false;
+    };
     std::vector<std::string> stale;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(writer.root(), ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("pary-") && name.ends_with(".html") && name.size() > 10 &&
-            std::all_of(name.begin() + 5, name.end() - 5,
-                        [](char c) { return c >= '0' && c <= '9'; }) &&
-            !kept.contains(name))
-            stale.push_back(name);
+        if (numbered(name) && !kept.contains(name)) stale.push_back(name);
     }
     return stale;
 }
@@ -417,7 +485,7 @@ void GenerateClubPage(const std::string& startDirectory, const std::vector<const
     writer.WritePage("style.css", ExtrasStyleSheet());
     writer.WritePage("skrypt.js", ExtrasScript());
     for (const ClubFile& file : files) writer.WritePage(file.name, file.text);
-    const std::vector<std::string> stale = StalePairPages(writer, files);
+    const std::vector<std::string> stale = StalePages(writer, files);
     writer.RemovePages("", std::vector<std::string_view>(stale.begin(), stale.end()));
 }
 

@@ -254,7 +254,6 @@ std::string ExtrasStyleSheet() {
            "  clip: rect(0 0 0 0); }\n"
            "form.filter { margin: 0.5em 0; } form.filter label { margin-right: 1em; }\n"
            "form.filter input[type=number] { width: 5em; }\n"
-           ".to-section { font-size: 0.85em; margin-left: 0.4em; }\n"
            "@media screen and (max-width: 480px) {\n"
            "  main { padding: 0.5em 0.5em 2em; }\n"
            "  th, td { padding: 0.15em 0.3em; }\n"
