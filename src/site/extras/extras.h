@@ -149,8 +149,16 @@ inline constexpr std::size_t kMaxPointBins = 24;
 PointBins PointBinsOf(const Player_& player);
 
 std::string ExtrasIndexPage(const SectionData& data, const RegionalDates& dates);
-std::string RatingPage(const SectionData& data, const RegionalDates& dates);   // ranking.html
-std::string RivalsPage(const SectionData& data, const RegionalDates& dates);   // rywale.html
+std::string RatingPage(const SectionData& data, const RegionalDates& dates);  // ranking.html
+std::string RivalsPage(const SectionData& data, const RegionalDates& dates);  // rywale.html
+// rywale.html and, for a player of more rivals than a page holds, the script of the rest of its
+// rows (kRivalsRestFile; empty when there is no rest).
+struct PageWithRest {
+    std::string page;
+    std::string rest;
+};
+inline constexpr std::string_view kRivalsRestFile = "rywale-wiersze.js";
+PageWithRest RivalsPages(const SectionData& data, const RegionalDates& dates);
 std::string SeasonsPage(const SectionData& data);                              // sezony.html
 std::string StreaksPage(const SectionData& data, const RegionalDates& dates);  // serie.html
 std::string RatingBandsPage(const SectionData& data);                          // wg-rankingu.html

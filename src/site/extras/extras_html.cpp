@@ -1,5 +1,7 @@
 #include "site/extras/extras_html.h"
 
+#include <algorithm>
+
 #include "base/number_text.h"
 #include "base/text.h"
 
@@ -22,34 +24,37 @@ namespace {
 // (24 px) under the chart, and the name filters of the long tables appear.
 constexpr std::string_view kScript =
     "(function () {\n"
+    "var sortBy = function (th, up) {\n"
+    "  var table = th.closest('table'), body = table.tBodies[0], col = th.cellIndex;\n"
+    "  table.querySelectorAll('th').forEach(function (h) { h.removeAttribute('aria-sort'); });\n"
+    "  th.setAttribute('aria-sort', up ? 'ascending' : 'descending');\n"
+    "  var key = function (row) {\n"
+    "    var c = row.cells[col], v = c.getAttribute('data-v');\n"
+    "    return v === null ? c.textContent.trim() : v;\n"
+    "  };\n"
+    "  var rows = Array.prototype.slice.call(body.rows);\n"
+    "  rows.sort(function (a, b) {\n"
+    "    var x = key(a), y = key(b), nx = Number(x), ny = Number(y);\n"
+    "    var r = x !== '' && y !== '' && !isNaN(nx) && !isNaN(ny) ? nx - ny\n"
+    "                                                          : x.localeCompare(y, 'pl');\n"
+    "    return up ? r : -r;\n"
+    "  });\n"
+    "  rows.forEach(function (r) { body.appendChild(r); });\n"
+    "};\n"
     "document.querySelectorAll('table.sortable th').forEach(function (th) {\n"
     "  var button = document.createElement('button');\n"
     "  button.type = 'button';\n"
     "  while (th.firstChild) button.appendChild(th.firstChild);\n"
     "  th.appendChild(button);\n"
     "  button.addEventListener('click', function () {\n"
-    "    var table = th.closest('table'), body = table.tBodies[0], col = th.cellIndex;\n"
-    "    var up = th.getAttribute('aria-sort') !== 'ascending';\n"
-    "    table.querySelectorAll('th').forEach(function (h) { h.removeAttribute('aria-sort'); });\n"
-    "    th.setAttribute('aria-sort', up ? 'ascending' : 'descending');\n"
-    "    var key = function (row) {\n"
-    "      var c = row.cells[col], v = c.getAttribute('data-v');\n"
-    "      return v === null ? c.textContent.trim() : v;\n"
-    "    };\n"
-    "    var rows = Array.prototype.slice.call(body.rows);\n"
-    "    rows.sort(function (a, b) {\n"
-    "      var x = key(a), y = key(b), nx = Number(x), ny = Number(y);\n"
-    "      var r = x !== '' && y !== '' && !isNaN(nx) && !isNaN(ny) ? nx - ny\n"
-    "                                                            : x.localeCompare(y, 'pl');\n"
-    "      return up ? r : -r;\n"
-    "    });\n"
-    "    rows.forEach(function (r) { body.appendChild(r); });\n"
+    "    sortBy(th, th.getAttribute('aria-sort') !== 'ascending');\n"
     "  });\n"
     "});\n"
     // The points are smaller than a finger and may cover one another: the nearest by its edge
     // (by its centre where several are as near) wins, and none farther than the reach.
     "document.querySelectorAll('figure.chart-box').forEach(function (box) {\n"
     "  var out = box.querySelector('.readout');\n"
+    "  if (!out) return;\n"
     "  box.addEventListener('click', function (e) {\n"
     "    var svg = e.target.closest && e.target.closest('svg.chart');\n"
     "    if (!svg) return;\n"
@@ -98,8 +103,45 @@ constexpr std::string_view kScript =
     "  };\n"
     "  filter.hidden = false;\n"
     "  filter.addEventListener('input', apply);\n"
+    "  table.addEventListener('rows', apply);\n"
     "  filter.addEventListener('submit', function (e) { e.preventDefault(); });\n"
     "  apply();\n"
+    "});\n"
+    // The rows a long table keeps beside its page (RestRowsScript) come when they are first
+    // wanted: the filter used, a heading pressed, the table's end in view. They are added a
+    // piece at a time so that the page answers meanwhile; the sort and the filter then take
+    // them in.
+    "var addRows = function (id, pieces) {\n"
+    "  var table = document.getElementById(id), i = 0;\n"
+    "  if (!table) return;\n"
+    "  var next = function () {\n"
+    "    table.tBodies[0].insertAdjacentHTML('beforeend', pieces[i++]);\n"
+    "    if (i < pieces.length) return setTimeout(next, 0);\n"
+    "    var sorted = table.querySelector('th[aria-sort]');\n"
+    "    if (sorted) sortBy(sorted, sorted.getAttribute('aria-sort') === 'ascending');\n"
+    "    table.dispatchEvent(new Event('rows'));\n"
+    "    var note = document.getElementById(id + '-rest');\n"
+    "    if (note) note.hidden = true;\n"
+    "  };\n"
+    "  if (pieces.length) next();\n"
+    "};\n"
+    "window.rachRows = {push: function (r) { addRows(r[0], r[1]); }};\n"
+    "document.querySelectorAll('p[data-rest]').forEach(function (note) {\n"
+    "  var table = document.getElementById(note.getAttribute('data-rest')), asked = false;\n"
+    "  var load = function () {\n"
+    "    if (asked) return;\n"
+    "    asked = true;\n"
+    "    var script = document.createElement('script');\n"
+    "    script.src = note.getAttribute('data-src');\n"
+    "    document.body.appendChild(script);\n"
+    "  };\n"
+    "  var filter = document.querySelector('form.filter[data-table=\"' + table.id + '\"]');\n"
+    "  if (filter) filter.addEventListener('focusin', load);\n"
+    "  table.tHead.addEventListener('click', load);\n"
+    "  if (window.IntersectionObserver)\n"
+    "    new IntersectionObserver(function (seen) {\n"
+    "      if (seen.some(function (e) { return e.isIntersecting; })) load();\n"
+    "    }).observe(note);\n"
     "});\n"
     "})();\n";
 
@@ -296,6 +338,36 @@ std::string ExtrasStyleSheet() {
 }
 
 std::string ExtrasScript() { return std::string(kScript); }
+
+std::string RestRowsScript(std::string_view table, const std::vector<std::string>& rows,
+                           std::size_t first) {
+    std::string script = "(window.rachRows = window.rachRows || []).push(['";
+    script += table;
+    script += "', [";
+    for (std::size_t i = first; i < rows.size(); i += kRowsAddedAtOnce) {
+        script += i == first ? "\n'" : ",\n'";
+        for (std::size_t j = i; j < std::min(rows.size(), i + kRowsAddedAtOnce); ++j) {
+            for (char c : rows[j]) {
+                if (c == '\n') continue;
+                if (c == '\\' || c == '\'') script += '\\';
+                script += c;
+            }
+        }
+        script += '\'';
+    }
+    script += "]]);\n";
+    return script;
+}
+
+std::string RestRowsNote(std::string_view table, std::string_view script, std::size_t shown,
+                         std::size_t all, std::string_view what) {
+    return "<p class=\"note\" id=\"" + std::string(table) + "-rest\" data-rest=\"" +
+           std::string(table) + "\" data-src=\"" + std::string(script) + "\">Tu widać " +
+           IntToStr(static_cast<std::int64_t>(shown)) + " pierwszych z " +
+           IntToStr(static_cast<std::int64_t>(all)) + " " + std::string(what) +
+           ". Pozostałych dodaje skrypt, gdy są potrzebni: przy filtrze, przy sortowaniu albo "
+           "na końcu tabeli.</p>\n";
+}
 
 std::string NameFilter(std::string_view table, std::string_view label) {
     const std::string id(table);
