@@ -319,7 +319,7 @@ std::string ExtrasStyleSheet() {
            "  h1, h2 { break-after: avoid; } tr, figure.chart-box { break-inside: avoid; }\n"
            "  .scroll { overflow: visible; }\n"
            "  table { width: 100%; font-size: 7pt; }\n"
-           "  th, td { white-space: normal; overflow-wrap: anywhere; padding: 1px 2px;\n"
+           "  th, td { white-space: normal; overflow-wrap: break-word; padding: 1px 2px;\n"
            "    background: #fff; border-color: #000; }\n"
            "  th { background: #eee; }\n"
            "  .scroll th:first-child, .scroll td:first-child { position: static; }\n"

@@ -21,6 +21,7 @@
 #include "site/generators.h"
 #include "site/html.h"
 #include "support/chromium.h"
+#include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
@@ -58,6 +59,13 @@ protected:
         for (const Player_& member : club_) members.push_back(&member);
         fs::create_directories(work_ / "polski");
         GenerateClubPage((work_ / "polski").string(), members, dates);
+        // The widest cross table: 40 members who all met.
+        wide_ = rach::testing::MakePlayers(
+            {.players = 40, .toursPerPlayer = 2, .gamesPerTour = 30, .opponentPool = 40});
+        std::vector<const Player_*> wide;
+        for (const Player_& member : wide_) wide.push_back(&member);
+        fs::create_directories(work_ / "szeroki");
+        GenerateClubPage((work_ / "szeroki").string(), wide, dates);
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
@@ -123,12 +131,13 @@ protected:
     static inline fs::path work_;
     static inline Player_ player_;
     static inline Players club_;
+    static inline Players wide_;
 };
 
 // The pages of the section and the club pages, relative to the start directory.
 std::vector<std::string> EveryPage() {
     std::vector<std::string> pages = {"strona/extras/index.html", "klub/index.html",
-                                      "polski/klub/index.html"};
+                                      "polski/klub/index.html", "szeroki/klub/index.html"};
     for (const ExtrasPageName& name : kExtrasPages)
         pages.push_back("strona/extras/" + std::string(name.file));
     return pages;
@@ -456,6 +465,52 @@ TEST_F(ExtrasInBrowser, ButtonsLinksAndFilterBoxesAreAFingersSizeOnAPhone) {
         "out.push(small.join(', '));\n";
     EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), "");
     EXPECT_EQ(Probe("klub/index.html", script, View::phone), "");
+}
+
+// The words of a page's column headings, as a reader finds them on paper.
+std::vector<std::string> HeadingWords(const std::string& html) {
+    static const std::regex heading("<th[^>]*>([^]*?)</th>"), tag("<[^>]*>"), space("\\s+");
+    std::vector<std::string> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), heading);
+         it != std::sregex_iterator(); ++it) {
+        const std::string text = std::regex_replace(std::string((*it)[1]), tag, " ");
+        for (auto w = std::sregex_token_iterator(text.begin(), text.end(), space, -1);
+             w != std::sregex_token_iterator(); ++w)
+            if (w->length() > 0) words.push_back(*w);
+    }
+    return words;
+}
+
+TEST_F(ExtrasInBrowser, PrintingKeepsEveryColumnOnPaperInLandscape) {
+    for (const std::string& page : EveryPage()) {
+        SCOPED_TRACE(page);
+        const rach::testing::PrintedPage printed = rach::testing::PrintToPdf(work_ / page, work_);
+        ASSERT_EQ(printed.problem, "");
+        EXPECT_GT(printed.width, printed.height) << "landscape";
+        // Every heading's every word is on a sheet, whole, inside its edges; a column cut off
+        // at the edge leaves its heading out of the PDF.
+        std::string html = ReadBytes(work_ / page);
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+            for (std::size_t at = 0; (at = html.find(from, at)) != std::string::npos;)
+                html.replace(at, from.size(), to);
+        const std::vector<std::string> words = HeadingWords(html);
+        std::vector<std::string> missing;
+        for (const std::string& word : words) {
+            const bool found =
+                std::any_of(printed.words.begin(), printed.words.end(), [&](const auto& w) {
+                    return w.text == word && w.left >= 0 && w.right <= printed.width;
+                });
+            if (!found) missing.push_back(word);
+        }
+        EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+        if (page == "strona/extras/rywale.html") {
+            EXPECT_EQ(words.size(), 23u) << "the 16 headings of the rivals' balance";
+        }
+        if (page == "szeroki/klub/index.html") {
+            EXPECT_GT(words.size(), 80u) << "the 40 names over the cross table";
+        }
+    }
 }
 
 }  // namespace
