@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/text.h"
 #include "extras_fixture.h"
+#include "site/extras/extras.h"
 #include "site/extras/extras_html.h"
 #include "site/generators.h"
 #include "site/html.h"
@@ -66,6 +68,14 @@ protected:
         for (const Player_& member : wide_) wide.push_back(&member);
         fs::create_directories(work_ / "szeroki");
         GenerateClubPage((work_ / "szeroki").string(), wide, dates);
+        // More rivals than the rivals' page holds.
+        many_ = std::move(
+            rach::testing::MakePlayers(
+                {.players = 1, .toursPerPlayer = 150, .gamesPerTour = 20, .opponentPool = 900})
+                .front());
+        many_.directory = "wielu";
+        GenerateSite(work_.string(), many_, dates, EncodeDate(2024, 10, 15).value(),
+                     SiteOptions{true});
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
@@ -80,7 +90,9 @@ protected:
 
     // A copy of the page (path relative to the start directory) beside it with a script run
     // after the page's own, which collects its findings in `out`; the findings, one a line.
-    static std::string Probe(const std::string& page, const std::string& script, View view) {
+    // An asynchronous script calls finish() itself when its findings are in.
+    static std::string Probe(const std::string& page, const std::string& script, View view,
+                             bool async = false) {
         const fs::path original = work_ / page;
         std::string bytes = ReadBytes(original);
         const std::size_t end = bytes.rfind("</body>");
@@ -88,8 +100,10 @@ protected:
             ADD_FAILURE() << page << " has no </body>";
             return "";
         }
-        bytes.insert(end, "<script>\n(function () { var out = [];\n" + script +
-                              "\ntop.postMessage(out.join('\\n'), '*');\n})();\n</script>\n");
+        bytes.insert(end,
+                     "<script>\n(function () { var out = [];\nvar finish = function () { "
+                     "top.postMessage(out.join('\\n'), '*'); };\n" +
+                         script + (async ? "" : "\nfinish();") + "\n})();\n</script>\n");
         const fs::path probe = original.parent_path() / ("probe-" + original.filename().string());
         std::ofstream(probe, std::ios::binary) << bytes;
         // The page in a frame of the view's width (a headless window is never narrower than
@@ -132,6 +146,7 @@ protected:
     static inline Player_ player_;
     static inline Players club_;
     static inline Players wide_;
+    static inline Player_ many_;
 };
 
 // The pages of the section and the club pages, relative to the start directory.
@@ -309,6 +324,22 @@ TEST_F(ExtrasInBrowser, TheFilterIgnoresCaseAndPolishDiacritics) {
     EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), expected);
 }
 
+TEST_F(ExtrasInBrowser, TheClubsFilterFindsMembersWithoutCaseAndDiacritics) {
+    const std::string script =
+        "var name = document.getElementById('club-name');\n"
+        "var shown = function (typed) {\n"
+        "  name.value = typed; name.dispatchEvent(new Event('input', {bubbles: true}));\n"
+        "  return Array.prototype.filter.call(document.getElementById('club').tBodies[0].rows,\n"
+        "    function (r) { return !r.hidden; }).map(function (r) {\n"
+        "      return r.cells[0].textContent; }).join('|') + ' ' +\n"
+        "    document.getElementById('club-count').textContent;\n"
+        "};\n"
+        "out.push(shown('zak')); out.push(shown('LOS')); out.push(shown('adam'));\n";
+    EXPECT_EQ(Probe("polski/klub/index.html", script, View::phone),
+              "Jan Żak widocznych: 1 z 9\nAnna Łoś widocznych: 1 z 9\n"
+              "Adam Zając|Adam Bąk widocznych: 2 z 9");
+}
+
 TEST_F(ExtrasInBrowser, TheClubSortsItsMembersByNameWithPolishLettersInPlace) {
     const std::string script =
         "var table = document.getElementById('club');\n"
@@ -398,6 +429,12 @@ TEST_F(ExtrasInBrowser, OnAPhoneTheSecondaryColumnsFoldUntilAskedFor) {
         "out.push(shown('rivals'));\n";
     EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), "8\n16");
     EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::frameSet), "16\n16");
+    std::string club = script;
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"'rivals'", "'club'"}, {"all-rivals", "all-club"}})
+        for (std::size_t at = 0; (at = club.find(from, at)) != std::string::npos;)
+            club.replace(at, from.size(), to);
+    EXPECT_EQ(Probe("polski/klub/index.html", club, View::phone), "4\n6");
 }
 
 TEST_F(ExtrasInBrowser, ATapOnAPointShowsItsValueUnderTheChart) {
@@ -511,6 +548,34 @@ TEST_F(ExtrasInBrowser, PrintingKeepsEveryColumnOnPaperInLandscape) {
             EXPECT_GT(words.size(), 80u) << "the 40 names over the cross table";
         }
     }
+}
+
+TEST_F(ExtrasInBrowser, RivalsBeyondThePageComeWhenTheFilterIsUsedAndAreFound) {
+    const SectionData data = GatherSection(many_);
+    ASSERT_GT(data.rivals.size(), kRowsInPage + kRowsAddedAtOnce);
+    const std::string last = Cp1250ToUtf8(data.rivals.back().name);
+    const std::string script =
+        "var table = document.getElementById('rivals'), rows = table.tBodies[0].rows;\n"
+        "var note = document.getElementById('rivals-rest');\n"
+        "var name = document.getElementById('rivals-name');\n"
+        "out.push(rows.length + ' ' + !note.hidden);\n"
+        "table.addEventListener('rows', function () {\n"
+        "  name.value = '" +
+        last +
+        "';\n"
+        "  name.dispatchEvent(new Event('input', {bubbles: true}));\n"
+        "  var shown = Array.prototype.filter.call(rows, function (r) { return !r.hidden; })\n"
+        "    .map(function (r) { return r.cells[0].textContent; });\n"
+        "  out.push(rows.length + ' ' + note.hidden + ' ' + shown.indexOf('" +
+        last +
+        "'));\n"
+        "  finish();\n"
+        "});\n"
+        "name.dispatchEvent(new FocusEvent('focusin', {bubbles: true}));\n";
+    const std::string probe = Probe("wielu/extras/rywale.html", script, View::phone, true);
+    const std::string all = std::to_string(data.rivals.size());
+    EXPECT_TRUE(std::regex_match(probe, std::regex("500 true\n" + all + " true [0-9]+"))) << probe;
+    EXPECT_EQ(probe.find(" -1"), std::string::npos) << "the last rival not found";
 }
 
 }  // namespace
