@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -333,14 +334,23 @@ void SortOpponents(benchmark::State& s) {
 constexpr int kClubPlayers = 2000;
 constexpr double kClubPageSeconds = 1.0;
 
-void WriteClubPage(benchmark::State& s) {
+// Every opponent a member: the most games between members a club of that size has.
+const std::vector<const Player_*>& ClubMembers() {
     static const Players players = MakePlayers({.players = kClubPlayers,
                                                 .toursPerPlayer = 10,
                                                 .gamesPerTour = 10,
                                                 .opponentPool = kClubPlayers,
                                                 .seed = 5});
-    std::vector<const Player_*> members;
-    for (const Player_& player : players) members.push_back(&player);
+    static const std::vector<const Player_*> members = [] {
+        std::vector<const Player_*> all;
+        for (const Player_& player : players) all.push_back(&player);
+        return all;
+    }();
+    return members;
+}
+
+void WriteClubPage(benchmark::State& s) {
+    const std::vector<const Player_*>& members = ClubMembers();
     for (auto _ : s) site::GenerateClubPage(Data().directory.text(), members, Data().dates);
     s.counters["players"] = static_cast<double>(members.size());
     s.counters["bytes"] =
@@ -373,10 +383,30 @@ BENCHMARK(StatsPagesAfterOneTournament)
     ->Repetitions(9);
 BENCHMARK(WriteClubPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
+// The pages measured, for looking at them in a browser: the player's site with its section in
+// directory/gracz, the club's pages in directory/klub, its members' sites stood in for by their
+// two start pages, so that the club page links them as it would.
+void WritePages(const std::string& directory) {
+    Player_ player = Data().player;
+    player.directory = "gracz";
+    site::GenerateSite(directory, player, Data().dates, Data().today, site::SiteOptions{true});
+    for (const Player_* member : ClubMembers()) {
+        const fs::path root = fs::path(directory) / member->directory;
+        fs::create_directories(root / "extras");
+        rach::testing::WriteBytes(root / "index.html", "");
+        rach::testing::WriteBytes(root / "extras" / "index.html", "");
+    }
+    site::GenerateClubPage(directory, ClubMembers(), Data().dates);
+}
+
 }  // namespace
 }  // namespace rach::bench
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--write") {
+        rach::bench::WritePages(argv[2]);
+        return 0;
+    }
     rach::bench::InitializeInterleaved(argc, argv);
     std::printf("site of one player: 20,000 games, 3,000 opponents, on %s\n",
                 rach::bench::FileSystemOf(rach::bench::Data().directory.path()).c_str());

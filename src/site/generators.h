@@ -43,10 +43,12 @@ void GenerateStatsPages(const SiteWriter& writer, const Player_& player,
 void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
                          const RegionalDates& dates);
 
-// klub/index.html with its stylesheet and script under the start directory, for the members
-// given (the players with tournaments); those in unlinked (not generated, their folder shared
-// with another player) are named without a link, which would lead to another player's pages,
-// and so is every member whose site has no start page on the disk.
+// klub/ with its stylesheet and script under the start directory (ClubPages: index.html and,
+// for a large club, each member's pair page; pair pages of an earlier, larger club removed), for
+// the members given (the players with tournaments); those in unlinked (not generated, their
+// folder shared with another player) are named without a link, which would lead to another
+// player's pages, and so is every member whose site has no start page on the disk. A member
+// whose site has its "Wykresy i bilanse" is linked to it too.
 // Throws FileError when they cannot be written or when a member's own site is in klub/.
 void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
                       const RegionalDates& dates, const std::vector<const Player_*>& unlinked = {});

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rach::testing {
 
@@ -16,5 +17,22 @@ struct DomDump {
 // and its error output go into scratch. extraFlags are added to the command as they stand.
 DomDump DumpDom(const std::filesystem::path& page, const std::filesystem::path& scratch,
                 std::string_view extraFlags = {});
+
+// The page printed to PDF by Chromium (its print stylesheet, scripts run, no header or footer)
+// and the words on paper as pdftotext finds them: text cut off at a sheet's edge is not there.
+struct PrintedWord {
+    std::string text;
+    double left = 0;  // in points from the sheet's left edge
+    double right = 0;
+    int sheet = 0;  // from 1
+};
+struct PrintedPage {
+    std::vector<PrintedWord> words;
+    int pages = 0;
+    double width = 0;  // of a sheet, in points
+    double height = 0;
+    std::string problem;  // empty, or why there is no PDF
+};
+PrintedPage PrintToPdf(const std::filesystem::path& page, const std::filesystem::path& scratch);
 
 }  // namespace rach::testing

@@ -63,6 +63,11 @@ struct Streaks {
 };
 Streaks FindStreaks(const std::vector<Outcome>& outcomes);
 
+// Small points scored minus conceded: what makes a win high or a loss heavy.
+inline std::int64_t Margin(const Game_& game) {
+    return std::int64_t{game.score} - std::int64_t{game.opponentScore};
+}
+
 // The balance against one opponent; walkovers only in their own two counts, as the opponent
 // pages keep them out of the tally and the sums.
 struct Balance {
@@ -144,17 +149,37 @@ inline constexpr std::size_t kMaxPointBins = 24;
 PointBins PointBinsOf(const Player_& player);
 
 std::string ExtrasIndexPage(const SectionData& data, const RegionalDates& dates);
-std::string RatingPage(const SectionData& data, const RegionalDates& dates);   // ranking.html
-std::string RivalsPage(const SectionData& data, const RegionalDates& dates);   // rywale.html
+std::string RatingPage(const SectionData& data, const RegionalDates& dates);  // ranking.html
+std::string RivalsPage(const SectionData& data, const RegionalDates& dates);  // rywale.html
+// rywale.html and, for a player of more rivals than a page holds, the script of the rest of its
+// rows (kRivalsRestFile; empty when there is no rest).
+struct PageWithRest {
+    std::string page;
+    std::string rest;
+};
+inline constexpr std::string_view kRivalsRestFile = "rywale-wiersze.js";
+PageWithRest RivalsPages(const SectionData& data, const RegionalDates& dates);
 std::string SeasonsPage(const SectionData& data);                              // sezony.html
 std::string StreaksPage(const SectionData& data, const RegionalDates& dates);  // serie.html
 std::string RatingBandsPage(const SectionData& data);                          // wg-rankingu.html
 std::string PointsPage(const SectionData& data);                               // punkty.html
 
-// klub/index.html: one row per member (players with tournaments, in the order given) and the
-// tallies of the games between members.
-// Members in unlinked are named without a link: their site root holds no site of theirs.
+// The club's pages in klub/: index.html, one row per member (players with tournaments, in the
+// order given) and the tallies of the games between members; of a large club, the tallies of
+// each member who met others on a page of its own (pary-N.html, N the member's place from 1).
+// Members in unlinked are named without a link: their site root holds no site of theirs; those
+// in withSection are linked to their "Wykresy i bilanse" too.
+struct ClubFile {
+    std::string name;  // in klub/
+    std::string text;
+};
+std::vector<ClubFile> ClubPages(const std::vector<const Player_*>& members,
+                                const RegionalDates& dates,
+                                const std::vector<const Player_*>& unlinked = {},
+                                const std::vector<const Player_*>& withSection = {});
+// index.html of ClubPages.
 std::string ClubPage(const std::vector<const Player_*>& members, const RegionalDates& dates,
-                     const std::vector<const Player_*>& unlinked = {});
+                     const std::vector<const Player_*>& unlinked = {},
+                     const std::vector<const Player_*>& withSection = {});
 
 }  // namespace rach::site

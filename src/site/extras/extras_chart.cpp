@@ -80,16 +80,19 @@ std::string Svg::Finish() {
     return std::move(text_);
 }
 
-std::string ChartBox(std::string_view legend, const std::string& wide, const std::string& narrow) {
+std::string ChartBox(std::string_view legend, const std::string& wide, const std::string& narrow,
+                     bool tappable) {
     std::string box = "<figure class=\"chart-box\">\n<p class=\"legend\">";
     box += legend;
     box += "</p>\n";
     box += wide;
     box += narrow;
-    box +=
-        "<p class=\"readout\" aria-live=\"polite\"></p>\n<figcaption class=\"note\">Wartość "
-        "punktu: dotknij go lub wskaż; wszystkie wartości są też w tabeli.</figcaption>\n"
-        "</figure>\n";
+    box += tappable ? "<p class=\"readout\" aria-live=\"polite\"></p>\n<figcaption "
+                      "class=\"note\">Wartość punktu: dotknij go lub wskaż; wszystkie wartości "
+                      "są też w tabeli.</figcaption>\n"
+                    : "<figcaption class=\"note\">Punktów jest tak wiele, że linia przechodzi "
+                      "przez nie bez znaczników; wartości są w tabeli.</figcaption>\n";
+    box += "</figure>\n";
     return box;
 }
 

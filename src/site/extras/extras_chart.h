@@ -73,8 +73,9 @@ private:
     std::string text_;
 };
 
-// The two drawings of one chart, the HTML legend above them and the line where a tapped
-// point's value appears.
-std::string ChartBox(std::string_view legend, const std::string& wide, const std::string& narrow);
+// The two drawings of one chart, the HTML legend above them and, where its points are marked
+// (tappable), the line where a tapped point's value appears.
+std::string ChartBox(std::string_view legend, const std::string& wide, const std::string& narrow,
+                     bool tappable = true);
 
 }  // namespace rach::site

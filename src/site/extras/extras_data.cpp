@@ -12,10 +12,6 @@ namespace rach::site {
 
 namespace {
 
-std::int64_t Margin(const Game_& game) {
-    return std::int64_t{game.score} - std::int64_t{game.opponentScore};
-}
-
 // A rival's balance, its games offered in play order, so that of equal wins or losses the
 // earliest is named, and the run is the one that reaches the last game.
 class BalanceCounter {

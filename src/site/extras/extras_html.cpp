@@ -1,5 +1,7 @@
 #include "site/extras/extras_html.h"
 
+#include <algorithm>
+
 #include "base/number_text.h"
 #include "base/text.h"
 
@@ -19,37 +21,40 @@ namespace {
 // Everything shows without a script; with one, headings become buttons that sort (by data-v
 // where a cell has one, as numbers where both keys are numbers, else as Polish text; again
 // reverses), a tap on a chart writes the value of the nearest point within a finger's reach
-// (24 px) under the chart, and the rivals' filter appears.
+// (24 px) under the chart, and the name filters of the long tables appear.
 constexpr std::string_view kScript =
     "(function () {\n"
+    "var sortBy = function (th, up) {\n"
+    "  var table = th.closest('table'), body = table.tBodies[0], col = th.cellIndex;\n"
+    "  table.querySelectorAll('th').forEach(function (h) { h.removeAttribute('aria-sort'); });\n"
+    "  th.setAttribute('aria-sort', up ? 'ascending' : 'descending');\n"
+    "  var key = function (row) {\n"
+    "    var c = row.cells[col], v = c.getAttribute('data-v');\n"
+    "    return v === null ? c.textContent.trim() : v;\n"
+    "  };\n"
+    "  var rows = Array.prototype.slice.call(body.rows);\n"
+    "  rows.sort(function (a, b) {\n"
+    "    var x = key(a), y = key(b), nx = Number(x), ny = Number(y);\n"
+    "    var r = x !== '' && y !== '' && !isNaN(nx) && !isNaN(ny) ? nx - ny\n"
+    "                                                          : x.localeCompare(y, 'pl');\n"
+    "    return up ? r : -r;\n"
+    "  });\n"
+    "  rows.forEach(function (r) { body.appendChild(r); });\n"
+    "};\n"
     "document.querySelectorAll('table.sortable th').forEach(function (th) {\n"
     "  var button = document.createElement('button');\n"
     "  button.type = 'button';\n"
     "  while (th.firstChild) button.appendChild(th.firstChild);\n"
     "  th.appendChild(button);\n"
     "  button.addEventListener('click', function () {\n"
-    "    var table = th.closest('table'), body = table.tBodies[0], col = th.cellIndex;\n"
-    "    var up = th.getAttribute('aria-sort') !== 'ascending';\n"
-    "    table.querySelectorAll('th').forEach(function (h) { h.removeAttribute('aria-sort'); });\n"
-    "    th.setAttribute('aria-sort', up ? 'ascending' : 'descending');\n"
-    "    var key = function (row) {\n"
-    "      var c = row.cells[col], v = c.getAttribute('data-v');\n"
-    "      return v === null ? c.textContent.trim() : v;\n"
-    "    };\n"
-    "    var rows = Array.prototype.slice.call(body.rows);\n"
-    "    rows.sort(function (a, b) {\n"
-    "      var x = key(a), y = key(b), nx = Number(x), ny = Number(y);\n"
-    "      var r = x !== '' && y !== '' && !isNaN(nx) && !isNaN(ny) ? nx - ny\n"
-    "                                                            : x.localeCompare(y, 'pl');\n"
-    "      return up ? r : -r;\n"
-    "    });\n"
-    "    rows.forEach(function (r) { body.appendChild(r); });\n"
+    "    sortBy(th, th.getAttribute('aria-sort') !== 'ascending');\n"
     "  });\n"
     "});\n"
     // The points are smaller than a finger and may cover one another: the nearest by its edge
     // (by its centre where several are as near) wins, and none farther than the reach.
     "document.querySelectorAll('figure.chart-box').forEach(function (box) {\n"
     "  var out = box.querySelector('.readout');\n"
+    "  if (!out) return;\n"
     "  box.addEventListener('click', function (e) {\n"
     "    var svg = e.target.closest && e.target.closest('svg.chart');\n"
     "    if (!svg) return;\n"
@@ -70,33 +75,74 @@ constexpr std::string_view kScript =
     "    out.textContent = best ? best.textContent : '';\n"
     "  });\n"
     "});\n"
-    "var filter = document.getElementById('rival-filter');\n"
-    "if (filter) {\n"
-    "  var rivals = document.getElementById('rivals');\n"
-    "  var name = document.getElementById('rival-name'), least = "
-    "document.getElementById('rival-games');\n"
+    "document.querySelectorAll('form.filter').forEach(function (filter) {\n"
+    "  var table = document.getElementById(filter.getAttribute('data-table'));\n"
+    "  var name = filter.querySelector('input[type=search]');\n"
+    "  var least = filter.querySelector('input[type=number]');\n"
     // Without case and diacritics, so that "zak" finds "Żak"; ł has no decomposition.
     "  var plain = function (s) {\n"
     "    return s.toLocaleLowerCase('pl').normalize('NFD').replace(/[\\u0300-\\u036f]/g, '')\n"
     "      .replace(/\\u0142/g, 'l');\n"
     "  };\n"
+    // The name is the first thing in its cell; a link after it is not part of it.
+    "  var nameOf = function (row) {\n"
+    "    var first = row.cells[0].firstChild;\n"
+    "    return plain(first ? first.textContent : '');\n"
+    "  };\n"
+    "  var rows = table.tBodies[0].rows;\n"
     "  var apply = function () {\n"
-    "    var text = plain(name.value.trim()), min = Number(least.value) || 0;\n"
-    "    var shown = 0, rows = rivals.tBodies[0].rows;\n"
+    "    var text = plain(name.value.trim()), min = Number(least.value) || 0, shown = 0;\n"
     "    for (var i = 0; i < rows.length; i++) {\n"
-    "      var r = rows[i], keep = plain(r.cells[0].textContent).indexOf(text) >= 0 &&\n"
+    "      var r = rows[i], keep = nameOf(r).indexOf(text) >= 0 &&\n"
     "        Number(r.cells[1].textContent) >= min;\n"
-    "      r.hidden = !keep;\n"
+    "      if (r.hidden !== !keep) r.hidden = !keep;\n"
     "      if (keep) shown++;\n"
     "    }\n"
-    "    document.getElementById('rival-count').textContent = 'widocznych: ' + shown + ' z ' +\n"
+    "    filter.querySelector('output').textContent = 'widocznych: ' + shown + ' z ' +\n"
     "      rows.length;\n"
     "  };\n"
     "  filter.hidden = false;\n"
     "  filter.addEventListener('input', apply);\n"
+    "  table.addEventListener('rows', apply);\n"
     "  filter.addEventListener('submit', function (e) { e.preventDefault(); });\n"
     "  apply();\n"
-    "}\n"
+    "});\n"
+    // The rows a long table keeps beside its page (RestRowsScript) come when they are first
+    // wanted: the filter used, a heading pressed, the table's end in view. They are added a
+    // piece at a time so that the page answers meanwhile; the sort and the filter then take
+    // them in.
+    "var addRows = function (id, pieces) {\n"
+    "  var table = document.getElementById(id), i = 0;\n"
+    "  if (!table) return;\n"
+    "  var next = function () {\n"
+    "    table.tBodies[0].insertAdjacentHTML('beforeend', pieces[i++]);\n"
+    "    if (i < pieces.length) return setTimeout(next, 0);\n"
+    "    var sorted = table.querySelector('th[aria-sort]');\n"
+    "    if (sorted) sortBy(sorted, sorted.getAttribute('aria-sort') === 'ascending');\n"
+    "    var note = document.getElementById(id + '-rest');\n"
+    "    if (note) note.hidden = true;\n"
+    "    table.dispatchEvent(new Event('rows'));\n"
+    "  };\n"
+    "  if (pieces.length) next();\n"
+    "};\n"
+    "window.rachRows = {push: function (r) { addRows(r[0], r[1]); }};\n"
+    "document.querySelectorAll('p[data-rest]').forEach(function (note) {\n"
+    "  var table = document.getElementById(note.getAttribute('data-rest')), asked = false;\n"
+    "  var load = function () {\n"
+    "    if (asked) return;\n"
+    "    asked = true;\n"
+    "    var script = document.createElement('script');\n"
+    "    script.src = note.getAttribute('data-src');\n"
+    "    document.body.appendChild(script);\n"
+    "  };\n"
+    "  var filter = document.querySelector('form.filter[data-table=\"' + table.id + '\"]');\n"
+    "  if (filter) filter.addEventListener('focusin', load);\n"
+    "  table.tHead.addEventListener('click', load);\n"
+    "  if (window.IntersectionObserver)\n"
+    "    new IntersectionObserver(function (seen) {\n"
+    "      if (seen.some(function (e) { return e.isIntersecting; })) load();\n"
+    "    }).observe(note);\n"
+    "});\n"
     "})();\n";
 
 void AppendHead(std::string& page, std::string_view title) {
@@ -152,6 +198,8 @@ std::string ExtrasPage(const Player_& player, std::string_view current, std::str
     };
     link("index.html", "Wykresy i bilanse");
     for (const ExtrasPageName& name : kExtrasPages) link(name.file, name.title);
+    // The player's start page is a frame set: opened inside a frame it would nest in it.
+    page += "<a href=\"../index.html\" target=\"_top\">Strona główna zawodnika</a>\n";
     page += "</nav>\n<main>\n<h1>";
     page += EscapeUtf8(title);
     page += " <small>";
@@ -210,11 +258,11 @@ std::string ExtrasStyleSheet() {
            "svg.wide-chart { max-width: 760px; } svg.narrow-chart { max-width: 560px; }\n"
            "svg.chart text { font-family: sans-serif; fill: #111; }\n"
            "svg.chart text.peak { font-weight: bold; }\n"
-           "@media (max-width: 799.98px) { svg.wide-chart { display: none; } }\n"
-           "@media (min-width: 800px) { svg.narrow-chart { display: none; } }\n"
+           "@media screen and (max-width: 799.98px) { svg.wide-chart { display: none; } }\n"
+           "@media print, (min-width: 800px) { svg.narrow-chart { display: none; } }\n"
            // Targets a finger can hit on a phone or a touch screen.
            "@media (max-width: 799.98px), (pointer: coarse) {\n"
-           "  th button, #rival-filter input { min-height: 24px; }\n"
+           "  th button, form.filter input { min-height: 24px; }\n"
            "  nav a { min-height: 24px; display: inline-flex; align-items: center; }\n"
            "}\n"
            ".axis { stroke: #333; } .grid { stroke: #ddd; }\n"
@@ -246,20 +294,90 @@ std::string ExtrasStyleSheet() {
            ".form .P { background: #a01010; }\n"
            ".vh { position: absolute; width: 1px; height: 1px; overflow: hidden;\n"
            "  clip: rect(0 0 0 0); }\n"
-           "#rival-filter { margin: 0.5em 0; } #rival-filter label { margin-right: 1em; }\n"
-           "#rival-filter input[type=number] { width: 5em; }\n"
-           "@media (max-width: 480px) {\n"
+           "form.filter { margin: 0.5em 0; } form.filter label { margin-right: 1em; }\n"
+           "form.filter input[type=number] { width: 5em; }\n"
+           "@media screen and (max-width: 480px) {\n"
            "  main { padding: 0.5em 0.5em 2em; }\n"
            "  th, td { padding: 0.15em 0.3em; }\n"
            "  th { white-space: normal; font-size: 0.9em; }\n"
            "  .fold-toggle { display: inline; } .fold-toggle + label { display: inline; }\n"
            "  .fold-toggle:not(:checked) ~ .scroll #rivals :is(th, td):nth-child(n+9),\n"
-           "  .fold-toggle:not(:checked) ~ .scroll #seasons :is(th, td):nth-child(n+10) {\n"
+           "  .fold-toggle:not(:checked) ~ .scroll #seasons :is(th, td):nth-child(n+10),\n"
+           "  .fold-toggle:not(:checked) ~ .scroll #club :is(th, td):nth-child(n+5) {\n"
            "    display: none; }\n"
+           "}\n"
+           // On paper every column shows: the tables wrap in small type instead of scrolling,
+           // no row is split between sheets, and the charts are drawn in black on white, the two
+           // series told apart by line and fill as on the screen.
+           "@page { size: landscape; margin: 10mm; }\n"
+           "@media print {\n"
+           "  html { scrollbar-gutter: auto; }\n"
+           "  body { background: #fff; color: #000; font-size: 10pt; }\n"
+           "  nav, .fold-toggle, .fold-toggle + label, .readout, figcaption {\n"
+           "    display: none !important; }\n"
+           "  main { padding: 0; } a { color: #000; text-decoration: none; }\n"
+           "  h1, h2 { break-after: avoid; } tr, figure.chart-box { break-inside: avoid; }\n"
+           "  .scroll { overflow: visible; }\n"
+           "  table { width: 100%; font-size: 7pt; }\n"
+           "  th, td { white-space: normal; overflow-wrap: break-word; padding: 1px 2px;\n"
+           "    background: #fff; border-color: #000; }\n"
+           "  th { background: #eee; }\n"
+           "  .scroll th:first-child, .scroll td:first-child { position: static; }\n"
+           "  svg.chart { max-width: 100%; }\n"
+           "  svg.chart text, .legend { fill: #000; color: #000; }\n"
+           "  .s1, .s2, .spark { stroke: #000; } .s1 { fill: #000; } rect.s2 { fill: #fff; }\n"
+           "  polyline.s1, polyline.s2 { fill: none; stroke-opacity: 1; }\n"
+           "  polyline.s1 { stroke-width: 2.5; } .grid { stroke: #bbb; }\n"
+           "  .legend .k1 { border-top-color: #000; opacity: 1; }\n"
+           "  .legend .k2 { border-top-color: #000; }\n"
+           "  .legend .b1 { background: #000; }\n"
+           "  .legend .b2 { background: #fff; border: 1px solid #000; }\n"
+           "  .profile { background: #fff; border-color: #000; }\n"
+           "  .form li { color: #000; background: #fff !important; border: 1px solid #000; }\n"
            "}\n";
 }
 
 std::string ExtrasScript() { return std::string(kScript); }
+
+std::string RestRowsScript(std::string_view table, const std::vector<std::string>& rows,
+                           std::size_t first) {
+    std::string script = "(window.rachRows = window.rachRows || []).push(['";
+    script += table;
+    script += "', [";
+    for (std::size_t i = first; i < rows.size(); i += kRowsAddedAtOnce) {
+        script += i == first ? "\n'" : ",\n'";
+        for (std::size_t j = i; j < std::min(rows.size(), i + kRowsAddedAtOnce); ++j) {
+            for (char c : rows[j]) {
+                if (c == '\n') continue;
+                if (c == '\\' || c == '\'') script += '\\';
+                script += c;
+            }
+        }
+        script += '\'';
+    }
+    script += "]]);\n";
+    return script;
+}
+
+std::string RestRowsNote(std::string_view table, std::string_view script, std::size_t shown,
+                         std::size_t all, std::string_view what) {
+    return "<p class=\"note\" id=\"" + std::string(table) + "-rest\" data-rest=\"" +
+           std::string(table) + "\" data-src=\"" + std::string(script) + "\">Tu widać " +
+           IntToStr(static_cast<std::int64_t>(shown)) + " pierwszych z " +
+           IntToStr(static_cast<std::int64_t>(all)) + " " + std::string(what) +
+           ". Pozostałych dodaje skrypt, gdy są potrzebni: przy filtrze, przy sortowaniu albo "
+           "na końcu tabeli.</p>\n";
+}
+
+std::string NameFilter(std::string_view table, std::string_view label) {
+    const std::string id(table);
+    return "<form class=\"filter\" data-table=\"" + id + "\" hidden><label>" + EscapeUtf8(label) +
+           " <input type=\"search\" id=\"" + id +
+           "-name\" autocomplete=\"off\"></label><label>najmniej partii <input type=\"number\" "
+           "id=\"" +
+           id + "-games\" min=\"0\" value=\"0\" inputmode=\"numeric\"></label><output id=\"" + id +
+           "-count\"></output></form>\n";
+}
 
 std::string PerCentText(std::int64_t wins, std::int64_t draws, std::int64_t games) {
     if (games == 0) return {};

@@ -41,6 +41,25 @@ std::string StandalonePage(std::string_view title, std::string_view body);
 std::string ExtrasStyleSheet();
 std::string ExtrasScript();
 
+// A long table keeps its first kRowsInPage rows in its page and the rest in a script beside it
+// (RestRowsScript), so that a phone shows the page quickly; the page's script loads them when
+// they are first wanted and adds them kRowsAddedAtOnce at a time.
+inline constexpr std::size_t kRowsInPage = 500;
+inline constexpr std::size_t kRowsAddedAtOnce = 250;
+// The script of the rows of the table (its id) from first on; rows as Table takes them.
+std::string RestRowsScript(std::string_view table, const std::vector<std::string>& rows,
+                           std::size_t first);
+// The note under such a table (script: the file of RestRowsScript) that says how many rows it
+// shows, "... 500 pierwszych z 3000 <what>", and when the rest come; the script hides it once
+// it added them.
+std::string RestRowsNote(std::string_view table, std::string_view script, std::size_t shown,
+                         std::size_t all, std::string_view what);
+
+// The filter over a table whose first column holds names and whose second the games: by a part
+// of the name (without case and Polish diacritics) and by the fewest games. Hidden until the
+// script shows it. The inputs' ids start with the table's.
+std::string NameFilter(std::string_view table, std::string_view label);
+
 // Points (2 a win, 1 a draw) of games, in per cent with two decimals; empty without games.
 std::string PerCentText(std::int64_t wins, std::int64_t draws, std::int64_t games);
 // sum / count with two decimals; empty when count is 0.

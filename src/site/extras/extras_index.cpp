@@ -22,9 +22,9 @@ constexpr std::string_view kDescriptions[] = {
 static_assert(std::size(kDescriptions) == std::tuple_size_v<decltype(kExtrasPages)>);
 
 // The files the section writes into extras/, and only those are ever removed from it.
-constexpr std::string_view kSectionFiles[] = {"style.css",    "skrypt.js",        "index.html",
-                                              "ranking.html", "rywale.html",      "sezony.html",
-                                              "serie.html",   "wg-rankingu.html", "punkty.html"};
+constexpr std::string_view kSectionFiles[] = {
+    "style.css",   "skrypt.js",  "index.html",       "ranking.html", "rywale.html",
+    "sezony.html", "serie.html", "wg-rankingu.html", "punkty.html",  kRivalsRestFile};
 
 }  // namespace
 
@@ -56,7 +56,10 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
     writer.WritePage("extras/skrypt.js", ExtrasScript());
     writer.WritePage("extras/index.html", ExtrasIndexPage(data, dates));
     writer.WritePage("extras/ranking.html", RatingPage(data, dates));
-    writer.WritePage("extras/rywale.html", RivalsPage(data, dates));
+    // The rows' script is written even empty, so that no earlier generation's rows stay.
+    const PageWithRest rivals = RivalsPages(data, dates);
+    writer.WritePage("extras/rywale.html", rivals.page);
+    writer.WritePage("extras/" + std::string(kRivalsRestFile), rivals.rest);
     writer.WritePage("extras/sezony.html", SeasonsPage(data));
     writer.WritePage("extras/serie.html", StreaksPage(data, dates));
     writer.WritePage("extras/wg-rankingu.html", RatingBandsPage(data));

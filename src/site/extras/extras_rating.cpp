@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "base/number_text.h"
 #include "site/extras/extras.h"
@@ -112,10 +114,33 @@ std::string PointTitle(const RatingPoint& point, bool whole, const RegionalDates
            "</title>";
 }
 
+// Marks (and the values a tap shows) for at most that many points of a series: more would
+// cover one another on any screen and make the page too heavy for a phone; the line passes
+// through every point, and the table lists them all.
+constexpr std::size_t kMaxMarkedPoints = 250;
+
+bool Marked(const RatingSeries& series) {
+    return series.rating.size() <= kMaxMarkedPoints && series.ranking.size() <= kMaxMarkedPoints;
+}
+
+// The highest and the lowest rating, the earliest of equal ones; none when all are equal or
+// there is one.
+std::optional<std::pair<RatingPoint, RatingPoint>> Peaks(const std::vector<RatingPoint>& rating) {
+    if (rating.size() < 2) return std::nullopt;
+    Earliest<RatingPoint, double> high;
+    Earliest<RatingPoint, double, std::less<>> low;
+    for (const RatingPoint& point : rating) {
+        high.Offer(point, point.value);
+        low.Offer(point, point.value);
+    }
+    if (low.kept()->value == high.kept()->value) return std::nullopt;
+    return std::pair(*high.kept(), *low.kept());
+}
+
 // The player's rating as a broad line with dots, the tournament ranking as a thin dashed line
 // with squares on top of it: where the two coincide both stay visible.
 void AppendSeries(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& points, bool rating,
-                  const RegionalDates& dates) {
+                  bool marked, const RegionalDates& dates) {
     if (points.empty()) return;
     const std::string_view cls = rating ? "s1" : "s2";
     std::string text = "<polyline class=\"";
@@ -127,6 +152,7 @@ void AppendSeries(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& po
     }
     text += "\"/>\n";
     for (const RatingPoint& point : points) {
+        if (!marked) break;
         const double x = plot.x(Day(point)), y = plot.y(point.value);
         if (rating) {
             text += "<circle class=\"s1\" cx=\"" + FixedTwoDecimals(x) + "\" cy=\"" +
@@ -142,21 +168,13 @@ void AppendSeries(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& po
 }
 
 // A ring and a label at the highest and the lowest rating (the earliest of equal ones).
-void AppendPeaks(Svg& svg, const Plot& plot, const std::vector<RatingPoint>& rating) {
-    if (rating.size() < 2) return;
-    Earliest<RatingPoint, double> high;
-    Earliest<RatingPoint, double, std::less<>> low;
-    for (const RatingPoint& point : rating) {
-        high.Offer(point, point.value);
-        low.Offer(point, point.value);
-    }
-    if (low.kept()->value == high.kept()->value) return;
+void AppendPeaks(Svg& svg, const Plot& plot, const std::pair<RatingPoint, RatingPoint>& peaks) {
     const ChartFrame& f = *plot.frame;
     const struct {
         const RatingPoint& point;
         const char* word;
         bool above;
-    } marks[] = {{*high.kept(), "najwyższy ", true}, {*low.kept(), "najniższy ", false}};
+    } marks[] = {{peaks.first, "najwyższy ", true}, {peaks.second, "najniższy ", false}};
     for (const auto& mark : marks) {
         const double x = plot.x(Day(mark.point)), y = plot.y(mark.point.value);
         svg.Raw("<circle class=\"mark\" cx=\"" + FixedTwoDecimals(x) + "\" cy=\"" +
@@ -177,9 +195,9 @@ std::string Drawing(const RatingSeries& series, const ChartFrame& frame,
     Svg svg(frame, std::string("ranking-") + std::string(frame.variant), "Ranking w czasie");
     AppendValueAxis(svg, plot);
     AppendYearAxis(svg, plot);
-    AppendSeries(svg, plot, series.ranking, false, dates);
-    AppendSeries(svg, plot, series.rating, true, dates);
-    AppendPeaks(svg, plot, series.rating);
+    AppendSeries(svg, plot, series.ranking, false, Marked(series), dates);
+    AppendSeries(svg, plot, series.rating, true, Marked(series), dates);
+    if (const auto peaks = Peaks(series.rating)) AppendPeaks(svg, plot, *peaks);
     return svg.Finish();
 }
 
@@ -193,7 +211,7 @@ std::string Chart(const RatingSeries& series, const RegionalDates& dates) {
             "<span class=\"item\"><i class=\"key k2\"></i>ranking turniejowy "
             "(podsumowanie)</span>";
     return ChartBox(legend, Drawing(series, kWideChart, dates),
-                    Drawing(series, kNarrowChart, dates));
+                    Drawing(series, kNarrowChart, dates), Marked(series));
 }
 
 }  // namespace

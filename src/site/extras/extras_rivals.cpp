@@ -1,5 +1,7 @@
 // extras/rywale.html: the balance against every opponent, most games first.
 
+#include <algorithm>
+
 #include "base/number_text.h"
 #include "site/extras/extras.h"
 #include "site/extras/extras_html.h"
@@ -7,10 +9,6 @@
 namespace rach::site {
 
 namespace {
-
-std::int64_t Margin(const Game_& game) {
-    return std::int64_t{game.score} - std::int64_t{game.opponentScore};
-}
 
 std::string ScoreText(const Game_& game) {
     return IntToStr(game.score) + ":" + IntToStr(game.opponentScore);
@@ -41,53 +39,65 @@ std::string RunCell(const Rival& rival) {
                 IntToStr(key));
 }
 
-constexpr std::string_view kFilter =
-    "<form id=\"rival-filter\" hidden><label>rywal <input type=\"search\" id=\"rival-name\" "
-    "autocomplete=\"off\"></label><label>najmniej partii <input type=\"number\" "
-    "id=\"rival-games\" min=\"0\" value=\"0\" inputmode=\"numeric\"></label><output "
-    "id=\"rival-count\"></output></form>\n";
-
 }  // namespace
 
-std::string RivalsPage(const SectionData& data, const RegionalDates& dates) {
+PageWithRest RivalsPages(const SectionData& data, const RegionalDates& dates) {
     std::string body =
         "<p class=\"note\">Partie bez walkowerów; walkowery (wygrane:przegrane) osobno, poza "
         "wynikami, procentem i punktami, jak na stronach rywali. Procent: wygrana 1, remis "
         "1/2. Różnica: średnio małe punkty zdobyte minus stracone na partię. Ostatni wynik i "
         "obecna seria (W wygrane, R remisy, P przegrane): w kolejności gry, z walkowerami.</p>\n";
-    if (!data.rivals.empty()) body += kFilter;
-    std::string rows;
-    rows.reserve(data.rivals.size() * 900);
+    if (!data.rivals.empty()) body += NameFilter("rivals", "rywal");
+    std::vector<std::string> rows;
+    rows.reserve(data.rivals.size());
     for (const Rival& rival : data.rivals) {
         const Balance& b = rival.balance;
-        rows += "<tr><td class=\"t\" data-v=\"" +
-                IntToStr(static_cast<std::int64_t>(rival.nameOrder)) + "\"><a href=\"../players/" +
-                EscapeUtf8(rival.page) + "\">" + DataText(rival.name) + "</a></td>";
-        rows += NumCell(b.games);
-        rows += NumCell(b.wins);
-        rows += NumCell(b.draws);
-        rows += NumCell(b.losses);
-        rows += Cell(PerCentText(b.wins, b.draws, b.games));
-        rows += LastResultCell(rival);
-        rows += RunCell(rival);
-        rows += NumCell(b.scored);
-        rows += NumCell(b.conceded);
-        rows += Cell(AverageText(b.scored - b.conceded, b.games));
-        rows += ScoreCell(b.highestWin);
-        rows += ScoreCell(b.heaviestLoss);
-        rows += Cell(DateText(dates, b.first), FixedTwoDecimals(b.first));
-        rows += Cell(DateText(dates, b.last), FixedTwoDecimals(b.last));
-        rows += Cell(IntToStr(b.walkoversWon) + ":" + IntToStr(b.walkoversLost),
-                     IntToStr(b.walkoversWon + b.walkoversLost));
-        rows += "</tr>\n";
+        std::string row;
+        row.reserve(900);
+        row += "<tr><td class=\"t\" data-v=\"" +
+               IntToStr(static_cast<std::int64_t>(rival.nameOrder)) + "\"><a href=\"../players/" +
+               EscapeUtf8(rival.page) + "\">" + DataText(rival.name) + "</a></td>";
+        row += NumCell(b.games);
+        row += NumCell(b.wins);
+        row += NumCell(b.draws);
+        row += NumCell(b.losses);
+        row += Cell(PerCentText(b.wins, b.draws, b.games));
+        row += LastResultCell(rival);
+        row += RunCell(rival);
+        row += NumCell(b.scored);
+        row += NumCell(b.conceded);
+        row += Cell(AverageText(b.scored - b.conceded, b.games));
+        row += ScoreCell(b.highestWin);
+        row += ScoreCell(b.heaviestLoss);
+        row += Cell(DateText(dates, b.first), FixedTwoDecimals(b.first));
+        row += Cell(DateText(dates, b.last), FixedTwoDecimals(b.last));
+        row += Cell(IntToStr(b.walkoversWon) + ":" + IntToStr(b.walkoversLost),
+                    IntToStr(b.walkoversWon + b.walkoversLost));
+        row += "</tr>\n";
+        rows.push_back(std::move(row));
     }
+    const std::size_t inPage = std::min(rows.size(), kRowsInPage);
+    std::string shown;
+    for (std::size_t i = 0; i < inPage; ++i) shown += rows[i];
     const std::string head = HeaderRow(
         {TextHeading("rywal"), "partie", "wygrane", "remisy", "przegrane", "%", "ostatni wynik",
          "obecna seria", "zdobyte", "stracone", "średnia różnica", "najwyższa wygrana",
          "najwyższa porażka", "pierwsze spotkanie", "ostatnie spotkanie", "walkowery"});
     body += Table(
-        {.id = "rivals", .name = "bilans z rywalami", .folded = true, .head = head, .rows = rows});
-    return ExtrasPage(*data.player, "rywale.html", "Bilans z rywalami", body);
+        {.id = "rivals", .name = "bilans z rywalami", .folded = true, .head = head, .rows = shown});
+    PageWithRest result;
+    if (inPage < rows.size()) {
+        body += RestRowsNote("rivals", kRivalsRestFile, inPage, rows.size(),
+                             "rywali (z największą liczbą partii; wszyscy są też w spisie "
+                             "przeciwników na stronie głównej)");
+        result.rest = RestRowsScript("rivals", rows, inPage);
+    }
+    result.page = ExtrasPage(*data.player, "rywale.html", "Bilans z rywalami", body);
+    return result;
+}
+
+std::string RivalsPage(const SectionData& data, const RegionalDates& dates) {
+    return RivalsPages(data, dates).page;
 }
 
 }  // namespace rach::site

@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/text.h"
 #include "extras_fixture.h"
+#include "site/extras/extras.h"
 #include "site/extras/extras_html.h"
 #include "site/generators.h"
 #include "site/html.h"
 #include "support/chromium.h"
+#include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
 
@@ -58,6 +61,21 @@ protected:
         for (const Player_& member : club_) members.push_back(&member);
         fs::create_directories(work_ / "polski");
         GenerateClubPage((work_ / "polski").string(), members, dates);
+        // The widest cross table: 40 members who all met.
+        wide_ = rach::testing::MakePlayers(
+            {.players = 40, .toursPerPlayer = 2, .gamesPerTour = 30, .opponentPool = 40});
+        std::vector<const Player_*> wide;
+        for (const Player_& member : wide_) wide.push_back(&member);
+        fs::create_directories(work_ / "szeroki");
+        GenerateClubPage((work_ / "szeroki").string(), wide, dates);
+        // More rivals than the rivals' page holds.
+        many_ = std::move(
+            rach::testing::MakePlayers(
+                {.players = 1, .toursPerPlayer = 150, .gamesPerTour = 20, .opponentPool = 900})
+                .front());
+        many_.directory = "wielu";
+        GenerateSite(work_.string(), many_, dates, EncodeDate(2024, 10, 15).value(),
+                     SiteOptions{true});
     }
     static void TearDownTestSuite() { scratch_.reset(); }
 
@@ -72,7 +90,9 @@ protected:
 
     // A copy of the page (path relative to the start directory) beside it with a script run
     // after the page's own, which collects its findings in `out`; the findings, one a line.
-    static std::string Probe(const std::string& page, const std::string& script, View view) {
+    // An asynchronous script calls finish() itself when its findings are in.
+    static std::string Probe(const std::string& page, const std::string& script, View view,
+                             bool async = false) {
         const fs::path original = work_ / page;
         std::string bytes = ReadBytes(original);
         const std::size_t end = bytes.rfind("</body>");
@@ -80,8 +100,10 @@ protected:
             ADD_FAILURE() << page << " has no </body>";
             return "";
         }
-        bytes.insert(end, "<script>\n(function () { var out = [];\n" + script +
-                              "\ntop.postMessage(out.join('\\n'), '*');\n})();\n</script>\n");
+        bytes.insert(end,
+                     "<script>\n(function () { var out = [];\nvar finish = function () { "
+                     "top.postMessage(out.join('\\n'), '*'); };\n" +
+                         script + (async ? "" : "\nfinish();") + "\n})();\n</script>\n");
         const fs::path probe = original.parent_path() / ("probe-" + original.filename().string());
         std::ofstream(probe, std::ios::binary) << bytes;
         // The page in a frame of the view's width (a headless window is never narrower than
@@ -123,12 +145,14 @@ protected:
     static inline fs::path work_;
     static inline Player_ player_;
     static inline Players club_;
+    static inline Players wide_;
+    static inline Player_ many_;
 };
 
 // The pages of the section and the club pages, relative to the start directory.
 std::vector<std::string> EveryPage() {
     std::vector<std::string> pages = {"strona/extras/index.html", "klub/index.html",
-                                      "polski/klub/index.html"};
+                                      "polski/klub/index.html", "szeroki/klub/index.html"};
     for (const ExtrasPageName& name : kExtrasPages)
         pages.push_back("strona/extras/" + std::string(name.file));
     return pages;
@@ -259,12 +283,12 @@ TEST_F(ExtrasInBrowser, TheFilterNarrowsTheRivalsByNameAndGames) {
         "  document.getElementById('rivals').tBodies[0].rows, function (r) {\n"
         "    return !r.hidden && r.getBoundingClientRect().height > 0; }).map(function (r) {\n"
         "    return r.cells[0].textContent; }).join('|'); };\n"
-        "var name = document.getElementById('rival-name'), least = "
-        "document.getElementById('rival-games');\n"
-        "out.push(!document.getElementById('rival-filter').hidden);\n"
+        "var name = document.getElementById('rivals-name'), least = "
+        "document.getElementById('rivals-games');\n"
+        "out.push(!document.querySelector('form.filter').hidden);\n"
         "out.push(visible());\n"
         "name.value = 'AN'; name.dispatchEvent(new Event('input', {bubbles: true}));\n"
-        "out.push(visible() + ' ' + document.getElementById('rival-count').textContent);\n"
+        "out.push(visible() + ' ' + document.getElementById('rivals-count').textContent);\n"
         "name.value = ''; least.value = '2';\n"
         "least.dispatchEvent(new Event('input', {bubbles: true}));\n"
         "out.push(visible());\n";
@@ -286,7 +310,7 @@ TEST_F(ExtrasInBrowser, TheFilterIgnoresCaseAndPolishDiacritics) {
         {"mróz kot", ""},
     };
     std::string script =
-        "var name = document.getElementById('rival-name');\n"
+        "var name = document.getElementById('rivals-name');\n"
         "var visible = function () { return Array.prototype.filter.call(\n"
         "  document.getElementById('rivals').tBodies[0].rows, function (r) { return !r.hidden; })\n"
         "  .map(function (r) { return r.cells[0].textContent; }).join('|'); };\n";
@@ -298,6 +322,22 @@ TEST_F(ExtrasInBrowser, TheFilterIgnoresCaseAndPolishDiacritics) {
         expected += std::string(expected.empty() ? "" : "\n") + c.shown;
     }
     EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), expected);
+}
+
+TEST_F(ExtrasInBrowser, TheClubsFilterFindsMembersWithoutCaseAndDiacritics) {
+    const std::string script =
+        "var name = document.getElementById('club-name');\n"
+        "var shown = function (typed) {\n"
+        "  name.value = typed; name.dispatchEvent(new Event('input', {bubbles: true}));\n"
+        "  return Array.prototype.filter.call(document.getElementById('club').tBodies[0].rows,\n"
+        "    function (r) { return !r.hidden; }).map(function (r) {\n"
+        "      return r.cells[0].textContent; }).join('|') + ' ' +\n"
+        "    document.getElementById('club-count').textContent;\n"
+        "};\n"
+        "out.push(shown('zak')); out.push(shown('LOS')); out.push(shown('adam'));\n";
+    EXPECT_EQ(Probe("polski/klub/index.html", script, View::phone),
+              "Jan Żak widocznych: 1 z 9\nAnna Łoś widocznych: 1 z 9\n"
+              "Adam Zając|Adam Bąk widocznych: 2 z 9");
 }
 
 TEST_F(ExtrasInBrowser, TheClubSortsItsMembersByNameWithPolishLettersInPlace) {
@@ -389,6 +429,12 @@ TEST_F(ExtrasInBrowser, OnAPhoneTheSecondaryColumnsFoldUntilAskedFor) {
         "out.push(shown('rivals'));\n";
     EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), "8\n16");
     EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::frameSet), "16\n16");
+    std::string club = script;
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"'rivals'", "'club'"}, {"all-rivals", "all-club"}})
+        for (std::size_t at = 0; (at = club.find(from, at)) != std::string::npos;)
+            club.replace(at, from.size(), to);
+    EXPECT_EQ(Probe("polski/klub/index.html", club, View::phone), "4\n6");
 }
 
 TEST_F(ExtrasInBrowser, ATapOnAPointShowsItsValueUnderTheChart) {
@@ -448,7 +494,7 @@ TEST_F(ExtrasInBrowser, ATapShowsTheNearestPointWithinAFingersReachAndNoFartherO
 TEST_F(ExtrasInBrowser, ButtonsLinksAndFilterBoxesAreAFingersSizeOnAPhone) {
     const std::string script =
         "var small = [];\n"
-        "document.querySelectorAll('nav a, th button, #rival-filter input').forEach(function (e) "
+        "document.querySelectorAll('nav a, th button, form.filter input').forEach(function (e) "
         "{\n"
         "  var h = e.getBoundingClientRect().height;\n"
         "  if (h > 0 && h < 24) small.push(e.tagName + ' ' + e.textContent + ' ' + h);\n"
@@ -456,6 +502,80 @@ TEST_F(ExtrasInBrowser, ButtonsLinksAndFilterBoxesAreAFingersSizeOnAPhone) {
         "out.push(small.join(', '));\n";
     EXPECT_EQ(Probe("strona/extras/rywale.html", script, View::phone), "");
     EXPECT_EQ(Probe("klub/index.html", script, View::phone), "");
+}
+
+// The words of a page's column headings, as a reader finds them on paper.
+std::vector<std::string> HeadingWords(const std::string& html) {
+    static const std::regex heading("<th[^>]*>([^]*?)</th>"), tag("<[^>]*>"), space("\\s+");
+    std::vector<std::string> words;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), heading);
+         it != std::sregex_iterator(); ++it) {
+        const std::string text = std::regex_replace(std::string((*it)[1]), tag, " ");
+        for (auto w = std::sregex_token_iterator(text.begin(), text.end(), space, -1);
+             w != std::sregex_token_iterator(); ++w)
+            if (w->length() > 0) words.push_back(*w);
+    }
+    return words;
+}
+
+TEST_F(ExtrasInBrowser, PrintingKeepsEveryColumnOnPaperInLandscape) {
+    for (const std::string& page : EveryPage()) {
+        SCOPED_TRACE(page);
+        const rach::testing::PrintedPage printed = rach::testing::PrintToPdf(work_ / page, work_);
+        ASSERT_EQ(printed.problem, "");
+        EXPECT_GT(printed.width, printed.height) << "landscape";
+        // Every heading's every word is on a sheet, whole, inside its edges; a column cut off
+        // at the edge leaves its heading out of the PDF.
+        std::string html = ReadBytes(work_ / page);
+        for (const auto& [from, to] :
+             {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+            for (std::size_t at = 0; (at = html.find(from, at)) != std::string::npos;)
+                html.replace(at, from.size(), to);
+        const std::vector<std::string> words = HeadingWords(html);
+        std::vector<std::string> missing;
+        for (const std::string& word : words) {
+            const bool found =
+                std::any_of(printed.words.begin(), printed.words.end(), [&](const auto& w) {
+                    return w.text == word && w.left >= 0 && w.right <= printed.width;
+                });
+            if (!found) missing.push_back(word);
+        }
+        EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+        if (page == "strona/extras/rywale.html") {
+            EXPECT_EQ(words.size(), 23u) << "the 16 headings of the rivals' balance";
+        }
+        if (page == "szeroki/klub/index.html") {
+            EXPECT_GT(words.size(), 80u) << "the 40 names over the cross table";
+        }
+    }
+}
+
+TEST_F(ExtrasInBrowser, RivalsBeyondThePageComeWhenTheFilterIsUsedAndAreFound) {
+    const SectionData data = GatherSection(many_);
+    ASSERT_GT(data.rivals.size(), kRowsInPage + kRowsAddedAtOnce);
+    const std::string last = Cp1250ToUtf8(data.rivals.back().name);
+    const std::string script =
+        "var table = document.getElementById('rivals'), rows = table.tBodies[0].rows;\n"
+        "var note = document.getElementById('rivals-rest');\n"
+        "var name = document.getElementById('rivals-name');\n"
+        "out.push(rows.length + ' ' + !note.hidden);\n"
+        "table.addEventListener('rows', function () {\n"
+        "  name.value = '" +
+        last +
+        "';\n"
+        "  name.dispatchEvent(new Event('input', {bubbles: true}));\n"
+        "  var shown = Array.prototype.filter.call(rows, function (r) { return !r.hidden; })\n"
+        "    .map(function (r) { return r.cells[0].textContent; });\n"
+        "  out.push(rows.length + ' ' + note.hidden + ' ' + shown.indexOf('" +
+        last +
+        "'));\n"
+        "  finish();\n"
+        "});\n"
+        "name.dispatchEvent(new FocusEvent('focusin', {bubbles: true}));\n";
+    const std::string probe = Probe("wielu/extras/rywale.html", script, View::phone, true);
+    const std::string all = std::to_string(data.rivals.size());
+    EXPECT_TRUE(std::regex_match(probe, std::regex("500 true\n" + all + " true [0-9]+"))) << probe;
+    EXPECT_EQ(probe.find(" -1"), std::string::npos) << "the last rival not found";
 }
 
 }  // namespace

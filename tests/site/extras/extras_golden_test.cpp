@@ -89,7 +89,7 @@ TEST(ExtrasOption, OffLeavesTheClassicSiteAsItWasOnAddsOnlyTheMenuLink) {
         for (auto it = onSite.begin(); it != onSite.end();)
             it = it->first.rfind("extras/", 0) == 0 ? onSite.erase(it) : std::next(it);
         EXPECT_EQ(onSite, plainSite) << fixture.statDat;
-        EXPECT_EQ(FilesUnder(on / fixture.directory / "extras").size(), 9u);
+        EXPECT_EQ(FilesUnder(on / fixture.directory / "extras").size(), 10u);
     }
 }
 

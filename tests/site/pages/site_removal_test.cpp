@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -112,7 +113,13 @@ TEST(RemoveSite, NeverTouchesAFolderOrAPageAnotherPlayersSiteHas) {
     std::set<std::string> ewasPages;
     for (const std::string& page : SitePageNames(players.back()))
         if (fs::is_regular_file(ewa / page)) ewasPages.insert(page);
-    ASSERT_EQ(ewasPages.size(), SitePageNames(players.back()).size() - 9) << "all but extras/";
+    const std::vector<std::string> names = SitePageNames(players.back());
+    const auto extras = std::count_if(names.begin(), names.end(), [](const std::string& name) {
+        return name.starts_with("extras/");
+    });
+    ASSERT_GT(extras, 0);
+    ASSERT_EQ(ewasPages.size(), names.size() - static_cast<std::size_t>(extras))
+        << "all but extras/";
 
     const SiteRemoval shared = RemoveSite(start.text(), players.front(), players);
     EXPECT_EQ(shared.sharedWith, &*std::next(players.begin()));
@@ -122,8 +129,7 @@ TEST(RemoveSite, NeverTouchesAFolderOrAPageAnotherPlayersSiteHas) {
     const SiteRemoval nested = RemoveSite(start.text(), players.front(), players);
     EXPECT_EQ(nested.sharedWith, nullptr);
     EXPECT_EQ(nested.keptForOthers, 1u) << "players/index.html is Ewa's start page too";
-    for (const std::string& page : ewasPages)
-        EXPECT_TRUE(fs::is_regular_file(ewa / page)) << page;
+    for (const std::string& page : ewasPages) EXPECT_TRUE(fs::is_regular_file(ewa / page)) << page;
     EXPECT_FALSE(fs::exists(start.path() / "wyniki" / "frames" / "top.html"));
     EXPECT_EQ(nested.removed.leftInRoot, std::vector<std::string>{"players"});
 }
