@@ -21,6 +21,8 @@ Target amd64-unicode
 !include MUI2.nsh
 !include FileFunc.nsh
 !include Sections.nsh
+!include WordFunc.nsh
+!include LogicLib.nsh
 
 !ifndef VERSION
   !error "VERSION is not defined (makensis -DVERSION=...)"
@@ -46,8 +48,16 @@ Target amd64-unicode
 !define PUBLISHER "Rachowniki developers"
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Rachowniki"
 
-; The title bar and the pages name the version too.
+; The title bar and the pages name the version too. Every text a page shows is the program's
+; own: the stock sentences of the language file put the name where Polish needs its genitive.
 Name "${NAME} ${VERSION}"
+Caption "Instalator programu ${NAME} ${VERSION}"
+UninstallCaption "Odinstalowanie programu ${NAME} ${VERSION}"
+BrandingText "${NAME} ${VERSION}"
+; A file that cannot be written (another program holds it) is written again or the setup ends:
+; an install without one of its files would not start.
+AllowSkipFiles off
+FileErrorText "Nie można zapisać pliku$\r$\n$\r$\n$0$\r$\n$\r$\nUżywa go inny program. Zamknij go i kliknij Ponów albo kliknij Anuluj, aby przerwać instalację; uruchom ją potem jeszcze raz." "Nie można zapisać pliku$\r$\n$\r$\n$0$\r$\n$\r$\nUżywa go inny program. Zamknij go i kliknij Ponów albo kliknij Anuluj, aby przerwać instalację; uruchom ją potem jeszcze raz."
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\${NAME}"
@@ -67,30 +77,87 @@ VIAddVersionKey /LANG=1045 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}, li
   !define MUI_UNICON "${ICON}"
 !endif
 !define MUI_ABORTWARNING
+!define MUI_ABORTWARNING_TEXT "Przerwać instalację programu ${NAME}? Nic jeszcze nie zostało zmienione."
+!define MUI_UNABORTWARNING
+!define MUI_UNABORTWARNING_TEXT "Przerwać odinstalowanie programu ${NAME}? Nic jeszcze nie zostało zmienione."
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION RunProgram
 
+!define MUI_WELCOMEPAGE_TITLE "Instalacja programu$\r$\n${NAME} ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "Rachowniki prowadzą zapis turniejów w pliku stat.dat i tworzą z niego strony ze statystykami graczy.$\r$\n$\r$\nProgram zostanie zainstalowany tylko dla Ciebie, bez uprawnień administratora. Twoje zapisy leżą w osobnym folderze danych (domyślnie Dokumenty\${NAME}); instalacja, także nowszej wersji, ich nie zmienia.$\r$\n$\r$\nKliknij Dalej, aby kontynuować."
 !insertmacro MUI_PAGE_WELCOME
 ; The programs' licence; Qt's and the others are listed in licenses\README.txt.
+!define MUI_PAGE_HEADER_TEXT "Licencja"
+!define MUI_PAGE_HEADER_SUBTEXT "Warunki, na których możesz używać programu ${NAME}."
+!define MUI_LICENSEPAGE_TEXT_TOP "Naciśnij klawisz Page Down, aby zobaczyć dalszą część licencji."
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "Rachowniki są udostępniane na licencji MIT. Kliknij przycisk 'Zgadzam się', aby kontynuować. Licencje bibliotek Qt (LGPL 3) i pozostałych części są w podfolderze licenses folderu programu."
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
+!define MUI_PAGE_HEADER_TEXT "Składniki"
+!define MUI_PAGE_HEADER_SUBTEXT "Co oprócz programu ma zostać zainstalowane."
+!define MUI_COMPONENTSPAGE_TEXT_TOP "Program, jego skrót w menu Start i „Wiersz poleceń Rachowniki” są instalowane zawsze; skrót na pulpicie zaznacz, jeśli go chcesz. Kliknij Dalej, aby kontynuować."
+!define MUI_COMPONENTSPAGE_TEXT_COMPLIST "Składniki do zainstalowania:"
+!define MUI_COMPONENTSPAGE_TEXT_DESCRIPTION_TITLE "Opis"
+!define MUI_COMPONENTSPAGE_TEXT_DESCRIPTION_INFO "Wskaż składnik myszą, aby zobaczyć jego opis."
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_HEADER_TEXT "Folder programu"
+!define MUI_PAGE_HEADER_SUBTEXT "Gdzie zainstalować pliki programu ${NAME}."
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Pliki programu zostaną zainstalowane w folderze podanym niżej; inny folder możesz wybrać przyciskiem Przeglądaj. Zapisów program nie trzyma w tym folderze, tylko w folderze danych. Kliknij Zainstaluj, aby rozpocząć instalację."
+!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Folder programu"
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_HEADER_TEXT "Instalowanie"
+!define MUI_PAGE_HEADER_SUBTEXT "Pliki programu ${NAME} są kopiowane; proszę czekać."
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "Program zainstalowany"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Wszystkie pliki programu ${NAME} są na miejscu."
+!define MUI_INSTFILESPAGE_ABORTHEADER_TEXT "Instalacja przerwana"
+!define MUI_INSTFILESPAGE_ABORTHEADER_SUBTEXT "Program nie został zainstalowany w całości; uruchom instalator jeszcze raz."
 !insertmacro MUI_PAGE_INSTFILES
+; The page's macro forgets to let its abort header go (it unsets other names instead).
+!undef MUI_INSTFILESPAGE_ABORTHEADER_TEXT
+!undef MUI_INSTFILESPAGE_ABORTHEADER_SUBTEXT
+!define MUI_FINISHPAGE_TITLE "Program ${NAME} jest zainstalowany"
+!define MUI_FINISHPAGE_TEXT "Program uruchomisz z menu Start (${NAME}), a rachowniki-cli z „${CONSOLE_NAME}” w tym samym menu.$\r$\n$\r$\nKliknij Zakończ, aby zamknąć instalator."
+!define MUI_FINISHPAGE_RUN_TEXT "&Uruchom program ${NAME}"
+!define MUI_FINISHPAGE_TEXT_REBOOT "Aby dokończyć instalację programu ${NAME}, trzeba ponownie uruchomić komputer. Zrobić to teraz?"
+!define MUI_FINISHPAGE_BUTTON "&Zakończ"
 !insertmacro MUI_PAGE_FINISH
 ; The data folder the program uses: the one it remembers (Qt keeps "data/folder" under
 ; HKCU\Software\Rachowniki\Rachowniki), else the default, Documents\Rachowniki.
 Var DataFolder
+; The other folders the settings name (a club page chosen there), where records still are: one
+; paragraph of the last page, empty when there are none.
+Var OtherFolders
 ; The last sentence of the last page: with the settings gone the program no longer knows the
 ; folder, and a new install proposes Documents\Rachowniki.
 Var AfterReinstall
+!define MUI_PAGE_HEADER_TEXT "Odinstalowanie programu ${NAME}"
+!define MUI_PAGE_HEADER_SUBTEXT "Usunięcie programu z tego komputera; Twoje zapisy zostają."
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Pliki programu ${NAME} zostaną usunięte z folderu podanego niżej, razem z jego skrótami. Plik stat.dat, rachowniki i kopie w folderze danych zostają. Kliknij Dalej, aby kontynuować."
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Folder programu:"
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_HEADER_TEXT "Ustawienia"
+!define MUI_PAGE_HEADER_SUBTEXT "Czy program ma zapomnieć także swoje ustawienia."
+!define MUI_COMPONENTSPAGE_TEXT_TOP "Ustawienia zostają, chyba że zaznaczysz „Usuń także ustawienia”; zapisy zostają w każdym razie. Kliknij Odinstaluj, aby usunąć program."
+!define MUI_COMPONENTSPAGE_TEXT_COMPLIST "Do usunięcia:"
+!define MUI_COMPONENTSPAGE_TEXT_DESCRIPTION_TITLE "Opis"
+!define MUI_COMPONENTSPAGE_TEXT_DESCRIPTION_INFO "Wskaż pole myszą, aby zobaczyć, co usuwa."
 !insertmacro MUI_UNPAGE_COMPONENTS
+!define MUI_PAGE_HEADER_TEXT "Odinstalowywanie"
+!define MUI_PAGE_HEADER_SUBTEXT "Pliki programu ${NAME} są usuwane; proszę czekać."
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "Program odinstalowany"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Pliki programu ${NAME} zostały usunięte; zapisy zostały."
+!define MUI_INSTFILESPAGE_ABORTHEADER_TEXT "Odinstalowanie przerwane"
+!define MUI_INSTFILESPAGE_ABORTHEADER_SUBTEXT "Nie wszystkie pliki programu zostały usunięte; uruchom deinstalator jeszcze raz."
 !insertmacro MUI_UNPAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "Odinstalowano program ${NAME}"
-!define MUI_FINISHPAGE_TEXT "Twoje zapisy nie zostały usunięte: plik stat.dat, rachowniki i kopie są nadal w folderze$\r$\n$\r$\n$DataFolder$\r$\n$\r$\n$AfterReinstall"
+!define MUI_FINISHPAGE_TEXT_REBOOT "Aby dokończyć odinstalowanie programu ${NAME}, trzeba ponownie uruchomić komputer. Zrobić to teraz?"
+!define MUI_FINISHPAGE_TEXT "Twoje zapisy (plik stat.dat, rachowniki i kopie) zostały w folderze$\r$\n$\r$\n$DataFolder$\r$\n$\r$\n$OtherFolders$AfterReinstall"
+!define MUI_FINISHPAGE_BUTTON "&Zakończ"
 !insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "Polish"
+; The few stock texts no page setting reaches: the folder dialog's line and the damaged setup.
+LangString ^DirBrowseText ${LANG_POLISH} "Wybierz folder, w którym zainstalować program ${NAME}:"
+LangString ^ErrorDecompressing ${LANG_POLISH} "Instalator jest uszkodzony (może nie został pobrany w całości): pobierz go jeszcze raz."
+LangString ^InvalidOpcode ${LANG_POLISH} "Instalator jest uszkodzony (może nie został pobrany w całości): pobierz go jeszcze raz."
 
 ; The uninstaller's list is made from STAGE when the installer is built, deepest folders last.
 !tempfile UNINST_LIST
@@ -180,14 +247,69 @@ LangString DESC_Desktop ${LANG_POLISH} "Skrót do programu na pulpicie."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecDesktop} $(DESC_Desktop)
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
+; $R9, a path as the settings keep it (the folder dialog's "/" among them), as Windows writes it.
+Function un.WindowsPath
+  ${WordReplace} $R9 "/" "\" "+" $R9
+FunctionEnd
+
+; $R9, the name of a value under the settings' club key, becomes the start directory it stands
+; for: the name is the hex of the path's UTF-8 bytes.
+Function un.FolderOfClubKey
+  StrLen $0 $R9
+  IntOp $1 $0 / 2
+  IntOp $1 $1 + 1
+  System::Alloc $1
+  Pop $2
+  StrCpy $3 0
+  StrCpy $4 $2
+  ${DoWhile} $3 < $0
+    StrCpy $5 $R9 2 $3
+    IntOp $5 0x$5 + 0
+    System::Call "*$4(&i1 r5)"
+    IntPtrOp $4 $4 + 1
+    IntOp $3 $3 + 2
+  ${Loop}
+  System::Call "*$4(&i1 0)"
+  System::Call "kernel32::MultiByteToWideChar(i 65001, i 0, p r2, i -1, w .R9, i ${NSIS_MAX_STRLEN})"
+  System::Free $2
+  Call un.WindowsPath
+FunctionEnd
+
+; Every other folder the settings remember (the club page was chosen there) that still holds a
+; stat.dat, for the last page.
+Function un.ReadOtherFolders
+  StrCpy $OtherFolders ""
+  StrCpy $6 0
+  ${Do}
+    ClearErrors
+    EnumRegValue $R9 HKCU "Software\${NAME}\${NAME}\club" $6
+    ${If} ${Errors}
+    ${OrIf} $R9 == ""
+      ${ExitDo}
+    ${EndIf}
+    IntOp $6 $6 + 1
+    Call un.FolderOfClubKey
+    ${If} $R9 != $DataFolder
+    ${AndIf} ${FileExists} "$R9\stat.dat"
+      StrCpy $OtherFolders "$OtherFolders$R9$\r$\n"
+    ${EndIf}
+  ${Loop}
+  ${If} $OtherFolders != ""
+    StrCpy $OtherFolders "Zapisy są też w folderach, których program używał wcześniej:$\r$\n$OtherFolders$\r$\n"
+  ${EndIf}
+FunctionEnd
+
 Function un.onInit
   Call un.WaitUntilNotRunning
   SetShellVarContext current
-  ReadRegStr $DataFolder HKCU "Software\${NAME}\${NAME}\data" "folder"
-  ${If} $DataFolder == ""
-    StrCpy $DataFolder "$DOCUMENTS\${NAME}"
+  ReadRegStr $R9 HKCU "Software\${NAME}\${NAME}\data" "folder"
+  ${If} $R9 == ""
+    StrCpy $R9 "$DOCUMENTS\${NAME}"
   ${EndIf}
-  StrCpy $AfterReinstall "Po ponownej instalacji program znów ich użyje."
+  Call un.WindowsPath
+  StrCpy $DataFolder $R9
+  Call un.ReadOtherFolders
+  StrCpy $AfterReinstall "Ustawienia zostały, więc po ponownej instalacji program znów użyje tego folderu."
 FunctionEnd
 
 ; Hidden, so the components page offers only the settings.
@@ -206,17 +328,29 @@ Section "-un.Program" SecUnProgram
   ${EndIf}
 SectionEnd
 
-; Off unless ticked: the settings are the data folder, the import folder and the site options.
+; Off unless ticked: the settings are the data folder, the import folder and the choices of
+; "Wykresy i bilanse" and "Strona klubu". Without them a new install proposes Documents\Rachowniki
+; and knows no other folder, so the last page says how to point it at the records again.
 Section /o "un.Usuń także ustawienia" SecUnSettings
   DeleteRegKey HKCU "Software\${NAME}"
+  StrCpy $0 "z innego folderu podanego wyżej"
   ${If} $DataFolder == "$DOCUMENTS\${NAME}"
     StrCpy $AfterReinstall "Ustawienia usunięto; po ponownej instalacji program zaproponuje ten folder i znów użyje zapisów."
   ${Else}
-    StrCpy $AfterReinstall "Ustawienia usunięto, więc po ponownej instalacji program zaproponuje folder $DOCUMENTS\${NAME}: wybierz wtedy przyciskiem „Wybierz inny…” (albo później „Folder danych…”) folder z zapisami podany wyżej."
+    ${If} $OtherFolders == ""
+      StrCpy $0 "z folderu podanego wyżej"
+    ${Else}
+      StrCpy $0 "z któregoś z folderów podanych wyżej"
+    ${EndIf}
+    StrCpy $AfterReinstall "Ustawienia usunięto, więc po ponownej instalacji program zaproponuje folder $DOCUMENTS\${NAME}."
+  ${EndIf}
+  ${If} $DataFolder != "$DOCUMENTS\${NAME}"
+  ${OrIf} $OtherFolders != ""
+    StrCpy $AfterReinstall "$AfterReinstall Aby pracować na zapisach $0, wskaż go wtedy przyciskiem Folder danych…"
   ${EndIf}
 SectionEnd
 
-LangString DESC_UnSettings ${LANG_POLISH} "Usuwa zapamiętane ustawienia programu (folder danych, ostatni folder list wyników, wybór „Wykresy i bilanse”). Zapisy w folderze danych zostają w każdym razie."
+LangString DESC_UnSettings ${LANG_POLISH} "Usuwa zapamiętane ustawienia programu: folder danych, ostatni folder list wyników, wybory „Wykresy i bilanse” i „Strona klubu”. Zapisy w folderach danych zostają w każdym razie."
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecUnSettings} $(DESC_UnSettings)
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_END

@@ -5,6 +5,7 @@
 #include "model/database.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "platform/program_window.h"
 
 namespace rach {
 
@@ -28,6 +29,22 @@ bool IsDirectory(const fs::path& path) {
 // The folder dialog opens where the user is likely to look: beside the folder shown.
 QString DialogStart(const fs::path& folder) {
     return FolderText(IsDirectory(folder) ? folder : folder.parent_path());
+}
+
+// Why folder is refused, and what now. The same program opened twice on one folder is no
+// fault: most likely the user is looking for the first window, so ending is the default there.
+ChoiceBox RefusalBox(const fs::path& folder, const std::string& problem, bool openInWindow) {
+    const QStringList buttons{QStringLiteral("Wybierz inny folder…"), QStringLiteral("Zakończ")};
+    if (openInWindow)
+        return {
+            QStringLiteral("Rachowniki są już otwarte w tym folderze: %1.").arg(FolderText(folder)),
+            kCaption,
+            QStringLiteral("Zakończ ten program i pracuj w tamtym oknie albo wybierz inny folder."),
+            buttons, 1};
+    return {QStringLiteral("Nie można trzymać zapisów w folderze %1: %2")
+                .arg(FolderText(folder), WithFullStop(QString::fromStdString(problem))),
+            kCaption, QStringLiteral("Wybierz inny folder albo zakończ program; nic nie zapisano."),
+            buttons, 0};
 }
 
 // "Twoje zapisy będą w folderze …", after a remembered folder that vanished and before an
@@ -101,9 +118,13 @@ std::string StartDirectoryProblem(const fs::path& directory, const fs::path& pro
     return {};
 }
 
-std::unique_ptr<DatabaseLock> LockStartDirectory(const fs::path& directory, std::string& problem) {
+std::unique_ptr<DatabaseLock> LockStartDirectory(const fs::path& directory, std::string& problem,
+                                                 long* window) {
     try {
         return std::make_unique<DatabaseLock>(DatabasePath(PathText(directory)));
+    } catch (const DatabaseInUse& inUse) {
+        problem = inUse.what();
+        if (window != nullptr && inUse.byWindow()) *window = inUse.holder();
     } catch (const std::exception& error) {
         problem = error.what();
     }
@@ -146,17 +167,16 @@ std::optional<UsableStart> SettleStartDirectory(Dialogs& dialogs, const StartInp
         }
         if (problem.empty()) problem = StartDirectoryProblem(candidate, inputs.programFolder);
         std::unique_ptr<DatabaseLock> lock;
-        if (problem.empty()) lock = LockStartDirectory(candidate, problem);
+        long window = 0;
+        if (problem.empty()) lock = LockStartDirectory(candidate, problem, &window);
         if (lock) return UsableStart{candidate, std::move(lock)};
 
-        const int choice = dialogs.Choose(
-            {QStringLiteral("Nie można trzymać zapisów w folderze %1: %2")
-                 .arg(FolderText(candidate), WithFullStop(QString::fromStdString(problem))),
-             kCaption,
-             QStringLiteral("Wybierz inny folder albo zakończ program; nic nie zapisano."),
-             {QStringLiteral("Wybierz inny folder…"), QStringLiteral("Zakończ")},
-             0});
-        if (choice != 0) return std::nullopt;
+        const int choice = dialogs.Choose(RefusalBox(candidate, problem, window > 0));
+        if (choice != 0) {
+            // Where the system lets it; else that window stays where the user left it.
+            if (window > 0) BringWindowOfProcessForward(window);
+            return std::nullopt;
+        }
         if (const std::optional<QString> folder =
                 dialogs.ChooseFolder(kChooseTitle, DialogStart(candidate)))
             candidate = PathFromUtf8(folder->toStdString());

@@ -44,9 +44,10 @@ std::string StartDirectoryProblem(const std::filesystem::path& directory,
                                   const std::filesystem::path& programFolder);
 
 // The lock of directory's database, or nothing with the reason in problem (another program
-// holds it, or it cannot be made).
+// holds it, or it cannot be made); window, when given, gets the process id of a window of this
+// program that holds it.
 std::unique_ptr<DatabaseLock> LockStartDirectory(const std::filesystem::path& directory,
-                                                 std::string& problem);
+                                                 std::string& problem, long* window = nullptr);
 
 struct UsableStart {
     std::filesystem::path directory;
@@ -56,7 +57,8 @@ struct UsableStart {
 // The start directory by the rule, settled with the user: the first-start box names the data
 // folder before it is made ("Twoje zapisy będą w folderze …", "Wybierz inny…"); a folder that
 // cannot hold the records is refused in a box naming it and the reason ("Wybierz inny folder…",
-// "Zakończ"). Nothing when the user ends the program instead.
+// "Zakończ"); one that a window of this program holds is named as open there, and ending brings
+// that window forward. Nothing when the user ends the program instead.
 std::optional<UsableStart> SettleStartDirectory(Dialogs& dialogs, const StartInputs& inputs);
 
 // The text of a folder for the user: the system's separators.

@@ -14,6 +14,7 @@
 #include "platform/database_lock.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
+#include "support/window_holder.h"
 
 namespace rach::testing {
 namespace {
@@ -185,6 +186,29 @@ TEST_F(StartDirectoryTest, AFolderThatCannotHoldTheRecordsIsRefusedBeforeTheWind
     dialogs.folders = {QString::fromStdString(PathText(withoutDatabase))};
     const std::optional<UsableStart> settled =
         Settle({file, withDatabase, {}, dataFolder, program});
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->directory, withoutDatabase);
+}
+
+// A second start on the folder a window holds is no fault to explain: the box says so, and
+// ending, its default, is what the user most likely wants.
+TEST_F(StartDirectoryTest, AFolderAWindowHoldsIsNamedAsOpenAndEndingIsTheDefault) {
+    const WindowHolder window(DatabasePath(PathText(withDatabase)), start);
+    dialogs.choices = {1};  // "Zakończ"
+    EXPECT_FALSE(Settle({withDatabase, withDatabase, {}, dataFolder, program}));
+    ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);
+    const ChoiceBox& box = dialogs.choiceBoxes.back();
+    EXPECT_EQ(box.text,
+              "Rachowniki są już otwarte w tym folderze: " + FolderText(withDatabase) + ".");
+    EXPECT_FALSE(box.text.contains("proces")) << "the user's own window is no stranger";
+    EXPECT_EQ(box.buttons, (QStringList{"Wybierz inny folder…", "Zakończ"}));
+    EXPECT_EQ(box.buttons.value(box.defaultButton), "Zakończ");
+
+    // Another folder can still be chosen there.
+    dialogs.choices = {0};
+    dialogs.folders = {QString::fromStdString(PathText(withoutDatabase))};
+    const std::optional<UsableStart> settled =
+        Settle({withDatabase, withDatabase, {}, dataFolder, program});
     ASSERT_TRUE(settled);
     EXPECT_EQ(settled->directory, withoutDatabase);
 }

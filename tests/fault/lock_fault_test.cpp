@@ -2,11 +2,7 @@
 // directory whose stat.dat is a link shares the lock of the file it leads to, a lock file this
 // user may not write still locks, and where no lock can be had at all nothing goes on without it.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,6 +13,7 @@
 #include "platform/file_io.h"
 #include "support/file_bytes.h"
 #include "support/scratch_directory.h"
+#include "support/window_holder.h"
 
 namespace rach {
 namespace {
@@ -25,6 +22,7 @@ namespace fs = std::filesystem;
 using fault::ChildResult;
 using fault::RunUnprivileged;
 using testing::ScratchDirectory;
+using testing::WindowHolder;
 using testing::WriteBytes;
 
 constexpr auto kAllRead = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -97,23 +95,9 @@ TEST(DatabaseLock, HeldByAWindowOfTheProgramSaysRachownikiAreOpenAlready) {
     ScratchDirectory directory("lock");
     const fs::path database = directory.path() / "stat.dat";
     WriteBytes(database, "");
-    // A process that runs a file named as the window's program, whose number the lock file
-    // holds, while the lock is held.
-    const fs::path window = directory.path() / kWindowProgramName;
-    fs::copy_file("/usr/bin/sleep", window);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::execl(window.c_str(), kWindowProgramName, "30", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    // Its file is the program once exec has happened.
-    for (int i = 0; i < 200 && ProgramOfProcess(pid) != kWindowProgramName; ++i) ::usleep(10'000);
-    EXPECT_EQ(ProgramOfProcess(pid), kWindowProgramName);
-    const fs::path lockFile = directory.path() / "stat.dat.lock";
-    WriteBytes(lockFile, std::to_string(pid) + "\n");
-    const int held = ::open(lockFile.c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const WindowHolder window(database, directory.path());
+    const pid_t pid = window.pid();
+    ASSERT_EQ(ProgramOfProcess(pid), kWindowProgramName);
     try {
         const DatabaseLock second(database);
         ADD_FAILURE() << "two holders";
@@ -126,9 +110,6 @@ TEST(DatabaseLock, HeldByAWindowOfTheProgramSaysRachownikiAreOpenAlready) {
                   std::string::npos)
             << error.what();
     }
-    ::close(held);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
     // Any other holder is another program, as before.
     EXPECT_NE(ProgramOfProcess(::getpid()), kWindowProgramName);
 }
