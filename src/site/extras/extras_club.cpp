@@ -280,4 +280,6 @@ void GenerateClubPage(const std::string& startDirectory, const std::vector<const
     writer.WritePage("index.html", ClubPage(members, dates, plain));
 }
 
+std::vector<std::string> ClubPageNames() { return {"style.css", "skrypt.js", "index.html"}; }
+
 }  // namespace rach::site
