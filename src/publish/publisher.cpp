@@ -111,10 +111,10 @@ Plan MakePlan(const std::vector<PublishedSite>& sites, const std::string& destin
 
 PublishCounts RunPlan(Plan& plan, Transport& transport, const PublishProgress& progress,
                       const std::atomic<bool>* cancel) {
-    PublishCounts counts;
+    PublishCounts& counts = plan.done;
     counts.unchanged = plan.unchanged;
     const std::size_t total = plan.uploads + plan.removals;
-    std::size_t done = 0;
+    std::size_t done = counts.sent + counts.removed;
     for (PlannedSite& planned : plan.sites) {
         const PublishedSite& site = *planned.site;
         bool stateChanged = false;

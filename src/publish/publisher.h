@@ -31,6 +31,12 @@ PublishedSite PlayerSite(const std::string& startDirectory, const Player_& playe
 // klub/ under the start directory.
 PublishedSite ClubSite(const std::string& startDirectory);
 
+struct PublishCounts {
+    std::size_t sent = 0;
+    std::size_t unchanged = 0;
+    std::size_t removed = 0;
+};
+
 struct PlannedSite {
     const PublishedSite* site = nullptr;
     std::filesystem::path statePath;
@@ -45,24 +51,19 @@ struct Plan {
     std::size_t uploads = 0;
     std::size_t removals = 0;
     std::size_t unchanged = 0;
+    PublishCounts done;  // so far: also after a run that failed
 };
 
 // Reads each site's files and its upload state for the destination of destinationKey. Throws
 // FileError when a file or a state cannot be read.
 Plan MakePlan(const std::vector<PublishedSite>& sites, const std::string& destinationKey);
 
-struct PublishCounts {
-    std::size_t sent = 0;
-    std::size_t unchanged = 0;
-    std::size_t removed = 0;
-};
-
 // Called after each file sent or removed: how many of the plan's are done, of how many.
 using PublishProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Sends and removes what the plan says, in order, and keeps each site's upload state as it goes
 // (also when a file fails, the connection drops or cancel is set: the states then say what did
-// arrive, and the next run goes on from there). Throws the transport's PublishError, or
+// arrive, and the next run goes on from there); plan.done counts as it goes. Throws the transport's PublishError, or
 // FileError when a file cannot be read or a state written.
 PublishCounts RunPlan(Plan& plan, Transport& transport, const PublishProgress& progress = {},
                       const std::atomic<bool>* cancel = nullptr);

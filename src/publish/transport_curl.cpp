@@ -59,6 +59,9 @@ std::string QuotedForSftp(const std::string& path) {
     return out + "\"";
 }
 
+constexpr long kTls12 = static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
+                        static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2);
+
 std::string EncodedPath(const std::string& path) { return PercentEncoded(path, "/"); }
 
 // The folder part of path ("" at the top) and its name.
@@ -179,8 +182,10 @@ private:
         return code != CURLE_REMOTE_FILE_NOT_FOUND && code != CURLE_REMOTE_ACCESS_DENIED;
     }
 
+    // Explicit TLS is "ftp://" with TLS required (CURLOPT_USE_SSL): "ftps://" would be the
+    // implicit kind, TLS from the first byte, which the program's addresses do not mean.
     std::string Base() const {
-        return std::string(destination_.protocol == Protocol::sftp ? "sftp://" : "ftps://") +
+        return std::string(destination_.protocol == Protocol::sftp ? "sftp://" : "ftp://") +
                ServerName(destination_);
     }
     bool Absolute() const { return destination_.folder.starts_with("/"); }
@@ -238,6 +243,10 @@ private:
         } else {
             curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
             curl_easy_setopt(curl_, CURLOPT_FTP_SSL_CCC, static_cast<long>(CURLFTPSSL_CCC_NONE));
+            // Servers that insist each data connection resumes the control connection's TLS
+            // session (vsftpd's and ProFTPD's default) refuse the second file under TLS 1.3:
+            // this libcurl does not resume its sessions there. TLS 1.2 resumes them.
+            curl_easy_setopt(curl_, CURLOPT_SSLVERSION, kTls12);
             if (!trust_.fingerprint.empty()) {
                 // A certificate the user accepted by its fingerprint: that key alone, checked
                 // before the password is sent.
@@ -258,6 +267,7 @@ private:
         curl_easy_setopt(probe, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(probe, CURLOPT_CONNECTTIMEOUT, 30L);
         curl_easy_setopt(probe, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(probe, CURLOPT_SSLVERSION, kTls12);
         curl_easy_setopt(probe, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(probe, CURLOPT_SSL_VERIFYHOST, 0L);
         curl_easy_setopt(probe, CURLOPT_CERTINFO, 1L);
