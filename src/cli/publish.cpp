@@ -111,7 +111,7 @@ std::string ForUnattended(const Destination& destination) {
 
 void PrintPlan(const publish::Plan& plan) {
     for (const publish::PlannedSite& planned : plan.sites) {
-        const std::string& root = planned.site->remoteRoot;
+        const std::string& root = planned.site.remoteRoot;
         for (const std::string& name : planned.uploads)
             std::cout << "do wysłania: " << ShortForMessage(root.empty() ? name : root + "/" + name,
                                                           std::string::npos)

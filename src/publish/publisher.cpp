@@ -83,7 +83,7 @@ Plan MakePlan(const std::vector<PublishedSite>& sites, const std::string& destin
     Plan plan;
     for (const PublishedSite& site : sites) {
         PlannedSite planned;
-        planned.site = &site;
+        planned.site = site;
         planned.statePath = LocalPath(site, UploadStateSuffix(site.stateFolder, destinationKey));
         planned.state = ReadUploadState(planned.statePath);
         std::vector<std::string_view> present;
@@ -116,7 +116,7 @@ PublishCounts RunPlan(Plan& plan, Transport& transport, const PublishProgress& p
     const std::size_t total = plan.uploads + plan.removals;
     std::size_t done = counts.sent + counts.removed;
     for (PlannedSite& planned : plan.sites) {
-        const PublishedSite& site = *planned.site;
+        const PublishedSite& site = planned.site;
         bool stateChanged = false;
         auto lastWritten = std::chrono::steady_clock::now();
         auto keepState = [&](bool now) {

@@ -38,7 +38,7 @@ struct PublishCounts {
 };
 
 struct PlannedSite {
-    const PublishedSite* site = nullptr;
+    PublishedSite site;
     std::filesystem::path statePath;
     UploadState state;                 // as read: what the destination holds
     std::vector<std::string> uploads;  // suffixes, in the site's order
