@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 
+#include "app/publish_dialog.h"
 #include "app/widget_text.h"
 #include "app/window_font.h"
 #include "base/text.h"
@@ -129,6 +130,12 @@ void TForm1::ConnectHandlers() {
     connect(&MakeStats, &QPushButton::clicked, this, [this] { Run(&TForm1::MakeStatsClick); });
     connect(&Exit, &QPushButton::clicked, this, [this] { Run(&TForm1::ExitClick); });
     connect(&TourBack, &QPushButton::clicked, this, [this] { Run(&TForm1::TourBackClick); });
+    connect(&Publish, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] {
+            PublishFromWindow(this, dialogs_, state_.startDirectory, {state_.currentPlayer},
+                              ClubPageBox.isChecked());
+        });
+    });
     ConnectTourPanel();
     ConnectGamesPanel();
     ConnectPlayerEditing();

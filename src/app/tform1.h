@@ -135,6 +135,7 @@ public:
     QPushButton TourModify;
     QPushButton TourGames;
     QPushButton TourBack;
+    QPushButton Publish;  // "Opublikuj" (publish_dialog.h)
     QPushButton TourReturn;
 
     ElidingLabel GamesTour;

@@ -152,7 +152,8 @@ void TForm1::BuildTourPanel() {
          std::initializer_list<std::pair<QWidget*, const char*>>{{&TourPlayer, "TourPlayer"},
                                                                  {&Panel1, "Panel1"},
                                                                  {&TourReturn, "TourReturn"},
-                                                                 {&TourBack, "TourBack"}}) {
+                                                                 {&TourBack, "TourBack"},
+                                                                 {&Publish, "Publish"}}) {
         widget->setParent(&TourPanel);
         widget->setObjectName(QString::fromLatin1(name));
     }
@@ -192,6 +193,9 @@ void TForm1::BuildTourPanel() {
     TourReturn.setToolTip(
         QStringLiteral("Powrót do wyboru gracza; zmiany zostają w pamięci (Ctrl+S zapisuje bazę)"));
     TourBack.setText(QStringLiteral("Generuj rachowniki"));
+    Publish.setText(QStringLiteral("Opublikuj"));
+    Publish.setToolTip(QStringLiteral(
+        "Wysyła utworzone rachowniki (i stronę klubu) na serwer, tylko to, co się zmieniło"));
 
     TourList.setSelectionMode(QAbstractItemView::SingleSelection);
     // One line of one font each: the list need not measure every line of a long list.
@@ -214,10 +218,11 @@ void TForm1::BuildTourPanel() {
     panel1Layout_.setColumnStretch(1, 2);
     Panel1.setLayout(&panel1Layout_);
 
-    tourPanelLayout_.addWidget(&TourPlayer, 0, 0, 1, 2);
-    tourPanelLayout_.addWidget(&Panel1, 1, 0, 1, 2);
+    tourPanelLayout_.addWidget(&TourPlayer, 0, 0, 1, 3);
+    tourPanelLayout_.addWidget(&Panel1, 1, 0, 1, 3);
     tourPanelLayout_.addWidget(&TourReturn, 2, 0, Qt::AlignLeft);
     tourPanelLayout_.addWidget(&TourBack, 2, 1);
+    tourPanelLayout_.addWidget(&Publish, 2, 2);
     tourPanelLayout_.setRowStretch(1, 1);
     tourPanelLayout_.setColumnStretch(0, 1);
     TourPanel.setLayout(&tourPanelLayout_);
@@ -229,7 +234,8 @@ void TForm1::BuildTourPanel() {
     setTabOrder(&TourDel, &TourModify);
     setTabOrder(&TourModify, &TourGames);
     setTabOrder(&TourGames, &TourBack);
-    setTabOrder(&TourBack, &TourReturn);
+    setTabOrder(&TourBack, &Publish);
+    setTabOrder(&Publish, &TourReturn);
 }
 
 void TForm1::BuildGamesPanel() {

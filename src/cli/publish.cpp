@@ -113,13 +113,12 @@ void PrintPlan(const publish::Plan& plan) {
     for (const publish::PlannedSite& planned : plan.sites) {
         const std::string& root = planned.site.remoteRoot;
         for (const std::string& name : planned.uploads)
-            std::cout << "do wysłania: " << ShortForMessage(root.empty() ? name : root + "/" + name,
-                                                          std::string::npos)
+            std::cout << "do wysłania: "
+                      << ShortForMessage(root.empty() ? name : root + "/" + name, std::string::npos)
                       << "\n";
         for (const std::string& name : planned.removals)
             std::cout << "do usunięcia: "
-                      << ShortForMessage(root.empty() ? name : root + "/" + name,
-                                         std::string::npos)
+                      << ShortForMessage(root.empty() ? name : root + "/" + name, std::string::npos)
                       << "\n";
     }
     std::cout << "do wysłania " << plan.uploads << " plików, bez zmian " << plan.unchanged
@@ -141,8 +140,9 @@ int RunPublish(const Context& context, const std::vector<std::string>& args) {
         } else if (std::optional<Destination> saved = publish::ReadSavedDestination(start)) {
             destination = *saved;
         } else {
-            return Fail("nie ustawiono serwera: ustaw go w oknie przyciskiem \"Serwer…\" albo "
-                        "podaj --to sftp://użytkownik@serwer/folder");
+            return Fail(
+                "nie ustawiono serwera: ustaw go w oknie przyciskiem \"Serwer…\" albo "
+                "podaj --to sftp://użytkownik@serwer/folder");
         }
     } catch (const FileError& error) {
         return Fail(error.what());
@@ -169,8 +169,7 @@ int RunPublish(const Context& context, const std::vector<std::string>& args) {
     int status = kExitOk;
     // Players whose sites meet share their files: neither is sent, as neither is generated.
     for (const site::MeetingSites& pair : site::SitesThatMeet(chosen)) {
-        status = Fail("gracze \"" + Shown(pair.first->name) + "\" i \"" +
-                      Shown(pair.second->name) +
+        status = Fail("gracze \"" + Shown(pair.first->name) + "\" i \"" + Shown(pair.second->name) +
                       "\" mają wspólny folder rachowników; nie wysłano żadnego z nich: nadaj im "
                       "różne katalogi w programie Rachowniki");
         std::erase(chosen, pair.first);

@@ -13,7 +13,14 @@ const SecretSchema* Schema() {
         "pl.rachowniki.Serwer",
         SECRET_SCHEMA_NONE,
         {{"serwer", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &schema;
 }
 
@@ -34,10 +41,9 @@ public:
         GError* error = nullptr;
         const std::string name = CredentialName(destination);
         const std::string label = "Rachowniki: " + name;
-        const gboolean kept =
-            secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                       password.c_str(), nullptr, &error, "serwer", name.c_str(),
-                                       nullptr);
+        const gboolean kept = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT,
+                                                         label.c_str(), password.c_str(), nullptr,
+                                                         &error, "serwer", name.c_str(), nullptr);
         if (error != nullptr) g_error_free(error);
         return kept != FALSE;
     }

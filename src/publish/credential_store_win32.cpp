@@ -1,7 +1,7 @@
 // The Windows Credential Manager: a generic credential per destination.
 
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 #include "publish/credential_store.h"
 
@@ -11,8 +11,8 @@ namespace {
 
 std::wstring Wide(const std::string& utf8) {
     if (utf8.empty()) return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                         nullptr, 0);
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring out(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
     return out;
@@ -42,8 +42,7 @@ public:
         credential.TargetName = target.data();
         credential.UserName = user.data();
         credential.CredentialBlobSize = static_cast<DWORD>(password.size());
-        credential.CredentialBlob =
-            reinterpret_cast<LPBYTE>(const_cast<char*>(password.data()));
+        credential.CredentialBlob = reinterpret_cast<LPBYTE>(const_cast<char*>(password.data()));
         credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
         return CredWriteW(&credential, 0) != FALSE;
     }

@@ -15,8 +15,8 @@ namespace rach::publish {
 namespace {
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 }  // namespace
@@ -86,8 +86,9 @@ std::variant<Destination, std::string> ParseDestination(std::string_view url) {
         out.port = kFtpsPort;
         rest.remove_prefix(7);
     } else if (rest.starts_with("ftp://")) {
-        return std::string("zwykły FTP wysyła hasło bez szyfrowania i program go nie używa: "
-                           "podaj ftps:// (FTP z TLS) albo sftp://");
+        return std::string(
+            "zwykły FTP wysyła hasło bez szyfrowania i program go nie używa: "
+            "podaj ftps:// (FTP z TLS) albo sftp://");
     } else {
         return "nieznany rodzaj adresu serwera: " + std::string(url) + kAddressForm;
     }
@@ -136,7 +137,8 @@ std::variant<Destination, std::string> ParseDestination(std::string_view url) {
         return "zły zapis użytkownika albo folderu w adresie serwera: " + std::string(url) +
                kAddressForm;
     if (HasControlByte(*userText) || HasControlByte(*folderText))
-        return "adres serwera zawiera znak sterujący: " + ShortForMessage(std::string(url), kPathInMessageLength);
+        return "adres serwera zawiera znak sterujący: " +
+               ShortForMessage(std::string(url), kPathInMessageLength);
     out.user = *userText;
     // Empty parts and "." say nothing; ".." could lead out of the folder the user meant.
     std::string folder = folderText->starts_with("/") ? "/" : "";
@@ -175,7 +177,8 @@ std::string ServerName(const Destination& destination) {
 }
 
 std::string DestinationKey(const Destination& destination) {
-    const site::PageDigest::Value value = site::PageDigest().Add(DestinationUrl(destination)).Finish();
+    const site::PageDigest::Value value =
+        site::PageDigest().Add(DestinationUrl(destination)).Finish();
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value.high));
     return hex;
@@ -192,13 +195,11 @@ std::optional<Destination> ReadSavedDestination(const std::filesystem::path& sta
     std::string bytes;
     std::string error;
     switch (ReadWholeFile(path, bytes, error)) {
-        case ReadStatus::notFound:
-            return std::nullopt;
+        case ReadStatus::notFound: return std::nullopt;
         case ReadStatus::failed:
             throw FileError("nie można odczytać adresu serwera z pliku " + PathForMessage(path) +
                             ": " + error);
-        case ReadStatus::ok:
-            break;
+        case ReadStatus::ok: break;
     }
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
     auto parsed = ParseDestination(bytes);

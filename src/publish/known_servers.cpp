@@ -23,13 +23,11 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path) {
     std::string bytes;
     std::string error;
     switch (ReadWholeFile(path, bytes, error)) {
-        case ReadStatus::notFound:
-            return {};
+        case ReadStatus::notFound: return {};
         case ReadStatus::failed:
-            throw FileError("nie można odczytać listy zaufanych serwerów " +
-                            PathForMessage(path) + ": " + error);
-        case ReadStatus::ok:
-            break;
+            throw FileError("nie można odczytać listy zaufanych serwerów " + PathForMessage(path) +
+                            ": " + error);
+        case ReadStatus::ok: break;
     }
     std::vector<std::string> lines;
     std::size_t from = 0;

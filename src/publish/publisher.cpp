@@ -43,12 +43,10 @@ std::optional<std::string> ReadSiteFile(const std::filesystem::path& path) {
     std::string bytes;
     std::string error;
     switch (ReadWholeFile(path, bytes, error)) {
-        case ReadStatus::notFound:
-            return std::nullopt;
+        case ReadStatus::notFound: return std::nullopt;
         case ReadStatus::failed:
             throw FileError("nie można odczytać strony " + PathForMessage(path) + ": " + error);
-        case ReadStatus::ok:
-            break;
+        case ReadStatus::ok: break;
     }
     return bytes;
 }
@@ -106,6 +104,7 @@ Plan MakePlan(const std::vector<PublishedSite>& sites, const std::string& destin
         plan.unchanged += planned.unchanged;
         plan.sites.push_back(std::move(planned));
     }
+    plan.done.unchanged = plan.unchanged;
     return plan;
 }
 

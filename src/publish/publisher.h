@@ -63,8 +63,8 @@ using PublishProgress = std::function<void(std::size_t done, std::size_t total)>
 
 // Sends and removes what the plan says, in order, and keeps each site's upload state as it goes
 // (also when a file fails, the connection drops or cancel is set: the states then say what did
-// arrive, and the next run goes on from there); plan.done counts as it goes. Throws the transport's PublishError, or
-// FileError when a file cannot be read or a state written.
+// arrive, and the next run goes on from there); plan.done counts as it goes. Throws the transport's
+// PublishError, or FileError when a file cannot be read or a state written.
 PublishCounts RunPlan(Plan& plan, Transport& transport, const PublishProgress& progress = {},
                       const std::atomic<bool>* cancel = nullptr);
 

@@ -16,16 +16,16 @@
 namespace rach::publish {
 
 enum class Failure {
-    loginRefused,    // wrong user, password or key
-    hostNotFound,    // the name does not resolve
-    refused,         // nothing listens there, or a firewall says no
-    untrusted,       // the certificate or host key is not known to be the server's
-    keyChanged,      // it is not the one trusted before: perhaps someone in between
-    quota,           // the server's disk or the account's quota is full
-    timeout,         // the server stopped answering
-    noTls,           // an FTP server without TLS: nothing is sent to it
-    notAvailable,    // this build of the program cannot publish
-    cancelled,       // the user stopped it
+    loginRefused,  // wrong user, password or key
+    hostNotFound,  // the name does not resolve
+    refused,       // nothing listens there, or a firewall says no
+    untrusted,     // the certificate or host key is not known to be the server's
+    keyChanged,    // it is not the one trusted before: perhaps someone in between
+    quota,         // the server's disk or the account's quota is full
+    timeout,       // the server stopped answering
+    noTls,         // an FTP server without TLS: nothing is sent to it
+    notAvailable,  // this build of the program cannot publish
+    cancelled,     // the user stopped it
     other,
 };
 

@@ -59,8 +59,8 @@ std::string QuotedForSftp(const std::string& path) {
     return out + "\"";
 }
 
-constexpr long kTls12 = static_cast<long>(CURL_SSLVERSION_TLSv1_2) |
-                        static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2);
+constexpr long kTls12 =
+    static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2);
 
 std::string EncodedPath(const std::string& path) { return PercentEncoded(path, "/"); }
 
@@ -169,7 +169,8 @@ private:
         auto* self = static_cast<CurlTransport*>(data);
         const auto* key = reinterpret_cast<const unsigned char*>(found->key);
         self->shownFingerprint_ = Fingerprint(key, found->len);
-        if (!self->trust_.fingerprint.empty() && self->shownFingerprint_ == self->trust_.fingerprint)
+        if (!self->trust_.fingerprint.empty() &&
+            self->shownFingerprint_ == self->trust_.fingerprint)
             return CURLKHSTAT_FINE;
         self->keyRefused_ = true;
         return CURLKHSTAT_REJECT;
@@ -192,8 +193,10 @@ private:
     // The folder of path (relative to the destination's) as an address ending in "/".
     std::string FolderUrl(const std::string& path) const {
         std::string url = Base();
-        if (destination_.protocol == Protocol::sftp) url += Absolute() ? "" : "/~";
-        else if (Absolute()) url += "/%2F";  // from the root, not the login folder
+        if (destination_.protocol == Protocol::sftp)
+            url += Absolute() ? "" : "/~";
+        else if (Absolute())
+            url += "/%2F";  // from the root, not the login folder
         std::string folder = Absolute() ? destination_.folder.substr(1) : destination_.folder;
         if (!path.empty()) folder += (folder.empty() ? "" : "/") + path;
         url += "/";
@@ -309,8 +312,8 @@ private:
                     shownFingerprint_);
             throw PublishError(
                 Failure::keyChanged,
-                "UWAGA: klucz serwera " + ServerName(destination_) +
-                    " zmienił się (był " + trust_.fingerprint + ", jest " + shownFingerprint_ +
+                "UWAGA: klucz serwera " + ServerName(destination_) + " zmienił się (był " +
+                    trust_.fingerprint + ", jest " + shownFingerprint_ +
                     "). Ktoś może podszywać się pod serwer, więc niczego nie wysłano. Zapytaj "
                     "administratora serwera, czy zmienił klucz; dopiero wtedy usuń dawny klucz "
                     "w ustawieniach serwera",
@@ -335,7 +338,8 @@ private:
                     Failure::untrusted,
                     "certyfikat serwera " + ServerName(destination_) +
                         " nie jest potwierdzony przez system (np. certyfikat z własnym "
-                        "podpisem)" + (shown.empty() ? "" : "; odcisk jego klucza: " + shown) +
+                        "podpisem)" +
+                        (shown.empty() ? "" : "; odcisk jego klucza: " + shown) +
                         "; zaakceptuj go tylko, gdy administrator serwera potwierdzi ten odcisk",
                     shown);
             }
@@ -348,9 +352,10 @@ private:
                         "zapytaj administratora serwera, czy zmienił certyfikat");
             case CURLE_USE_SSL_FAILED:
                 throw PublishError(Failure::noTls,
-                                   server + " nie obsługuje FTP z szyfrowaniem TLS (FTPS); "
-                                            "program nie wysyła haseł bez szyfrowania: użyj "
-                                            "SFTP albo poproś administratora o włączenie TLS");
+                                   server +
+                                       " nie obsługuje FTP z szyfrowaniem TLS (FTPS); "
+                                       "program nie wysyła haseł bez szyfrowania: użyj "
+                                       "SFTP albo poproś administratora o włączenie TLS");
             case CURLE_REMOTE_DISK_FULL:
                 throw PublishError(Failure::quota, server + " nie ma miejsca" + onFile +
                                                        ": zwolnij miejsce na koncie serwera");
@@ -360,8 +365,7 @@ private:
                                        ": spróbuj ponownie później; wysłane pliki są zapamiętane");
             case CURLE_ABORTED_BY_CALLBACK:
                 throw PublishError(Failure::cancelled, "wysyłanie przerwano" + onFile);
-            default:
-                break;
+            default: break;
         }
         // FTP tells a full quota by its reply: 452 and 552.
         if ((code == CURLE_UPLOAD_FAILED || code == CURLE_QUOTE_ERROR) &&
@@ -370,9 +374,8 @@ private:
                                                    ": zwolnij miejsce na koncie serwera");
         if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
             code == CURLE_SSH || code == CURLE_PARTIAL_FILE || code == CURLE_SSL_CONNECT_ERROR)
-            throw PublishError(Failure::other, "połączenie z serwerem " +
-                                                   ServerName(destination_) + " zerwane" + onFile +
-                                                   detail +
+            throw PublishError(Failure::other, "połączenie z serwerem " + ServerName(destination_) +
+                                                   " zerwane" + onFile + detail +
                                                    "; wyślij ponownie: dokończy od tego miejsca");
         throw PublishError(Failure::other, server + " odmówił" + onFile + detail +
                                                "; sprawdź prawa do folderu na serwerze");

@@ -68,13 +68,11 @@ UploadState ReadUploadState(const std::filesystem::path& path) {
     std::string bytes;
     std::string error;
     switch (ReadWholeFile(path, bytes, error)) {
-        case ReadStatus::notFound:
-            return {};
+        case ReadStatus::notFound: return {};
         case ReadStatus::failed:
             throw FileError("nie można odczytać stanu wysyłki " + PathForMessage(path) + ": " +
                             error);
-        case ReadStatus::ok:
-            break;
+        case ReadStatus::ok: break;
     }
     return ParseUploadState(bytes);
 }

@@ -40,8 +40,7 @@ TEST(PublishDestination, ReadsTheAddressesUsersType) {
         EXPECT_EQ(std::get<Destination>(parsed), c.expected) << c.url;
         // What is kept reads back as the same destination.
         const std::string kept = rach::publish::DestinationUrl(std::get<Destination>(parsed));
-        EXPECT_EQ(std::get<Destination>(rach::publish::ParseDestination(kept)), c.expected)
-            << kept;
+        EXPECT_EQ(std::get<Destination>(rach::publish::ParseDestination(kept)), c.expected) << kept;
     }
 }
 
@@ -115,10 +114,12 @@ TEST(PublishKnownServers, KeepsOneFingerprintPerProtocolAndServer) {
 
 TEST(PublishKnownServers, TellsFingerprintsFromOtherTexts) {
     EXPECT_TRUE(rach::publish::IsFingerprint("SHA256:Wxt+QxP8IEncS29PkVYk/jb+TJE1kISIjTZyyzFTrSQ"));
-    EXPECT_TRUE(rach::publish::IsFingerprint("SHA256:7/oyiyJmiCGBKwjvV2myTwfLrGPgvjuaAOxe86J5qBo="));
+    EXPECT_TRUE(
+        rach::publish::IsFingerprint("SHA256:7/oyiyJmiCGBKwjvV2myTwfLrGPgvjuaAOxe86J5qBo="));
     EXPECT_FALSE(rach::publish::IsFingerprint("Wxt+QxP8IEncS29PkVYk/jb+TJE1kISIjTZyyzFTrSQ"));
     EXPECT_FALSE(rach::publish::IsFingerprint("SHA256:Wxt+QxP8IEncS29PkVYk/jb+TJE1kISIjTZyyzFTrS"));
-    EXPECT_FALSE(rach::publish::IsFingerprint("SHA256:Wxt+QxP8IEncS29PkVYk/jb+TJE1kISIjTZyyzFTr!Q"));
+    EXPECT_FALSE(
+        rach::publish::IsFingerprint("SHA256:Wxt+QxP8IEncS29PkVYk/jb+TJE1kISIjTZyyzFTr!Q"));
 }
 
 TEST(PublishUploadState, ReadsBackWhatItWroteAndSkipsDamagedLines) {

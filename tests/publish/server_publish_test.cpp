@@ -82,8 +82,8 @@ protected:
 
     CliRun Publish(const std::string& url, const std::vector<std::string>& extra,
                    std::vector<std::string> environment) const {
-        std::vector<std::string> arguments = {"publish", "--start", start_.text(), "--all",
-                                              "--club",  "--to",    url};
+        std::vector<std::string> arguments = {
+            "publish", "--start", start_.text(), "--all", "--club", "--to", url};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         environment.insert(environment.end(), rach::testing::kPolish.begin(),
                            rach::testing::kPolish.end());
@@ -102,7 +102,8 @@ protected:
 
     // Every game of the first player against their first opponent is gone: so is the page.
     void RemoveFirstOpponent() {
-        const std::string opponent = std::string(players.front().tours.front().games.front().opponent);
+        const std::string opponent =
+            std::string(players.front().tours.front().games.front().opponent);
         for (Tour_& tour : players.front().tours)
             tour.games.remove_if([&](const Game_& game) { return game.opponent == opponent; });
         Generate();
@@ -132,13 +133,14 @@ TEST_F(PublishOverSftp, SendsEverySiteThenOnlyWhatChangedAndRemovesOnlyItsOwnPag
     ASSERT_EQ(first.status, 0) << first.err;
     const Tree pages = PublishedPages(start);
     EXPECT_EQ(Remote(), pages);
-    EXPECT_EQ(first.out, "wysłano " + std::to_string(pages.size()) + " plików, bez zmian 0, "
-                                                                      "usunięto 0\n");
+    EXPECT_EQ(first.out, "wysłano " + std::to_string(pages.size()) +
+                             " plików, bez zmian 0, "
+                             "usunięto 0\n");
     // The key accepted once is the server's from now on: no --host-key needed.
     const CliRun again = Publish();
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(again.out, "wysłano 0 plików, bez zmian " + std::to_string(pages.size()) +
-                             ", usunięto 0\n");
+    EXPECT_EQ(again.out,
+              "wysłano 0 plików, bez zmian " + std::to_string(pages.size()) + ", usunięto 0\n");
 
     // A file of the user's own, in a site's folder and beside the sites: never touched.
     rach::testing::WriteBytes(server.remote() / "gracz0/players/moje.html", "mine");
@@ -153,8 +155,8 @@ TEST_F(PublishOverSftp, SendsEverySiteThenOnlyWhatChangedAndRemovesOnlyItsOwnPag
     EXPECT_GT(changedThere, 0u);
     EXPECT_LT(changedThere, pages.size() / 2);
     EXPECT_EQ(changedThere, changedHere);
-    EXPECT_TRUE(afterTournament.out.starts_with("wysłano " + std::to_string(changedThere) +
-                                                " plików,"))
+    EXPECT_TRUE(
+        afterTournament.out.starts_with("wysłano " + std::to_string(changedThere) + " plików,"))
         << afterTournament.out;
 
     RemoveFirstOpponent();
@@ -183,7 +185,8 @@ TEST_F(PublishOverSftp, AnUnknownKeyIsRefusedWithoutATerminalAndAChangedOneAlway
     EXPECT_TRUE(Has(unknown.err, "--host-key")) << unknown.err;
     EXPECT_TRUE(Remote().empty());
     // A key other than the one given is refused too.
-    const CliRun wrong = Publish({"--host-key", "SHA256:7/oyiyJmiCGBKwjvV2myTwfLrGPgvjuaAOxe86J5qBo"});
+    const CliRun wrong =
+        Publish({"--host-key", "SHA256:7/oyiyJmiCGBKwjvV2myTwfLrGPgvjuaAOxe86J5qBo"});
     EXPECT_EQ(wrong.status, 1);
     EXPECT_TRUE(Remote().empty());
 
@@ -195,8 +198,8 @@ TEST_F(PublishOverSftp, AnUnknownKeyIsRefusedWithoutATerminalAndAChangedOneAlway
     AddTournament();
     const CliRun changed = Publish();
     EXPECT_EQ(changed.status, 1);
-    EXPECT_TRUE(Has(changed.err, "UWAGA: klucz serwera 127.0.0.1:" +
-                                     std::to_string(server.port()) + " zmienił się"))
+    EXPECT_TRUE(Has(changed.err, "UWAGA: klucz serwera 127.0.0.1:" + std::to_string(server.port()) +
+                                     " zmienił się"))
         << changed.err;
     EXPECT_TRUE(Has(changed.err, server.fingerprint())) << changed.err;
     EXPECT_EQ(Remote(), published);
@@ -231,8 +234,7 @@ TEST_F(PublishOverSftp, AServerDownInTheMiddleKeepsWhatArrivedAndTheNextRunGoesO
     const Tree arrived = Remote();
     // Whatever else the server holds is a temporary name, never a page cut short.
     std::size_t pagesThere = 0;
-    for (const auto& [path, bytes] : arrived)
-        pagesThere += !Has(path, ".rachowniki-tmp-");
+    for (const auto& [path, bytes] : arrived) pagesThere += !Has(path, ".rachowniki-tmp-");
     EXPECT_EQ(pagesThere, 5u);
 
     server.Start();
@@ -333,10 +335,10 @@ TEST(PublishOverFtpsQuota, AFullAccountIsToldAsSuch) {
               0);
     std::vector<std::string> environment = rach::testing::kPolish;
     environment.push_back(std::string("RACHOWNIKI_HASLO=") + FtpsServer::kPassword);
-    const CliRun run = rach::testing::RunCli({"publish", "--start", start.text(), "--all", "--to",
-                                              server.Url(""), "--cert-sha256",
-                                              FtpsServer::kServerKey},
-                                             environment);
+    const CliRun run =
+        rach::testing::RunCli({"publish", "--start", start.text(), "--all", "--to", server.Url(""),
+                               "--cert-sha256", FtpsServer::kServerKey},
+                              environment);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Has(run.err, "nie ma miejsca (plik gracz0/")) << run.err;
     EXPECT_TRUE(Has(run.err, "zwolnij miejsce")) << run.err;

@@ -218,8 +218,8 @@ void FtpsServer::Start() {
         std::ofstream config(dir / "proftpd.conf");
         config << "ServerName \"test\"\nServerType standalone\nDefaultServer on\nPort " << port_
                << "\nDefaultAddress 127.0.0.1\nSocketBindTight on\nUseIPv6 off\n"
-               << (uid == 0 ? "User root\nGroup root\nRootLogin on\n" : "")
-               << "PidFile " << (dir / "proftpd.pid").string() << "\nScoreboardFile "
+               << (uid == 0 ? "User root\nGroup root\nRootLogin on\n" : "") << "PidFile "
+               << (dir / "proftpd.pid").string() << "\nScoreboardFile "
                << (dir / "proftpd.scoreboard").string()
                << "\nDelayTable none\nWtmpLog off\nTransferLog none\nSystemLog "
                << (dir / "proftpd.log").string()
