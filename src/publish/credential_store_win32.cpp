@@ -1,7 +1,8 @@
 // The Windows Credential Manager: a generic credential per destination.
 
-#include <wincred.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincred.h>
 
 #include "publish/credential_store.h"
 

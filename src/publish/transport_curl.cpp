@@ -85,9 +85,17 @@ public:
         static std::once_flag once;
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         curl_ = curl_easy_init();
-        if (curl_ == nullptr) throw PublishError(Failure::other, "brak pamięci na połączenie");
+        multi_ = curl_multi_init();
+        if (curl_ == nullptr || multi_ == nullptr) {
+            curl_easy_cleanup(curl_);
+            curl_multi_cleanup(multi_);
+            throw PublishError(Failure::other, "brak pamięci na połączenie");
+        }
     }
-    ~CurlTransport() override { curl_easy_cleanup(curl_); }
+    ~CurlTransport() override {
+        curl_easy_cleanup(curl_);
+        curl_multi_cleanup(multi_);
+    }
 
     void Check() override {
         Prepare(TopUrl());
@@ -179,7 +187,7 @@ private:
     bool Exists(const std::string& path) {
         Prepare(FileUrl(path));
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        const CURLcode code = curl_easy_perform(curl_);
+        const CURLcode code = Transfer();
         return code != CURLE_REMOTE_FILE_NOT_FOUND && code != CURLE_REMOTE_ACCESS_DENIED;
     }
 
@@ -218,7 +226,15 @@ private:
     }
 
     void Prepare(const std::string& url) {
-        curl_easy_reset(curl_);
+        // Each call sets what it needs; the rest goes back to its default.
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
+        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
+        curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+        curl_easy_setopt(curl_, CURLOPT_READFUNCTION, nullptr);
+        curl_easy_setopt(curl_, CURLOPT_READDATA, nullptr);
+        curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
         errorText_[0] = '\0';
         keyRefused_ = false;
         curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
@@ -290,8 +306,30 @@ private:
         return fingerprint;
     }
 
+    // curl_easy_perform, driven here: this libcurl, between an FTP data connection's passive
+    // reply and its connect, sometimes waits on nothing for its whole second of polling, a
+    // second per file (3,000 files: most of an hour). Polling at most 10 ms at a time leaves it
+    // no such pause. The connection stays in multi_'s cache from one file to the next.
+    CURLcode Transfer() {
+        curl_multi_add_handle(multi_, curl_);
+        int running = 1;
+        CURLMcode polled = CURLM_OK;
+        while (running > 0 && polled == CURLM_OK) {
+            polled = curl_multi_perform(multi_, &running);
+            if (polled == CURLM_OK && running > 0)
+                polled = curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+        }
+        CURLcode code = polled == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_SEND_ERROR;
+        int left = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi_, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
+                code = message->data.result;
+        curl_multi_remove_handle(multi_, curl_);
+        return code;
+    }
+
     void Perform(const std::string& file) {
-        const CURLcode code = curl_easy_perform(curl_);
+        const CURLcode code = Transfer();
         if (code == CURLE_OK) return;
         Throw(code, file);
     }
@@ -386,6 +424,7 @@ private:
     Credentials credentials_;
     const std::atomic<bool>* cancel_;
     CURL* curl_ = nullptr;
+    CURLM* multi_ = nullptr;
     char errorText_[CURL_ERROR_SIZE] = {};
     std::string pin_;
     std::string shownFingerprint_;
