@@ -13,14 +13,15 @@ std::optional<std::string> ReadTerminalLine(bool hidden) {
     termios before{};
     const bool quiet = hidden && tcgetattr(STDIN_FILENO, &before) == 0;
     if (quiet) {
+        // TCSANOW: what was typed ahead stays to be read.
         termios silent = before;
         silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         silent.c_lflag |= ECHONL;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
     std::string line;
     const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (quiet) tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    if (quiet) tcsetattr(STDIN_FILENO, TCSANOW, &before);
     if (!read) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -214,37 +217,60 @@ TEST_F(PublishOverSftp, AKeyTheServerDoesNotLetInIsALoginRefused) {
     EXPECT_TRUE(Remote().empty());
 }
 
-TEST_F(PublishOverSftp, AServerDownInTheMiddleKeepsWhatArrivedAndTheNextRunGoesOn) {
-    setenv("HOME", server.home().c_str(), 1);
+// Five files sent, then the server goes down: the run fails, the states name exactly the five,
+// no page on the server is cut short; with the server back the next run sends the rest only.
+void ServerDownInTheMiddle(const std::string& startDirectory, const Players& players,
+                           const std::string& url, const rach::publish::Trust& trust,
+                           const rach::publish::Credentials& credentials,
+                           const std::function<void()>& stop, const std::function<void()>& start,
+                           const std::function<Tree()>& remote, const Tree& expected) {
     const rach::publish::Destination destination =
-        std::get<rach::publish::Destination>(rach::publish::ParseDestination(server.Url()));
+        std::get<rach::publish::Destination>(rach::publish::ParseDestination(url));
     std::vector<rach::publish::PublishedSite> sites;
     for (const Player_& player : players)
-        sites.push_back(rach::publish::PlayerSite(start_.text(), player));
+        sites.push_back(rach::publish::PlayerSite(startDirectory, player));
     const std::string key = rach::publish::DestinationKey(destination);
     rach::publish::Plan plan = rach::publish::MakePlan(sites, key);
-    const rach::publish::Trust trust{server.fingerprint()};
-    auto transport = rach::publish::MakeTransport(destination, trust, {});
+    auto transport = rach::publish::MakeTransport(destination, trust, credentials);
     EXPECT_THROW(rach::publish::RunPlan(plan, *transport,
                                         [&](std::size_t done, std::size_t) {
-                                            if (done == 5) server.Stop();
+                                            if (done == 5) stop();
                                         }),
                  rach::publish::PublishError);
     EXPECT_EQ(plan.done.sent, 5u);
-    const Tree arrived = Remote();
-    // Whatever else the server holds is a temporary name, never a page cut short.
     std::size_t pagesThere = 0;
-    for (const auto& [path, bytes] : arrived) pagesThere += !Has(path, ".rachowniki-tmp-");
+    for (const auto& [path, bytes] : remote()) {
+        // Whatever else the server holds is a temporary name, never a page cut short.
+        if (Has(path, ".rachowniki-tmp-")) continue;
+        ++pagesThere;
+        EXPECT_EQ(bytes, expected.at(path)) << path;
+    }
     EXPECT_EQ(pagesThere, 5u);
 
-    server.Start();
+    start();
     rach::publish::Plan rest = rach::publish::MakePlan(sites, key);
     EXPECT_EQ(rest.unchanged, 5u);
-    transport = rach::publish::MakeTransport(destination, trust, {});
+    transport = rach::publish::MakeTransport(destination, trust, credentials);
     rach::publish::RunPlan(rest, *transport);
-    Tree expected = PublishedPages(start);
-    std::erase_if(expected, [](const auto& page) { return page.first.starts_with("klub/"); });
-    EXPECT_EQ(Remote(), expected);
+    EXPECT_EQ(rest.done.sent, expected.size() - 5);
+    Tree there = remote();
+    std::erase_if(there, [](const auto& file) { return Has(file.first, ".rachowniki-tmp-"); });
+    EXPECT_EQ(there, expected);
+}
+
+// The sites' pages without the club's, under prefix.
+Tree SitePages(const fs::path& start, const std::string& prefix) {
+    Tree pages;
+    for (const auto& [path, bytes] : PublishedPages(start))
+        if (!path.starts_with("klub/")) pages[prefix + path] = bytes;
+    return pages;
+}
+
+TEST_F(PublishOverSftp, AServerDownInTheMiddleKeepsWhatArrivedAndTheNextRunGoesOn) {
+    setenv("HOME", server.home().c_str(), 1);
+    ServerDownInTheMiddle(
+        start_.text(), players, server.Url(), {server.fingerprint()}, {}, [&] { server.Stop(); },
+        [&] { server.Start(); }, [&] { return Remote(); }, SitePages(start, ""));
 }
 
 class PublishOverFtps : public PublishToServers {
@@ -291,6 +317,13 @@ TEST_F(PublishOverFtps, SendsEverySiteThenOnlyWhatChangedAfterOneTournament) {
     EXPECT_EQ(Remote().size(), before.size() - 1);  // one page gone, none new
 }
 
+TEST_F(PublishOverFtps, AServerDownInTheMiddleKeepsWhatArrivedAndTheNextRunGoesOn) {
+    ServerDownInTheMiddle(
+        start_.text(), players, server.Url("www"), {FtpsServer::kServerKey},
+        {FtpsServer::kPassword}, [&] { server.Stop(); }, [&] { server.Start(); },
+        [&] { return Remote(); }, SitePages(start, "www/"));
+}
+
 TEST_F(PublishOverFtps, AWrongPasswordIsRefusedNamingTheServerAndTheUser) {
     const CliRun run = Publish({"--cert-sha256", FtpsServer::kServerKey}, "zle-haslo");
     EXPECT_EQ(run.status, 1);
@@ -320,6 +353,36 @@ TEST_F(PublishOverFtps, ACertificateTheSystemDoesNotVouchForIsAcceptedOnlyByItsF
     EXPECT_EQ(changed.status, 1);
     EXPECT_TRUE(Has(changed.err, "UWAGA: certyfikat serwera")) << changed.err;
     EXPECT_EQ(Remote(), published);
+}
+
+// At a terminal (script(1) gives one): the password is asked for, the certificate's fingerprint
+// shown, and "tak" trusts it from then on.
+TEST_F(PublishOverFtps, AtATerminalThePasswordIsAskedAndTheServerTrustedOnlyByTak) {
+    rach::testing::ScratchDirectory terminal("terminal");
+    const fs::path out = terminal.path() / "terminal.txt";
+    const std::string command = std::string(RACHOWNIKI_CLI_PATH) + " publish --start " +
+                                start_.text() + " --all --club --to " + server.Url("www");
+    auto run = [&](const std::string& typed, int status) {
+        // script -e ends with the command's status.
+        const std::string shell = "printf '" + typed + "' | LC_ALL=pl_PL.UTF-8 script -qec '" +
+                                  command + "' /dev/null > " + out.string();
+        const int ended = std::system(shell.c_str());
+        EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == status) << ended;
+        return rach::testing::ReadBytes(out);
+    };
+    const std::string refused = run(std::string(FtpsServer::kPassword) + "\nnie\n", 1);
+    EXPECT_TRUE(Has(refused, "Hasło użytkownika ala na serwerze 127.0.0.1:")) << refused;
+    EXPECT_TRUE(Has(refused, FtpsServer::kServerKey)) << refused;
+    EXPECT_TRUE(Remote().empty());
+
+    const std::string trusted = run(std::string(FtpsServer::kPassword) + "\ntak\n", 0);
+    EXPECT_TRUE(Has(trusted, "wysłano " + std::to_string(PublishedPages(start).size()) +
+                                 " plików, bez zmian 0, usunięto 0"))
+        << trusted;
+    EXPECT_EQ(Remote().size(), PublishedPages(start).size());
+    // Trusted now: without a terminal too.
+    AddTournament();
+    EXPECT_EQ(Publish().status, 0);
 }
 
 TEST(PublishOverFtpsQuota, AFullAccountIsToldAsSuch) {
