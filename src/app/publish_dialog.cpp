@@ -190,13 +190,6 @@ void PublishFromWindow(QWidget* parent, Dialogs& dialogs, const std::string& sta
         return;
     }
     const std::filesystem::path start = PathFromUtf8(startDirectory);
-    std::optional<publish::Destination> destination = publish::ReadSavedDestination(start);
-    if (!destination) {
-        ServerDialog dialog(dialogs, startDirectory, std::nullopt, services, parent);
-        if (dialog.exec() != QDialog::Accepted) return;
-        destination = publish::ReadSavedDestination(start);
-        if (!destination) return;
-    }
     std::vector<publish::PublishedSite> sites;
     for (const Player_* player : players) {
         if (!site::SiteRootExists(startDirectory, player->directory)) {
@@ -208,14 +201,43 @@ void PublishFromWindow(QWidget* parent, Dialogs& dialogs, const std::string& sta
         sites.push_back(publish::PlayerSite(startDirectory, *player));
     }
     if (club) sites.push_back(publish::ClubSite(startDirectory));
-    publish::Plan plan = publish::MakePlan(sites, publish::DestinationKey(*destination));
-    const QString server = Utf8(publish::ServerName(*destination));
-    if (plan.uploads + plan.removals == 0) {
-        dialogs.Message(QStringLiteral("Serwer %1 ma już te strony: ").arg(server) +
-                            Utf8(publish::CountsLine(plan.done)) + ".",
-                        Caption(), MessageButtons::ok);
-        return;
+    // What will be sent, and where, before anything is: the server can be changed here.
+    std::optional<publish::Destination> destination;
+    publish::Plan plan;
+    for (;;) {
+        destination = publish::ReadSavedDestination(start);
+        if (!destination) {
+            ServerDialog dialog(dialogs, startDirectory, std::nullopt, services, parent);
+            if (dialog.exec() != QDialog::Accepted) return;
+            continue;
+        }
+        plan = publish::MakePlan(sites, publish::DestinationKey(*destination));
+        const bool nothing = plan.uploads + plan.removals == 0;
+        ChoiceBox box;
+        box.caption = Caption();
+        box.text = nothing ? QStringLiteral("Serwer %1 ma już te strony (bez zmian %2).")
+                                 .arg(Utf8(publish::DestinationUrl(*destination)))
+                                 .arg(plan.unchanged)
+                           : QStringLiteral(
+                                 "Wysłać na serwer %1? Do wysłania %2 plików, bez "
+                                 "zmian %3, do usunięcia %4.")
+                                 .arg(Utf8(publish::DestinationUrl(*destination)))
+                                 .arg(plan.uploads)
+                                 .arg(plan.unchanged)
+                                 .arg(plan.removals);
+        box.buttons = nothing ? QStringList{QStringLiteral("Zamknij"), QStringLiteral("Serwer…")}
+                              : QStringList{QStringLiteral("Wyślij"), QStringLiteral("Serwer…"),
+                                            QStringLiteral("Anuluj")};
+        const int chosen = dialogs.Choose(box);
+        if (chosen == 1) {
+            ServerDialog dialog(dialogs, startDirectory, destination, services, parent);
+            dialog.exec();
+            continue;
+        }
+        if (chosen != 0 || nothing) return;
+        break;
     }
+    const QString server = Utf8(publish::ServerName(*destination));
     publish::Credentials credentials;
     if (const auto kept = services.store()->Password(*destination)) {
         credentials.password = *kept;

@@ -98,33 +98,56 @@ protected:
     publish::Destination destination;
 };
 
-TEST_F(PublishWindow, SendsTheSiteWithTheKeptPasswordAndEndsWithTheCounts) {
+TEST_F(PublishWindow, SaysWhatWillGoThenSendsWithTheKeptPasswordAndEndsWithTheCounts) {
     publish::RememberFingerprint(start, destination, kKey);
     Publish();
     std::size_t pages = 0;  // the program's hidden files are no pages
     for (const auto& [path, bytes] : ReadTree(start / "gracz0"))
         pages += path.find("/.") == std::string::npos;
-    const ShownMessage done = TakeMessage();
-    EXPECT_EQ(done.text, QStringLiteral("wysłano %1 plików, bez zmian 0, usunięto 0.").arg(pages));
-    EXPECT_EQ(done.caption, QStringLiteral("Opublikuj"));
+    ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.choiceBoxes[0].text,
+              QStringLiteral("Wysłać na serwer sftp://ala@serwer.klub.pl:22/www? Do wysłania %1 "
+                             "plików, bez zmian 0, do usunięcia 0.")
+                  .arg(pages));
+    EXPECT_EQ(dialogs.choiceBoxes[0].buttons,
+              (QStringList{QStringLiteral("Wyślij"), QStringLiteral("Serwer…"),
+                           QStringLiteral("Anuluj")}));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text,
+              QStringLiteral("wysłano %1 plików, bez zmian 0, usunięto 0.").arg(pages));
+    EXPECT_EQ(dialogs.messages[1].caption, QStringLiteral("Opublikuj"));
     EXPECT_EQ(server.files.size(), pages);
     EXPECT_EQ(server.files.at("gracz0/index.html"), ReadBytes(start / "gracz0/index.html"));
     EXPECT_EQ(server.passwords, std::vector<std::string>{"tajne"});
 
+    dialogs.messages.clear();
+    dialogs.choiceBoxes.clear();
     Publish();
-    EXPECT_EQ(TakeMessage().text,
-              QStringLiteral("Serwer serwer.klub.pl:22 ma już te strony: wysłano 0 plików, bez "
-                             "zmian %1, usunięto 0.")
+    ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.choiceBoxes[0].text,
+              QStringLiteral("Serwer sftp://ala@serwer.klub.pl:22/www ma już te strony (bez zmian "
+                             "%1).")
                   .arg(pages));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(server.passwords.size(), 1u);  // no connection made
+}
+
+TEST_F(PublishWindow, AnulujInTheFirstBoxSendsNothing) {
+    publish::RememberFingerprint(start, destination, kKey);
+    dialogs.choices = {2};
+    Publish();
+    EXPECT_TRUE(server.files.empty());
+    EXPECT_TRUE(server.passwords.empty());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 TEST_F(PublishWindow, AnUnknownServerIsTrustedOnlyWhenTheUserSaysSo) {
     dialogs.answers = {MessageAnswer::no};
     Publish();
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromLatin1(kKey)));
-    EXPECT_EQ(dialogs.messages[0].buttons, MessageButtons::yesNo);
-    EXPECT_EQ(dialogs.messages[0].defaultAnswer, MessageAnswer::no);
+    ASSERT_EQ(dialogs.messages.size(), 3u);  // what will go, the fingerprint, the end
+    EXPECT_TRUE(dialogs.messages[1].text.contains(QString::fromLatin1(kKey)));
+    EXPECT_EQ(dialogs.messages[1].buttons, MessageButtons::yesNo);
+    EXPECT_EQ(dialogs.messages[1].defaultAnswer, MessageAnswer::no);
     dialogs.messages.clear();
     EXPECT_TRUE(server.files.empty());
     EXPECT_EQ(publish::KnownFingerprint(start, destination), "");
