@@ -435,6 +435,33 @@ TEST(PublishRefusals, NothingToConnectToIsToldInPolish) {
         EXPECT_EQ(run.status, 1) << c.url;
         EXPECT_TRUE(Has(run.err, c.says)) << c.url << ": " << run.err;
     }
+    // Arguments that cannot be meant: the problem and the usage, status 2, nothing sent.
+    const std::vector<std::vector<std::string>> usages = {
+        {"--all", "--to", "ftp://ala@127.0.0.1/www"},
+        {"--all", "--to", "sftp://ala:haslo@127.0.0.1/www"},
+        {"--all", "--to", "ftps://ala@127.0.0.1/www", "--host-key",
+         "SHA256:Wxt+QxP8IEncS29PkVYk/jb+TJE1kISIjTZyyzFTrSQ"},
+        {"--all", "--to", "sftp://ala@127.0.0.1/www", "--cert-sha256",
+         "SHA256:Wxt+QxP8IEncS29PkVYk/jb+TJE1kISIjTZyyzFTrSQ"},
+        {"--all", "--to", "sftp://ala@127.0.0.1/www", "--host-key", "deadbeef"},
+        {"--club", "--to", "sftp://ala@127.0.0.1/www"},
+        {"--all", "--player", "x", "--to", "sftp://ala@127.0.0.1/www"},
+    };
+    for (const auto& extra : usages) {
+        std::vector<std::string> arguments = {"publish", "--start", start.text()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const CliRun run = rach::testing::RunCli(arguments, environment);
+        EXPECT_EQ(run.status, 2) << extra[2] << ": " << run.err;
+        EXPECT_TRUE(Has(run.err, "użycie:")) << run.err;
+    }
+    // --dry-run lists what would go and sends nothing: no server is asked.
+    const CliRun dry = rach::testing::RunCli({"publish", "--start", start.text(), "--all", "--to",
+                                              "sftp://ala@127.0.0.1:" + port + "/www", "--dry-run"},
+                                             environment);
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_TRUE(Has(dry.out, "do wysłania: gracz0/index.html\n")) << dry.out;
+    EXPECT_TRUE(Has(dry.out, "(niczego nie wysłano)\n")) << dry.out;
+
     // Without a server set and without --to: where to set one.
     const CliRun none = rach::testing::RunCli({"publish", "--start", start.text(), "--all"},
                                               rach::testing::kPolish);
