@@ -183,10 +183,8 @@ void PublishFromWindow(QWidget* parent, Dialogs& dialogs, const std::string& sta
                        const std::vector<const Player_*>& players, bool club,
                        const PublishServices& services) {
     if (!publish::PublishingAvailable()) {
-        dialogs.Message(QStringLiteral("Ta wersja programu nie umie wysyłać stron na serwer; "
-                                       "skopiuj folder rachowników na serwer innym programem "
-                                       "(SFTP albo FTPS)."),
-                        Caption(), MessageButtons::ok);
+        dialogs.Message(Utf8(publish::kPublishingNotAvailable) + ".", Caption(),
+                        MessageButtons::ok);
         return;
     }
     const std::filesystem::path start = PathFromUtf8(startDirectory);

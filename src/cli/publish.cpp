@@ -131,6 +131,7 @@ int RunPublish(const Context& context, const std::vector<std::string>& args) {
     PublishArgs parsed;
     if (const std::string problem = ReadPublishArgs(args, parsed); !problem.empty())
         return Usage(problem);
+    if (!publish::PublishingAvailable()) return Fail(publish::kPublishingNotAvailable);
     const std::filesystem::path start = PathFromUtf8(context.startDirectory);
 
     Destination destination;

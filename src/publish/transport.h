@@ -80,5 +80,9 @@ std::unique_ptr<Transport> MakeTransport(const Destination& destination, const T
                                          const std::atomic<bool>* cancel = nullptr);
 // Whether MakeTransport gives one that can reach a server.
 bool PublishingAvailable();
+// What a build that cannot publish says.
+inline constexpr const char* kPublishingNotAvailable =
+    "ta wersja programu nie umie wysyłać stron na serwer; skopiuj folder rachowników na serwer "
+    "innym programem (SFTP albo FTPS)";
 
 }  // namespace rach::publish

@@ -14,9 +14,7 @@ public:
 
 private:
     [[noreturn]] static void Refuse() {
-        throw PublishError(Failure::notAvailable,
-                           "ta wersja programu nie umie wysyłać stron na serwer; skopiuj folder "
-                           "rachowników na serwer innym programem (SFTP albo FTPS)");
+        throw PublishError(Failure::notAvailable, kPublishingNotAvailable);
     }
 };
 

@@ -8,7 +8,9 @@
 #include "publish/credential_store.h"
 #include "publish/destination.h"
 #include "publish/known_servers.h"
+#include "publish/transport.h"
 #include "publish/upload_state.h"
+#include "support/cli_run.h"
 #include "support/file_bytes.h"
 #include "support/scratch_directory.h"
 
@@ -132,6 +134,21 @@ TEST(PublishUploadState, ReadsBackWhatItWroteAndSkipsDamagedLines) {
     const std::string damaged = text + "0123\tx.html\r\n" + text.substr(22, 40);
     EXPECT_EQ(rach::publish::ParseUploadState(damaged), state);
     EXPECT_TRUE(rach::publish::ParseUploadState("inny plik\r\n" + text.substr(22)).files.empty());
+}
+
+// A build without a transport says so before anything else, in Polish; one with it goes on to
+// the records (here: a folder without stat.dat).
+TEST(PublishCommand, ABuildThatCannotPublishSaysSo) {
+    rach::testing::ScratchDirectory start("publish-unavailable");
+    const rach::testing::CliRun run = rach::testing::RunCli(
+        {"publish", "--start", start.text(), "--all", "--to", "sftp://ala@127.0.0.1/www"},
+        rach::testing::kPolish);
+    EXPECT_EQ(run.status, 1);
+    const bool refused = run.err.find("nie umie wysyłać stron na serwer") != std::string::npos;
+    EXPECT_EQ(refused, !rach::publish::PublishingAvailable()) << run.err;
+    if (rach::publish::PublishingAvailable()) {
+        EXPECT_NE(run.err.find("nie ma pliku stat.dat"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
