@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <QVBoxLayout>
 
+#include "platform/file_io.h"
+
 namespace rach {
 
 PublishProgress::PublishProgress(publish::Plan& plan, publish::Transport& transport,
@@ -41,26 +43,31 @@ PublishProgress::~PublishProgress() {
 }
 
 std::exception_ptr PublishProgress::Run() {
-    worker_ = std::thread([this] {
-        try {
-            publish::RunPlan(
-                plan_, transport_,
-                [this](std::size_t done, std::size_t total) {
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, done, total] {
-                            if (cancel_) return;
-                            bar_->setValue(static_cast<int>(done));
-                            count_->setText(QStringLiteral("plik %1 z %2").arg(done).arg(total));
-                        },
-                        Qt::QueuedConnection);
-                },
-                &cancel_);
-        } catch (...) {
-            failure_ = std::current_exception();  // read after the join
-        }
-        QMetaObject::invokeMethod(
-            this, [this] { Done(); }, Qt::QueuedConnection);
+    // The upload states are written on the worker: the signals that end the program must reach
+    // this thread, whose handler removes their temporary files.
+    StartThreadsWithoutEndingSignals([this] {
+        worker_ = std::thread([this] {
+            try {
+                publish::RunPlan(
+                    plan_, transport_,
+                    [this](std::size_t done, std::size_t total) {
+                        QMetaObject::invokeMethod(
+                            this,
+                            [this, done, total] {
+                                if (cancel_) return;
+                                bar_->setValue(static_cast<int>(done));
+                                count_->setText(
+                                    QStringLiteral("plik %1 z %2").arg(done).arg(total));
+                            },
+                            Qt::QueuedConnection);
+                    },
+                    &cancel_);
+            } catch (...) {
+                failure_ = std::current_exception();  // read after the join
+            }
+            QMetaObject::invokeMethod(
+                this, [this] { Done(); }, Qt::QueuedConnection);
+        });
     });
     exec();
     // Closed before the end: as Anuluj.
