@@ -71,6 +71,8 @@ protected:
         shape.gamesPerTour = 6;
         shape.opponentPool = 10;
         players = rach::testing::MakePlayers(shape);
+        // Letters, a blank, "#" and "%" in a folder: each must reach the server as it is.
+        players.back().directory = "strony/Za\xbf\xf3\xb3\xe6 #1 %20";
         Generate();
     }
 
@@ -297,7 +299,7 @@ TEST_F(PublishOverFtps, SendsEverySiteThenOnlyWhatChangedAfterOneTournament) {
     for (const auto& [path, bytes] : pages) expected["www/" + path] = bytes;
     EXPECT_EQ(Remote(), expected);
 
-    rach::testing::WriteBytes(server.home() / "www/gracz1/kontakt.html", "mine");
+    rach::testing::WriteBytes(server.home() / "www/gracz0/kontakt.html", "mine");
     const Tree before = Remote();
     AddTournament();
     const std::size_t changedHere = ChangedFiles(pages, PublishedPages(start));
@@ -308,7 +310,7 @@ TEST_F(PublishOverFtps, SendsEverySiteThenOnlyWhatChangedAfterOneTournament) {
     EXPECT_LT(changedThere, pages.size() / 2);
     EXPECT_EQ(second.out, "wysłano " + std::to_string(changedThere) + " plików, bez zmian " +
                               std::to_string(pages.size() - changedThere) + ", usunięto 0\n");
-    EXPECT_EQ(Remote().at("www/gracz1/kontakt.html"), "mine");
+    EXPECT_EQ(Remote().at("www/gracz0/kontakt.html"), "mine");
 
     RemoveFirstOpponent();
     const CliRun third = Publish();
