@@ -63,6 +63,9 @@ public:
     virtual void Show(Panel panel) = 0;
     // "Generuj rachowniki": saved, generated, back on MainPanel.
     virtual void TourBackClick() = 0;
+    // "Opublikuj": the current player's site, and the club page where it is chosen, to the
+    // data folder's server.
+    virtual void PublishClick() = 0;
 };
 
 }  // namespace rach

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 
 #include "app/busy_feedback.h"
+#include "app/publish_dialog.h"
 #include "app/widget_text.h"
 #include "base/text.h"
 #include "editing/player_choice.h"
@@ -149,6 +150,12 @@ void TForm1::TourBackClick() {
     siteGenerated_ = true;
     RecordsGenerated();
     Show(Panel::main);
+}
+
+void TForm1::PublishClick() {
+    if (currentPlayer_ == nullptr) return;
+    PublishFromWindow(this, dialogs_, state_.startDirectory, {currentPlayer_},
+                      main_->ClubPageBox.isChecked());
 }
 
 void TForm1::RunBusy(const QString& doing, const std::function<void()>& work) {

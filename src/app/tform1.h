@@ -58,6 +58,7 @@ public:
 
     // "Generuj rachowniki": stat.dat saved, the site generated, back on MainPanel.
     void TourBackClick() override;
+    void PublishClick() override;
     // Saves stat.dat without generating (Ctrl+S).
     void SaveClick();
 

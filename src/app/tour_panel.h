@@ -60,6 +60,7 @@ public:
     QPushButton TourModify;
     QPushButton TourGames;
     QPushButton TourBack;
+    QPushButton Publish;  // "Opublikuj" (publish_dialog.h)
     QPushButton TourReturn;
 
 protected:

@@ -38,7 +38,8 @@ void TourPanel::Build() {
     Place(*this, {{&TourPlayer, "TourPlayer"},
                   {&Panel1, "Panel1"},
                   {&TourReturn, "TourReturn"},
-                  {&TourBack, "TourBack"}});
+                  {&TourBack, "TourBack"},
+                  {&Publish, "Publish"}});
     Place(Panel1, {{&Label8, "Label8"},
                    {&TourList, "TourList"},
                    {&Label1, "Label1"},
@@ -68,6 +69,9 @@ void TourPanel::Build() {
     TourReturn.setToolTip(
         QStringLiteral("Powrót do wyboru gracza; zmiany zostają w pamięci (Ctrl+S zapisuje bazę)"));
     TourBack.setText(QStringLiteral("Generuj rachowniki"));
+    Publish.setText(QStringLiteral("Opublikuj"));
+    Publish.setToolTip(QStringLiteral(
+        "Wysyła utworzone rachowniki (i stronę klubu) na serwer, tylko to, co się zmieniło"));
 
     TourList.setSelectionMode(QAbstractItemView::SingleSelection);
     // One line of one font each: the list need not measure every line of a long list.
@@ -97,22 +101,23 @@ void TourPanel::Build() {
     panel1Layout_.setColumnStretch(1, 2);
     Panel1.setLayout(&panel1Layout_);
 
-    tourPanelLayout_.addWidget(&TourPlayer, 0, 0, 1, 2);
-    tourPanelLayout_.addWidget(&Panel1, 1, 0, 1, 2);
+    tourPanelLayout_.addWidget(&TourPlayer, 0, 0, 1, 3);
+    tourPanelLayout_.addWidget(&Panel1, 1, 0, 1, 3);
     tourPanelLayout_.addWidget(&TourReturn, 2, 0, Qt::AlignLeft);
     tourPanelLayout_.addWidget(&TourBack, 2, 1);
+    tourPanelLayout_.addWidget(&Publish, 2, 2);
     tourPanelLayout_.setRowStretch(1, 1);
     tourPanelLayout_.setColumnStretch(0, 1);
     setLayout(&tourPanelLayout_);
 
     ChainTabOrder({&TourList, &TourName, &TourDate, &TourAdd, &TourDel, &TourModify, &TourGames,
-                   &TourBack, &TourReturn});
+                   &TourBack, &Publish, &TourReturn});
 }
 
 void TourPanel::Connect() {
-    const std::pair<QAbstractButton*, QChar> keys[] = {{&TourAdd, u'D'},    {&TourDel, u'U'},
-                                                       {&TourModify, u'M'}, {&TourGames, u'P'},
-                                                       {&TourBack, u'G'},   {&TourReturn, u'W'}};
+    const std::pair<QAbstractButton*, QChar> keys[] = {
+        {&TourAdd, u'D'},  {&TourDel, u'U'}, {&TourModify, u'M'}, {&TourGames, u'P'},
+        {&TourBack, u'G'}, {&Publish, u'L'}, {&TourReturn, u'W'}};
     for (const auto& [button, letter] : keys) SetAccessKey(*button, letter);
 
     // A click on the selected line loads it again, as does a move with the keys.
@@ -126,6 +131,8 @@ void TourPanel::Connect() {
     connect(&TourReturn, &QPushButton::clicked, this, [this] { Run(&TourPanel::TourReturnClick); });
     connect(&TourBack, &QPushButton::clicked, this,
             [this] { host_.RunGuarded([this] { host_.TourBackClick(); }); });
+    connect(&Publish, &QPushButton::clicked, this,
+            [this] { host_.RunGuarded([this] { host_.PublishClick(); }); });
     connect(&TourName, &QLineEdit::returnPressed, this, [this] { Run(&TourPanel::TourAddClick); });
     // Enter on a line or a double click opens the tournament's games.
     connect(&TourList, &QListWidget::itemActivated, this,

@@ -69,6 +69,7 @@ int RunCheck(const Context& context, const std::vector<std::string>& args);
 int RunGenerate(const Context& context, const std::vector<std::string>& args);
 int RunImport(const Context& context, const std::vector<std::string>& args);
 int RunImportAll(const Context& context, const std::vector<std::string>& args);
+int RunPublish(const Context& context, const std::vector<std::string>& args);
 int RunRestore(const Context& context, const std::vector<std::string>& args);
 // Needs no start directory.
 int RunWhere(const std::vector<std::string>& args);

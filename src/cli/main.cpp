@@ -113,6 +113,7 @@ int Run(std::vector<std::string> args) {
     if (command == "generate") return RunGenerate(context, args);
     if (command == "import") return RunImport(context, args);
     if (command == "restore") return RunRestore(context, args);
+    if (command == "publish") return RunPublish(context, args);
     return RunImportAll(context, args);
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/date_time.h"
@@ -52,6 +53,10 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
 // Throws FileError when they cannot be written or when a member's own site is in klub/.
 void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
                       const RegionalDates& dates, const std::vector<const Player_*>& unlinked = {});
+
+// The club page's folder under the start directory and the files GenerateClubPage writes there.
+inline constexpr std::string_view kClubFolder = "klub";
+std::vector<std::string> ClubPageNames();
 
 // Removes what GenerateExtrasPages wrote, so a site generated without the section has none.
 void RemoveExtrasPages(const SiteWriter& writer);

@@ -489,4 +489,6 @@ void GenerateClubPage(const std::string& startDirectory, const std::vector<const
     writer.RemovePages("", std::vector<std::string_view>(stale.begin(), stale.end()));
 }
 
+std::vector<std::string> ClubPageNames() { return {"style.css", "skrypt.js", "index.html"}; }
+
 }  // namespace rach::site
