@@ -5,18 +5,18 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/number_text.h"
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "base/worker_pool.h"
 #include "model/name_table.h"
 #include "model/node_allocator.h"
 #include "platform/file_date_format.h"
@@ -341,14 +341,12 @@ private:
     } scratch_;
 };
 
-// Parts are worth reading at once from this size on; no more readers than these many, for the
-// memory each takes while the records are kept (a buffer, its own tables of names) and for the
-// cores. The file is cut into more parts than readers, about a megabyte each, taken by the readers
-// one after another: a reader slowed by other work on the machine then reads fewer of them
+// Parts are worth reading at once from this size on; no more readers than kMostReadingThreads,
+// for the memory each takes while the records are kept (a buffer, its own tables of names) and
+// for the cores. The file is cut into more parts than readers, about a megabyte each, taken by the
+// readers one after another: a reader slowed by other work on the machine then reads fewer of them
 // instead of holding up the whole load.
 constexpr std::size_t kLeastPartBytes = std::size_t{4} << 20;
-constexpr std::size_t kMostReaders = 8;
-constexpr std::size_t kMostCountingReaders = 8;
 constexpr std::size_t kTakenPartBytes = std::size_t{1} << 20;
 constexpr std::size_t kMostPartsPerReader = 16;
 
@@ -465,23 +463,23 @@ public:
     }
     ~Parts() {
         cancel_ = true;
-        for (std::thread& thread : threads_)
-            if (thread.joinable()) thread.join();
+        if (readerThreads_) readerThreads_->Finish();
     }
 
-    template <typename Read>
-    void Start(std::size_t count, Read read) {
-        readers_ = count;
-        threads_.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            try {
-                threads_.emplace_back(read);
-            } catch (const std::system_error&) {
-                // No thread to be had: fewer readers; the first reading reads what they leave.
-                ReaderLeft();
-            }
+    // Up to count reader threads, each running read until it returns; the first reading reads
+    // what they leave (all of it where no thread could be started).
+    void Start(std::size_t count, std::function<void()> read) {
+        read_ = std::move(read);
+        if (count > 0) readerThreads_.emplace(1 + count);
+        const std::size_t threads = readerThreads_ ? readerThreads_->size() - 1 : 0;
+        readers_ = threads;
+        if (threads == 0) {
+            Abandon();
+            return;
         }
-        if (count == 0) Abandon();
+        // One item a thread: the calling thread, busy with the first reading, never takes one
+        // before every thread has.
+        readerThreads_->Start(threads, 1, readEach_);
     }
 
     // The next part for a reader thread to read; nothing when none is left.
@@ -531,7 +529,9 @@ private:
     // library yet).
     std::mutex doneLock_;
     std::condition_variable doneChanged_;
-    std::vector<std::thread> threads_;
+    std::function<void()> read_;
+    const WorkerPool::Work readEach_ = [this](std::size_t, std::size_t) { read_(); };
+    std::optional<WorkerPool> readerThreads_;  // last: stopped before the rest goes
 };
 
 template <bool kKeep>
@@ -671,10 +671,7 @@ std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
         StampOf(path) != expected) {
         parts = readers = 1;
     } else if (parts == 0) {
-        const std::size_t cores = UsableCores();
-        readers =
-            std::clamp<std::size_t>(static_cast<std::size_t>(size) / kLeastPartBytes, 1,
-                                    std::min(keep ? kMostReaders : kMostCountingReaders, cores));
+        readers = ThreadsFor(static_cast<std::size_t>(size), kLeastPartBytes, kMostReadingThreads);
         parts = readers == 1
                     ? 1
                     : std::clamp<std::size_t>(static_cast<std::size_t>(size) / kTakenPartBytes,

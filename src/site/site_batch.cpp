@@ -1,15 +1,14 @@
 #include "site/site_batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <map>
 #include <new>
 #include <numeric>
 #include <optional>
-#include <thread>
 
 #include "base/text.h"
+#include "base/worker_pool.h"
 
 namespace rach::site {
 
@@ -148,32 +147,21 @@ std::vector<std::string> GenerateSites(const std::string& startDirectory,
     // Sites done side by side use the cores already: each of them on its one thread.
     SiteOptions siteOptions = options;
     if (threads > 1) siteOptions.threads = 1;
-    std::atomic<std::size_t> nextGroup{0};
-    const auto work = [&] {
-        for (std::size_t next; (next = nextGroup.fetch_add(1)) < groups.size();) {
-            for (const std::size_t i : groups[order[next]]) {
-                std::optional<SiteWriter> writer;
-                try {
-                    writer.emplace(startDirectory, players[i]->directory);
-                    GenerateSite(*writer, *players[i], dates, today, siteOptions);
-                } catch (...) {
-                    if (writer) writer->RemoveFoldersLeftEmpty();
-                    failures[i] = FailureText(std::current_exception());
-                    if (failures[i].empty()) failures[i] = "nieznany błąd";
-                }
-                if (pages && writer) (*pages)[i] = writer->counts();
+    const WorkerPool::Work generateGroup = [&](std::size_t, std::size_t next) {
+        for (const std::size_t i : groups[order[next]]) {
+            std::optional<SiteWriter> writer;
+            try {
+                writer.emplace(startDirectory, players[i]->directory);
+                GenerateSite(*writer, *players[i], dates, today, siteOptions);
+            } catch (...) {
+                if (writer) writer->RemoveFoldersLeftEmpty();
+                failures[i] = FailureText(std::current_exception());
+                if (failures[i].empty()) failures[i] = "nieznany błąd";
             }
+            if (pages && writer) (*pages)[i] = writer->counts();
         }
     };
-    if (threads == 1) {
-        work();
-        return failures;
-    }
-    std::vector<std::jthread> workers;
-    workers.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-    workers.clear();  // joins
+    WorkerPool(threads).Run(groups.size(), 1, generateGroup);
     return failures;
 }
 

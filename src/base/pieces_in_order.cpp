@@ -1,4 +1,4 @@
-#include "model/pieces_in_order.h"
+#include "base/pieces_in_order.h"
 
 #include <condition_variable>
 #include <exception>
@@ -6,8 +6,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include "platform/file_io.h"
 
 namespace rach {
 
@@ -21,11 +19,9 @@ class InOrder {
 public:
     InOrder(PieceSteps& steps, std::size_t workers) : steps_(steps), workers_(workers) {}
 
-    void Run() {
+    void Run(const ThreadStarting& starting) {
         std::vector<std::thread> threads;
-        // The writer may make a temporary file while the others run: a Ctrl+C must come to it,
-        // the thread that knows the file, not to a maker that would end the program first.
-        StartThreadsWithoutEndingSignals([&] {
+        const auto start = [&] {
             for (std::size_t worker = 1; worker < workers_.size(); ++worker) {
                 try {
                     threads.emplace_back([this, worker] { Help(worker); });
@@ -33,7 +29,11 @@ public:
                     break;  // the threads there are do the work
                 }
             }
-        });
+        };
+        if (starting)
+            starting(start);
+        else
+            start();
         {
             const std::lock_guard guard(lock_);
             helpers_ = threads.size();
@@ -173,8 +173,8 @@ private:
 
 }  // namespace
 
-void WritePiecesInOrder(PieceSteps& steps, std::size_t workers) {
-    InOrder(steps, workers == 0 ? 1 : workers).Run();
+void WritePiecesInOrder(PieceSteps& steps, std::size_t workers, const ThreadStarting& starting) {
+    InOrder(steps, workers == 0 ? 1 : workers).Run(starting);
 }
 
 }  // namespace rach
