@@ -228,7 +228,7 @@ bool TForm1::DirectoryRefused(const std::string& directory, const Player_* excep
                &Directory);
         return true;
     }
-    if (const Player_* other = PlayerWithSiteFolder(state_.players, directory, except)) {
+    if (const Player_* other = site::PlayerWithSiteFolder(state_.players, directory, except)) {
         Refuse(QStringLiteral("Katalog „%1” to ten sam folder co katalog „%2” gracza %3: "
                               "rachowniki jednego zastąpiłyby rachowniki drugiego. Proszę podać "
                               "inny katalog.")
@@ -266,7 +266,7 @@ bool TForm1::SharedFolderAccepted(const Player_& player) {
                               "gracza”."));
         return false;
     }
-    const Player_* other = PlayerWithSiteFolder(state_.players, player.directory, &player);
+    const Player_* other = site::PlayerWithSiteFolder(state_.players, player.directory, &player);
     if (other == nullptr) return true;
     return dialogs_.Message(
                QStringLiteral("Katalog „%1” to ten sam folder co katalog „%2” gracza %3: jego "

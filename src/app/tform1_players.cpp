@@ -17,6 +17,7 @@
 #include "editing/player_choice.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "site/site_folders.h"
 #include "site/site_removal.h"
 
 namespace rach {
@@ -178,7 +179,8 @@ void TForm1::PlayerModifyClick() {
                        .arg(ToWidgetText(player.directory), ToWidgetText(*directory));
         // The old pages are not moved: the user is told where they are, to remove them.
         if (const auto old = ExistingSiteRoot(state_.startDirectory, player.directory)) {
-            const Player_* other = PlayerWithSiteFolder(state_.players, player.directory, &player);
+            const Player_* other =
+                site::PlayerWithSiteFolder(state_.players, player.directory, &player);
             changed += other != nullptr
                            ? QStringLiteral(
                                  " Dotychczasowe rachowniki zostają w folderze „%1”, "
@@ -225,7 +227,7 @@ void TForm1::PlayerDelClick() {
     if (const auto root = ExistingSiteRoot(state_.startDirectory, player->directory)) {
         const QString folder = FolderText(*root);
         if (const Player_* other =
-                PlayerWithSiteFolder(state_.players, player->directory, &*player)) {
+                site::PlayerWithSiteFolder(state_.players, player->directory, &*player)) {
             report = QStringLiteral(
                          "Rachowniki w folderze „%1” zostają, bo to także folder "
                          "gracza %2 (katalog „%3”).")
