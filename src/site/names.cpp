@@ -52,18 +52,12 @@ const std::array<char, 256>& WeightRanks() {
     return ranks;
 }
 
+// What Windows refuses, and besides what a link to the page would have to escape.
 bool IsUnsafeInFileName(unsigned char c) {
-    if (c <= 0x20 || c >= 0x7F) return true;
+    if (IsWindowsReservedCharacter(c) || c <= 0x20 || c >= 0x7F) return true;
     switch (c) {
         case '/':
         case '\\':
-        case ':':
-        case '*':
-        case '?':
-        case '"':
-        case '<':
-        case '>':
-        case '|':
         case '#':
         case '%':
         case '&': return true;
