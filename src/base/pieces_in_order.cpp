@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,26 +19,16 @@ public:
     InOrder(PieceSteps& steps, std::size_t workers) : steps_(steps), workers_(workers) {}
 
     void Run(const ThreadStarting& starting) {
-        std::vector<std::thread> threads;
-        const auto start = [&] {
-            for (std::size_t worker = 1; worker < workers_.size(); ++worker) {
-                try {
-                    threads.emplace_back([this, worker] { Help(worker); });
-                } catch (const std::system_error&) {
-                    break;  // the threads there are do the work
-                }
-            }
-        };
-        if (starting)
-            starting(start);
-        else
-            start();
+        std::vector<std::jthread> threads;
+        StartThrough(starting, [&] {
+            AddThreads(threads, 1, workers_.size(), [this](std::size_t worker) { Help(worker); });
+        });
         {
             const std::lock_guard guard(lock_);
             helpers_ = threads.size();
         }
         Write();
-        for (std::thread& thread : threads) thread.join();
+        for (std::jthread& thread : threads) thread.join();
         if (failure_) std::rethrow_exception(failure_);
     }
 

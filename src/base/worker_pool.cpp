@@ -12,34 +12,42 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::size_t workers, const ThreadStarting& starting) {
-    workers = std::max<std::size_t>(workers, 1);
-    if (workers == 1) {
-        failures_.resize(1);
-        return;
-    }
-    const auto start = [&] {
-        try {
-            starter_ = std::jthread([this, workers] { StartThreads(workers); });
-        } catch (const std::system_error&) {
-            StartThreads(workers);
-        }
-    };
+void StartThrough(const ThreadStarting& starting, const std::function<void()>& start) {
     if (starting)
         starting(start);
     else
         start();
 }
 
-void WorkerPool::StartThreads(std::size_t workers) {
-    threads_.reserve(workers - 1);
-    for (std::size_t worker = 1; worker < workers; ++worker) {
+void AddThreads(std::vector<std::jthread>& threads, std::size_t first, std::size_t end,
+                const std::function<void(std::size_t worker)>& work) {
+    threads.reserve(threads.size() + (end > first ? end - first : 0));
+    for (std::size_t worker = first; worker < end; ++worker) {
         try {
-            threads_.emplace_back([this, worker] { Wait(worker); });
+            threads.emplace_back([work, worker] { work(worker); });
         } catch (const std::system_error&) {
-            break;  // the threads there are do the work
+            return;
         }
     }
+}
+
+WorkerPool::WorkerPool(std::size_t workers, const ThreadStarting& starting) {
+    workers = std::max<std::size_t>(workers, 1);
+    if (workers == 1) {
+        failures_.resize(1);
+        return;
+    }
+    StartThrough(starting, [&] {
+        try {
+            starter_ = std::jthread([this, workers] { StartThreads(workers); });
+        } catch (const std::system_error&) {
+            StartThreads(workers);
+        }
+    });
+}
+
+void WorkerPool::StartThreads(std::size_t workers) {
+    AddThreads(threads_, 1, workers, [this](std::size_t worker) { Wait(worker); });
     failures_.resize(threads_.size() + 1);
 }
 

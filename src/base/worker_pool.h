@@ -23,6 +23,13 @@ inline constexpr std::size_t kMostSiteThreads = 8;     // the pages of one site
 // Runs startThreads, which starts threads; a caller whose threads must be started in a way of
 // the system's (without the signals that end the program) passes its own. Empty: run it.
 using ThreadStarting = std::function<void(const std::function<void()>& startThreads)>;
+// Runs start through starting, or by itself when starting is empty.
+void StartThrough(const ThreadStarting& starting, const std::function<void()>& start);
+// Adds threads running work(worker) for the workers first .. end - 1, as many of them as the
+// system gives: the first thread it refuses ends the adding, and the threads there are do the
+// work.
+void AddThreads(std::vector<std::jthread>& threads, std::size_t first, std::size_t end,
+                const std::function<void(std::size_t worker)>& work);
 
 // Threads started once that do the rounds of work given them, one round after another.
 class WorkerPool {
