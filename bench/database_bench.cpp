@@ -10,13 +10,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "floors.h"
 #include "model/database.h"
+#include "model/database_reader.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
 #include "ratio_reporter.h"
@@ -80,6 +83,21 @@ void Load(benchmark::State& s) {
     }
 }
 
+// The same file read on the calling thread alone, in one part: what the readers may never be
+// slower than, however few cores the process has.
+void LoadOneThread(benchmark::State& s) {
+    const std::filesystem::path path = DatabasePath(Data().directory.text());
+    for (auto _ : s) {
+        std::optional<DatabaseRead> read =
+            ReadDatabaseFile(path, StampOf(path), Data().dates, true, 1, 1);
+        benchmark::DoNotOptimize(read->players.size());
+        s.PauseTiming();
+        read.reset();
+        malloc_trim(0);
+        s.ResumeTiming();
+    }
+}
+
 void WriteSyncRenameFloor(benchmark::State& s) {
     const std::string directory = Data().directory.text();
     for (auto _ : s)
@@ -132,6 +150,7 @@ void CliCheck(benchmark::State& s) {
 
 BENCHMARK(ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(LoadOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(WriteSyncRenameFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(SaveChangedAtTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
@@ -221,6 +240,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = reporter.PrintRatio("Load", "ReadFloor", kLoadLimit);
+    reporter.PrintRatio("Load", "LoadOneThread", 1.0);
     ok = reporter.PrintRatio("Save", "WriteSyncRenameFloor", kSaveLimit) && ok;
     ok = reporter.PrintRatio("SaveChangedAtTheEnd", "WriteSyncRenameFloor", kSaveAtTheEndLimit) &&
          ok;

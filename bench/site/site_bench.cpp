@@ -314,6 +314,9 @@ void Generate(benchmark::State& s, const site::SiteOptions& options) {
 
 void GenerateSite(benchmark::State& s) { Generate(s, site::SiteOptions{}); }
 void GenerateSiteWithExtras(benchmark::State& s) { Generate(s, site::SiteOptions{true}); }
+// Everything on the calling thread: what the generation on threads may never be slower than,
+// however few cores the process has.
+void GenerateSiteOneThread(benchmark::State& s) { Generate(s, site::SiteOptions{false, 1}); }
 
 void SortOpponents(benchmark::State& s) {
     std::list<site::GPlayer_> met;
@@ -362,6 +365,7 @@ void WriteClubPage(benchmark::State& s) {
 BENCHMARK(WriteSameFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSiteWithExtras)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(GenerateSiteOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(SortOpponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ReadAndCompareBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(RegenerateUnchangedSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
@@ -414,6 +418,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = reporter.PrintRatio("GenerateSite", "WriteSameFilesFloor", 1.15);
     ok = reporter.PrintRatio("GenerateSiteWithExtras", "GenerateSite", 1.5) && ok;
+    reporter.PrintRatio("GenerateSite", "GenerateSiteOneThread", 1.0);
     reporter.PrintRatio("SortOpponents", "GenerateSite", 1.0);
     ok = reporter.PrintRatio("RegenerateUnchangedSite", "ReadAndCompareBaseline", 3.0) && ok;
     reporter.PrintRatio("RegenerateUnchangedSite", "GenerateSite", 1.0);

@@ -127,7 +127,7 @@ bool MainPanel::DirectoryRefused(const std::string& directory, const Player_* ex
             &Directory);
         return true;
     }
-    if (const Player_* other = PlayerWithSiteFolder(host_.state().players, directory, except)) {
+    if (const Player_* other = site::PlayerWithSiteFolder(host_.state().players, directory, except)) {
         host_.Refuse(
             QStringLiteral("Katalog „%1” to ten sam folder co katalog „%2” gracza %3: "
                            "rachowniki jednego zastąpiłyby rachowniki drugiego. Proszę podać "
@@ -240,7 +240,7 @@ void MainPanel::PlayerModifyClick() {
         // The old pages are not moved: the user is told where they are, to remove them.
         if (const auto old = ExistingSiteRoot(host_.state().startDirectory, player.directory)) {
             const Player_* other =
-                PlayerWithSiteFolder(host_.state().players, player.directory, &player);
+                site::PlayerWithSiteFolder(host_.state().players, player.directory, &player);
             changed += other != nullptr
                            ? QStringLiteral(
                                  " Dotychczasowe rachowniki zostają w folderze „%1”, "
@@ -287,7 +287,7 @@ void MainPanel::PlayerDelClick() {
     if (const auto root = ExistingSiteRoot(host_.state().startDirectory, player->directory)) {
         const QString folder = SiteFolderText(*root);
         if (const Player_* other =
-                PlayerWithSiteFolder(host_.state().players, player->directory, &*player)) {
+                site::PlayerWithSiteFolder(host_.state().players, player->directory, &*player)) {
             report = QStringLiteral(
                          "Rachowniki w folderze „%1” zostają, bo to także folder "
                          "gracza %2 (katalog „%3”).")

@@ -118,7 +118,7 @@ bool TForm1::SharedFolderAccepted(const Player_& player) {
                               "gracza”."));
         return false;
     }
-    const Player_* other = PlayerWithSiteFolder(state_.players, player.directory, &player);
+    const Player_* other = site::PlayerWithSiteFolder(state_.players, player.directory, &player);
     if (other == nullptr) return true;
     return dialogs_.Message(
                QStringLiteral("Katalog „%1” to ten sam folder co katalog „%2” gracza %3: jego "

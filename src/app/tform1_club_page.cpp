@@ -3,13 +3,11 @@
 // user sets it; with it on, each generation also writes klub/index.html under the start
 // directory for every player of the database with tournaments.
 
-#include <vector>
-
 #include "app/tform1.h"
 #include "app/user_settings.h"
-#include "editing/player_choice.h"
 #include "platform/file_io.h"
 #include "site/generators.h"
+#include "site/site_folders.h"
 
 namespace rach {
 
@@ -26,20 +24,10 @@ void TForm1::ConnectClubPageBox() {
 
 void TForm1::WriteClubPageIfChosen() {
     if (!main_->ClubPageBox.isChecked()) return;
-    std::vector<const Player_*> members;
-    std::vector<const Player_*> everyone;
-    for (const Player_& player : state_.players) {
-        everyone.push_back(&player);
-        if (!player.tours.empty()) members.push_back(&player);
-    }
-    // A folder two players share holds the pages of the one generated last: only the player
-    // just generated is sure to have a site there, so the others sharing one are not linked.
-    std::vector<const Player_*> unlinked;
-    for (const auto& [first, second] : SharedSiteFolders(everyone))
-        for (const Player_* sharing : {first, second})
-            if (sharing != currentPlayer_) unlinked.push_back(sharing);
+    // Only the player just generated is sure to have its own pages in a folder it shares.
+    const site::ClubMembers club = site::ClubMembersOf(state_.players, {currentPlayer_});
     try {
-        site::GenerateClubPage(state_.startDirectory, members, dates_, unlinked);
+        site::GenerateClubPage(state_.startDirectory, club.members, dates_, club.unlinked);
     } catch (const FileError& error) {
         Refuse(QStringLiteral("Rachowniki gracza zostały utworzone, ale strony klubu nie udało "
                               "się utworzyć: %1")

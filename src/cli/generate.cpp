@@ -15,10 +15,10 @@
 #include "editing/player_choice.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "platform/usable_cores.h"
 #include "site/generators.h"
 #include "site/site_batch.h"
 #include "site/site_folders.h"
-#include "platform/usable_cores.h"
 
 namespace rach::cli {
 
@@ -152,15 +152,13 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
         status =
             Fail(MeetingText(pair) + "ich rachowniki nie zostały utworzone" + kGiveThemDirectories);
     }
-    std::vector<const Player_*> members = chosen;  // the club page names every one of them
-    std::vector<const Player_*> skipped;
     if (!shared.empty()) {
         std::vector<const Player_*> apart;
         for (const Player_* player : chosen) {
             const bool sharing = std::any_of(shared.begin(), shared.end(), [&](const auto& pair) {
                 return pair.first == player || pair.second == player;
             });
-            (sharing ? skipped : apart).push_back(player);
+            if (!sharing) apart.push_back(player);
         }
         chosen = std::move(apart);
     }
@@ -181,8 +179,9 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     PrintPages(pages);
     if (parsed.club) {
         try {
-            // A skipped player's folder holds no site of theirs: named, not linked.
-            site::GenerateClubPage(context.startDirectory, members, context.dates, skipped);
+            const site::ClubMembers club = site::ClubMembersOf(state.players, chosen);
+            site::GenerateClubPage(context.startDirectory, club.members, context.dates,
+                                   club.unlinked);
             std::cout << "Strona klubu: klub/index.html\n";
         } catch (const FileError& error) {
             status = Fail(error.what());

@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "base/number_text.h"
+#include "base/pieces_in_order.h"
 #include "base/text.h"
 #include "model/database_copies.h"
 #include "model/database_reader.h"
 #include "model/file_date_format.h"
-#include "model/pieces_in_order.h"
 #include "model/stored_dates.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
+#include "platform/usable_cores.h"
 
 namespace rach {
 
@@ -222,7 +223,7 @@ private:
 // time: the system's date formatter is not to be shared), its records formatted by its worker.
 class SavePieces final : public PieceSteps {
 public:
-    static constexpr std::size_t kWorkers = 4;
+    static constexpr std::size_t kWorkers = kMostSavingThreads;
 
     using Sink = std::function<void(std::string_view)>;
     SavePieces(const Players& players, DateTexts& dates, Sink sink)
@@ -418,11 +419,18 @@ std::optional<DateOrder> WrittenDateOrder(const State& state, const RegionalDate
     return DateOrderOf(WrittenShape(state, dates).order);
 }
 
+// The writer may make a temporary file while the others run: a Ctrl+C must come to it, the
+// thread that knows the file, not to a maker that would end the program first.
+void WriteSavePieces(SavePieces& pieces) {
+    WritePiecesInOrder(pieces, ThreadsFor(SavePieces::kWorkers, 1, SavePieces::kWorkers),
+                       StartThreadsWithoutEndingSignals);
+}
+
 void FormatDatabaseInPieces(const State& state, const RegionalDates& dates,
                             const std::function<void(std::string_view)>& sink) {
     DateTexts dateTexts(dates, state.databaseDates);
     SavePieces pieces(state.players, dateTexts, sink);
-    WritePiecesInOrder(pieces, SavePieces::kWorkers);
+    WriteSavePieces(pieces);
 }
 
 bool DatabaseFileMatches(const State& state, const RegionalDates& dates) {
@@ -433,7 +441,7 @@ bool DatabaseFileMatches(const State& state, const RegionalDates& dates) {
         if (!check.Next(bytes)) running->Stop();
     });
     running = &pieces;
-    WritePiecesInOrder(pieces, SavePieces::kWorkers);
+    WriteSavePieces(pieces);
     return check.Same();
 }
 
@@ -453,7 +461,7 @@ SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTi
     DateTexts dateTexts(dates, state.databaseDates);
     SavePieces pieces(state.players, dateTexts,
                       [&file](std::string_view bytes) { file.Write(bytes); });
-    WritePiecesInOrder(pieces, SavePieces::kWorkers);
+    WriteSavePieces(pieces);
 
     EarlierVersion earlier(CopiesFolder(state.startDirectory));
     const auto keepEarlier = [&](const std::filesystem::path& target) {

@@ -5,18 +5,18 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/number_text.h"
 #include "base/text.h"
 #include "base/text_stream.h"
+#include "base/worker_pool.h"
 #include "model/file_date_format.h"
 #include "model/name_table.h"
 #include "model/node_allocator.h"
@@ -345,14 +345,12 @@ private:
     } scratch_;
 };
 
-// Parts are worth reading at once from this size on; no more readers than these many, for the
-// memory each takes while the records are kept (a buffer, its own tables of names) and for the
-// cores. The file is cut into more parts than readers, about a megabyte each, taken by the readers
-// one after another: a reader slowed by other work on the machine then reads fewer of them
+// Parts are worth reading at once from this size on; no more readers than kMostReadingThreads,
+// for the memory each takes while the records are kept (a buffer, its own tables of names) and
+// for the cores. The file is cut into more parts than readers, about a megabyte each, taken by the
+// readers one after another: a reader slowed by other work on the machine then reads fewer of them
 // instead of holding up the whole load.
 constexpr std::size_t kLeastPartBytes = std::size_t{4} << 20;
-constexpr std::size_t kMostReaders = 8;
-constexpr std::size_t kMostCountingReaders = 8;
 constexpr std::size_t kTakenPartBytes = std::size_t{1} << 20;
 constexpr std::size_t kMostPartsPerReader = 16;
 
@@ -460,8 +458,26 @@ private:
     std::atomic<int> state_{kFree};  // kDone: read (or given up), the fields above final
 };
 
+// Taking in a part read by a thread costs the first reading about an eighth of reading it
+// (measured with a million games).
+constexpr double kTakeToReadCost = 1.0 / 8;
+
+// How many of segments parts the first reading reads itself (its own part, before the first
+// stop, among them) beside threads others, so that it ends with them: share + (segments -
+// share) * kTakeToReadCost = (segments - share) / threads. At least its own part.
+std::size_t FirstReadingShare(std::size_t segments, std::size_t threads) {
+    const double perThread = 1.0 / static_cast<double>(threads);
+    const double share = static_cast<double>(segments) * (perThread - kTakeToReadCost) /
+                         (1 + perThread - kTakeToReadCost);
+    return std::clamp<std::size_t>(static_cast<std::size_t>(share), 1, segments);
+}
+
 // The parts after the first and the threads that read them, stopped and joined however the
-// reading ends. Each thread takes the next part not yet taken, in the file's order.
+// reading ends. The threads take the parts in the file's order from the end of the first
+// reading's share on, then those before it that the first reading has not come to: from the
+// file's beginning, the part the first reading comes to next would always be one a thread has
+// just begun, and with one thread the two would take turns rather than read at once. The first
+// reading also takes in every part the threads read, so its share is smaller than theirs.
 class Parts {
 public:
     explicit Parts(const std::vector<std::size_t>& starts) : parts_(starts.size()) {
@@ -469,31 +485,35 @@ public:
     }
     ~Parts() {
         cancel_ = true;
-        for (std::thread& thread : threads_)
-            if (thread.joinable()) thread.join();
+        if (readerThreads_) readerThreads_->Finish();
     }
 
-    template <typename Read>
-    void Start(std::size_t count, Read read) {
-        readers_ = count;
-        threads_.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            try {
-                threads_.emplace_back(read);
-            } catch (const std::system_error&) {
-                // No thread to be had: fewer readers; the first reading reads what they leave.
-                ReaderLeft();
-            }
+    // Up to count reader threads, each running read until it returns; the first reading reads
+    // what they leave (all of it where no thread could be started). readOn: the first reading
+    // reads on through the parts no thread has begun, else it waits for each (its share is
+    // then its own part alone).
+    void Start(std::size_t count, bool readOn, std::function<void()> read) {
+        read_ = std::move(read);
+        if (count > 0) readerThreads_.emplace(1 + count);
+        const std::size_t threads = readerThreads_ ? readerThreads_->size() - 1 : 0;
+        readers_ = threads;
+        if (threads == 0) {
+            Abandon();
+            return;
         }
-        if (count == 0) Abandon();
+        if (readOn) firstForThreads_ = FirstReadingShare(parts_.size() + 1, threads) - 1;
+        // One item a thread: the calling thread, busy with the first reading, never takes one
+        // before every thread has.
+        readerThreads_->Start(threads, 1, readEach_);
     }
 
     // The next part for a reader thread to read; nothing when none is left.
     Part* Next() {
         while (!cancel_.load(std::memory_order_relaxed)) {
-            const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
-            if (k >= parts_.size()) return nullptr;
-            if (parts_[k].Take()) return &parts_[k];
+            const std::size_t taken = next_.fetch_add(1, std::memory_order_relaxed);
+            if (taken >= parts_.size()) return nullptr;
+            Part& part = parts_[(firstForThreads_ + taken) % parts_.size()];
+            if (part.Take()) return &part;
         }
         return nullptr;
     }
@@ -529,13 +549,16 @@ private:
 
     std::vector<Part> parts_;  // parts_[k] begins at stops[k]
     std::atomic<std::size_t> next_{0};
+    std::size_t firstForThreads_ = 0;
     std::atomic<std::size_t> readers_{0};
     std::atomic<bool> cancel_{false};
     // A part done is told under a lock (std::atomic's wait is not sound on every system's
     // library yet).
     std::mutex doneLock_;
     std::condition_variable doneChanged_;
-    std::vector<std::thread> threads_;
+    std::function<void()> read_;
+    const WorkerPool::Work readEach_ = [this](std::size_t, std::size_t) { read_(); };
+    std::optional<WorkerPool> readerThreads_;  // last: stopped before the rest goes
 };
 
 template <bool kKeep>
@@ -610,7 +633,7 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
     if (in.Peek() < 0) return result;  // an empty file is an empty database
     Parts parts(stops);
     if (!stops.empty()) {
-        parts.Start(std::min(readers, stops.size()),
+        parts.Start(std::min(readers, stops.size()), readOn,
                     [&] { ReadParts<kKeep>(parts, stops, path, expected, dates); });
         reader.StopAt(&stops, 0);
     }
@@ -679,10 +702,7 @@ std::optional<DatabaseRead> ReadDatabaseFile(const std::filesystem::path& path,
         StampOf(path) != expected) {
         parts = readers = 1;
     } else if (parts == 0) {
-        const std::size_t cores = UsableCores();
-        readers =
-            std::clamp<std::size_t>(static_cast<std::size_t>(size) / kLeastPartBytes, 1,
-                                    std::min(keep ? kMostReaders : kMostCountingReaders, cores));
+        readers = ThreadsFor(static_cast<std::size_t>(size), kLeastPartBytes, kMostReadingThreads);
         parts = readers == 1
                     ? 1
                     : std::clamp<std::size_t>(static_cast<std::size_t>(size) / kTakenPartBytes,

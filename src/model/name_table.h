@@ -1,7 +1,7 @@
 #pragma once
 // The shared texts of one load: a file names a few thousand opponents in a million games,
-// and each game finds its opponent's text here (an open-addressing table of the texts, found by
-// a hash of their bytes) rather than in a node-based map.
+// and each game finds its opponent's text here (an OpenTable of the texts, found by a hash of
+// their bytes) rather than in a node-based map.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/open_table.h"
 #include "base/shared_text.h"
 
 namespace rach {
 
 class NameTable {
 public:
-    NameTable() : slots_(kFirstSlots) {}
+    NameTable() : slots_(0, kFirstSlots, Policy{&entries_}) {}
     NameTable(const NameTable&) = delete;
     NameTable& operator=(const NameTable&) = delete;
     ~NameTable() {
@@ -60,27 +61,20 @@ public:
     std::size_t IndexOf(std::string_view name) { return IndexOf(name, Hash(name)); }
     std::size_t IndexOf(std::string_view name, std::uint64_t hash) {
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
-            Slot& slot = slots_[at];
-            if (slot.entry == 0) {
-                if ((entries_.size() + 1) * 2 > slots_.size()) {
-                    Grow();
-                    return IndexOf(name, hash);
-                }
-                Entry& entry = entries_.emplace_back();
-                entry.text = SharedText(name);
-                entry.size = static_cast<std::uint32_t>(name.size());
-                std::memcpy(entry.head, name.data(), std::min(name.size(), kHead));
-                slot = Slot{tag, static_cast<std::uint32_t>(entries_.size())};
-                return entries_.size() - 1;
-            }
-            if (slot.tag != tag) continue;
-            const Entry& entry = entries_[slot.entry - 1];
-            if (entry.size == name.size() &&
-                std::memcmp(name.size() <= kHead ? entry.head : entry.text.data(), name.data(),
-                            name.size()) == 0)
-                return slot.entry - 1;
-        }
+        Slot& slot = slots_.Place(static_cast<std::size_t>(hash), [&](const Slot& held) {
+            if (held.tag != tag) return false;
+            const Entry& entry = entries_[held.entry - 1];
+            return entry.size == name.size() &&
+                   std::memcmp(name.size() <= kHead ? entry.head : entry.text.data(), name.data(),
+                               name.size()) == 0;
+        });
+        if (slot.entry != 0) return slot.entry - 1;
+        Entry& entry = entries_.emplace_back();
+        entry.text = SharedText(name);
+        entry.size = static_cast<std::uint32_t>(name.size());
+        std::memcpy(entry.head, name.data(), std::min(name.size(), kHead));
+        slot = Slot{tag, static_cast<std::uint32_t>(entries_.size())};
+        return entries_.size() - 1;
     }
     // The text of the name at index (IndexOf).
     const SharedText& operator[](std::size_t index) const { return entries_[index].text; }
@@ -115,8 +109,6 @@ private:
         return word;
     }
 
-    std::size_t Mask() const { return slots_.size() - 1; }
-
     static SharedText Copy(Entry& entry) {
         if (entry.credit == 0) {
             entry.text.HoldAhead(kCreditRun);
@@ -126,20 +118,16 @@ private:
         return entry.text.CopyHeldAhead();
     }
 
-    void Grow() {
-        std::vector<Slot> slots(slots_.size() * 2);
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const std::uint64_t hash = Hash(entries_[i].text.str());
-            std::size_t at = hash & (slots.size() - 1);
-            while (slots[at].entry != 0) at = (at + 1) & (slots.size() - 1);
-            slots[at] =
-                Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(i + 1)};
+    struct Policy {
+        const std::deque<Entry>* entries;
+        static bool IsFree(const Slot& slot) { return slot.entry == 0; }
+        std::size_t HashOf(const Slot& slot) const {
+            return static_cast<std::size_t>(Hash((*entries)[slot.entry - 1].text.str()));
         }
-        slots_.swap(slots);
-    }
+    };
 
-    std::vector<Slot> slots_;
-    std::deque<Entry> entries_;
+    std::deque<Entry> entries_;  // before slots_, whose policy points to it
+    OpenTable<Slot, Policy> slots_;
 };
 
 }  // namespace rach

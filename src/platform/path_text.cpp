@@ -52,17 +52,24 @@ bool IsWindowsReservedCharacter(char32_t c) {
            c == '*';
 }
 
+std::string WindowsNameProblem(std::string_view utf8Part) {
+    if (IsWindowsDeviceName(utf8Part))
+        return "„" + std::string(utf8Part) + "” to nazwa urządzenia w systemie Windows";
+    for (const char c : utf8Part)
+        if (IsWindowsReservedCharacter(static_cast<unsigned char>(c)))
+            return "nazwa zawiera znak, którego system Windows nie dopuszcza w nazwach plików";
+    if (!utf8Part.empty() && (utf8Part.back() == '.' || utf8Part.back() == ' '))
+        return "nazwa kończy się kropką lub spacją, co system Windows pomija";
+    return {};
+}
+
 std::string TypedDirectoryProblem(std::string_view cp1250) {
     if (std::string problem = DirectoryTextProblem(cp1250); !problem.empty()) return problem;
     for (const std::string_view part : Parts(cp1250)) {
         if (part.empty() || part == ".") continue;
-        if (IsWindowsDeviceName(part))
-            return "„" + Cp1250ToUtf8(part) + "” to nazwa urządzenia w systemie Windows";
-        for (const char c : part)
-            if (IsWindowsReservedCharacter(static_cast<unsigned char>(c)))
-                return "nazwa zawiera znak, którego system Windows nie dopuszcza w nazwach plików";
-        if (part.back() == '.' || part.back() == ' ')
-            return "nazwa kończy się kropką lub spacją, co system Windows pomija";
+        // Windows-1250 letters stay letters in UTF-8: no rule of a name changes its answer.
+        if (std::string problem = WindowsNameProblem(Cp1250ToUtf8(part)); !problem.empty())
+            return problem;
         if (part.size() > kLongestName)
             return "nazwa „" + ShortForMessage(Cp1250ToUtf8(part)) + "” jest dłuższa niż " +
                    std::to_string(kLongestName) + " znaków";

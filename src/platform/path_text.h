@@ -40,6 +40,10 @@ std::string TypedDirectoryProblem(std::string_view cp1250);
 bool IsWindowsDeviceName(std::string_view part);
 // Whether Windows refuses the character in names: a control character or < > : " | ? *.
 bool IsWindowsReservedCharacter(char32_t c);
+// Why Windows cannot take one name of a path (UTF-8): a device name, a character it refuses, a
+// dot or blank at the end, which it drops; in Polish, empty when it can. The one rule for typed
+// folders and the paths of the Windows calls.
+std::string WindowsNameProblem(std::string_view utf8Part);
 
 // The site root a directory text names, as Windows compares folders: letter case, "\" or "/",
 // trailing dots and blanks of a part, "." and empty parts do not count. Two texts with one key

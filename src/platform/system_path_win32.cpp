@@ -17,15 +17,10 @@ std::string SystemPathProblem(const std::filesystem::path& path) {
         text.remove_prefix(4);
     const std::filesystem::path relative = std::filesystem::path(text).relative_path();
     for (const std::filesystem::path& element : relative) {
-        const std::wstring part = element.native();
+        const std::wstring& part = element.native();
         if (part == L"." || part == L"..") continue;
-        if (IsWindowsDeviceName(PathText(element)))
-            return "„" + PathText(element) + "” to nazwa urządzenia w systemie Windows";
-        for (wchar_t c : part)
-            if (IsWindowsReservedCharacter(c))
-                return "nazwa zawiera znak, którego system Windows nie dopuszcza w nazwach plików";
-        if (!part.empty() && (part.back() == L'.' || part.back() == L' '))
-            return "nazwa kończy się kropką lub spacją, co system Windows pomija";
+        if (std::string problem = WindowsNameProblem(PathText(element)); !problem.empty())
+            return problem;
     }
     return {};
 }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/worker_pool.h"
 #include "model/records.h"
 #include "platform/regional_dates.h"
 #include "site/site_writer.h"
-#include "site/work_in_runs.h"
 
 namespace rach::site {
 
@@ -25,16 +25,13 @@ struct SiteOptions {
     std::size_t threads = 0;
 };
 
-// Past that many threads the pages of one site come no faster: the disk is the limit.
-inline constexpr std::size_t kMostSiteThreads = 8;
-
 // The root's menu, the frame set, the title bar and the opponents' top page.
 void GenerateFrames(const SiteWriter& writer, const Player_& player, const RegionalDates& dates,
                     DateTime today, const SiteOptions& options = {});
 // The opponent index and one page per opponent, shared by the workers when given (else all on
 // the calling thread); once stop is true no further page is begun.
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
-                          const RegionalDates& dates, RunWorkers* workers = nullptr,
+                          const RegionalDates& dates, WorkerPool* workers = nullptr,
                           const std::atomic<bool>* stop = nullptr);
 // The record tables and the tournament summary.
 void GenerateStatsPages(const SiteWriter& writer, const Player_& player,

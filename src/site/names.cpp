@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/open_table.h"
 #include "platform/path_text.h"
 
 namespace rach::site {
@@ -52,18 +53,12 @@ const std::array<char, 256>& WeightRanks() {
     return ranks;
 }
 
+// What Windows refuses, and besides what a link to the page would have to escape.
 bool IsUnsafeInFileName(unsigned char c) {
-    if (c <= 0x20 || c >= 0x7F) return true;
+    if (IsWindowsReservedCharacter(c) || c <= 0x20 || c >= 0x7F) return true;
     switch (c) {
         case '/':
         case '\\':
-        case ':':
-        case '*':
-        case '?':
-        case '"':
-        case '<':
-        case '>':
-        case '|':
         case '#':
         case '%':
         case '&': return true;
@@ -316,13 +311,9 @@ public:
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
     // The opponent of text's address, kNone when it has none yet (then set it).
     std::uint32_t& At(const void* text) {
-        if (2 * (used_ + 1) > slots_.size()) Grow();
-        Slot* slot = Find(text);
-        if (slot->text == nullptr) {
-            slot->text = text;
-            ++used_;
-        }
-        return slot->opponent;
+        Slot& slot = slots_.Place(Hash(text), [text](const Slot& s) { return s.text == text; });
+        slot.text = text;
+        return slot.opponent;
     }
 
 private:
@@ -330,33 +321,27 @@ private:
         const void* text = nullptr;
         std::uint32_t opponent = kNone;
     };
-    Slot* Find(const void* text) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = static_cast<std::size_t>(
-                            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text)) *
-                             0x9E3779B97F4A7C15u) >>
-                            32) &
-                        mask;
-        while (slots_[i].text != nullptr && slots_[i].text != text) i = (i + 1) & mask;
-        return &slots_[i];
+    static std::size_t Hash(const void* text) {
+        return static_cast<std::size_t>(
+            (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(text)) *
+             0x9E3779B97F4A7C15u) >>
+            32);
     }
-    void Grow() {
-        std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 1024));
-        old.swap(slots_);
-        for (const Slot& slot : old)
-            if (slot.text != nullptr) *Find(slot.text) = slot;
-    }
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
+    struct Policy {
+        static bool IsFree(const Slot& slot) { return slot.text == nullptr; }
+        static std::size_t HashOf(const Slot& slot) { return Hash(slot.text); }
+    };
+    OpenTable<Slot, Policy> slots_{0, 1024};
 };
 
 // The opponent of each name, by its bytes; a name not met yet is added to names.
 class ByName {
 public:
-    explicit ByName(std::vector<std::string_view>& names) : names_(names), slots_(1024, 0) {}
+    explicit ByName(std::vector<std::string_view>& names)
+        : names_(names), slots_(0, 1024, Policy{&names}) {}
     std::uint32_t At(std::string_view name) {
-        if (2 * (names_.size() + 1) > slots_.size()) Grow();
-        std::uint32_t& slot = *Find(name);
+        std::uint32_t& slot = slots_.Place(std::hash<std::string_view>()(name),
+                                           [&](std::uint32_t s) { return names_[s - 1] == name; });
         if (slot == 0) {
             names_.push_back(name);
             slot = static_cast<std::uint32_t>(names_.size());
@@ -365,19 +350,16 @@ public:
     }
 
 private:
-    std::uint32_t* Find(std::string_view name) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = std::hash<std::string_view>()(name) & mask;
-        while (slots_[i] != 0 && names_[slots_[i] - 1] != name) i = (i + 1) & mask;
-        return &slots_[i];
-    }
-    void Grow() {
-        slots_.assign(slots_.size() * 2, 0);
-        for (std::size_t n = 0; n < names_.size(); ++n)
-            *Find(names_[n]) = static_cast<std::uint32_t>(n + 1);
-    }
+    // A slot: a name's place in names plus one; 0 free.
+    struct Policy {
+        const std::vector<std::string_view>* names;
+        static bool IsFree(std::uint32_t slot) { return slot == 0; }
+        std::size_t HashOf(std::uint32_t slot) const {
+            return std::hash<std::string_view>()((*names)[slot - 1]);
+        }
+    };
     std::vector<std::string_view>& names_;
-    std::vector<std::uint32_t> slots_;  // a name's place in names plus one; 0 free
+    OpenTable<std::uint32_t, Policy> slots_;
 };
 
 }  // namespace
@@ -433,37 +415,30 @@ namespace {
 // The stems taken so far, told apart as a file system that ignores ASCII case tells them: views
 // of names that do not move while the set is used.
 class TakenStems {
-public:
-    explicit TakenStems(std::size_t count) {
-        std::size_t size = 16;
-        while (size < 2 * count + 2) size *= 2;
-        slots_.resize(size);
+    static auto Matching(std::string_view stem) {
+        return [stem](std::string_view taken) { return FoldedEqual()(taken, stem); };
     }
+
+public:
+    explicit TakenStems(std::size_t count) : slots_(count) {}
     // Whether stem is taken; when it is not, it is from now on (its view is kept).
     bool Take(std::string_view stem) {
-        if (2 * (used_ + 1) > slots_.size()) Grow();
-        std::string_view* slot = Find(stem);
-        if (slot->data() != nullptr) return true;
-        *slot = stem;
-        ++used_;
+        std::string_view& slot = slots_.Place(FoldedHash()(stem), Matching(stem));
+        if (slot.data() != nullptr) return true;
+        slot = stem;
         return false;
     }
-    bool Has(std::string_view stem) { return Find(stem)->data() != nullptr; }
+    bool Has(std::string_view stem) const {
+        return slots_.Find(FoldedHash()(stem), Matching(stem)) != nullptr;
+    }
 
 private:
-    std::string_view* Find(std::string_view stem) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = FoldedHash()(stem) & mask;; i = (i + 1) & mask)
-            if (slots_[i].data() == nullptr || FoldedEqual()(slots_[i], stem)) return &slots_[i];
-    }
-    void Grow() {
-        std::vector<std::string_view> old(slots_.size() * 2);
-        old.swap(slots_);
-        for (const std::string_view stem : old)
-            if (stem.data() != nullptr) *Find(stem) = stem;
-    }
-    std::vector<std::string_view> slots_;  // a null view: free
-    std::size_t used_ = 0;
+    // A null view: free.
+    struct Policy {
+        static bool IsFree(std::string_view slot) { return slot.data() == nullptr; }
+        static std::size_t HashOf(std::string_view slot) { return FoldedHash()(slot); }
+    };
+    OpenTable<std::string_view, Policy> slots_;
 };
 
 }  // namespace

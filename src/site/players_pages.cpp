@@ -12,13 +12,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/pieces_in_order.h"
+#include "base/pieces_in_order.h"
+#include "base/worker_pool.h"
 #include "model/walkover.h"
+#include "platform/file_io.h"
 #include "site/generators.h"
 #include "site/html.h"
 #include "site/names.h"
 #include "site/tally_text.h"
-#include "site/work_in_runs.h"
 
 namespace rach::site {
 
@@ -213,10 +214,10 @@ void AddPlayersPageNames(const Player_& player, std::vector<std::string>& names)
 }
 
 void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
-                          const RegionalDates& dates, RunWorkers* given,
+                          const RegionalDates& dates, WorkerPool* given,
                           const std::atomic<bool>* stop) {
-    std::optional<RunWorkers> alone;
-    RunWorkers& workers = given != nullptr ? *given : alone.emplace(1);
+    std::optional<WorkerPool> alone;
+    WorkerPool& workers = given != nullptr ? *given : alone.emplace(1);
     const Opponents opponents = GatherOpponents(player);
     const std::size_t count = opponents.names.size();
     writer.CreateDirectory(kFolder);
@@ -235,7 +236,7 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     std::vector<PageDigest::Value> inputs(count);
     std::vector<std::string> plainNames(count);
     std::vector<std::optional<SiteWriter::UnchangedPage>> unchanged(count);
-    const RunWorkers::Work findUnchanged = [&](std::size_t, std::size_t i) {
+    const WorkerPool::Work findUnchanged = [&](std::size_t, std::size_t i) {
         inputs[i] = OpponentPageInputs(site, opponents, i, tourDigests);
         plainNames[i] = OpponentFileName(opponents.names[i]);
         unchanged[i] = writer.FindUnchanged(kFolder, inputs[i]);
@@ -316,7 +317,7 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     // many are written (a new site, a renamed player), one thread writes them, in order, while
     // the others build the pages to come.
     if (toWrite * kMostSiteThreads <= count || workers.size() == 1) {
-        const RunWorkers::Work writePages = [&](std::size_t worker, std::size_t item) {
+        const WorkerPool::Work writePages = [&](std::size_t worker, std::size_t item) {
             Share& share = shares[worker];
             put(item, build(item, share) ? std::string_view(share.page) : std::string_view(),
                 share.suffix);
@@ -387,7 +388,7 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
         std::size_t written_ = 0;
         std::string suffix_;
     } steps(count + 1, shares, build, put, stop);
-    WritePiecesInOrder(steps, shares.size());
+    WritePiecesInOrder(steps, shares.size(), StartThreadsWithoutEndingSignals);
 }
 
 }  // namespace rach::site

@@ -1,11 +1,11 @@
-#include <algorithm>
+#include <array>
+#include <atomic>
 #include <exception>
-#include <optional>
-#include <system_error>
-#include <thread>
+#include <functional>
 
-#include "site/generators.h"
+#include "base/worker_pool.h"
 #include "platform/usable_cores.h"
+#include "site/generators.h"
 
 namespace rach::site {
 
@@ -19,44 +19,9 @@ std::size_t ThreadsFor(const Player_& player, const SiteOptions& options) {
     std::size_t games = 0;
     for (const Tour_& tour : player.tours) games += tour.games.size();
     if (games < kGamesForThreads) return 1;
-    const std::size_t cores = UsableCores();
     const std::size_t most = options.threads == 0 ? kMostSiteThreads : options.threads;
-    return std::min(most, cores);
+    return rach::ThreadsFor(most, 1, most);
 }
-
-// A part of the site on a thread of its own (on the calling thread when none can be started);
-// its failure is kept for the caller to tell in the order of the parts.
-class Part {
-public:
-    template <typename Work>
-    explicit Part(Work work, std::atomic<bool>* failed = nullptr) {
-        auto run = [this, work, failed] {
-            try {
-                work();
-            } catch (...) {
-                failure_ = std::current_exception();
-                if (failed) failed->store(true);
-            }
-        };
-        try {
-            thread_ = std::jthread(run);
-        } catch (const std::system_error&) {
-            run();
-        }
-    }
-    Part(const Part&) = delete;
-    Part& operator=(const Part&) = delete;
-
-    // Waits for the part; its failure, if any.
-    std::exception_ptr Finish() {
-        if (thread_.joinable()) thread_.join();
-        return failure_;
-    }
-
-private:
-    std::exception_ptr failure_;
-    std::jthread thread_;
-};
 
 }  // namespace
 
@@ -77,21 +42,37 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
     // Every part's pages go below the root: made once, before any of them asks for it.
     writer.CreateDirectory("");
     // The opponent pages' workers, ending while the state is written.
-    RunWorkers workers(threads);
+    WorkerPool workers(threads);
+    // The other parts, each on a worker of its own beside the opponent pages (on the calling
+    // thread, after them, where no thread could be started). Each keeps its failure, to be told
+    // in the pages' order.
     std::atomic<bool> framesFailed{false};
-    Part frames([&] { GenerateFrames(writer, player, dates, today, options); }, &framesFailed);
-    Part stats([&] { GenerateStatsPages(writer, player, dates); });
-    std::optional<Part> extras;
-    if (options.extras) extras.emplace([&] { GenerateExtrasPages(writer, player, dates); });
+    const std::array<std::function<void()>, 3> parts = {
+        [&] { GenerateFrames(writer, player, dates, today, options); },
+        [&] { GenerateStatsPages(writer, player, dates); },
+        [&] { GenerateExtrasPages(writer, player, dates); },
+    };
+    std::array<std::exception_ptr, parts.size()> partFailures;
+    const WorkerPool::Work doPart = [&](std::size_t, std::size_t part) {
+        try {
+            parts[part]();
+        } catch (...) {
+            partFailures[part] = std::current_exception();
+            if (part == 0) framesFailed.store(true);
+        }
+    };
+    WorkerPool partWorkers(1 + parts.size());
+    partWorkers.Start(options.extras ? parts.size() : parts.size() - 1, 1, doPart);
     std::exception_ptr players;
     try {
         GeneratePlayersPages(writer, player, dates, &workers, &framesFailed);
     } catch (...) {
         players = std::current_exception();
     }
+    partWorkers.Finish();
     // Every part stops before anything is told, then the first failure in the pages' order.
-    const std::exception_ptr failures[] = {frames.Finish(), players, stats.Finish(),
-                                           extras ? extras->Finish() : nullptr};
+    const std::exception_ptr failures[] = {partFailures[0], players, partFailures[1],
+                                           partFailures[2]};
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
     workers.End();

@@ -1,81 +1,17 @@
 #include "site/site_batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <map>
 #include <new>
 #include <numeric>
 #include <optional>
-#include <thread>
 
 #include "base/text.h"
+#include "base/worker_pool.h"
 
 namespace rach::site {
 
 namespace {
-
-// Windows-1250 letters in one case, so that directories a case-blind file system takes for one
-// fall in one group (grouping too much costs only time).
-unsigned char FoldCase(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 0x20);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-        case 0x8A:
-        case 0x8C:
-        case 0x8D:
-        case 0x8E:
-        case 0x8F: return static_cast<unsigned char>(c + 0x10);
-        case 0xA3: return 0xB3;
-        case 0xA5: return 0xB9;
-        case 0xAA: return 0xBA;
-        case 0xAF: return 0xBF;
-        case 0xBC: return 0xBE;
-        default: return c;
-    }
-}
-
-// The parts of a directory text as a file system might take them: case folded, without "."
-// and empty parts, nor the dots and blanks Windows drops at a part's end.
-std::vector<std::string> RootParts(const std::string& directory) {
-    std::vector<std::string> parts;
-    std::string part;
-    const auto finish = [&] {
-        while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
-        if (!part.empty()) parts.push_back(std::move(part));
-        part.clear();
-    };
-    for (const char c : directory) {
-        if (c == '/' || c == '\\') {
-            finish();
-        } else {
-            part += static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-        }
-    }
-    finish();
-    return parts;
-}
-
-std::string Joined(const std::vector<std::string>& parts, std::size_t count) {
-    std::string key;
-    for (std::size_t i = 0; i < count; ++i) key.append(parts[i]).push_back('/');
-    return key;
-}
-
-class DisjointSets {
-public:
-    explicit DisjointSets(std::size_t size) : parent_(size) {
-        std::iota(parent_.begin(), parent_.end(), std::size_t{0});
-    }
-    std::size_t Find(std::size_t i) {
-        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-    void Join(std::size_t a, std::size_t b) { parent_[Find(a)] = Find(b); }
-
-private:
-    std::vector<std::size_t> parent_;
-};
 
 std::string FailureText(const std::exception_ptr& failure) {
     try {
@@ -106,34 +42,6 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::vector<std::size_t>
 
 }  // namespace
 
-std::vector<std::vector<std::size_t>> SiteRootGroups(const std::vector<const Player_*>& players) {
-    std::map<std::string, std::size_t> keyIndex;  // each distinct root, numbered
-    std::vector<std::vector<std::string>> keyParts;
-    std::vector<std::size_t> playerKey;
-    for (const Player_* player : players) {
-        std::vector<std::string> parts = RootParts(player->directory);
-        const std::string key = Joined(parts, parts.size());
-        const auto [found, added] = keyIndex.try_emplace(key, keyParts.size());
-        if (added) keyParts.push_back(std::move(parts));
-        playerKey.push_back(found->second);
-    }
-    DisjointSets sets(keyParts.size());
-    for (std::size_t key = 0; key < keyParts.size(); ++key)
-        for (std::size_t count = 0; count < keyParts[key].size(); ++count)
-            if (const auto outer = keyIndex.find(Joined(keyParts[key], count));
-                outer != keyIndex.end())
-                sets.Join(key, outer->second);
-
-    std::vector<std::vector<std::size_t>> groups;
-    std::map<std::size_t, std::size_t> groupOfSet;
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        const auto [found, added] = groupOfSet.try_emplace(sets.Find(playerKey[i]), groups.size());
-        if (added) groups.emplace_back();
-        groups[found->second].push_back(i);
-    }
-    return groups;
-}
-
 std::vector<std::string> GenerateSites(const std::string& startDirectory,
                                        const std::vector<const Player_*>& players,
                                        const RegionalDates& dates, DateTime today,
@@ -148,32 +56,21 @@ std::vector<std::string> GenerateSites(const std::string& startDirectory,
     // Sites done side by side use the cores already: each of them on its one thread.
     SiteOptions siteOptions = options;
     if (threads > 1) siteOptions.threads = 1;
-    std::atomic<std::size_t> nextGroup{0};
-    const auto work = [&] {
-        for (std::size_t next; (next = nextGroup.fetch_add(1)) < groups.size();) {
-            for (const std::size_t i : groups[order[next]]) {
-                std::optional<SiteWriter> writer;
-                try {
-                    writer.emplace(startDirectory, players[i]->directory);
-                    GenerateSite(*writer, *players[i], dates, today, siteOptions);
-                } catch (...) {
-                    if (writer) writer->RemoveFoldersLeftEmpty();
-                    failures[i] = FailureText(std::current_exception());
-                    if (failures[i].empty()) failures[i] = "nieznany błąd";
-                }
-                if (pages && writer) (*pages)[i] = writer->counts();
+    const WorkerPool::Work generateGroup = [&](std::size_t, std::size_t next) {
+        for (const std::size_t i : groups[order[next]]) {
+            std::optional<SiteWriter> writer;
+            try {
+                writer.emplace(startDirectory, players[i]->directory);
+                GenerateSite(*writer, *players[i], dates, today, siteOptions);
+            } catch (...) {
+                if (writer) writer->RemoveFoldersLeftEmpty();
+                failures[i] = FailureText(std::current_exception());
+                if (failures[i].empty()) failures[i] = "nieznany błąd";
             }
+            if (pages && writer) (*pages)[i] = writer->counts();
         }
     };
-    if (threads == 1) {
-        work();
-        return failures;
-    }
-    std::vector<std::jthread> workers;
-    workers.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
-    work();
-    workers.clear();  // joins
+    WorkerPool(threads).Run(groups.size(), 1, generateGroup);
     return failures;
 }
 

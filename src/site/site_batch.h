@@ -10,13 +10,9 @@
 #include "model/records.h"
 #include "platform/regional_dates.h"
 #include "site/generators.h"
+#include "site/site_folders.h"
 
 namespace rach::site {
-
-// The players, in the order given, in groups whose site roots may share a file: the same
-// directory (also written with "\", other letter case, "." parts) or one inside the other.
-// Two players of a group are never generated at the same time.
-std::vector<std::vector<std::size_t>> SiteRootGroups(const std::vector<const Player_*>& players);
 
 // Generates each player's site with up to `jobs` threads (at least one; with more than one, each
 // site on one of them, as options.threads 1 does it alone); the players of one

@@ -1,6 +1,8 @@
 #include "site/site_folders.h"
 
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include "platform/path_text.h"
@@ -38,6 +40,38 @@ SitesMeet HowKeysMeet(const std::string& key, const std::string& other) {
     if (InSiteOf(key, other)) return SitesMeet::insideOther;
     if (InSiteOf(other, key)) return SitesMeet::aroundOther;
     return SitesMeet::apart;
+}
+
+class DisjointSets {
+public:
+    explicit DisjointSets(std::size_t size) : parent_(size) {
+        std::iota(parent_.begin(), parent_.end(), std::size_t{0});
+    }
+    std::size_t Find(std::size_t i) {
+        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+    void Join(std::size_t a, std::size_t b) { parent_[Find(a)] = Find(b); }
+
+private:
+    std::vector<std::size_t> parent_;
+};
+
+// The key's folder names, one after another.
+std::vector<std::string> KeyParts(const std::string& key) {
+    std::vector<std::string> parts;
+    for (std::size_t begin = 0; begin < key.size();) {
+        const std::size_t end = std::min(key.find('/', begin), key.size());
+        parts.push_back(key.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
+std::string Joined(const std::vector<std::string>& parts, std::size_t count) {
+    std::string key;
+    for (std::size_t i = 0; i < count; ++i) key.append(parts[i]).push_back('/');
+    return key;
 }
 
 }  // namespace
@@ -96,6 +130,61 @@ std::vector<MeetingSites> SitesThatMeet(const std::vector<const Player_*>& playe
         seen.try_emplace(key, player);
     }
     return pairs;
+}
+
+const Player_* PlayerWithSiteFolder(const Players& players, const std::string& directory,
+                                    const Player_* except) {
+    const std::string key = SiteFolderKey(directory);
+    for (const Player_& player : players)
+        if (&player != except && SiteFolderKey(player.directory) == key) return &player;
+    return nullptr;
+}
+
+std::vector<std::vector<std::size_t>> SiteRootGroups(const std::vector<const Player_*>& players) {
+    std::map<std::string, std::size_t> keyIndex;  // each distinct root, numbered
+    std::vector<std::vector<std::string>> keyParts;
+    std::vector<std::size_t> playerKey;
+    for (const Player_* player : players) {
+        std::vector<std::string> parts = KeyParts(SiteFolderKey(player->directory));
+        const std::string key = Joined(parts, parts.size());
+        const auto [found, added] = keyIndex.try_emplace(key, keyParts.size());
+        if (added) keyParts.push_back(std::move(parts));
+        playerKey.push_back(found->second);
+    }
+    DisjointSets sets(keyParts.size());
+    for (std::size_t key = 0; key < keyParts.size(); ++key)
+        for (std::size_t count = 0; count < keyParts[key].size(); ++count)
+            if (const auto outer = keyIndex.find(Joined(keyParts[key], count));
+                outer != keyIndex.end())
+                sets.Join(key, outer->second);
+
+    std::vector<std::vector<std::size_t>> groups;
+    std::map<std::size_t, std::size_t> groupOfSet;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const auto [found, added] = groupOfSet.try_emplace(sets.Find(playerKey[i]), groups.size());
+        if (added) groups.emplace_back();
+        groups[found->second].push_back(i);
+    }
+    return groups;
+}
+
+ClubMembers ClubMembersOf(const Players& players, const std::vector<const Player_*>& generated) {
+    ClubMembers club;
+    std::vector<const Player_*> everyone;
+    for (const Player_& player : players) {
+        everyone.push_back(&player);
+        if (!player.tours.empty()) club.members.push_back(&player);
+    }
+    std::set<const Player_*> meeting;
+    for (const MeetingSites& pair : SitesThatMeet(everyone)) {
+        meeting.insert(pair.first);
+        meeting.insert(pair.second);
+    }
+    for (const Player_* member : club.members)
+        if (meeting.contains(member) &&
+            std::find(generated.begin(), generated.end(), member) == generated.end())
+            club.unlinked.push_back(member);
+    return club;
 }
 
 }  // namespace rach::site

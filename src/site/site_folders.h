@@ -4,8 +4,9 @@
 // page's name): generating one would then replace pages of the other, and removing one would
 // take them away. Roots merely one inside the other's root folder ("x" and "x/jan") stay apart:
 // the site writer writes nothing there. Folders are compared as Windows compares them
-// (SiteFolderKey). The window and the command line ask this one place.
+// (SiteFolderKey). The window, the command line, the batch and the removal ask this one place.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,25 @@ struct MeetingSites {
 // Every pair of the players whose sites meet, each later player with the earliest it meets, in
 // list order; as cheap as a few look-ups a player, for a club of thousands.
 std::vector<MeetingSites> SitesThatMeet(const std::vector<const Player_*>& players);
+
+// A player other than except whose site root is the same folder as directory's; null when
+// there is none. One folder holding two players' sites would have one replace the other.
+const Player_* PlayerWithSiteFolder(const Players& players, const std::string& directory,
+                                    const Player_* except);
+
+// The players, in the order given, in groups whose site roots may share a file: the same
+// directory (also written with "\", other letter case, "." parts) or one inside the other
+// (grouping more than meeting sites do costs only time). Two players of a group are never
+// generated at the same time.
+std::vector<std::vector<std::size_t>> SiteRootGroups(const std::vector<const Player_*>& players);
+
+// Who the club page names, and whom it names without a link: a member's folder may hold
+// another player's pages where their sites meet, unless that member's site was just generated
+// (it then holds that member's own pages, written last).
+struct ClubMembers {
+    std::vector<const Player_*> members;   // the players with tournaments, in list order
+    std::vector<const Player_*> unlinked;  // members whose folder may hold another's pages
+};
+ClubMembers ClubMembersOf(const Players& players, const std::vector<const Player_*>& generated);
 
 }  // namespace rach::site

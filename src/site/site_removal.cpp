@@ -4,18 +4,13 @@
 #include <set>
 #include <system_error>
 
-#include "editing/player_choice.h"
 #include "platform/path_text.h"
 #include "site/generators.h"
+#include "site/site_folders.h"
 
 namespace rach::site {
 
 namespace {
-
-// Whether the folder of key lies inside the folder of outer or is it (keys of SiteFolderKey).
-bool Within(const std::string& key, const std::string& outer) {
-    return outer.empty() || key == outer || (key.starts_with(outer) && key[outer.size()] == '/');
-}
 
 std::string PageKey(const std::string& directory, const std::string& page) {
     return SiteFolderKey(directory + "/" + page);
@@ -41,12 +36,13 @@ SiteRemoval RemoveSite(const std::string& startDirectory, const Player_& player,
     removal.sharedWith = PlayerWithSiteFolder(players, player.directory, &player);
     if (removal.sharedWith != nullptr) return removal;
 
-    // A site inside another one (or holding one) may have a page at the same place.
-    const std::string key = SiteFolderKey(player.directory);
+    // A site inside another one's site folders (or holding one) may have a page at the same
+    // place.
     std::set<std::string> othersPages;
     for (const Player_& other : players) {
-        const std::string otherKey = SiteFolderKey(other.directory);
-        if (&other == &player || !(Within(key, otherKey) || Within(otherKey, key))) continue;
+        if (&other == &player ||
+            HowSitesMeet(player.directory, other.directory) == SitesMeet::apart)
+            continue;
         for (const std::string& page : SitePageNames(other))
             othersPages.insert(PageKey(other.directory, page));
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/open_table.h"
 #include "base/text.h"
 #include "platform/directory_handle.h"
 #include "platform/file_io.h"
@@ -78,27 +79,32 @@ struct SiteWriter::PreviousState {
     // A page modified or changed since is not trusted.
     std::int64_t modified = 0;
     std::vector<PageRecord> records;  // views into text
-    // Each record's place in records plus one, by its inputs' digest (open addressing; 0 free):
-    // one block to make and free, not a node a record.
-    std::vector<std::uint32_t> byInputs;
+    // Each record's place in records plus one, by its inputs' digest (0 free): one block to
+    // make and free, not a node a record. Read by every page's thread at once, never changed
+    // after Index.
+    struct ByInputs {
+        const std::vector<PageRecord>* records;
+        static bool IsFree(std::uint32_t slot) { return slot == 0; }
+        std::size_t HashOf(std::uint32_t slot) const {
+            return PageDigestHash()((*records)[slot - 1].inputs);
+        }
+    };
+    std::optional<OpenTable<std::uint32_t, ByInputs>> byInputs;
 
+    auto Matching(const PageDigest::Value& inputs) const {
+        return [this, &inputs](std::uint32_t slot) { return records[slot - 1].inputs == inputs; };
+    }
     const PageRecord* Find(const PageDigest::Value& inputs) const {
-        if (byInputs.empty()) return nullptr;
-        const std::size_t mask = byInputs.size() - 1;
-        for (std::size_t i = PageDigestHash()(inputs) & mask; byInputs[i] != 0; i = (i + 1) & mask)
-            if (records[byInputs[i] - 1].inputs == inputs) return &records[byInputs[i] - 1];
-        return nullptr;
+        if (!byInputs) return nullptr;
+        const std::uint32_t* slot = byInputs->Find(PageDigestHash()(inputs), Matching(inputs));
+        return slot ? &records[*slot - 1] : nullptr;
     }
     void Index() {
-        std::size_t size = 16;
-        while (size < 2 * records.size()) size *= 2;
-        byInputs.assign(size, 0);
-        const std::size_t mask = size - 1;
+        byInputs.emplace(records.size(), 16, ByInputs{&records});
         for (std::size_t r = 0; r < records.size(); ++r) {
-            std::size_t i = PageDigestHash()(records[r].inputs) & mask;
-            while (byInputs[i] != 0 && !(records[byInputs[i] - 1].inputs == records[r].inputs))
-                i = (i + 1) & mask;
-            if (byInputs[i] == 0) byInputs[i] = static_cast<std::uint32_t>(r + 1);  // first kept
+            const PageDigest::Value& inputs = records[r].inputs;
+            std::uint32_t& slot = byInputs->Place(PageDigestHash()(inputs), Matching(inputs));
+            if (slot == 0) slot = static_cast<std::uint32_t>(r + 1);  // the first one kept
         }
     }
 };

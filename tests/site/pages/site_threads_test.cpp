@@ -16,7 +16,6 @@
 #include "site/generators.h"
 #include "site/names.h"
 #include "site/site_state.h"
-#include "site/work_in_runs.h"
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
@@ -140,35 +139,6 @@ TEST(SiteOnThreads, TheFramesFailingFirstAreToldBeforeAnOpponentsPage) {
     EXPECT_NE(message.find((start.path() / "site" / "frames").string()), std::string::npos)
         << message;
     EXPECT_FALSE(fs::exists(start.path() / "site" / kSiteStatePath));
-}
-
-TEST(RunWorkers, DoesEveryItemOnceAndTellsTheLowestFailure) {
-    RunWorkers workers(6);
-    const std::size_t size = workers.size();
-    for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE(round);
-        constexpr std::size_t kCount = 5000;
-        std::vector<std::atomic<int>> done(kCount);
-        const RunWorkers::Work count = [&](std::size_t worker, std::size_t item) {
-            ASSERT_LT(worker, size);
-            done[item].fetch_add(1);
-        };
-        workers.Run(kCount, 7, count);
-        for (std::size_t i = 0; i < kCount; ++i) ASSERT_EQ(done[i].load(), 1) << i;
-
-        for (auto& item : done) item.store(0);
-        const RunWorkers::Work failing = [&](std::size_t, std::size_t item) {
-            done[item].fetch_add(1);
-            if (item == 4100 || item == 1234) throw std::runtime_error(std::to_string(item));
-        };
-        try {
-            workers.Run(kCount, 7, failing);
-            ADD_FAILURE() << "nothing thrown";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "1234");
-        }
-        for (std::size_t i = 0; i <= 1234; ++i) ASSERT_EQ(done[i].load(), 1) << i;
-    }
 }
 
 TEST(GatherOpponents, EqualNamesInTextsOfTheirOwnAreOneOpponent) {

@@ -1,6 +1,7 @@
 #pragma once
-// Many small pieces of work (the pages of a site) shared by a few threads, in runs of pieces
-// that follow one another, with a failure told as doing them in order would tell it.
+// Many pieces of work (the pages of a site, the parts of a file, the sites of a club) shared by
+// a few threads, in runs of pieces that follow one another, with a failure told as doing them in
+// order would tell it. The caller says how many threads: this layer asks the system nothing.
 
 #include <atomic>
 #include <condition_variable>
@@ -11,20 +12,37 @@
 #include <thread>
 #include <vector>
 
-namespace rach::site {
+namespace rach {
+
+// The most threads each kind of work is worth, whatever the cores: beyond them the work waits
+// on the disk or on the one thread that writes, and more threads only cost memory.
+inline constexpr std::size_t kMostReadingThreads = 8;  // the parts of stat.dat
+inline constexpr std::size_t kMostSavingThreads = 4;   // the pieces of a save
+inline constexpr std::size_t kMostSiteThreads = 8;     // the pages of one site
+
+// Runs startThreads, which starts threads; a caller whose threads must be started in a way of
+// the system's (without the signals that end the program) passes its own. Empty: run it.
+using ThreadStarting = std::function<void(const std::function<void()>& startThreads)>;
+// Runs start through starting, or by itself when starting is empty.
+void StartThrough(const ThreadStarting& starting, const std::function<void()>& start);
+// Adds threads running work(worker) for the workers first .. end - 1, as many of them as the
+// system gives: the first thread it refuses ends the adding, and the threads there are do the
+// work.
+void AddThreads(std::vector<std::jthread>& threads, std::size_t first, std::size_t end,
+                const std::function<void(std::size_t worker)>& work);
 
 // Threads started once that do the rounds of work given them, one round after another.
-class RunWorkers {
+class WorkerPool {
 public:
     using Work = std::function<void(std::size_t worker, std::size_t item)>;
 
     // Up to `workers` workers, the calling thread (worker 0) among them: the others are started
     // now by a thread of their own, which costs the caller nothing, and wait for work (fewer
     // when no more can be started).
-    explicit RunWorkers(std::size_t workers);
-    ~RunWorkers();
-    RunWorkers(const RunWorkers&) = delete;
-    RunWorkers& operator=(const RunWorkers&) = delete;
+    explicit WorkerPool(std::size_t workers, const ThreadStarting& starting = {});
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
 
     std::size_t size();
 
@@ -36,8 +54,9 @@ public:
     // no further item is started.
     void Run(std::size_t count, std::size_t run, const Work& work,
              const std::atomic<bool>* stop = nullptr);
-    // The same in two steps: the other workers begin, the calling thread is free for work of
-    // its own until Finish, where it helps with what is left. work must live until then.
+    // The same in two steps: the other workers begin (even on a single run), the calling thread
+    // is free for work of its own until Finish, where it helps with what is left. work must
+    // live until then.
     void Start(std::size_t count, std::size_t run, const Work& work,
                const std::atomic<bool>* stop = nullptr);
     void Finish();
@@ -49,6 +68,8 @@ private:
         std::size_t item = 0;
         std::exception_ptr error;
     };
+    void Begin(std::size_t count, std::size_t run, const Work& work, const std::atomic<bool>* stop,
+               bool wakeOthers);
     void Share(std::size_t worker);
     void Wait(std::size_t worker);
     void StartThreads(std::size_t workers);
@@ -75,4 +96,4 @@ private:
     std::vector<Failure> failures_;  // each worker's first failure of the round
 };
 
-}  // namespace rach::site
+}  // namespace rach

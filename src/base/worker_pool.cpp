@@ -1,10 +1,10 @@
-#include "site/work_in_runs.h"
+#include "base/worker_pool.h"
 
 #include <algorithm>
 #include <limits>
 #include <system_error>
 
-namespace rach::site {
+namespace rach {
 
 namespace {
 
@@ -12,47 +12,61 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 }  // namespace
 
-RunWorkers::RunWorkers(std::size_t workers) {
+void StartThrough(const ThreadStarting& starting, const std::function<void()>& start) {
+    if (starting)
+        starting(start);
+    else
+        start();
+}
+
+void AddThreads(std::vector<std::jthread>& threads, std::size_t first, std::size_t end,
+                const std::function<void(std::size_t worker)>& work) {
+    threads.reserve(threads.size() + (end > first ? end - first : 0));
+    for (std::size_t worker = first; worker < end; ++worker) {
+        try {
+            threads.emplace_back([work, worker] { work(worker); });
+        } catch (const std::system_error&) {
+            return;
+        }
+    }
+}
+
+WorkerPool::WorkerPool(std::size_t workers, const ThreadStarting& starting) {
     workers = std::max<std::size_t>(workers, 1);
     if (workers == 1) {
         failures_.resize(1);
         return;
     }
-    try {
-        starter_ = std::jthread([this, workers] { StartThreads(workers); });
-    } catch (const std::system_error&) {
-        StartThreads(workers);
-    }
+    StartThrough(starting, [&] {
+        try {
+            starter_ = std::jthread([this, workers] { StartThreads(workers); });
+        } catch (const std::system_error&) {
+            StartThreads(workers);
+        }
+    });
 }
 
-void RunWorkers::StartThreads(std::size_t workers) {
-    threads_.reserve(workers - 1);
-    for (std::size_t worker = 1; worker < workers; ++worker) {
-        try {
-            threads_.emplace_back([this, worker] { Wait(worker); });
-        } catch (const std::system_error&) {
-            break;  // the threads there are do the work
-        }
-    }
+void WorkerPool::StartThreads(std::size_t workers) {
+    AddThreads(threads_, 1, workers, [this](std::size_t worker) { Wait(worker); });
     failures_.resize(threads_.size() + 1);
 }
 
-void RunWorkers::Started() {
+void WorkerPool::Started() {
     if (starter_.joinable()) starter_.join();
 }
 
-std::size_t RunWorkers::size() {
+std::size_t WorkerPool::size() {
     Started();
     return threads_.size() + 1;
 }
 
-RunWorkers::~RunWorkers() {
+WorkerPool::~WorkerPool() {
     Started();
     End();
     threads_.clear();  // joins
 }
 
-void RunWorkers::End() {
+void WorkerPool::End() {
     {
         const std::lock_guard guard(lock_);
         ending_ = true;
@@ -60,7 +74,7 @@ void RunWorkers::End() {
     started_.notify_all();
 }
 
-void RunWorkers::Wait(std::size_t worker) {
+void WorkerPool::Wait(std::size_t worker) {
     std::size_t seen = 0;
     for (;;) {
         {
@@ -78,7 +92,7 @@ void RunWorkers::Wait(std::size_t worker) {
     }
 }
 
-void RunWorkers::Share(std::size_t worker) {
+void WorkerPool::Share(std::size_t worker) {
     for (;;) {
         const std::size_t begin = next_.fetch_add(run_, std::memory_order_relaxed);
         if (begin >= count_) return;
@@ -98,14 +112,20 @@ void RunWorkers::Share(std::size_t worker) {
     }
 }
 
-void RunWorkers::Run(std::size_t count, std::size_t run, const Work& work,
+void WorkerPool::Run(std::size_t count, std::size_t run, const Work& work,
                      const std::atomic<bool>* stop) {
-    Start(count, run, work, stop);
+    // Not worth waking the others for what fits in one run.
+    Begin(count, run, work, stop, count > std::max<std::size_t>(run, 1));
     Finish();
 }
 
-void RunWorkers::Start(std::size_t count, std::size_t run, const Work& work,
+void WorkerPool::Start(std::size_t count, std::size_t run, const Work& work,
                        const std::atomic<bool>* stop) {
+    Begin(count, run, work, stop, count > 0);
+}
+
+void WorkerPool::Begin(std::size_t count, std::size_t run, const Work& work,
+                       const std::atomic<bool>* stop, bool wakeOthers) {
     Started();
     if (ending_) threads_.clear();  // joins: the calling thread does every round alone
     count_ = count;
@@ -115,8 +135,7 @@ void RunWorkers::Start(std::size_t count, std::size_t run, const Work& work,
     next_.store(0, std::memory_order_relaxed);
     firstFailed_.store(kNone, std::memory_order_relaxed);
     std::fill(failures_.begin(), failures_.end(), Failure{kNone, nullptr});
-    // Not worth waking the others for what fits in one run.
-    together_ = !threads_.empty() && count > run_;
+    together_ = !threads_.empty() && wakeOthers;
     if (!together_) return;
     {
         const std::lock_guard guard(lock_);
@@ -126,7 +145,7 @@ void RunWorkers::Start(std::size_t count, std::size_t run, const Work& work,
     started_.notify_all();
 }
 
-void RunWorkers::Finish() {
+void WorkerPool::Finish() {
     Share(0);
     if (together_) {
         std::unique_lock guard(lock_);
@@ -139,4 +158,4 @@ void RunWorkers::Finish() {
     if (first->error) std::rethrow_exception(first->error);
 }
 
-}  // namespace rach::site
+}  // namespace rach

@@ -1,13 +1,10 @@
-#include "model/pieces_in_order.h"
+#include "base/pieces_in_order.h"
 
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
-
-#include "platform/file_io.h"
 
 namespace rach {
 
@@ -21,25 +18,17 @@ class InOrder {
 public:
     InOrder(PieceSteps& steps, std::size_t workers) : steps_(steps), workers_(workers) {}
 
-    void Run() {
-        std::vector<std::thread> threads;
-        // The writer may make a temporary file while the others run: a Ctrl+C must come to it,
-        // the thread that knows the file, not to a maker that would end the program first.
-        StartThreadsWithoutEndingSignals([&] {
-            for (std::size_t worker = 1; worker < workers_.size(); ++worker) {
-                try {
-                    threads.emplace_back([this, worker] { Help(worker); });
-                } catch (const std::system_error&) {
-                    break;  // the threads there are do the work
-                }
-            }
+    void Run(const ThreadStarting& starting) {
+        std::vector<std::jthread> threads;
+        StartThrough(starting, [&] {
+            AddThreads(threads, 1, workers_.size(), [this](std::size_t worker) { Help(worker); });
         });
         {
             const std::lock_guard guard(lock_);
             helpers_ = threads.size();
         }
         Write();
-        for (std::thread& thread : threads) thread.join();
+        for (std::jthread& thread : threads) thread.join();
         if (failure_) std::rethrow_exception(failure_);
     }
 
@@ -173,8 +162,8 @@ private:
 
 }  // namespace
 
-void WritePiecesInOrder(PieceSteps& steps, std::size_t workers) {
-    InOrder(steps, workers == 0 ? 1 : workers).Run();
+void WritePiecesInOrder(PieceSteps& steps, std::size_t workers, const ThreadStarting& starting) {
+    InOrder(steps, workers == 0 ? 1 : workers).Run(starting);
 }
 
 }  // namespace rach

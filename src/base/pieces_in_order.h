@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/worker_pool.h"
+
 namespace rach {
 
 class PieceSteps {
@@ -27,7 +29,8 @@ protected:
 // calling thread, which writes and makes a piece only when none is ready to write; the others
 // take and make, each on a thread of its own (fewer where no more threads can be started). The
 // first exception a step throws stops every worker, no piece is written after it, and it is
-// thrown here once all have stopped.
-void WritePiecesInOrder(PieceSteps& steps, std::size_t workers);
+// thrown here once all have stopped. starting starts the other threads (see ThreadStarting).
+void WritePiecesInOrder(PieceSteps& steps, std::size_t workers,
+                        const ThreadStarting& starting = {});
 
 }  // namespace rach

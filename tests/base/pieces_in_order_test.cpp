@@ -1,7 +1,7 @@
 // Pieces made on several threads at once: written whole and in their order, and a failure of
 // any step stops the rest and reaches the caller.
 
-#include "model/pieces_in_order.h"
+#include "base/pieces_in_order.h"
 
 #include <gtest/gtest.h>
 
