@@ -558,11 +558,26 @@ std::string ReadCopy(const std::filesystem::path& copy, const RegionalDates& dat
     FinishCopiesWork();
     std::string bytes;
     std::string error;
-    const std::string name = PathText(copy.filename());
-    const bool difference = ParseCopyName(name) && ParseCopyName(name)->difference;
-    const ReadStatus status = difference ? VersionChain(copy.parent_path()).Read(name, bytes, error)
-                                         : ReadWholeFile(copy, bytes, error);
-    if (status == ReadStatus::failed && difference && std::filesystem::exists(copy))
+    std::filesystem::path path = copy;
+    std::string name = PathText(copy.filename());
+    std::optional<CopyNameParts> parts = ParseCopyName(name);
+    std::error_code ec;
+    // A copy asked for by the name it had before a later save made it a difference (as a list
+    // or a message named it then) is that difference.
+    if (parts && parts->order && !parts->difference &&
+        std::filesystem::symlink_status(copy, ec).type() == std::filesystem::file_type::not_found) {
+        const std::filesystem::path later = copy.parent_path() / PathFromUtf8(name + ".z");
+        if (std::filesystem::symlink_status(later, ec).type() ==
+            std::filesystem::file_type::regular) {
+            path = later;
+            name = PathText(later.filename());
+            parts = ParseCopyName(name);
+        }
+    }
+    const bool difference = parts && parts->difference;
+    const ReadStatus status = difference ? VersionChain(path.parent_path()).Read(name, bytes, error)
+                                         : ReadWholeFile(path, bytes, error);
+    if (status == ReadStatus::failed && difference && std::filesystem::exists(path, ec))
         throw DatabaseError("Kopia " + PathForMessage(copy) +
                                 " jest uszkodzona, więc jej nie przywrócono: " + error,
                             0);
