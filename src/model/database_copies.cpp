@@ -259,9 +259,20 @@ void TidyCopies(const std::filesystem::path& copies, const CivilDate& today,
         return a.parts.order != b.parts.order ? *a.parts.order > *b.parts.order
                                               : !a.parts.difference && b.parts.difference;
     });
-    // A difference beside the whole file of its place: the whole file is the version.
-    for (std::size_t i = 1; i < entries.size(); ++i)
-        if (*entries[i].parts.order == *entries[i - 1].parts.order) entries[i].remove = true;
+    // A difference beside the whole file of its place (its whole file could not be removed):
+    // the whole file is the version, and its difference is written again below, over that one.
+    // Beside the newest, which stays whole, the difference only goes.
+    for (std::size_t i = 1; i < entries.size();) {
+        if (*entries[i].parts.order != *entries[i - 1].parts.order) {
+            ++i;
+            continue;
+        }
+        if (i == 1) {
+            std::error_code ec;
+            std::filesystem::remove(copies / PathFromUtf8(entries[i].name), ec);
+        }
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     if (entries.empty()) return;
 
     std::string problem;
@@ -517,9 +528,14 @@ std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
     FinishCopiesWork();
     // Newest first, so that each difference is read from the version read just before it.
     std::vector<std::pair<SaveOrder, std::string>> names;
-    for (const std::string& name : CopyFileNames(copies))
+    const std::vector<std::string> files = CopyFileNames(copies);
+    const std::set<std::string> fileSet(files.begin(), files.end());
+    for (const std::string& name : files)
         if (const std::optional<CopyNameParts> parts = ParseCopyName(name))
-            names.push_back({OrderOf(name, *parts), name});
+            // A difference beside the whole file of its place is the same version once more.
+            if (!parts->difference ||
+                !fileSet.contains(name.substr(0, name.size() - kDifferenceMark.size())))
+                names.push_back({OrderOf(name, *parts), name});
     std::sort(names.begin(), names.end(), std::greater<>());
     VersionChain chain(copies);
     std::vector<std::pair<SaveOrder, DatabaseCopy>> listed;

@@ -569,5 +569,29 @@ TEST_F(SaveCopies, ADamagedDifferenceIsReportedAndLosesNoOtherVersion) {
     }
 }
 
+TEST_F(SaveCopies, AWholeFileLeftBesideItsDifferenceIsOneVersionAndStaysReadable) {
+    // As where the whole file could not be removed after its difference was written (a file
+    // held open on Windows).
+    State state = StateWith(1);
+    SaveDatabase(state, dates, TestNow());
+    const std::string first = ReadBytes(Database());
+    SaveAt(state, 2, TestNow(), TestNow());
+    SaveAt(state, 3, TestNow(), TestNow());
+    const std::vector<DatabaseCopy> listed = ListCopies(scratch.text(), dates);
+    ASSERT_EQ(listed.size(), 2u);
+    const fs::path difference = listed[1].path;
+    const std::string whole = PathText(difference.filename());
+    ASSERT_TRUE(whole.ends_with(".dat.z"));
+    WriteBytes(Copies() / whole.substr(0, whole.size() - 2), first);
+
+    EXPECT_EQ(ListCopies(scratch.text(), dates).size(), 2u) << "one version, listed once";
+    EXPECT_EQ(CopiesInSaveOrder().front(), first);
+    SaveAt(state, 4, TestNow(), TestNow());
+    const std::vector<std::string> kept = CopiesInSaveOrder();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.front(), first) << "the oldest version is still read back";
+    EXPECT_FALSE(CopyNames(scratch.path()).count(whole.substr(0, whole.size() - 2)));
+}
+
 }  // namespace
 }  // namespace rach
