@@ -172,8 +172,9 @@ void WriteSameSites(benchmark::State& s, std::size_t jobs) {
     const SiteFiles& site = TemplateSite();
     const fs::path root = Data().directory.path() / "floor";
     for (auto _ : s) {
+        // The generated sites go as well: the RAM file system holds one club's sites at a time.
+        RemoveSites(s);
         s.PauseTiming();
-        fs::remove_all(root);
         fs::create_directories(root);
         s.ResumeTiming();
         std::atomic<std::size_t> next{0};
