@@ -227,6 +227,27 @@ void WriteDifference(const std::filesystem::path& copies, const CopyNameParts& p
     }
 }
 
+// A version's bytes on the walk from the newest: a whole file read as it is, a difference from
+// the next kept version (newer, of newerOrder) where it leads there, else through the chain.
+// Only what the walk holds is held: no version is kept twice in memory.
+bool ReadNext(VersionChain& chain, const std::filesystem::path& copies, const std::string& name,
+              const std::optional<CopyDeltaHeader>& header, const std::string& newer,
+              std::uint64_t newerOrder, std::string& bytes) {
+    std::string problem;
+    if (!ParseCopyName(name)->difference)
+        return ReadWholeFile(copies / PathFromUtf8(name), bytes, problem) == ReadStatus::ok;
+    if (header && header->baseOrder == newerOrder && !newer.empty()) {
+        std::string delta;
+        if (ReadWholeFile(copies / PathFromUtf8(name), delta, problem) != ReadStatus::ok)
+            return false;
+        std::optional<std::string> version = ApplyCopyDelta(delta, newer);
+        if (!version) return false;
+        bytes = std::move(*version);
+        return true;
+    }
+    return chain.Read(name, bytes, problem) == ReadStatus::ok;
+}
+
 // After a save: the versions the rule no longer keeps go, so does an older one of the same
 // bytes as the newest (the ring holds distinct versions), and every kept version but the newest
 // becomes its difference from the next kept after it. Only the versions down to the last that
@@ -291,7 +312,7 @@ void TidyCopies(const std::filesystem::path& copies, const CivilDate& today,
     // The newest, whole: what the next kept version is a difference from.
     VersionChain chain(copies);
     std::string newer;
-    if (chain.Read(entries[0].name, newer, problem) != ReadStatus::ok) return;
+    if (!ReadNext(chain, copies, entries[0].name, entries[0].header, {}, 0, newer)) return;
     std::uint32_t newerChecksum = Checksum(newer);
     std::uint64_t newerOrder = *entries[0].parts.order;
     const std::uint64_t newestSize = newer.size();
@@ -323,7 +344,7 @@ void TidyCopies(const std::filesystem::path& copies, const CivilDate& today,
         Entry& entry = entries[done];
         if (entry.remove) continue;
         std::string bytes;
-        if (chain.Read(entry.name, bytes, problem) != ReadStatus::ok) break;
+        if (!ReadNext(chain, copies, entry.name, entry.header, newer, newerOrder, bytes)) break;
         const std::uint32_t checksum = entry.header ? entry.header->checksum : Checksum(bytes);
         if (bytes.size() == newestSize && checksum == newestChecksum &&
             SameAsFile(copies / PathFromUtf8(entries[0].name), bytes)) {
