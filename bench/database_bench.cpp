@@ -200,7 +200,10 @@ void CliCheck(benchmark::State& s) {
 
 BENCHMARK(ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+// Three loads a repetition: a process that loads again and again grows by about each load's
+// records even though they are freed (3.7 GB after some 40 loads of 100,000 games), which took
+// this program past the machine's memory.
+BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(9);
 BENCHMARK(WriteSyncRenameFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(WriteSyncRenameReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
