@@ -1,24 +1,31 @@
 // stat.dat of 1,000,000 games (2,000 players × 50 tournaments × 10 games): loading against
 // reading the file and counting its lines, saving against writing the same bytes durably in its
-// place, the whole `rachowniki-cli check` process against `wc -l`, and the memory the loaded
-// records take. `--games N` sets another size (N / 500 players) for the scaling figures;
-// `--write DIR` only writes that stat.dat into DIR.
+// place, the whole `rachowniki-cli check` process against a static minimal line counter, the
+// memory the loaded records take and the room kopie/ takes after the saves. `--games N` sets
+// another size (N / 500 players) for the scaling figures; `--distinct` gives every tournament a
+// name of its own and one of about 1,400 days, with one player of 25,000 tournaments (1,500
+// players × 50 then, for the same 1,000,000 games); `--write DIR` only writes that stat.dat into
+// DIR; `--copies` only saves 21 versions, each one game changed, and prints kopie/'s room.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "floors.h"
 #include "model/database.h"
+#include "model/database_copies.h"
 #include "model/database_reader.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
@@ -35,6 +42,25 @@ using rach::testing::MakePlayers;
 using rach::testing::ScratchDirectory;
 
 long games = 1'000'000;
+bool distinct = false;
+
+rach::testing::PlayersShape Shape() {
+    constexpr int kBigPlayerTours = 25'000;
+    const long tours = std::max(1L, games / 10);
+    if (!distinct)
+        return {.players = static_cast<int>(std::max(1L, games / 500)),
+                .toursPerPlayer = 50,
+                .gamesPerTour = 10,
+                .opponentPool = 5000,
+                .seed = 7};
+    return {.players = static_cast<int>(std::max(1L, (tours - kBigPlayerTours) / 50)),
+            .toursPerPlayer = 50,
+            .gamesPerTour = 10,
+            .opponentPool = 5000,
+            .seed = 7,
+            .distinctTours = true,
+            .bigPlayerTours = tours > 2 * kBigPlayerTours ? kBigPlayerTours : 0};
+}
 
 struct Fixture {
     ScratchDirectory directory{"bench"};
@@ -44,11 +70,7 @@ struct Fixture {
 
     Fixture() {
         state.startDirectory = directory.text();
-        state.players = MakePlayers({.players = static_cast<int>(std::max(1L, games / 500)),
-                                     .toursPerPlayer = 50,
-                                     .gamesPerTour = 10,
-                                     .opponentPool = 5000,
-                                     .seed = 7});
+        state.players = MakePlayers(Shape());
         bytes = FormatDatabase(state.players, dates);
         rach::testing::WriteBytes(DatabasePath(directory.text()), bytes);
     }
@@ -64,6 +86,16 @@ void ReadFloor(benchmark::State& s) {
     for (auto _ : s) {
         const ReadCount count = ReadAndCountLines(path);
         if (count.lines < 0) return s.SkipWithError("floor read failed");
+        benchmark::DoNotOptimize(count.lines);
+    }
+}
+
+// The plain loop the reading floor must not be slower than.
+void ReadReference(benchmark::State& s) {
+    const std::string path = DatabasePath(Data().directory.text()).string();
+    for (auto _ : s) {
+        const ReadCount count = ReadAndCountLinesPlainly(path);
+        if (count.lines < 0) return s.SkipWithError("reference read failed");
         benchmark::DoNotOptimize(count.lines);
     }
 }
@@ -105,6 +137,13 @@ void WriteSyncRenameFloor(benchmark::State& s) {
             return s.SkipWithError("floor write failed");
 }
 
+void WriteSyncRenameReference(benchmark::State& s) {
+    const std::string directory = Data().directory.text();
+    for (auto _ : s)
+        if (!WriteSyncRename(directory, directory + "/floor.dat", Data().bytes, false))
+            return s.SkipWithError("reference write failed");
+}
+
 // Each save is of records changed since the one before: one game more in the last tournament of
 // the player at position (a share of the players): the bytes before it are compared with the
 // file first, then written. Half way is where a change falls on average; at the end it is
@@ -116,6 +155,9 @@ void SaveChangedAt(benchmark::State& s, double position) {
     for (auto _ : s) {
         s.PauseTiming();
         last.push_back(last.back());
+        // The window's user does not wait for kopie/'s work after a save (it runs on a thread of
+        // its own), but it must not run into the next figure either.
+        FinishCopiesWork();
         s.ResumeTiming();
         if (SaveDatabase(Data().state, Data().dates, rach::testing::TestNow()) !=
             SaveOutcome::written)
@@ -124,6 +166,23 @@ void SaveChangedAt(benchmark::State& s, double position) {
 }
 void Save(benchmark::State& s) { SaveChangedAt(s, 0.5); }
 void SaveChangedAtTheEnd(benchmark::State& s) { SaveChangedAt(s, 1.0); }
+
+// A save and kopie/'s work after it, as the command line waits for both before it lets go of
+// the lock.
+void SaveAndTidyCopies(benchmark::State& s) {
+    Games& last = std::next(Data().state.players.begin(),
+                            static_cast<std::ptrdiff_t>(Data().state.players.size() / 3))
+                      ->tours.back()
+                      .games;
+    for (auto _ : s) {
+        s.PauseTiming();
+        last.push_back(last.back());
+        FinishCopiesWork();
+        s.ResumeTiming();
+        SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
+        FinishCopiesWork();
+    }
+}
 
 // Ctrl+S with nothing changed: the records formatted and compared with the file, nothing written.
 void SaveUnchanged(benchmark::State& s) {
@@ -134,8 +193,16 @@ void SaveUnchanged(benchmark::State& s) {
             return s.SkipWithError("an unchanged save wrote");
 }
 
-// Whole processes: start, read, (for check) read through the records counting them, exit.
-void WcLinesFloor(benchmark::State& s) {
+// Whole processes: start, read, (for check) read through the records counting them, exit. The
+// floor is a static minimal counter; `wc -l` is its reference.
+void LineCountProcessFloor(benchmark::State& s) {
+    const std::string path = DatabasePath(Data().directory.text()).string();
+    for (auto _ : s)
+        if (RunQuietly({LINE_COUNT_FLOOR, path}) != 0)
+            return s.SkipWithError("line_count_floor failed");
+}
+
+void WcLinesReference(benchmark::State& s) {
     const std::string path = DatabasePath(Data().directory.text()).string();
     for (auto _ : s)
         if (RunQuietly({"/usr/bin/wc", "-l", path}) != 0) return s.SkipWithError("wc failed");
@@ -149,13 +216,20 @@ void CliCheck(benchmark::State& s) {
 }
 
 BENCHMARK(ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-BENCHMARK(LoadOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(ReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+// Three loads a repetition: a process that loads again and again grows by about each load's
+// records even though they are freed (3.7 GB after some 40 loads of 100,000 games), which took
+// this program past the machine's memory.
+BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(9);
+BENCHMARK(LoadOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(9);
 BENCHMARK(WriteSyncRenameFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(WriteSyncRenameReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(SaveChangedAtTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(SaveAndTidyCopies)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(SaveUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-BENCHMARK(WcLinesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(LineCountProcessFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(WcLinesReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(CliCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 long StatusKiB(const char* field) {
@@ -206,23 +280,86 @@ bool PrintMemory(const Fixture& data, double limit) {
     return peakRatio <= limit;
 }
 
+// The room kopie/ takes once the last save's work there is done, against stat.dat's size.
+bool PrintCopiesRoom(const Fixture& data, double limit) {
+    FinishCopiesWork();
+    std::uintmax_t room = 0;
+    std::size_t count = 0;
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(CopiesFolder(data.directory.text()), ec)) {
+        room += entry.file_size(ec);
+        ++count;
+    }
+    const double file =
+        static_cast<double>(std::filesystem::file_size(DatabasePath(data.directory.text()), ec));
+    const double ratio = static_cast<double>(room) / file;
+    std::printf("kopie/: %zu versions, %.1f MB / stat.dat %.1f MB = %.2fx (target <= %.2fx) %s\n",
+                count, static_cast<double>(room) / 1e6, file / 1e6, ratio, limit,
+                ratio <= limit ? "ok" : "OVER");
+    return ratio <= limit;
+}
+
+// 21 saves, each with one game changed at another place, each timed with kopie/'s work after it.
+int MeasureCopies(Fixture& data, double limit) {
+    std::mt19937 random(3);
+    std::vector<double> saves;
+    std::vector<double> tidies;
+    for (int save = 0; save <= static_cast<int>(kRecentCopiesKept); ++save) {
+        Players& players = data.state.players;
+        std::uniform_int_distribution<std::size_t> at(0, players.size() - 1);
+        std::next(players.begin(), static_cast<std::ptrdiff_t>(at(random)))
+            ->tours.front()
+            .games.front()
+            .score += 1;
+        const auto start = std::chrono::steady_clock::now();
+        SaveDatabase(data.state, data.dates, rach::testing::TestNow());
+        const auto saved = std::chrono::steady_clock::now();
+        FinishCopiesWork();
+        const auto tidied = std::chrono::steady_clock::now();
+        saves.push_back(std::chrono::duration<double, std::milli>(saved - start).count());
+        tidies.push_back(std::chrono::duration<double, std::milli>(tidied - saved).count());
+    }
+    std::sort(saves.begin(), saves.end());
+    std::sort(tidies.begin(), tidies.end());
+    std::printf("save median %.1f ms; kopie/'s work after it median %.1f ms, longest %.1f ms\n",
+                saves[saves.size() / 2], tidies[tidies.size() / 2], tidies.back());
+    PrintCoresAndLoad();
+    return PrintCopiesRoom(data, limit) ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace rach::bench
 
 int main(int argc, char** argv) {
     using namespace rach::bench;
-    constexpr double kLoadLimit = 2.5;
-    constexpr double kSaveLimit = 1.2;
+    const double kLoadLimit = TargetFor(2.5, 3.0);
+    constexpr double kSaveLimit = 1.1;
     constexpr double kUnchangedSaveLimit = 2.5;
     constexpr double kSaveAtTheEndLimit = 1.3;
-    constexpr double kCheckLimit = 4.0;
+    constexpr double kCheckLimit = 2.0;
     constexpr double kMemoryLimit = 1.5;
+    constexpr double kCopiesRoomLimit = 3.0;
     if (argc == 3 && std::string_view(argv[1]) == "--memory") return MeasureMemory(argv[2]);
-    if (argc >= 3 && std::string_view(argv[1]) == "--games") {
-        games = std::strtol(argv[2], nullptr, 10);
-        argv[2] = argv[0];
-        argc -= 2;
-        argv += 2;
+    bool copiesOnly = false;
+    for (bool more = true; more;) {
+        more = false;
+        if (argc >= 3 && std::string_view(argv[1]) == "--games") {
+            games = std::strtol(argv[2], nullptr, 10);
+            argv[2] = argv[0];
+            argc -= 2;
+            argv += 2;
+            more = true;
+        }
+        for (const auto& [flag, value] :
+             {std::pair{"--distinct", &distinct}, std::pair{"--copies", &copiesOnly}})
+            if (argc >= 2 && std::string_view(argv[1]) == flag) {
+                *value = true;
+                argv[1] = argv[0];
+                --argc;
+                ++argv;
+                more = true;
+            }
     }
 
     if (argc == 3 && std::string_view(argv[1]) == "--write") {
@@ -231,10 +368,12 @@ int main(int argc, char** argv) {
         rach::testing::WriteBytes(rach::DatabasePath(argv[2]), data.bytes);
         return 0;
     }
+    if (copiesOnly) return MeasureCopies(Data(), kCopiesRoomLimit);
     InitializeInterleaved(argc, argv);
     Fixture& data = Data();
-    std::printf("stat.dat: %.1f MB, %ld games, on %s\n",
+    std::printf("stat.dat: %.1f MB, %ld games%s, on %s\n",
                 static_cast<double>(data.bytes.size()) / 1e6, games,
+                distinct ? " (distinct tournaments, one player of 25,000)" : "",
                 FileSystemOf(data.directory.path()).c_str());
 
     RatioReporter reporter;
@@ -245,8 +384,15 @@ int main(int argc, char** argv) {
     ok = reporter.PrintRatio("SaveChangedAtTheEnd", "WriteSyncRenameFloor", kSaveAtTheEndLimit) &&
          ok;
     ok = reporter.PrintRatio("SaveUnchanged", "ReadFloor", kUnchangedSaveLimit) && ok;
-    ok = reporter.PrintRatio("CliCheck", "WcLinesFloor", kCheckLimit) && ok;
+    reporter.PrintRatioNote("SaveAndTidyCopies", "WriteSyncRenameFloor",
+                            "with kopie/'s work, as the command line waits for it; no target");
+    ok = reporter.PrintRatio("CliCheck", "LineCountProcessFloor", kCheckLimit) && ok;
+    ok = CheckFloor(reporter, "ReadFloor", "ReadReference") && ok;
+    ok = CheckFloor(reporter, "WriteSyncRenameFloor", "WriteSyncRenameReference") && ok;
+    ok = CheckFloor(reporter, "LineCountProcessFloor", "WcLinesReference") && ok;
     ok = PrintMemory(data, kMemoryLimit) && ok;
+    ok = PrintCopiesRoom(data, kCopiesRoomLimit) && ok;
+    PrintCoresAndLoad();
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,13 +20,14 @@
 #include "import/listing_reader.h"
 #include "model/database.h"
 #include "platform/file_io.h"
+#include "platform/usable_cores.h"
 #include "ratio_reporter.h"
 #include "site/site_batch.h"
+#include "site/site_state.h"
 #include "support/file_bytes.h"
 #include "support/players.h"
 #include "support/scratch_directory.h"
 #include "support/test_dates.h"
-#include "platform/usable_cores.h"
 
 namespace rach::bench {
 namespace {
@@ -128,6 +131,75 @@ void GenerateAll(benchmark::State& s, std::size_t jobs, bool fresh) {
     }
 }
 
+// One player's site as the generation writes it, for the floor: its folders and files.
+struct SiteFiles {
+    std::vector<std::filesystem::path> directories;  // relative, parents first
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    std::size_t bytes = 0;
+};
+
+const SiteFiles& TemplateSite() {
+    static const SiteFiles site = [] {
+        namespace fs = std::filesystem;
+        SiteFiles result;
+        const std::string root = Data().directory.text() + "/template";
+        fs::create_directories(root);
+        site::GenerateSites(root, {Data().chosen.front()}, Data().dates, rach::testing::TestToday(),
+                            {}, 1);
+        const fs::path site = fs::path(root) / Data().chosen.front()->directory;
+        result.directories.emplace_back();
+        for (const auto& entry : fs::recursive_directory_iterator(site)) {
+            const fs::path relative = fs::relative(entry.path(), site);
+            if (entry.is_directory()) {
+                result.directories.push_back(relative);
+            } else if (relative != site::kSiteStatePath) {
+                result.files.emplace_back(relative, rach::testing::ReadBytes(entry.path()));
+                result.bytes += result.files.back().second.size();
+            }
+        }
+        fs::remove_all(root);
+        return result;
+    }();
+    return site;
+}
+
+// The floor of generate --all: as many sites as the club has, each with the files of its first
+// player's site (the club's sites are alike), written as a minimal program would on `jobs`
+// threads, each thread taking the next site and writing its folders and files
+// (WriteFilesAsAMinimalProgram).
+void WriteSameSites(benchmark::State& s, std::size_t jobs) {
+    namespace fs = std::filesystem;
+    const SiteFiles& site = TemplateSite();
+    const fs::path root = Data().directory.path() / "floor";
+    for (auto _ : s) {
+        // The generated sites go as well: the RAM file system holds one club's sites at a time.
+        RemoveSites(s);
+        s.PauseTiming();
+        fs::create_directories(root);
+        s.ResumeTiming();
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
+        const auto work = [&] {
+            for (std::size_t i; (i = next++) < Data().chosen.size();) {
+                const fs::path siteRoot = root / std::to_string(i);
+                std::error_code ec;
+                for (const fs::path& directory : site.directories)
+                    fs::create_directory(siteRoot / directory, ec);
+                if (!WriteFilesAsAMinimalProgram(siteRoot, site.directories, site.files, 1))
+                    failed = true;
+            }
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t t = 1; t < jobs; ++t) threads.emplace_back(work);
+        work();
+        for (std::thread& thread : threads) thread.join();
+        if (failed) return s.SkipWithError("floor write failed");
+    }
+    fs::remove_all(root);
+}
+
+void WriteSameSitesFloor(benchmark::State& s) { WriteSameSites(s, Data().cores); }
+
 void GenerateAllSequential(benchmark::State& s) { GenerateAll(s, 1, true); }
 void GenerateAllCores(benchmark::State& s) { GenerateAll(s, Data().cores, true); }
 void RegenerateAllSequential(benchmark::State& s) { GenerateAll(s, 1, false); }
@@ -180,6 +252,11 @@ BENCHMARK(GenerateAllCores)
     ->UseRealTime()
     ->Iterations(1)
     ->Repetitions(3);
+BENCHMARK(WriteSameSitesFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 BENCHMARK(RegenerateAllSequential)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
@@ -200,6 +277,7 @@ int main(int argc, char** argv) {
     using namespace rach::bench;
     constexpr double kParallelLimit = 1.5;
     constexpr double kImportLimit = 2.0;
+    constexpr double kSameFilesLimit = 1.3;
     InitializeInterleaved(argc, argv);
     Fixture& data = Data();
     std::printf("stat.dat: %.1f MB, 1,000,000 games; %zu cores; sites and stat.dat on %s\n",
@@ -224,9 +302,11 @@ int main(int argc, char** argv) {
             kind, parallel * 1e3, data.cores, kind, sequential * 1e3, data.cores, ratio,
             kParallelLimit, met ? "ok" : "OVER", sequential / parallel);
     }
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) == 3)
-        std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    // The same files written on the same cores: 1.0x is a generation that costs only its writes.
+    std::printf("floor: %zu sites of %zu files, %.1f MB each\n", data.chosen.size(),
+                TemplateSite().files.size(), static_cast<double>(TemplateSite().bytes) / 1e6);
+    ok = reporter.PrintRatio("GenerateAllCores", "WriteSameSitesFloor", kSameFilesLimit) && ok;
+    PrintCoresAndLoad();
     ok = reporter.PrintRatio("ImportAll", "ReadWriteFloor", kImportLimit) && ok;
     benchmark::Shutdown();
     return ok ? 0 : 1;

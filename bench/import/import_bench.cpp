@@ -107,6 +107,15 @@ void ReadFloor(benchmark::State& s, const Listing& listing) {
     }
 }
 
+// The plain loop the reading floor must not be slower than.
+void ReadReference(benchmark::State& s, const Listing& listing) {
+    for (auto _ : s) {
+        const ReadCount count = ReadAndCountLinesPlainly(listing.path);
+        if (count.lines < 0) return s.SkipWithError("reference read failed");
+        benchmark::DoNotOptimize(count.lines);
+    }
+}
+
 void Import(benchmark::State& s, const Listing& listing) {
     for (auto _ : s) {
         const import::ListingSection section = import::ReadListing(listing.path, Data().wanted);
@@ -118,6 +127,8 @@ void Import(benchmark::State& s, const Listing& listing) {
 
 void DashLineReadFloor(benchmark::State& s) { ReadFloor(s, Data().dashLine); }
 void DashLineImport(benchmark::State& s) { Import(s, Data().dashLine); }
+void DashLineReadReference(benchmark::State& s) { ReadReference(s, Data().dashLine); }
+void ColumnRuleReadReference(benchmark::State& s) { ReadReference(s, Data().columnRule); }
 void ColumnRuleReadFloor(benchmark::State& s) { ReadFloor(s, Data().columnRule); }
 void ColumnRuleImport(benchmark::State& s) { Import(s, Data().columnRule); }
 
@@ -125,13 +136,15 @@ BENCHMARK(DashLineReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repe
 BENCHMARK(DashLineImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ColumnRuleReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ColumnRuleImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(DashLineReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(ColumnRuleReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
 }  // namespace
 }  // namespace rach::bench
 
 int main(int argc, char** argv) {
     using namespace rach::bench;
-    constexpr double kImportLimit = 2.5;
+    constexpr double kImportLimit = 2.0;
     InitializeInterleaved(argc, argv);
     const Fixture& data = Data();
     std::printf("listings: dash line %.1f MB, column rule %.1f MB, wanted section last, on %s\n",
@@ -142,6 +155,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = reporter.PrintRatio("DashLineImport", "DashLineReadFloor", kImportLimit);
     ok = reporter.PrintRatio("ColumnRuleImport", "ColumnRuleReadFloor", kImportLimit) && ok;
+    ok = CheckFloor(reporter, "DashLineReadFloor", "DashLineReadReference") && ok;
+    ok = CheckFloor(reporter, "ColumnRuleReadFloor", "ColumnRuleReadReference") && ok;
+    PrintCoresAndLoad();
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

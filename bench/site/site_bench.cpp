@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "floors.h"
 #include "platform/file_io.h"
 #include "platform/regional_dates.h"
+#include "platform/usable_cores.h"
 #include "ratio_reporter.h"
 #include "site/generators.h"
 #include "site/names.h"
@@ -98,7 +101,8 @@ Fixture& Data() {
     return fixture;
 }
 
-void WriteSameFilesFloor(benchmark::State& s) {
+// The reference loop: whole paths, fopen, one thread.
+void WriteSameFilesReference(benchmark::State& s) {
     int run = 0;
     std::size_t bytes = 0;
     for (auto _ : s) {
@@ -129,6 +133,34 @@ void WriteSameFilesFloor(benchmark::State& s) {
     s.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// The floor: the site's files written into a new root as a minimal program would, on `threads`
+// threads (WriteFilesAsAMinimalProgram). The floor is the fastest of the thread counts measured.
+void WriteSameFilesOn(benchmark::State& s, std::size_t threads) {
+    int run = 0;
+    for (auto _ : s) {
+        s.PauseTiming();
+        const fs::path root = Data().directory.path() / Data().FreshRoot(++run);
+        for (const fs::path& directory : Data().directories) fs::create_directory(root / directory);
+        s.ResumeTiming();
+        const bool failed =
+            !WriteFilesAsAMinimalProgram(root, Data().directories, Data().files, threads);
+        if (failed) return s.SkipWithError("floor write failed");
+    }
+    Data().FreshRoot(run + 1);
+}
+
+// The thread counts the floor is measured on: 1, 2, 4, 8, up to the usable cores.
+std::vector<std::size_t> FloorThreadCounts() {
+    std::vector<std::size_t> counts;
+    for (std::size_t t = 1; t <= std::min<std::size_t>(8, UsableCores()); t *= 2)
+        counts.push_back(t);
+    return counts;
+}
+
+std::string FloorName(std::size_t threads) {
+    return "WriteSameFilesFloor" + std::to_string(threads) + "Threads";
+}
+
 // The site generated once, outside the timing, into a root of its own.
 const std::string& UnchangedRoot() {
     static const std::string name = [] {
@@ -138,24 +170,6 @@ const std::string& UnchangedRoot() {
         return player.directory;
     }();
     return name;
-}
-
-void ReadAndCompareBaseline(benchmark::State& s) {
-    const fs::path root = Data().directory.path() / UnchangedRoot();
-    std::string buffer;
-    for (auto _ : s) {
-        for (const auto& [path, text] : Data().files) {
-            std::FILE* file = std::fopen((root / path).c_str(), "rb");
-            buffer.resize(text.size() + 1);
-            const std::size_t got = file ? std::fread(buffer.data(), 1, buffer.size(), file) : 0;
-            if (file) std::fclose(file);
-            if (got != text.size() || buffer.compare(0, got, text) != 0) {
-                s.SkipWithError("baseline page differs");
-                return;
-            }
-        }
-    }
-    s.counters["files"] = static_cast<double>(Data().files.size());
 }
 
 void RegenerateUnchangedSite(benchmark::State& s) {
@@ -362,12 +376,11 @@ void WriteClubPage(benchmark::State& s) {
 
 // Repetitions run interleaved at random, so the baseline and the generation share whatever
 // load the machine has; the ratio is taken between their medians.
-BENCHMARK(WriteSameFilesFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(WriteSameFilesReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSiteWithExtras)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(GenerateSiteOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(SortOpponents)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-BENCHMARK(ReadAndCompareBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(RegenerateUnchangedSite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(WriteChangedPagesFloor)
     ->Unit(benchmark::kMillisecond)
@@ -411,16 +424,32 @@ int main(int argc, char** argv) {
         rach::bench::WritePages(argv[2]);
         return 0;
     }
+    for (const std::size_t threads : rach::bench::FloorThreadCounts())
+        benchmark::RegisterBenchmark(
+            rach::bench::FloorName(threads).c_str(),
+            [threads](benchmark::State& s) { rach::bench::WriteSameFilesOn(s, threads); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(9);
     rach::bench::InitializeInterleaved(argc, argv);
     std::printf("site of one player: 20,000 games, 3,000 opponents, on %s\n",
                 rach::bench::FileSystemOf(rach::bench::Data().directory.path()).c_str());
     rach::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bool ok = reporter.PrintRatio("GenerateSite", "WriteSameFilesFloor", 1.15);
+    std::string fastest = rach::bench::FloorName(1);
+    for (const std::size_t threads : rach::bench::FloorThreadCounts()) {
+        const std::string name = rach::bench::FloorName(threads);
+        const double seconds = reporter.Seconds(name);
+        if (seconds > 0 && seconds < reporter.Seconds(fastest)) fastest = name;
+    }
+    std::printf("the fastest floor: %s\n", fastest.c_str());
+    bool ok = reporter.PrintRatio("GenerateSite", fastest, 1.2);
+    ok = rach::bench::CheckFloor(reporter, fastest, "WriteSameFilesReference") && ok;
     ok = reporter.PrintRatio("GenerateSiteWithExtras", "GenerateSite", 1.5) && ok;
     reporter.PrintRatio("GenerateSite", "GenerateSiteOneThread", 1.0);
     reporter.PrintRatio("SortOpponents", "GenerateSite", 1.0);
-    ok = reporter.PrintRatio("RegenerateUnchangedSite", "ReadAndCompareBaseline", 3.0) && ok;
+    // An unchanged site's pages are looked at, not read: one look at each is its floor.
+    ok = reporter.PrintRatio("RegenerateUnchangedSite", "StatEveryPage", 3.0) && ok;
     reporter.PrintRatio("RegenerateUnchangedSite", "GenerateSite", 1.0);
     // On a RAM file system 22 small pages cost less than one look at each of the 3,019 files,
     // which no regeneration that notices a page edited or removed by hand can leave out.
@@ -445,6 +474,7 @@ int main(int argc, char** argv) {
                 rach::bench::kClubPlayers, rach::bench::kClubPageSeconds * 1e3,
                 club > 0 && club <= rach::bench::kClubPageSeconds ? "ok" : "OVER");
     ok = club > 0 && club <= rach::bench::kClubPageSeconds && ok;
+    rach::bench::PrintCoresAndLoad();
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "import/import_messages.h"
 #include "import/listing_reader.h"
 #include "model/database.h"
+#include "model/database_copies.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 
@@ -90,6 +91,8 @@ int RunImport(const Context& context, const std::vector<std::string>& args) {
     import::ApplySection(tour, std::move(section));
     try {
         SaveDatabase(state, context.dates, context.now);
+        // kopie/ is tidied while the lock is still held.
+        FinishCopiesWork();
     } catch (const FileError& error) {
         return Fail(error.what());
     }

@@ -16,6 +16,7 @@
 #include "import/import_messages.h"
 #include "import/listing_reader.h"
 #include "model/database.h"
+#include "model/database_copies.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 
@@ -130,6 +131,8 @@ int RunImportAll(const Context& context, const std::vector<std::string>& args) {
     import::ApplyClubImport(plan);
     try {
         SaveDatabase(state, context.dates, context.now);
+        // kopie/ is tidied while the lock is still held.
+        FinishCopiesWork();
     } catch (const FileError& error) {
         return Fail(error.what());
     }

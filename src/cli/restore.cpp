@@ -45,6 +45,8 @@ int RunRestore(const Context& context, const std::vector<std::string>& args) {
         const DatabaseLock lock(DatabasePath(context.startDirectory));
         const std::optional<std::filesystem::path> kept =
             RestoreCopy(context.startDirectory, copy, context.dates, context.now);
+        // kopie/ is tidied while the lock is still held.
+        FinishCopiesWork();
         if (!kept) {
             std::cout << "plik stat.dat już jest tą wersją (" << PathForMessage(copy)
                       << "); nic nie zmieniono\n";

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
+#include <thread>
 
+#include "base/compression.h"
 #include "base/number_text.h"
 #include "base/text.h"
+#include "model/copy_delta.h"
 #include "model/database.h"
 #include "model/date_order.h"
 #include "platform/file_io.h"
@@ -30,6 +36,8 @@ Players PlayersOfCopy(std::string bytes, const RegionalDates& dates,
 
 constexpr std::string_view kPrefix = "stat-";
 constexpr std::string_view kSuffix = ".dat";
+// After kSuffix: a version kept as a difference (model/copy_delta).
+constexpr std::string_view kDifferenceMark = ".z";
 // "YYYY-MM-DD-HHMMSS"
 constexpr std::string_view kStampShape = "dddd-dd-dd-dddddd";
 // The order's digits: at least this many, so that names sort by it in a file manager for the
@@ -95,25 +103,6 @@ SaveOrder OrderOf(const std::string& name, const CopyNameParts& parts) {
     return {parts.order.has_value(), parts.order.value_or(0), name};
 }
 
-// Whether two files of the same size hold the same bytes, read side by side up to the first
-// that differs (false when either cannot be read).
-bool SameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::FILE* file = nullptr;
-    std::string error;
-    if (OpenRegularFile(a, file, error) != ReadStatus::ok) return false;
-    SameBytesCheck check(b);
-    std::string piece(std::size_t{1} << 20, '\0');
-    bool same = true;
-    while (same) {
-        const std::size_t read = std::fread(piece.data(), 1, piece.size(), file);
-        if (read == 0) break;
-        same = check.Next(std::string_view(piece.data(), read));
-    }
-    same = same && !std::ferror(file) && check.Same();
-    std::fclose(file);
-    return same;
-}
-
 // A copy of its own where the file system has no hard links (or the folder lies on another).
 void CopyBytes(const std::filesystem::path& file, const std::filesystem::path& copy) {
     std::string bytes;
@@ -128,13 +117,278 @@ void CopyBytes(const std::filesystem::path& file, const std::filesystem::path& c
     }
 }
 
+// The work a save leaves for kopie/, on a thread of its own.
+class CopiesWork {
+public:
+    ~CopiesWork() { Finish(); }
+    void Start(std::function<void()> work) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        if (thread_.joinable()) thread_.join();
+        thread_ = std::thread([work = std::move(work)] {
+            // What fails here costs only room: the versions stay as they were.
+            try {
+                work();
+            } catch (...) {}
+        });
+    }
+    void Finish() {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::thread thread_;
+};
+
+CopiesWork& Work() {
+    static CopiesWork work;
+    return work;
+}
+
+std::string UnreadableDifference(const std::string& baseName) {
+    return "nie da się jej odtworzyć z nowszej kopii " + baseName +
+           " (tamta jest uszkodzona albo jej brak); wybierz inną kopię";
+}
+
+// Reads the versions of one copies folder, newest first at best: a difference is read from the
+// version it leads to, and the last version read is kept for the next, older one.
+class VersionChain {
+public:
+    explicit VersionChain(std::filesystem::path copies) : copies_(std::move(copies)) {
+        for (const std::string& name : CopyFileNames(copies_))
+            if (const std::optional<CopyNameParts> parts = ParseCopyName(name);
+                parts && parts->order)
+                // A whole file and a difference of the same place (a difference written, then
+                // the work stopped before the whole file went): the whole file is read.
+                if (const auto [at, added] = byOrder_.try_emplace(*parts->order, name);
+                    !added && !parts->difference)
+                    at->second = name;
+    }
+
+    // The version's bytes, with ReadWholeFile's statuses; failed with the reason for a
+    // difference that cannot be read back.
+    ReadStatus Read(const std::string& name, std::string& bytes, std::string& problem) {
+        const std::filesystem::path path = copies_ / PathFromUtf8(name);
+        const std::optional<CopyNameParts> parts = ParseCopyName(name);
+        std::string own;
+        if (const ReadStatus status = ReadWholeFile(path, own, problem); status != ReadStatus::ok)
+            return status;
+        if (parts && parts->difference) {
+            const std::optional<CopyDeltaHeader> header = ReadCopyDeltaHeader(own);
+            if (!header || header->baseOrder <= *parts->order) {
+                problem = "zapis różnicy jest uszkodzony; wybierz inną kopię";
+                return ReadStatus::failed;
+            }
+            const auto base = byOrder_.find(header->baseOrder);
+            const std::string baseName =
+                base != byOrder_.end() ? base->second : CopyName(parts->time, header->baseOrder);
+            if (!lastOrder_ || *lastOrder_ != header->baseOrder) {
+                std::string baseBytes;
+                std::string baseProblem;
+                if (base == byOrder_.end() ||
+                    Read(base->second, baseBytes, baseProblem) != ReadStatus::ok) {
+                    problem = UnreadableDifference(baseName);
+                    return ReadStatus::failed;
+                }
+            }
+            std::optional<std::string> version = ApplyCopyDelta(own, last_);
+            if (!version) {
+                problem = UnreadableDifference(baseName);
+                return ReadStatus::failed;
+            }
+            own = std::move(*version);
+        }
+        if (parts && parts->order) {
+            last_ = own;
+            lastOrder_ = *parts->order;
+        }
+        bytes = std::move(own);
+        return ReadStatus::ok;
+    }
+
+private:
+    std::filesystem::path copies_;
+    std::map<std::uint64_t, std::string> byOrder_;
+    std::optional<std::uint64_t> lastOrder_;
+    std::string last_;
+};
+
+// Whether a whole file holds exactly these bytes (read only when size and checksum agree).
+bool SameAsFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::string read;
+    std::string error;
+    return ReadWholeFile(file, read, error) == ReadStatus::ok && read == bytes;
+}
+
+// A version's difference from the newer one written in place of what it was kept as.
+void WriteDifference(const std::filesystem::path& copies, const CopyNameParts& parts,
+                     const std::string& oldName, std::string_view version,
+                     std::uint32_t versionChecksum, std::string_view newer,
+                     std::uint32_t newerChecksum, std::uint64_t newerOrder) {
+    const std::filesystem::path target =
+        copies / PathFromUtf8(CopyName(parts.time, *parts.order, true));
+    RemoveLeftoverTemporaries(target);
+    AtomicFile out(target);
+    out.Write(MakeCopyDelta(version, versionChecksum, newer, newerChecksum, newerOrder));
+    out.Commit();
+    if (copies / PathFromUtf8(oldName) != target) {
+        std::error_code ec;
+        std::filesystem::remove(copies / PathFromUtf8(oldName), ec);
+    }
+}
+
+// A version's bytes on the walk from the newest: a whole file read as it is, a difference from
+// the next kept version (newer, of newerOrder) where it leads there, else through the chain.
+// Only what the walk holds is held: no version is kept twice in memory.
+bool ReadNext(VersionChain& chain, const std::filesystem::path& copies, const std::string& name,
+              const std::optional<CopyDeltaHeader>& header, const std::string& newer,
+              std::uint64_t newerOrder, std::string& bytes) {
+    std::string problem;
+    if (!ParseCopyName(name)->difference)
+        return ReadWholeFile(copies / PathFromUtf8(name), bytes, problem) == ReadStatus::ok;
+    if (header && header->baseOrder == newerOrder && !newer.empty()) {
+        std::string delta;
+        if (ReadWholeFile(copies / PathFromUtf8(name), delta, problem) != ReadStatus::ok)
+            return false;
+        std::optional<std::string> version = ApplyCopyDelta(delta, newer);
+        if (!version) return false;
+        bytes = std::move(*version);
+        return true;
+    }
+    return chain.Read(name, bytes, problem) == ReadStatus::ok;
+}
+
+// After a save: the versions the rule no longer keeps go, so does an older one of the same
+// bytes as the newest (the ring holds distinct versions), and every kept version but the newest
+// becomes its difference from the next kept after it. Only the versions down to the last that
+// changes are read.
+void TidyCopies(const std::filesystem::path& copies, const CivilDate& today,
+                const std::string& keep) {
+    const std::vector<std::string> names = CopyFileNames(copies);
+    const std::vector<std::string> removedNames = CopiesToRemove(names, today, keep);
+    const std::set<std::string> removed(removedNames.begin(), removedNames.end());
+
+    struct Entry {
+        std::string name;
+        CopyNameParts parts;
+        std::optional<CopyDeltaHeader> header;  // of a difference
+        bool remove = false;
+    };
+    std::vector<Entry> entries;
+    for (const std::string& name : names) {
+        const std::optional<CopyNameParts> parts = ParseCopyName(name);
+        if (!parts) continue;
+        if (!parts->order) {
+            // The earlier form is always a whole file: nothing leads to it.
+            std::error_code ec;
+            if (removed.contains(name)) std::filesystem::remove(copies / PathFromUtf8(name), ec);
+            continue;
+        }
+        entries.push_back({name, *parts, std::nullopt, removed.contains(name)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.parts.order != b.parts.order ? *a.parts.order > *b.parts.order
+                                              : !a.parts.difference && b.parts.difference;
+    });
+    // A difference beside the whole file of its place (its whole file could not be removed):
+    // the whole file is the version, and its difference is written again below, over that one.
+    // Beside the newest, which stays whole, the difference only goes.
+    for (std::size_t i = 1; i < entries.size();) {
+        if (*entries[i].parts.order != *entries[i - 1].parts.order) {
+            ++i;
+            continue;
+        }
+        if (i == 1) {
+            std::error_code ec;
+            std::filesystem::remove(copies / PathFromUtf8(entries[i].name), ec);
+        }
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (entries.empty()) return;
+
+    std::string problem;
+    for (Entry& entry : entries) {
+        if (!entry.parts.difference || entry.remove) continue;
+        std::string head;
+        std::FILE* file = nullptr;
+        if (OpenRegularFile(copies / PathFromUtf8(entry.name), file, problem) != ReadStatus::ok)
+            continue;
+        head.resize(256);
+        head.resize(std::fread(head.data(), 1, head.size(), file));
+        std::fclose(file);
+        entry.header = ReadCopyDeltaHeader(head);
+    }
+
+    // The newest, whole: what the next kept version is a difference from.
+    VersionChain chain(copies);
+    std::string newer;
+    if (!ReadNext(chain, copies, entries[0].name, entries[0].header, {}, 0, newer)) return;
+    std::uint32_t newerChecksum = Checksum(newer);
+    std::uint64_t newerOrder = *entries[0].parts.order;
+    const std::uint64_t newestSize = newer.size();
+    const std::uint32_t newestChecksum = newerChecksum;
+
+    // The last place whose file changes: a kept version not yet a difference from the next
+    // kept one, or one that says it holds the newest's bytes (the same version kept again).
+    std::optional<std::uint64_t> newerKept = newerOrder;
+    std::size_t lastChanged = 0;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (entry.remove) continue;
+        if (!entry.header || entry.header->baseOrder != *newerKept ||
+            (entry.header->size == newestSize && entry.header->checksum == newestChecksum))
+            lastChanged = i;
+        newerKept = *entry.parts.order;
+    }
+    // A version that goes makes the next kept one change too.
+    const auto changeNextKept = [&](std::size_t from) {
+        for (std::size_t j = from + 1; j < entries.size(); ++j)
+            if (!entries[j].remove) {
+                lastChanged = std::max(lastChanged, j);
+                return;
+            }
+    };
+
+    std::size_t done = 1;  // the versions before this place are as they must be
+    for (; done <= lastChanged && done < entries.size(); ++done) {
+        Entry& entry = entries[done];
+        if (entry.remove) continue;
+        std::string bytes;
+        if (!ReadNext(chain, copies, entry.name, entry.header, newer, newerOrder, bytes)) break;
+        const std::uint32_t checksum = entry.header ? entry.header->checksum : Checksum(bytes);
+        if (bytes.size() == newestSize && checksum == newestChecksum &&
+            SameAsFile(copies / PathFromUtf8(entries[0].name), bytes)) {
+            entry.remove = true;
+            changeNextKept(done);
+            continue;
+        }
+        if (!entry.header || entry.header->baseOrder != newerOrder)
+            WriteDifference(copies, entry.parts, entry.name, bytes, checksum, newer, newerChecksum,
+                            newerOrder);
+        newer = std::move(bytes);
+        newerChecksum = checksum;
+        newerOrder = *entry.parts.order;
+    }
+    // What goes goes once no version kept leads to it: past where the reading stopped, the
+    // versions are as they were.
+    std::set<std::uint64_t> ledTo;
+    for (std::size_t i = done; i < entries.size(); ++i)
+        if (entries[i].header && !entries[i].remove) ledTo.insert(entries[i].header->baseOrder);
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (!entries[i].remove || ledTo.contains(*entries[i].parts.order)) continue;
+        std::error_code ec;
+        std::filesystem::remove(copies / PathFromUtf8(entries[i].name), ec);
+    }
+}
+
 }  // namespace
 
 std::filesystem::path CopiesFolder(const std::string& startDirectory) {
     return PathFromUtf8(startDirectory) / kCopiesFolderName;
 }
 
-std::string CopyName(const LocalTime& versionTime, std::uint64_t order) {
+std::string CopyName(const LocalTime& versionTime, std::uint64_t order, bool difference) {
     std::string name(kPrefix);
     const auto append = [&name](std::uint64_t value, std::size_t width) {
         char digits[24];
@@ -156,10 +410,13 @@ std::string CopyName(const LocalTime& versionTime, std::uint64_t order) {
     name += '-';
     append(order, kOrderDigits);
     name += kSuffix;
+    if (difference) name += kDifferenceMark;
     return name;
 }
 
 std::optional<CopyNameParts> ParseCopyName(std::string_view name) {
+    const bool difference = name.ends_with(kDifferenceMark);
+    if (difference) name.remove_suffix(kDifferenceMark.size());
     if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
     std::string_view rest =
         name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
@@ -179,7 +436,8 @@ std::optional<CopyNameParts> ParseCopyName(std::string_view name) {
         !EncodeTime(parts.time.hour, parts.time.minute, parts.time.second))
         return std::nullopt;
     rest.remove_prefix(kStampShape.size());
-    if (rest.empty()) return parts;
+    // Only numbered versions are ever kept as differences.
+    if (rest.empty()) return difference ? std::nullopt : std::optional(parts);
     const std::string_view order = rest.substr(1);
     if (rest[0] != '-' || order.size() < kOrderDigits || order.size() > kMaxOrderDigits ||
         !AllDigits(order))
@@ -187,6 +445,7 @@ std::optional<CopyNameParts> ParseCopyName(std::string_view name) {
     std::uint64_t value = 0;
     std::from_chars(order.data(), order.data() + order.size(), value);
     parts.order = value;
+    parts.difference = difference;
     return parts;
 }
 
@@ -221,6 +480,7 @@ std::vector<std::string> CopiesToRemove(const std::vector<std::string>& names,
 }
 
 void EarlierVersion::Keep(const std::filesystem::path& file, const LocalTime& now) {
+    FinishCopiesWork();
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     if (status.type() == std::filesystem::file_type::not_found) return;
@@ -247,16 +507,8 @@ void EarlierVersion::Keep(const std::filesystem::path& file, const LocalTime& no
         made_ = copy;
         break;
     }
-    // The same version kept earlier (a version restored and replaced again) counts once: at its
-    // latest place in the order.
-    const std::uint64_t size = std::filesystem::file_size(made_, ec);
-    for (const std::string& name : names) {
-        if (!ParseCopyName(name)) continue;
-        const std::filesystem::path older = copies_ / PathFromUtf8(name);
-        std::error_code sizeError;
-        if (std::filesystem::file_size(older, sizeError) != size || sizeError) continue;
-        if (SameBytes(older, made_)) std::filesystem::remove(older, sizeError);
-    }
+    // The same version kept earlier (a version restored and replaced again) counts once, at its
+    // latest place: Prune's work removes the older one.
 }
 
 void EarlierVersion::Forget() {
@@ -270,13 +522,12 @@ void EarlierVersion::Prune(const CivilDate& today) {
     if (made_.empty()) return;
     // Only a real folder: what a link or a swapped folder leads to is not the program's.
     if (!CopiesFolderProblem(copies_, false).empty()) return;
-    // An old copy that cannot be removed costs only room; the save goes on.
-    for (const std::string& name :
-         CopiesToRemove(CopyFileNames(copies_), today, PathText(made_.filename()))) {
-        std::error_code removeError;
-        std::filesystem::remove(copies_ / PathFromUtf8(name), removeError);
-    }
+    Work().Start([copies = copies_, today, keep = PathText(made_.filename())] {
+        TidyCopies(copies, today, keep);
+    });
 }
+
+void FinishCopiesWork() { Work().Finish(); }
 
 std::string MomentDescription(const LocalTime& time, const RegionalDates& dates) {
     std::string text =
@@ -306,20 +557,32 @@ std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
     if (const std::string problem = CopiesFolderProblem(copies, false); !problem.empty())
         throw FileError("Nie można odczytać wcześniejszych wersji z " + PathForMessage(copies) +
                         ": " + problem);
+    FinishCopiesWork();
+    // Newest first, so that each difference is read from the version read just before it.
+    std::vector<std::pair<SaveOrder, std::string>> names;
+    const std::vector<std::string> files = CopyFileNames(copies);
+    const std::set<std::string> fileSet(files.begin(), files.end());
+    for (const std::string& name : files)
+        if (const std::optional<CopyNameParts> parts = ParseCopyName(name))
+            // A difference beside the whole file of its place is the same version once more.
+            if (!parts->difference ||
+                !fileSet.contains(name.substr(0, name.size() - kDifferenceMark.size())))
+                names.push_back({OrderOf(name, *parts), name});
+    std::sort(names.begin(), names.end(), std::greater<>());
+    VersionChain chain(copies);
     std::vector<std::pair<SaveOrder, DatabaseCopy>> listed;
-    const std::optional<DateOrder> order = RememberedDateOrder(startDirectory);
-    for (const std::string& name : CopyFileNames(copies)) {
+    const std::optional<DateOrder> dateOrder = RememberedDateOrder(startDirectory);
+    for (const auto& [order, name] : names) {
         const std::optional<CopyNameParts> parts = ParseCopyName(name);
-        if (!parts) continue;
         DatabaseCopy copy;
         copy.path = copies / PathFromUtf8(name);
         // A copy of the earlier form is named for when it was replaced: the nearest to its saving
         // that is known for sure (a file's own time is lost by a copy to another computer).
         copy.time = parts->time;
         std::string bytes;
-        if (ReadWholeFile(copy.path, bytes, copy.problem) == ReadStatus::ok) {
+        if (chain.Read(name, bytes, copy.problem) == ReadStatus::ok) {
             try {
-                const Players players = PlayersOfCopy(std::move(bytes), dates, order);
+                const Players players = PlayersOfCopy(std::move(bytes), dates, dateOrder);
                 copy.players = players.size();
                 for (const Player_& player : players) {
                     copy.tournaments += player.tours.size();
@@ -341,9 +604,33 @@ std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
 }
 
 std::string ReadCopy(const std::filesystem::path& copy, const RegionalDates& dates) {
+    FinishCopiesWork();
     std::string bytes;
     std::string error;
-    switch (ReadWholeFile(copy, bytes, error)) {
+    std::filesystem::path path = copy;
+    std::string name = PathText(copy.filename());
+    std::optional<CopyNameParts> parts = ParseCopyName(name);
+    std::error_code ec;
+    // A copy asked for by the name it had before a later save made it a difference (as a list
+    // or a message named it then) is that difference.
+    if (parts && parts->order && !parts->difference &&
+        std::filesystem::symlink_status(copy, ec).type() == std::filesystem::file_type::not_found) {
+        const std::filesystem::path later = copy.parent_path() / PathFromUtf8(name + ".z");
+        if (std::filesystem::symlink_status(later, ec).type() ==
+            std::filesystem::file_type::regular) {
+            path = later;
+            name = PathText(later.filename());
+            parts = ParseCopyName(name);
+        }
+    }
+    const bool difference = parts && parts->difference;
+    const ReadStatus status = difference ? VersionChain(path.parent_path()).Read(name, bytes, error)
+                                         : ReadWholeFile(path, bytes, error);
+    if (status == ReadStatus::failed && difference && std::filesystem::exists(path, ec))
+        throw DatabaseError("Kopia " + PathForMessage(copy) +
+                                " jest uszkodzona, więc jej nie przywrócono: " + error,
+                            0);
+    switch (status) {
         case ReadStatus::ok: break;
         case ReadStatus::notFound: throw FileError("Nie ma pliku " + PathForMessage(copy));
         case ReadStatus::failed:
@@ -363,6 +650,7 @@ std::string ReadCopy(const std::filesystem::path& copy, const RegionalDates& dat
 
 std::optional<std::filesystem::path> RestoreBytes(const std::string& startDirectory,
                                                   const std::string& bytes, const LocalTime& now) {
+    FinishCopiesWork();
     const std::filesystem::path database = DatabasePath(startDirectory);
     RemoveLeftoverTemporaries(database);
     AtomicFile file(database, AtomicFile::unlessSame);

@@ -5,6 +5,10 @@
 // its place in the order of saves. Copies of the earlier form stat-YYYY-MM-DD-HHMMSS.dat (the
 // moment they were replaced) are read, listed and pruned too, as older than every numbered one.
 // Only names of exactly these forms, regular files in a real kopie/ folder, are ever removed.
+// Beyond the newest, a numbered version is kept as what it differs by from the next one kept
+// after it, deflated, named stat-YYYY-MM-DD-HHMMSS-NNNNNN.dat.z (model/copy_delta): twenty
+// versions of a large file then take about the room of one. Reading it reads the newer ones it
+// leads to as well, so a damaged one makes the older ones that lead through it unreadable too.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,9 +37,10 @@ std::filesystem::path CopiesFolder(const std::string& startDirectory);
 struct CopyNameParts {
     LocalTime time;
     std::optional<std::uint64_t> order;
+    bool difference = false;  // kept as what it differs by from a newer version
 };
-// "stat-2026-12-25-143000-000042.dat".
-std::string CopyName(const LocalTime& versionTime, std::uint64_t order);
+// "stat-2026-12-25-143000-000042.dat", "stat-2026-12-25-143000-000042.dat.z".
+std::string CopyName(const LocalTime& versionTime, std::uint64_t order, bool difference = false);
 // What a name of exactly one of the two forms says (a real date and time of day included);
 // nothing for any other name.
 std::optional<CopyNameParts> ParseCopyName(std::string_view name);
@@ -60,7 +65,9 @@ public:
     void Keep(const std::filesystem::path& file, const LocalTime& now);
     // The save did not take place: the copy just made goes again.
     void Forget();
-    // The save took place: the copies the rule no longer keeps go (never the one just made).
+    // The save took place: the copies the rule no longer keeps go (never the one just made),
+    // and the older ones are kept as differences. That work runs on a thread of its own, so the
+    // save does not wait for it; FinishCopiesWork waits.
     void Prune(const CivilDate& today);
     // The copy made, empty when there was nothing to keep.
     const std::filesystem::path& made() const { return made_; }
@@ -69,6 +76,11 @@ private:
     std::filesystem::path copies_;
     std::filesystem::path made_;
 };
+
+// Waits until the copies' work of the last save is done. Every function here that reads or
+// changes kopie/ waits first; a program waits before it lets go of the database's lock, and at
+// its exit.
+void FinishCopiesWork();
 
 struct DatabaseCopy {
     std::filesystem::path path;

@@ -197,7 +197,7 @@ TEST_F(DataFolderTest, RestoringTheOldestOfAFullKopieAfterUnsavedChangesRestores
     // The unsaved change was saved first and is kept as a copy, the file before it too.
     bool savedKept = false, currentKept = false;
     for (const DatabaseCopy& copy : ListCopies(PathText(start), dates)) {
-        const std::string bytes = ReadBytes(copy.path);
+        const std::string bytes = ReadCopy(copy.path, dates);
         savedKept = savedKept || bytes.find("Niezapisany") != std::string::npos;
         currentKept = currentKept || (bytes.find("Obecny") != std::string::npos &&
                                       bytes.find("Niezapisany") == std::string::npos);

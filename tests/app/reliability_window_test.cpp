@@ -9,6 +9,7 @@
 #include "app/start_up.h"
 #include "form_fixture.h"
 #include "model/database.h"
+#include "model/database_copies.h"
 #include "platform/database_lock.h"
 #include "platform/path_text.h"
 
@@ -94,6 +95,7 @@ TEST_F(WindowDatabaseTest, AFileChangedMeanwhileIsKeptAndTheWorkSavedBeside) {
     dialogs.messages.clear();
     EXPECT_NE(Read(start / "stat.dat").find("Jan"), std::string::npos);
     bool kept = false;
+    FinishCopiesWork();
     for (const auto& copy : std::filesystem::directory_iterator(start / "kopie"))
         kept = kept || Read(copy.path()).starts_with(theirs);
     EXPECT_TRUE(kept) << "the other program's file is in kopie/";

@@ -5,6 +5,7 @@
 
 #include "app/start_directory.h"
 #include "form_fixture.h"
+#include "model/database_copies.h"
 #include "support/file_bytes.h"
 
 namespace rach::testing {
@@ -169,6 +170,7 @@ TEST_F(PanelStateTest, ClosingAsksByWhatTheFilesHold) {
         dialogs.answers.clear();
         dialogs.messages.clear();
         std::size_t copies = 0;
+        FinishCopiesWork();
         if (std::filesystem::exists(start / "kopie"))
             for ([[maybe_unused]] const auto& copy :
                  std::filesystem::directory_iterator(start / "kopie"))

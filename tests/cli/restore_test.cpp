@@ -40,6 +40,9 @@ protected:
             {.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 6});
         SaveDatabase(state, dates_, {{2026, 12, 22}, 12, 30, 0});
         second_ = ReadBytes(Database());
+        // As the programs do before another may take the database: the older copy is a
+        // difference now, named stat-2026-12-22-120000-000001.dat.z.
+        FinishCopiesWork();
     }
     fs::path Database() const { return DatabasePath(dir_.text()); }
     CliRun Restore(const std::string& what) {
@@ -67,6 +70,7 @@ TEST_F(CliRestore, ListsTheCopiesWithWhatTheyHold) {
 
 TEST_F(CliRestore, PutsACopyBackAndKeepsTheCurrentFileAsACopy) {
     SaveTwice();
+    // By the name it had before the last save made it a difference: as listed then.
     const CliRun result = Restore("stat-2026-12-22-120000-000001.dat");
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadBytes(Database()), first_);

@@ -39,6 +39,7 @@ using fault::Today;
 
 // The entries of directory; kopie/ stands for itself only while it holds nothing but copies.
 std::set<std::string> Names(const fs::path& directory) {
+    FinishCopiesWork();
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) {
         if (entry.path().filename() == kCopiesFolderName) {

@@ -38,7 +38,9 @@ LocalTime DaysAfter(const LocalTime& time, int days) {
             time.hour, time.minute, time.second};
 }
 
+// The names in kopie/ once the last save's work there is done.
 std::set<std::string> CopyNames(const fs::path& start) {
+    FinishCopiesWork();
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(start / kCopiesFolderName))
         names.insert(entry.path().filename().string());
@@ -163,7 +165,7 @@ protected:
         std::vector<DatabaseCopy> copies = ListCopies(scratch.text(), dates);
         std::vector<std::string> bytes;
         for (auto it = copies.rbegin(); it != copies.rend(); ++it)
-            bytes.push_back(ReadBytes(it->path));
+            bytes.push_back(ReadCopy(it->path, dates));
         return bytes;
     }
     // Saves version seed with stat.dat's last change at `saved` (as the clock said when the file
@@ -265,9 +267,10 @@ TEST_F(SaveCopies, EachCopyIsNamedForWhenItsVersionWasSaved) {
     SaveAt(state, 3, At(2026, 12, 1, 7, 5, 0), At(2026, 12, 22, 12, 0, 1));
 
     EXPECT_EQ(CopyNames(scratch.path()),
-              (std::set<std::string>{"stat-2026-11-30-184510-000001.dat",
-                                     "stat-2026-12-01-070500-000002.dat"}));
-    EXPECT_EQ(ReadBytes(Copies() / "stat-2026-11-30-184510-000001.dat"), first);
+              (std::set<std::string>{"stat-2026-11-30-184510-000001.dat.z",
+                                     "stat-2026-12-01-070500-000002.dat"}))
+        << "beyond the newest, a version is kept as its difference from the next";
+    EXPECT_EQ(ReadCopy(Copies() / "stat-2026-11-30-184510-000001.dat.z", dates), first);
     EXPECT_EQ(ReadBytes(Copies() / "stat-2026-12-01-070500-000002.dat"), second);
     const std::vector<DatabaseCopy> listed = ListCopies(scratch.text(), dates);
     ASSERT_EQ(listed.size(), 2u);
@@ -466,10 +469,128 @@ TEST_F(SaveCopies, ACopyReadFirstSurvivesTheSaveBeforeItsRestore) {
     const std::string bytes = ReadCopy(chosen, dates);
 
     SaveAt(state, 50, TestNow(), TestNow());  // the unsaved changes
+    FinishCopiesWork();
     EXPECT_FALSE(fs::exists(chosen)) << "pruned by that save, as the ring says";
     RestoreBytes(scratch.text(), bytes, TestNow());
     EXPECT_EQ(ReadBytes(Database()), bytes);
     EXPECT_NE(bytes, oldest);
+}
+
+TEST_F(SaveCopies, TwentyVersionsOfALargeFileTakeAboutTheRoomOfOne) {
+    State state;
+    state.startDirectory = scratch.text();
+    state.players = rach::testing::MakePlayers(
+        {.players = 60, .toursPerPlayer = 10, .gamesPerTour = 10, .seed = 5});
+    SaveDatabase(state, dates, TestNow());
+    std::vector<std::string> versions;
+    for (int save = 0; save < 25; ++save) {
+        versions.push_back(ReadBytes(Database()));
+        // A change somewhere new each time: one score of one player.
+        auto player = std::next(state.players.begin(), (save * 7) % 60);
+        player->tours.front().games.front().score += 1;
+        ASSERT_EQ(SaveDatabase(state, dates, TestNow()), SaveOutcome::written);
+    }
+    const std::vector<std::string> kept = CopiesInSaveOrder();
+    ASSERT_EQ(kept.size(), kRecentCopiesKept);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(),
+                           versions.end() - static_cast<std::ptrdiff_t>(kRecentCopiesKept)));
+    std::uintmax_t room = 0;
+    for (const auto& entry : fs::directory_iterator(Copies())) room += entry.file_size();
+    const std::uintmax_t file = fs::file_size(Database());
+    EXPECT_LT(room, file + file / 5) << "kopie/ holds the newest whole and the rest as differences";
+}
+
+TEST_F(SaveCopies, ExistingWholeCopiesBecomeDifferencesThatReadTheSame) {
+    fs::create_directories(Copies());
+    std::vector<std::string> versions;
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        State earlier = StateWith(seed);
+        const std::string name = CopyName(At(2026, 12, 20, 10, 0, static_cast<int>(seed)), seed);
+        versions.push_back(FormatDatabase(earlier.players, dates));
+        WriteBytes(Copies() / name, versions.back());
+    }
+    State state = StateWith(4);
+    SaveDatabase(state, dates, TestNow());
+    SaveAt(state, 5, TestNow(), TestNow());
+    versions.push_back(ReadBytes(Copies() / CopyName(TestNow(), 4)));
+    const std::set<std::string> names = CopyNames(scratch.path());
+    for (std::uint32_t seed = 1; seed <= 3; ++seed)
+        EXPECT_TRUE(
+            names.count(CopyName(At(2026, 12, 20, 10, 0, static_cast<int>(seed)), seed, true)))
+            << seed;
+    EXPECT_EQ(CopiesInSaveOrder(), versions);
+}
+
+TEST_F(SaveCopies, ADamagedDifferenceIsReportedAndLosesNoOtherVersion) {
+    State state = StateWith(1);
+    SaveDatabase(state, dates, TestNow());
+    for (std::uint32_t seed = 2; seed <= 4; ++seed) SaveAt(state, seed, TestNow(), TestNow());
+    // Versions 1 and 2 are differences leading to 3, the newest, kept whole.
+    const std::vector<DatabaseCopy> before = ListCopies(scratch.text(), dates);
+    ASSERT_EQ(before.size(), 3u);
+    const fs::path middle = before[1].path;
+    ASSERT_TRUE(ParseCopyName(PathText(middle.filename()))->difference);
+    std::string damaged = ReadBytes(middle);
+    damaged[damaged.size() - 3] ^= 0x55;
+    WriteBytes(middle, damaged);
+
+    const std::vector<DatabaseCopy> listed = ListCopies(scratch.text(), dates);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_TRUE(listed[0].readable);
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}}) {
+        EXPECT_FALSE(listed[i].readable) << i;
+        EXPECT_NE(listed[i].problem.find("wybierz inną kopię"), std::string::npos)
+            << listed[i].problem;
+    }
+    try {
+        ReadCopy(middle, dates);
+        ADD_FAILURE() << "a damaged difference read";
+    } catch (const DatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("jest uszkodzona, więc jej nie przywrócono"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_THROW(RestoreCopy(scratch.text(), listed[2].path, dates, TestNow()), DatabaseError);
+
+    // The next saves keep what they can: the newest versions are whole and read.
+    const std::string newest = ReadBytes(Database());
+    SaveAt(state, 5, TestNow(), TestNow());
+    const std::vector<DatabaseCopy> after = ListCopies(scratch.text(), dates);
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(ReadCopy(after[0].path, dates), newest);
+    EXPECT_TRUE(after[1].readable);
+    // A newer version removed by hand leaves the ones that lead to it unreadable, not wrong.
+    fs::remove(after[0].path);
+    const std::vector<DatabaseCopy> orphaned = ListCopies(scratch.text(), dates);
+    for (const DatabaseCopy& copy : orphaned) {
+        if (ParseCopyName(PathText(copy.path.filename()))->difference) {
+            EXPECT_FALSE(copy.readable) << copy.path;
+        }
+    }
+}
+
+TEST_F(SaveCopies, AWholeFileLeftBesideItsDifferenceIsOneVersionAndStaysReadable) {
+    // As where the whole file could not be removed after its difference was written (a file
+    // held open on Windows).
+    State state = StateWith(1);
+    SaveDatabase(state, dates, TestNow());
+    const std::string first = ReadBytes(Database());
+    SaveAt(state, 2, TestNow(), TestNow());
+    SaveAt(state, 3, TestNow(), TestNow());
+    const std::vector<DatabaseCopy> listed = ListCopies(scratch.text(), dates);
+    ASSERT_EQ(listed.size(), 2u);
+    const fs::path difference = listed[1].path;
+    const std::string whole = PathText(difference.filename());
+    ASSERT_TRUE(whole.ends_with(".dat.z"));
+    WriteBytes(Copies() / whole.substr(0, whole.size() - 2), first);
+
+    EXPECT_EQ(ListCopies(scratch.text(), dates).size(), 2u) << "one version, listed once";
+    EXPECT_EQ(CopiesInSaveOrder().front(), first);
+    SaveAt(state, 4, TestNow(), TestNow());
+    const std::vector<std::string> kept = CopiesInSaveOrder();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.front(), first) << "the oldest version is still read back";
+    EXPECT_FALSE(CopyNames(scratch.path()).count(whole.substr(0, whole.size() - 2)));
 }
 
 }  // namespace

@@ -62,15 +62,25 @@ Players MakePlayers(const PlayersShape& shape) {
     std::uniform_int_distribution<int> rating(100, 200);
     std::uniform_int_distribution<int> points(150, 550);
     const DateTime firstDay = EncodeDate(2000, 1, 1).value();
+    // Distinct tournaments: each player's days in order, 28 players' shifts apart (with 50
+    // tournaments a player, 1,400 days).
+    constexpr int kDayShifts = 28;
     Players result;
-    for (int p = 0; p < shape.players; ++p) {
+    const int players = shape.players + (shape.bigPlayerTours > 0 ? 1 : 0);
+    int tourNumber = 0;
+    for (int p = 0; p < players; ++p) {
+        const bool big = p == shape.players;
         Player_& player = result.emplace_back();
         player.name = SyntheticName(static_cast<std::uint32_t>(p));
         player.directory = "gracz" + std::to_string(p);
-        for (int t = 0; t < shape.toursPerPlayer; ++t) {
+        for (int t = 0; t < (big ? shape.bigPlayerTours : shape.toursPerPlayer);
+             ++t, ++tourNumber) {
             Tour_& tour = player.tours.emplace_back();
-            tour.name = "Turniej " + std::to_string(t) + " w Krakowie";
-            tour.date = firstDay + t * 14;
+            const bool distinct = shape.distinctTours || big;
+            tour.name = "Turniej " + std::to_string(distinct ? tourNumber : t) + " w Krakowie";
+            tour.date = firstDay + (big                   ? t
+                                    : shape.distinctTours ? p % kDayShifts + t * kDayShifts
+                                                          : t * 14);
             tour.rank = rating(random);
             for (int g = 0; g < shape.gamesPerTour; ++g) {
                 Game_& game = tour.games.emplace_back();

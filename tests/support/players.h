@@ -19,9 +19,14 @@ struct PlayersShape {
     int gamesPerTour = 1;
     int opponentPool = 500;  // the opponents are drawn from this many names
     std::uint32_t seed = 1;  // other seeds, other ratings and scores
+    // Every tournament a name of its own and one of about 1,400 days, instead of the same
+    // toursPerPlayer names and days for every player.
+    bool distinctTours = false;
+    // One player more with this many tournaments of gamesPerTour games, each on a day of its own.
+    int bigPlayerTours = 0;
 };
 
-// players × toursPerPlayer × gamesPerTour games.
+// players × toursPerPlayer × gamesPerTour games (and the big player's).
 Players MakePlayers(const PlayersShape& shape);
 
 }  // namespace rach::testing
