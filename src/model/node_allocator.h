@@ -24,8 +24,11 @@ void Deallocate(void* block, std::size_t blockSize) noexcept;
 
 // While one lives, the thread that made it takes its blocks from runs of blocks set aside for
 // it, a run at a time, and gives blocks back gathered, many at a time: the threads of a load
-// then make a million nodes, and a database is freed, without taking a lock for each. The blocks
-// of its runs not taken, and those it gathered, go back when it ends.
+// then make a million nodes, and a database is freed, without taking a lock for each. Blocks
+// freed earlier are taken again, a batch at a time, before any new run: a process that loads a
+// database again while another one lives (the window opening another folder) reuses the memory
+// of the one freed. The blocks of its runs not taken, and those it gathered, go back when it
+// ends.
 class ThreadRuns {
 public:
     ThreadRuns() noexcept;
@@ -47,6 +50,7 @@ public:
 private:
     Run runs_[kLargestBlock / kGrain];
     Freed freed_[kLargestBlock / kGrain];
+    Freed reused_[kLargestBlock / kGrain];  // freed blocks taken back, to hand out first
     ThreadRuns* outer_;
     friend void* Allocate(std::size_t blockSize);
     friend void Deallocate(void* block, std::size_t blockSize) noexcept;

@@ -92,6 +92,25 @@ public:
         live_ += blocks;
     }
 
+    // Up to kRunBlocks freed blocks for one thread, counted as taken; false when none is free.
+    bool TakeFreed(ThreadRuns::Freed& into) noexcept {
+        std::lock_guard guard(lock_);
+        if (!free_) return false;
+        FreeBlock* last = free_;
+        std::size_t count = 1;
+        while (count < kRunBlocks && last->next) {
+            last = last->next;
+            ++count;
+        }
+        into.first = free_;
+        into.last = last;
+        into.count = count;
+        free_ = last->next;
+        last->next = nullptr;
+        live_ += count;
+        return true;
+    }
+
     // The blocks of a run not taken, kept as they are (never touched, they take no memory).
     void GiveBack(std::size_t blockSize, ThreadRuns::Run& run) noexcept {
         std::lock_guard guard(lock_);
@@ -217,15 +236,25 @@ ThreadRuns::~ThreadRuns() {
     for (std::size_t i = 0; i < std::size(runs_); ++i) {
         if (runs_[i].next != runs_[i].end) classes[i].GiveBack((i + 1) * kGrain, runs_[i]);
         if (freed_[i].count > 0) classes[i].DeallocateGathered(freed_[i]);
+        if (reused_[i].count > 0) classes[i].DeallocateGathered(reused_[i]);
     }
     threadRuns = outer_;
 }
 
 void* Allocate(std::size_t blockSize) {
     if (ThreadRuns* const runs = threadRuns) {
-        ThreadRuns::Run& run = runs->runs_[blockSize / kGrain - 1];
-        if (run.next == run.end) [[unlikely]]
-            ClassOf(blockSize).TakeRun(blockSize, run);
+        const std::size_t index = blockSize / kGrain - 1;
+        ThreadRuns::Run& run = runs->runs_[index];
+        ThreadRuns::Freed& reused = runs->reused_[index];
+        if (reused.count == 0 && run.next == run.end) [[unlikely]] {
+            if (!ClassOf(blockSize).TakeFreed(reused)) ClassOf(blockSize).TakeRun(blockSize, run);
+        }
+        if (reused.count > 0) {
+            void* const block = reused.first;
+            reused.first = static_cast<FreeBlock*>(block)->next;
+            --reused.count;
+            return block;
+        }
         void* const block = run.next;
         run.next += blockSize;
         return block;

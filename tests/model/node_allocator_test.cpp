@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "model/node_allocator.h"
 #include "model/records.h"
 
 namespace rach {
@@ -43,6 +45,33 @@ TEST(NodeAllocator, CopiesAreIndependentValues) {
     EXPECT_EQ(tour.games.size(), 2u);
     Tour_ moved = std::move(copy);
     EXPECT_EQ(moved.games.size(), 3u);
+}
+
+// A load while other records live (the window opening another folder, then letting the first
+// go) takes the nodes freed before it again rather than new memory each time.
+TEST(NodeAllocator, ALoadWhileOtherNodesLiveReusesTheNodesFreedBeforeIt) {
+#ifdef RACHOWNIKI_STD_NODE_ALLOCATOR
+    GTEST_SKIP() << "sanitizer builds take every node from the heap";
+#else
+    const Games alive{G(0, "zostaje")};  // the size's slabs are not released
+    const auto load = [] {
+        Games games;
+        const node_pool::ThreadRuns runs;  // as the reader's threads make them
+        for (int g = 0; g < 20'000; ++g) games.push_back(G(g, ""));
+        return games;
+    };
+    std::set<const Game_*> first;
+    {
+        const Games games = load();
+        for (const Game_& game : games) first.insert(&game);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        const Games games = load();
+        std::size_t reused = 0;
+        for (const Game_& game : games) reused += first.contains(&game);
+        EXPECT_EQ(reused, games.size()) << "pass " << pass;
+    }
+#endif
 }
 
 // The last node of a size given back returns that size's memory; the next chains start anew.
