@@ -217,9 +217,9 @@ void CliCheck(benchmark::State& s) {
 
 BENCHMARK(ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
-// Three loads a repetition: a process that loads again and again grows by about each load's
-// records even though they are freed (3.7 GB after some 40 loads of 100,000 games), which took
-// this program past the machine's memory.
+// Three loads a repetition, so that the repetitions interleave with the floors' in a few
+// seconds. (Before the node pool took freed nodes again, each load also grew the process by its
+// records: 3.7 GB after some 40 loads of 100,000 games.)
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(9);
 BENCHMARK(LoadOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(9);
 BENCHMARK(WriteSyncRenameFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
