@@ -6,7 +6,8 @@
 # make fuzz  - every fuzz target for FUZZ_SECONDS each
 # make windows      - the Windows programs, their zip and installer in dist/, a smoke test and an
 #                     install, reinstall and uninstall under Wine
-# make test-windows - the core and command-line tests cross-built for Windows, run under Wine
+# make test-windows - the core and command-line tests cross-built for Windows, run under Wine,
+#                     and the server tests against the Windows rachowniki-cli
 # make screenshots  - the screenshots of docs/screenshots/ taken again (Linux and Windows)
 # make package      - the Debian package in dist/, checked with lintian and appstreamcli
 
@@ -55,7 +56,7 @@ fuzz:
 
 windows:
 	@bash scripts/install-windows-deps
-	@bash scripts/build-windows-deps qt
+	@bash scripts/build-windows-deps qt curl
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows
 	@bash packaging/windows/package --version $(VERSION) --license LICENSE \
@@ -74,7 +75,7 @@ screenshots: build
 # gtest_discover_tests runs the test programs while building, so the build runs in Wine too.
 test-windows:
 	@bash scripts/install-windows-deps
-	@bash scripts/build-windows-deps gtest
+	@bash scripts/build-windows-deps gtest curl
 	@cmake --preset windows-test >/dev/null
 	@bash scripts/with-wine sh -c 'cmake --build --preset windows-test && ctest --preset windows-test'
 	@# A console, as Wine gives one in a terminal (script(1) makes it): a Polish line written there
@@ -83,6 +84,13 @@ test-windows:
 	  /dev/null >build/windows-test/console-test.log \
 	  && echo 'console test: passed' \
 	  || { echo 'console test failed: build/windows-test/console-test.log'; exit 1; }
+	@# The server tests against rachowniki-cli.exe under Wine: the servers are Linux programs, so
+	@# the Linux test program starts them and runs the Windows one against them.
+	@bash scripts/install-deps
+	@cmake --preset release >/dev/null && cmake --build --preset release --target publish_server_tests
+	@cd build/release/tests/publish && \
+	  RACHOWNIKI_TEST_WINDOWS_CLI=$(CURDIR)/build/windows-test/src/cli/rachowniki-cli.exe \
+	  bash $(CURDIR)/scripts/with-wine ./publish_server_tests --gtest_brief=1
 
 # The package's AppStream entry must validate, and lintian must find no error and no warning.
 package: build

@@ -2,13 +2,11 @@
 // for every file of a run.
 
 #include <curl/curl.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 #include <cstring>
 #include <mutex>
 
+#include "publish/key_digest.h"
 #include "publish/transport.h"
 
 namespace rach::publish {
@@ -16,31 +14,23 @@ namespace rach::publish {
 namespace {
 
 // "SHA256:" and the unpadded base64 of the digest of bytes, as OpenSSH prints a key.
-std::string Fingerprint(const unsigned char* bytes, std::size_t size) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes, size, digest, &length, EVP_sha256(), nullptr);
-    unsigned char base64[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
-    const int written = EVP_EncodeBlock(base64, digest, static_cast<int>(length));
-    std::string text(reinterpret_cast<const char*>(base64), static_cast<std::size_t>(written));
+std::string Fingerprint(std::string_view bytes) {
+    std::string text = Sha256Base64(bytes);
     while (!text.empty() && text.back() == '=') text.pop_back();
     return "SHA256:" + text;
 }
 
 // The fingerprint of the public key in a PEM certificate, as curl's pin compares it.
-std::string CertificateKeyFingerprint(const std::string& pem) {
-    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-    if (bio == nullptr) return {};
-    X509* certificate = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-    BIO_free(bio);
-    if (certificate == nullptr) return {};
-    std::string fingerprint;
-    unsigned char* der = nullptr;
-    const int length = i2d_PUBKEY(X509_get0_pubkey(certificate), &der);
-    if (length > 0) fingerprint = Fingerprint(der, static_cast<std::size_t>(length));
-    OPENSSL_free(der);
-    X509_free(certificate);
-    return fingerprint;
+std::string CertificateKeyFingerprint(std::string_view pem) {
+    const std::string key = CertificatePublicKey(pem);
+    return key.empty() ? std::string() : Fingerprint(key);
+}
+
+// Schannel compares a pin before it keeps the certificate for CURLINFO_CERTINFO, so there a
+// pin no key has would hide the certificate the probe is for.
+bool FailedPinKeepsCertificate() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info->ssl_version == nullptr || std::strstr(info->ssl_version, "Schannel") == nullptr;
 }
 
 // curl's pin: "sha256//" and the padded base64.
@@ -175,8 +165,7 @@ private:
     static int HostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch,
                        void* data) {
         auto* self = static_cast<CurlTransport*>(data);
-        const auto* key = reinterpret_cast<const unsigned char*>(found->key);
-        self->shownFingerprint_ = Fingerprint(key, found->len);
+        self->shownFingerprint_ = Fingerprint(std::string_view(found->key, found->len));
         if (!self->trust_.fingerprint.empty() &&
             self->shownFingerprint_ == self->trust_.fingerprint)
             return CURLKHSTAT_FINE;
@@ -277,8 +266,8 @@ private:
         }
     }
 
-    // The certificate's fingerprint, from a connection that ends right after the handshake:
-    // a pin no key has makes curl stop before the login, so no password reaches the server.
+    // The certificate's fingerprint, from a connection that sends no password: where the TLS
+    // library allows, a pin no key has ends it right after the handshake, before the login.
     std::string ShownCertificate() {
         CURL* probe = curl_easy_init();
         if (probe == nullptr) return {};
@@ -290,8 +279,9 @@ private:
         curl_easy_setopt(probe, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(probe, CURLOPT_SSL_VERIFYHOST, 0L);
         curl_easy_setopt(probe, CURLOPT_CERTINFO, 1L);
-        curl_easy_setopt(probe, CURLOPT_PINNEDPUBLICKEY,
-                         "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+        if (FailedPinKeepsCertificate())
+            curl_easy_setopt(probe, CURLOPT_PINNEDPUBLICKEY,
+                             "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
         curl_easy_setopt(probe, CURLOPT_USERNAME, "");
         curl_easy_perform(probe);
         std::string fingerprint;

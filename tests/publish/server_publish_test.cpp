@@ -119,9 +119,18 @@ protected:
     Players players;
 };
 
+// The server tests run against the Windows program too (make test-windows: the servers here,
+// rachowniki-cli.exe under Wine); these say why some of them cannot.
+constexpr const char* kNoSftpUnderWine =
+    "Wine's bcrypt has neither the raw RSA operation nor the Diffie-Hellman that libssh2 takes "
+    "from Windows' CNG for the key exchange: SFTP of the Windows program runs only on Windows";
+constexpr const char* kThroughThisLibrary =
+    "this test drives the publishing library of this build, not the Windows program";
+
 class PublishOverSftp : public PublishToServers {
 protected:
     void SetUp() override {
+        if (rach::testing::RunsWindowsCli()) GTEST_SKIP() << kNoSftpUnderWine;
         PublishToServers::SetUp();
         server.Start();
     }
@@ -320,6 +329,7 @@ TEST_F(PublishOverFtps, SendsEverySiteThenOnlyWhatChangedAfterOneTournament) {
 }
 
 TEST_F(PublishOverFtps, AServerDownInTheMiddleKeepsWhatArrivedAndTheNextRunGoesOn) {
+    if (rach::testing::RunsWindowsCli()) GTEST_SKIP() << kThroughThisLibrary;
     ServerDownInTheMiddle(
         start_.text(), players, server.Url("www"), {FtpsServer::kServerKey},
         {FtpsServer::kPassword}, [&] { server.Stop(); }, [&] { server.Start(); },
@@ -337,12 +347,16 @@ TEST_F(PublishOverFtps, AWrongPasswordIsRefusedNamingTheServerAndTheUser) {
 }
 
 TEST_F(PublishOverFtps, ACertificateTheSystemDoesNotVouchForIsAcceptedOnlyByItsFingerprint) {
-    const CliRun untrusted = Publish();
-    EXPECT_EQ(untrusted.status, 1);
-    EXPECT_TRUE(Has(untrusted.err, "nie jest potwierdzony przez system")) << untrusted.err;
-    EXPECT_TRUE(Has(untrusted.err, FtpsServer::kServerKey)) << untrusted.err;
-    EXPECT_TRUE(Has(untrusted.err, "--cert-sha256")) << untrusted.err;
-    EXPECT_TRUE(Remote().empty());
+    // Wine's Schannel takes every certificate (Windows' own checks it against the system's
+    // store); the pin below is curl's own check, so that part holds under Wine as well.
+    if (!rach::testing::RunsWindowsCli()) {
+        const CliRun untrusted = Publish();
+        EXPECT_EQ(untrusted.status, 1);
+        EXPECT_TRUE(Has(untrusted.err, "nie jest potwierdzony przez system")) << untrusted.err;
+        EXPECT_TRUE(Has(untrusted.err, FtpsServer::kServerKey)) << untrusted.err;
+        EXPECT_TRUE(Has(untrusted.err, "--cert-sha256")) << untrusted.err;
+        EXPECT_TRUE(Remote().empty());
+    }
 
     ASSERT_EQ(Publish({"--cert-sha256", FtpsServer::kServerKey}).status, 0);
     const Tree published = Remote();
@@ -360,6 +374,8 @@ TEST_F(PublishOverFtps, ACertificateTheSystemDoesNotVouchForIsAcceptedOnlyByItsF
 // At a terminal (script(1) gives one): the password is asked for, the certificate's fingerprint
 // shown, and "tak" trusts it from then on.
 TEST_F(PublishOverFtps, AtATerminalThePasswordIsAskedAndTheServerTrustedOnlyByTak) {
+    if (rach::testing::RunsWindowsCli())
+        GTEST_SKIP() << "script(1) gives a terminal to Linux programs, not to Wine's console";
     rach::testing::ScratchDirectory terminal("terminal");
     const fs::path out = terminal.path() / "terminal.txt";
     const std::string command = std::string(RACHOWNIKI_CLI_PATH) + " publish --start " +

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/cli_run.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
 
@@ -233,6 +234,9 @@ void FtpsServer::Start() {
                << certificate << "\nTLSECCertificateKeyFile " << key
                << "\nTLSVerifyClient off\nTLSLog " << (dir / "tls.log").string() << "\n";
         if (maxFileBytes_ > 0) config << "MaxStoreFileSize " << maxFileBytes_ << " B\n";
+        // Wine's Schannel does not resume TLS sessions, so the Windows program under Wine
+        // cannot meet ProFTPD's default of a data connection resuming the control one's.
+        if (RunsWindowsCli()) config << "TLSOptions NoSessionReuseRequired\n";
     }
     process_.Start({"/usr/sbin/proftpd", "-n", "-q", "-c", (dir / "proftpd.conf").string()}, port_,
                    dir / "proftpd.out");

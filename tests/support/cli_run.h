@@ -18,6 +18,13 @@ struct CliRun {
 CliRun RunCli(const std::vector<std::string>& arguments,
               const std::vector<std::string>& environment = {});
 
+// The command that starts rachowniki-cli: the program built beside the tests or, where the
+// environment names one in RACHOWNIKI_TEST_WINDOWS_CLI, that Windows program under Wine (the
+// Linux side then runs what Wine cannot, such as the servers).
+std::vector<std::string> CliCommand();
+// Whether that is the Windows program: tests of what Wine cannot do skip then.
+bool RunsWindowsCli();
+
 // The environment the command line tests run the program under.
 inline const std::vector<std::string> kPolish = {"LC_ALL=pl_PL.UTF-8"};
 

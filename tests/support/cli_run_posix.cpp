@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -69,9 +70,19 @@ void Drain(int outFd, int errFd, std::string& out, std::string& err) {
 
 }  // namespace
 
+bool RunsWindowsCli() {
+    const char* windowsCli = std::getenv("RACHOWNIKI_TEST_WINDOWS_CLI");
+    return windowsCli != nullptr && *windowsCli != '\0';
+}
+
+std::vector<std::string> CliCommand() {
+    if (RunsWindowsCli()) return {"wine", std::getenv("RACHOWNIKI_TEST_WINDOWS_CLI")};
+    return {RACHOWNIKI_CLI};
+}
+
 CliRun RunCli(const std::vector<std::string>& arguments,
               const std::vector<std::string>& environment) {
-    std::vector<std::string> argv = {RACHOWNIKI_CLI};
+    std::vector<std::string> argv = CliCommand();
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> envp = Environment(environment);
 
@@ -84,8 +95,8 @@ CliRun RunCli(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv.front().c_str(), &actions, nullptr,
-                                      Pointers(argv).data(), Pointers(envp).data());
+    const int spawned = ::posix_spawnp(&pid, argv.front().c_str(), &actions, nullptr,
+                                       Pointers(argv).data(), Pointers(envp).data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     ::close(errPipe[1]);

@@ -54,6 +54,9 @@ HANDLE Inheritable(const std::filesystem::path& path, DWORD access, DWORD dispos
 
 }  // namespace
 
+std::vector<std::string> CliCommand() { return {RACHOWNIKI_CLI}; }
+bool RunsWindowsCli() { return true; }
+
 CliRun RunCli(const std::vector<std::string>& arguments,
               const std::vector<std::string>& environment) {
     std::wstring line = Quote(std::filesystem::path(RACHOWNIKI_CLI).make_preferred().wstring());
