@@ -74,14 +74,19 @@ bool TourPanel::TourDateRefused() {
     return true;
 }
 
-void TourPanel::TourAddClick() {
+std::optional<std::string> TourPanel::TypedTourName() {
     if (TourName.text().isEmpty()) {
         host_.Refuse(kNoTourName, &TourName);
-        return;
+        return std::nullopt;
     }
     std::optional<std::string> name = host_.Typed(TourName.text(), &TourName);
+    if (!name || TourDateRefused()) return std::nullopt;
+    return name;
+}
+
+void TourPanel::TourAddClick() {
+    std::optional<std::string> name = TypedTourName();
     if (!name) return;
-    if (TourDateRefused()) return;
     const DateTime date = FromWidgetDate(TourDate.date());
     for (const Tour_& tour : player().tours) {
         if (tour.name != *name || tour.date != date) continue;
@@ -146,13 +151,8 @@ void TourPanel::TourModifyClick() {
         TourDate.ShowDate(ToWidgetDate(host_.Today()));
         return;
     }
-    if (TourName.text().isEmpty()) {
-        host_.Refuse(kNoTourName, &TourName);
-        return;
-    }
-    std::optional<std::string> name = host_.Typed(TourName.text(), &TourName);
+    std::optional<std::string> name = TypedTourName();
     if (!name) return;
-    if (TourDateRefused()) return;
     Tours& tours = player().tours;
     Tours single;
     single.splice(single.begin(), tours, TourAt(tours, index));

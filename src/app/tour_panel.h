@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QEvent>
 #include <QFrame>
@@ -75,6 +77,8 @@ private:
     }
     // A typed tournament date that could not be read is refused, the cursor back in the box.
     bool TourDateRefused();
+    // The typed name in Windows-1250, with a date that reads; nothing when either is refused.
+    std::optional<std::string> TypedTourName();
     // The tournament list's line of the tournament at position, put in at that row.
     void InsertTourRow(std::size_t position);
     Player_& player() { return *host_.CurrentPlayer(); }

@@ -65,6 +65,12 @@ bool Load(const Context& context, State& state, std::optional<DatabaseLock>& loc
 bool ReadLocked(const Context& context, std::optional<DatabaseLock>& lock,
                 const std::function<void()>& read);
 
+// The players a command acts on: with all every player with tournaments, else the one of that
+// name and directory; nothing, with the message printed, when there is no such player.
+std::optional<std::vector<const Player_*>> ChosenPlayers(Players& players, bool all,
+                                                         const std::string& name,
+                                                         const std::string& directory);
+
 int RunCheck(const Context& context, const std::vector<std::string>& args);
 int RunGenerate(const Context& context, const std::vector<std::string>& args);
 int RunImport(const Context& context, const std::vector<std::string>& args);

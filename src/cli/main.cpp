@@ -14,6 +14,7 @@
 
 #include "base/text.h"
 #include "cli/cli.h"
+#include "editing/player_choice.h"
 #include "model/database.h"
 #include "model/date_order.h"
 #include "platform/clock.h"
@@ -196,6 +197,22 @@ State& StateLeftToExit() {
     // Never freed, and reachable to the end, so no leak checker counts it.
     static auto* const states = new std::vector<std::unique_ptr<State>>();
     return *states->emplace_back(std::make_unique<State>());
+}
+
+std::optional<std::vector<const Player_*>> ChosenPlayers(Players& players, bool all,
+                                                         const std::string& name,
+                                                         const std::string& directory) {
+    std::vector<const Player_*> chosen;
+    if (all) {
+        for (const Player_& player : players)
+            if (!player.tours.empty()) chosen.push_back(&player);
+    } else if (const Player_* player = FindPlayer(players, name, directory)) {
+        chosen.push_back(player);
+    } else {
+        Fail("nie ma zawodnika " + Shown(name) + " z katalogiem " + Shown(directory));
+        return std::nullopt;
+    }
+    return chosen;
 }
 
 bool Load(const Context& context, State& state, std::optional<DatabaseLock>& lock) {

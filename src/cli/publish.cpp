@@ -11,7 +11,6 @@
 #include "base/text.h"
 #include "cli/arguments.h"
 #include "cli/cli.h"
-#include "editing/player_choice.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
 #include "platform/terminal_input.h"
@@ -157,16 +156,10 @@ int RunPublish(const Context& context, const std::vector<std::string>& args) {
     std::optional<DatabaseLock> lock;
     if (!Load(context, state, lock)) return kExitFailure;
 
-    std::vector<const Player_*> chosen;
-    if (parsed.all) {
-        for (const Player_& player : state.players)
-            if (!player.tours.empty()) chosen.push_back(&player);
-    } else if (const Player_* player = FindPlayer(state.players, parsed.player, parsed.directory)) {
-        chosen.push_back(player);
-    } else {
-        return Fail("nie ma zawodnika " + Shown(parsed.player) + " z katalogiem " +
-                    Shown(parsed.directory));
-    }
+    std::optional<std::vector<const Player_*>> picked =
+        ChosenPlayers(state.players, parsed.all, parsed.player, parsed.directory);
+    if (!picked) return kExitFailure;
+    std::vector<const Player_*>& chosen = *picked;
     int status = kExitOk;
     // Players whose sites meet share their files: neither is sent, as neither is generated.
     for (const site::MeetingSites& pair : site::SitesThatMeet(chosen)) {
