@@ -154,6 +154,18 @@ void TForm1::TourBackClick() {
 
 void TForm1::PublishClick() {
     if (currentPlayer_ == nullptr) return;
+    // A folder that holds another player's pages too holds pages of whichever was generated
+    // last: not sent as this player's site.
+    const site::SiteMeeting meeting =
+        site::SiteMeetingFor(state_.players, currentPlayer_->directory, currentPlayer_);
+    if (meeting.other != nullptr) {
+        Refuse(QStringLiteral("Rachowników gracza %1 nie wysłano: ich folder (katalog „%2”) "
+                              "spotyka się z folderem rachowników gracza %3 (katalog „%4”). "
+                              "Nadaj graczom różne katalogi przyciskiem „Zmień gracza”.")
+                   .arg(ToWidgetText(currentPlayer_->name), ToWidgetText(currentPlayer_->directory),
+                        ToWidgetText(meeting.other->name), ToWidgetText(meeting.other->directory)));
+        return;
+    }
     PublishFromWindow(this, dialogs_, state_.startDirectory, {currentPlayer_},
                       main_->ClubPageBox.isChecked());
 }

@@ -162,6 +162,15 @@ int RunPublish(const Context& context, const std::vector<std::string>& args) {
     std::vector<const Player_*>& chosen = *picked;
     int status = kExitOk;
     // Players whose sites meet share their files: neither is sent, as neither is generated.
+    if (!parsed.all) {
+        if (const site::SiteMeeting meeting =
+                site::SiteMeetingFor(state.players, chosen.front()->directory, chosen.front());
+            meeting.other != nullptr)
+            return Fail("folder rachowników gracza \"" + Shown(chosen.front()->name) +
+                        "\" spotyka się z folderem gracza \"" + Shown(meeting.other->name) +
+                        "\" (katalog \"" + Shown(meeting.other->directory) +
+                        "\"); nie wysłano go: nadaj im różne katalogi w programie Rachowniki");
+    }
     for (const site::MeetingSites& pair : site::SitesThatMeet(chosen)) {
         status = Fail("gracze \"" + Shown(pair.first->name) + "\" i \"" + Shown(pair.second->name) +
                       "\" mają wspólny folder rachowników; nie wysłano żadnego z nich: nadaj im "

@@ -183,6 +183,21 @@ TEST_F(PublishWindow, TheServerBoxKeepsTheAddressInTheDataFolderAndThePasswordIn
     EXPECT_EQ(publish::ReadSavedDestination(start), typed);
 }
 
+// A folder that holds another player's site too (one inside the other) is not sent as this
+// player's: the button says why before anything is asked.
+TEST_F(PublishWindow, AFolderMeetingAnotherPlayersSiteIsNotSent) {
+    WriteDatabase("Ala\nala\n1 0 Puchar\n5.03.2024\n0 Ola\nala/players\n1 0 Puchar\n5.03.2024\n0 ");
+    TForm1& window = OpenPlayer(QStringLiteral("Ala"), QStringLiteral("ala"));
+    dialogs.choiceBoxes.clear();
+    window.findChild<QPushButton*>(QStringLiteral("Publish"))->click();
+    const ShownMessage message = TakeMessage();
+    EXPECT_EQ(message.caption, QStringLiteral("Błąd"));
+    EXPECT_TRUE(message.text.startsWith(QStringLiteral("Rachowników gracza Ala nie wysłano")))
+        << message.text.toStdString();
+    EXPECT_TRUE(message.text.contains(QStringLiteral("gracza Ola (katalog „ala/players”)")));
+    EXPECT_TRUE(dialogs.choiceBoxes.empty()) << "no server asked";
+}
+
 TEST_F(PublishWindow, TheButtonStandsBesideGenerujRachowniki) {
     TForm1& window = OpenPlayer(QStringLiteral("Ala"), QStringLiteral("ala"));
     auto* publish = window.findChild<QPushButton*>(QStringLiteral("Publish"));

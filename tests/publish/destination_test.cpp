@@ -151,4 +151,23 @@ TEST(PublishCommand, ABuildThatCannotPublishSaysSo) {
     }
 }
 
+// One player's site inside another's: not sent, named with the other, before any connection.
+TEST(PublishCommand, APlayersSiteMeetingAnothersIsNotSent) {
+    if (!rach::publish::PublishingAvailable()) GTEST_SKIP() << "this build cannot publish";
+    rach::testing::ScratchDirectory start("publish-meeting");
+    rach::testing::WriteBytes(
+        start.path() / "stat.dat",
+        "Ala\r\nala\r\n1 0 Puchar\r\n5.03.2024\r\n0 Ola\r\nala/players\r\n1 0 "
+        "Puchar\r\n5.03.2024\r\n0 ");
+    const rach::testing::CliRun run =
+        rach::testing::RunCli({"publish", "--start", start.text(), "--player", "Ala", "--dir",
+                               "ala", "--to", "sftp://ala@127.0.0.1:1/www"},
+                              rach::testing::kPolish);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("folder rachowników gracza \"Ala\" spotyka się z folderem gracza "
+                           "\"Ola\" (katalog \"ala/players\")"),
+              std::string::npos)
+        << run.err;
+}
+
 }  // namespace
