@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "cli/arguments.h"
 #include "model/date_order.h"
 #include "model/state.h"
 #include "platform/clock.h"
@@ -65,11 +66,20 @@ bool Load(const Context& context, State& state, std::optional<DatabaseLock>& loc
 bool ReadLocked(const Context& context, std::optional<DatabaseLock>& lock,
                 const std::function<void()>& read);
 
-// The players a command acts on: with all every player with tournaments, else the one of that
-// name and directory; nothing, with the message printed, when there is no such player.
-std::optional<std::vector<const Player_*>> ChosenPlayers(Players& players, bool all,
-                                                         const std::string& name,
-                                                         const std::string& directory);
+// Whom a command that writes or sends sites acts on: --all (with --club, the club page too) or
+// --player NAME --dir DIR (Windows-1250).
+struct PlayersChoice {
+    bool all = false;
+    bool club = false;
+    std::string player;
+    std::string directory;
+};
+// The choice from the parsed options, or the problem with them (empty when they are sound).
+std::string ReadPlayersChoice(const Arguments& parsed, PlayersChoice& out);
+// The players so chosen: with all every player with tournaments, else the one of that name and
+// directory; nothing, with the message printed, when there is no such player.
+std::optional<std::vector<const Player_*>> ChosenPlayers(Players& players,
+                                                         const PlayersChoice& choice);
 
 int RunCheck(const Context& context, const std::vector<std::string>& args);
 int RunGenerate(const Context& context, const std::vector<std::string>& args);

@@ -24,12 +24,9 @@ namespace rach::cli {
 namespace {
 
 struct GenerateArgs {
-    bool all = false;
+    PlayersChoice who;
     bool extras = false;
-    bool club = false;
     std::size_t jobs = 1;
-    std::string player;     // Windows-1250
-    std::string directory;  // Windows-1250
 };
 
 // Empty problem: the arguments are sound.
@@ -37,24 +34,16 @@ std::string ReadGenerateArgs(const std::vector<std::string>& args, GenerateArgs&
     Arguments parsed;
     const ArgumentRules rules{{"--player", "--dir", "--jobs"}, {"--all", "--extras", "--club"}, 0};
     if (std::string problem = ParseArguments(args, rules, parsed); !problem.empty()) return problem;
-    out.all = parsed.Has("--all");
+    if (std::string problem = ReadPlayersChoice(parsed, out.who); !problem.empty()) return problem;
     out.extras = parsed.Has("--extras");
-    out.club = parsed.Has("--club");
-    if (out.club && !out.all) return "--club tylko z --all";
-    if (out.all && (parsed.Has("--player") || parsed.Has("--dir")))
-        return "--all wyklucza --player i --dir";
-    if (!out.all && (!parsed.Has("--player") || !parsed.Has("--dir")))
-        return "potrzebne --player i --dir albo --all";
-    if (!out.all && parsed.Has("--jobs")) return "--jobs tylko z --all";
+    if (!out.who.all && parsed.Has("--jobs")) return "--jobs tylko z --all";
     out.jobs = UsableCores();
     if (const std::string* jobs = parsed.Value("--jobs")) {
         const std::optional<std::int32_t> count = StrToIntStrict(*jobs);
         if (!count || *count < 1) return "--jobs wymaga liczby od 1: " + *jobs;
         out.jobs = static_cast<std::size_t>(*count);
     }
-    if (std::string problem = Cp1250Value(parsed, "--player", out.player); !problem.empty())
-        return problem;
-    return Cp1250Value(parsed, "--dir", out.directory);
+    return {};
 }
 
 // Names come from stat.dat: nothing of them reaches the terminal raw.
@@ -115,12 +104,11 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
     std::optional<DatabaseLock> lock;
     if (!Load(context, state, lock)) return kExitFailure;
 
-    std::optional<std::vector<const Player_*>> picked =
-        ChosenPlayers(state.players, parsed.all, parsed.player, parsed.directory);
+    std::optional<std::vector<const Player_*>> picked = ChosenPlayers(state.players, parsed.who);
     if (!picked) return kExitFailure;
     std::vector<const Player_*>& chosen = *picked;
 
-    if (!parsed.all) {
+    if (!parsed.who.all) {
         // As --all leaves them out: one site would replace the other without a word.
         const auto shared = MeetingWith(state.players, *chosen.front());
         for (const site::MeetingSites& pair : shared)
@@ -170,7 +158,7 @@ int RunGenerate(const Context& context, const std::vector<std::string>& args) {
                       Shown(chosen[i]->directory) + "\": " + failures[i]);
     }
     PrintPages(pages);
-    if (parsed.club) {
+    if (parsed.who.club) {
         try {
             const site::ClubMembers club = site::ClubMembersOf(state.players, chosen);
             site::GenerateClubPage(context.startDirectory, club.members, context.dates,

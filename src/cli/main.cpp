@@ -199,17 +199,30 @@ State& StateLeftToExit() {
     return *states->emplace_back(std::make_unique<State>());
 }
 
-std::optional<std::vector<const Player_*>> ChosenPlayers(Players& players, bool all,
-                                                         const std::string& name,
-                                                         const std::string& directory) {
+std::string ReadPlayersChoice(const Arguments& parsed, PlayersChoice& out) {
+    out.all = parsed.Has("--all");
+    out.club = parsed.Has("--club");
+    if (out.club && !out.all) return "--club tylko z --all";
+    if (out.all && (parsed.Has("--player") || parsed.Has("--dir")))
+        return "--all wyklucza --player i --dir";
+    if (!out.all && (!parsed.Has("--player") || !parsed.Has("--dir")))
+        return "potrzebne --player i --dir albo --all";
+    if (std::string problem = Cp1250Value(parsed, "--player", out.player); !problem.empty())
+        return problem;
+    return Cp1250Value(parsed, "--dir", out.directory);
+}
+
+std::optional<std::vector<const Player_*>> ChosenPlayers(Players& players,
+                                                         const PlayersChoice& choice) {
     std::vector<const Player_*> chosen;
-    if (all) {
+    if (choice.all) {
         for (const Player_& player : players)
             if (!player.tours.empty()) chosen.push_back(&player);
-    } else if (const Player_* player = FindPlayer(players, name, directory)) {
+    } else if (const Player_* player = FindPlayer(players, choice.player, choice.directory)) {
         chosen.push_back(player);
     } else {
-        Fail("nie ma zawodnika " + Shown(name) + " z katalogiem " + Shown(directory));
+        Fail("nie ma zawodnika " + Shown(choice.player) + " z katalogiem " +
+             Shown(choice.directory));
         return std::nullopt;
     }
     return chosen;

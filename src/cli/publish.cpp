@@ -29,11 +29,8 @@ using publish::Destination;
 using publish::Protocol;
 
 struct PublishArgs {
-    bool all = false;
-    bool club = false;
+    PlayersChoice who;
     bool dryRun = false;
-    std::string player;     // Windows-1250
-    std::string directory;  // Windows-1250
     std::optional<Destination> to;
     std::string hostKey;
     std::string certificate;
@@ -45,14 +42,8 @@ std::string ReadPublishArgs(const std::vector<std::string>& args, PublishArgs& o
                               {"--all", "--club", "--dry-run"},
                               0};
     if (std::string problem = ParseArguments(args, rules, parsed); !problem.empty()) return problem;
-    out.all = parsed.Has("--all");
-    out.club = parsed.Has("--club");
+    if (std::string problem = ReadPlayersChoice(parsed, out.who); !problem.empty()) return problem;
     out.dryRun = parsed.Has("--dry-run");
-    if (out.club && !out.all) return "--club tylko z --all";
-    if (out.all && (parsed.Has("--player") || parsed.Has("--dir")))
-        return "--all wyklucza --player i --dir";
-    if (!out.all && (!parsed.Has("--player") || !parsed.Has("--dir")))
-        return "potrzebne --player i --dir albo --all";
     if (const std::string* to = parsed.Value("--to")) {
         auto destination = publish::ParseDestination(*to);
         if (const std::string* problem = std::get_if<std::string>(&destination))
@@ -72,9 +63,7 @@ std::string ReadPublishArgs(const std::vector<std::string>& args, PublishArgs& o
                    *key;
         out.certificate = fingerprint;
     }
-    if (std::string problem = Cp1250Value(parsed, "--player", out.player); !problem.empty())
-        return problem;
-    return Cp1250Value(parsed, "--dir", out.directory);
+    return {};
 }
 
 // From the system's store, else RACHOWNIKI_HASLO, else typed at the terminal, unseen. Nothing:
@@ -156,13 +145,12 @@ int RunPublish(const Context& context, const std::vector<std::string>& args) {
     std::optional<DatabaseLock> lock;
     if (!Load(context, state, lock)) return kExitFailure;
 
-    std::optional<std::vector<const Player_*>> picked =
-        ChosenPlayers(state.players, parsed.all, parsed.player, parsed.directory);
+    std::optional<std::vector<const Player_*>> picked = ChosenPlayers(state.players, parsed.who);
     if (!picked) return kExitFailure;
     std::vector<const Player_*>& chosen = *picked;
     int status = kExitOk;
     // Players whose sites meet share their files: neither is sent, as neither is generated.
-    if (!parsed.all) {
+    if (!parsed.who.all) {
         if (const site::SiteMeeting meeting =
                 site::SiteMeetingFor(state.players, chosen.front()->directory, chosen.front());
             meeting.other != nullptr)
@@ -189,7 +177,7 @@ int RunPublish(const Context& context, const std::vector<std::string>& args) {
         }
         sites.push_back(publish::PlayerSite(context.startDirectory, *player));
     }
-    if (parsed.club) sites.push_back(publish::ClubSite(context.startDirectory));
+    if (parsed.who.club) sites.push_back(publish::ClubSite(context.startDirectory));
 
     publish::Plan plan;
     try {
