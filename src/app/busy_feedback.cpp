@@ -26,6 +26,8 @@ struct Stretch {
     std::unique_ptr<QProgressDialog> box;
 };
 
+// A plain pointer, not an owner: a stretch still open when the program ends (a save as the
+// window closes) must not outlive the application object in a static destructor.
 Stretch*& CurrentStretch() {
     static Stretch* current = nullptr;
     return current;

@@ -497,8 +497,9 @@ SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTi
     }
     // Only where the file's dates could be read in another order does the folder need to know
     // which it is (never for day.month.year with dots, as Polish settings write it).
-    if (const std::optional<DateOrder> order = WrittenDateOrder(state, dates);
-        order && DatesCanReadInAnotherOrder(WrittenShape(state, dates)) &&
+    const DateShape written = WrittenShape(state, dates);
+    if (const std::optional<DateOrder> order = DateOrderOf(written.order);
+        order && DatesCanReadInAnotherOrder(written) &&
         order != RememberedDateOrder(state.startDirectory))
         RememberDateOrder(state.startDirectory, *order);
     earlier.Prune(now.date);
