@@ -260,10 +260,15 @@ void SaveAfterAChange(benchmark::State& s) {
         s.PauseTiming();
         form.tourPanel().TourName.setText(QStringLiteral("Dopisany %1").arg(++added));
         form.tourPanel().TourAdd.click();
-        QApplication::processEvents();
+        // A key reaches only the active window: a window made by another action (StartWindow's)
+        // may have taken the activation, and a shortcut sent to an inactive window does nothing.
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form) || !QApplication::focusWidget()) {
+            s.SkipWithError("the window could not be made active to take Ctrl+S");
+            break;
+        }
         s.ResumeTiming();
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form,
-                        Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         Painted(form);
         if (!form.windowTitle().endsWith(QStringLiteral(" – zapisano stat.dat"))) {
             s.SkipWithError("Ctrl+S saved nothing");
