@@ -13,9 +13,11 @@ namespace {
 constexpr std::size_t kPiece = std::size_t{1} << 30;
 }  // namespace
 
-std::string Compress(std::string_view bytes) {
+std::string Compress(std::string_view bytes, Deflate effort) {
     z_stream stream{};
-    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+    if (deflateInit(&stream, effort == Deflate::fastest ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION) !=
+        Z_OK)
+        throw std::bad_alloc();
     std::string out;
     out.resize(
         std::min<std::size_t>(

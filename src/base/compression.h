@@ -9,8 +9,11 @@
 
 namespace rach {
 
+// How hard deflate works: the smallest stream, or a stream made several times faster and about
+// a third larger (for large inputs, where the smallest would take seconds).
+enum class Deflate { smallest, fastest };
 // The bytes deflated as one zlib stream.
-std::string Compress(std::string_view bytes);
+std::string Compress(std::string_view bytes, Deflate effort = Deflate::smallest);
 // A zlib stream inflated to exactly size bytes; nothing when the stream is damaged, shorter or
 // longer.
 std::optional<std::string> Decompress(std::string_view stream, std::size_t size);

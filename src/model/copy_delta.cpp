@@ -85,7 +85,10 @@ std::string MakeCopyDelta(std::string_view version, std::uint32_t versionChecksu
           std::uint64_t{version.size()}, std::uint64_t{versionChecksum}, std::uint64_t{prefix},
           std::uint64_t{suffix}, std::uint64_t{middle.size()}})
         PutNumber(out, field);
-    out += Compress(middle);
+    // A difference of a few places is small; a whole version (from nothing, or after a large
+    // import) would take seconds to deflate at the smallest.
+    constexpr std::size_t kLargeMiddle = std::size_t{1} << 20;
+    out += Compress(middle, middle.size() > kLargeMiddle ? Deflate::fastest : Deflate::smallest);
     return out;
 }
 

@@ -11,6 +11,10 @@
 
 namespace rach {
 
+// The base order of a difference from nothing: it holds its whole version, deflated, and leads
+// to no other version (orders of saves begin at 1).
+inline constexpr std::uint64_t kNoBaseOrder = 0;
+
 // Where a kept difference leads: the version it is read from.
 struct CopyDeltaHeader {
     std::uint64_t baseOrder = 0;

@@ -45,6 +45,15 @@ constexpr std::string_view kStampShape = "dddd-dd-dd-dddddd";
 constexpr std::size_t kOrderDigits = 6;
 constexpr std::size_t kMaxOrderDigits = 18;
 
+// Every tenth version in the order of saves is kept deflated whole instead of as a difference:
+// a damaged or removed copy then costs at most the nine older ones that lead through it.
+constexpr std::uint64_t kWholeEvery = 10;
+
+// The version an earlier one is kept as a difference from: the next kept after it, or nothing.
+std::uint64_t BaseOrderFor(std::uint64_t order, std::uint64_t nextKeptOrder) {
+    return order % kWholeEvery == 0 ? kNoBaseOrder : nextKeptOrder;
+}
+
 bool AllDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -176,9 +185,22 @@ public:
             return status;
         if (parts && parts->difference) {
             const std::optional<CopyDeltaHeader> header = ReadCopyDeltaHeader(own);
-            if (!header || header->baseOrder <= *parts->order) {
+            if (!header ||
+                (header->baseOrder != kNoBaseOrder && header->baseOrder <= *parts->order)) {
                 problem = "zapis różnicy jest uszkodzony; wybierz inną kopię";
                 return ReadStatus::failed;
+            }
+            if (header->baseOrder == kNoBaseOrder) {
+                std::optional<std::string> version = ApplyCopyDelta(own, {});
+                if (!version) {
+                    problem = "zapis kopii jest uszkodzony; wybierz inną kopię";
+                    return ReadStatus::failed;
+                }
+                own = std::move(*version);
+                last_ = own;
+                lastOrder_ = *parts->order;
+                bytes = std::move(own);
+                return ReadStatus::ok;
             }
             const auto base = byOrder_.find(header->baseOrder);
             const std::string baseName =
@@ -336,7 +358,8 @@ void TidyCopies(const std::filesystem::path& copies, const CivilDate& today,
     for (std::size_t i = 1; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         if (entry.remove) continue;
-        if (!entry.header || entry.header->baseOrder != *newerKept ||
+        if (!entry.header ||
+            entry.header->baseOrder != BaseOrderFor(*entry.parts.order, *newerKept) ||
             (entry.header->size == newestSize && entry.header->checksum == newestChecksum))
             lastChanged = i;
         newerKept = *entry.parts.order;
@@ -363,9 +386,15 @@ void TidyCopies(const std::filesystem::path& copies, const CivilDate& today,
             changeNextKept(done);
             continue;
         }
-        if (!entry.header || entry.header->baseOrder != newerOrder)
-            WriteDifference(copies, entry.parts, entry.name, bytes, checksum, newer, newerChecksum,
-                            newerOrder);
+        if (const std::uint64_t baseOrder = BaseOrderFor(*entry.parts.order, newerOrder);
+            !entry.header || entry.header->baseOrder != baseOrder) {
+            if (baseOrder == kNoBaseOrder)
+                WriteDifference(copies, entry.parts, entry.name, bytes, checksum, {}, Checksum({}),
+                                kNoBaseOrder);
+            else
+                WriteDifference(copies, entry.parts, entry.name, bytes, checksum, newer,
+                                newerChecksum, newerOrder);
+        }
         newer = std::move(bytes);
         newerChecksum = checksum;
         newerOrder = *entry.parts.order;

@@ -7,8 +7,10 @@
 // Only names of exactly these forms, regular files in a real kopie/ folder, are ever removed.
 // Beyond the newest, a numbered version is kept as what it differs by from the next one kept
 // after it, deflated, named stat-YYYY-MM-DD-HHMMSS-NNNNNN.dat.z (model/copy_delta): twenty
-// versions of a large file then take about the room of one. Reading it reads the newer ones it
-// leads to as well, so a damaged one makes the older ones that lead through it unreadable too.
+// versions of a large file then take about the room of one and a half. Reading it reads the
+// newer ones it leads to as well, so a damaged one makes the older ones that lead through it
+// unreadable too; every tenth in the order of saves is kept whole (deflated, leading nowhere),
+// so that costs at most nine versions.
 
 #include <cstddef>
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/copy_delta.h"
 #include "model/database.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -476,7 +477,7 @@ TEST_F(SaveCopies, ACopyReadFirstSurvivesTheSaveBeforeItsRestore) {
     EXPECT_NE(bytes, oldest);
 }
 
-TEST_F(SaveCopies, TwentyVersionsOfALargeFileTakeAboutTheRoomOfOne) {
+TEST_F(SaveCopies, TwentyVersionsOfALargeFileTakeLittleMoreThanTheRoomOfOne) {
     State state;
     state.startDirectory = scratch.text();
     state.players = rach::testing::MakePlayers(
@@ -497,7 +498,55 @@ TEST_F(SaveCopies, TwentyVersionsOfALargeFileTakeAboutTheRoomOfOne) {
     std::uintmax_t room = 0;
     for (const auto& entry : fs::directory_iterator(Copies())) room += entry.file_size();
     const std::uintmax_t file = fs::file_size(Database());
-    EXPECT_LT(room, file + file / 5) << "kopie/ holds the newest whole and the rest as differences";
+    // The newest whole, every tenth in the order of saves deflated whole, the rest differences.
+    EXPECT_LT(room, 2 * file) << "kopie/ holds " << room << " bytes for a file of " << file;
+    std::size_t wholeDeflated = 0;
+    for (const auto& entry : fs::directory_iterator(Copies())) {
+        const std::optional<CopyNameParts> parts = ParseCopyName(PathText(entry.path().filename()));
+        ASSERT_TRUE(parts && parts->order);
+        if (!parts->difference) continue;
+        const std::optional<CopyDeltaHeader> header = ReadCopyDeltaHeader(ReadBytes(entry.path()));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->baseOrder == kNoBaseOrder, *parts->order % 10 == 0) << entry.path();
+        wholeDeflated += header->baseOrder == kNoBaseOrder;
+    }
+    EXPECT_EQ(wholeDeflated, 2u);
+}
+
+TEST_F(SaveCopies, ADamagedDifferenceCostsOnlyTheVersionsUpToTheNextKeptWhole) {
+    State state = StateWith(1);
+    SaveDatabase(state, dates, TestNow());
+    std::vector<std::string> versions;  // by order of saves, versions[0] is order 1
+    for (std::uint32_t seed = 2; seed <= 15; ++seed) {
+        versions.push_back(ReadBytes(Database()));
+        SaveAt(state, seed, TestNow(), TestNow());
+    }
+    // Orders 1 .. 14 kept: 14 the newest whole, 10 deflated whole, the rest differences.
+    const std::vector<DatabaseCopy> listed = ListCopies(scratch.text(), dates);
+    ASSERT_EQ(listed.size(), 14u);
+    const auto orderOf = [](const DatabaseCopy& copy) {
+        return *ParseCopyName(PathText(copy.path.filename()))->order;
+    };
+    // The newest whole file removed by hand and order 12 damaged: 11 to 13 cannot be read (13
+    // leads to the removed 14, 11 through 12); 10 and every version before it still can, each
+    // with its own bytes.
+    for (const DatabaseCopy& copy : listed) {
+        if (orderOf(copy) == 14) fs::remove(copy.path);
+        if (orderOf(copy) == 12) {
+            std::string damaged = ReadBytes(copy.path);
+            damaged[damaged.size() - 3] ^= 0x55;
+            WriteBytes(copy.path, damaged);
+        }
+    }
+    for (const DatabaseCopy& copy : ListCopies(scratch.text(), dates)) {
+        const std::uint64_t order = orderOf(copy);
+        if (order >= 11) {
+            EXPECT_FALSE(copy.readable) << order;
+        } else {
+            ASSERT_TRUE(copy.readable) << order << ": " << copy.problem;
+            EXPECT_EQ(ReadCopy(copy.path, dates), versions[order - 1]) << order;
+        }
+    }
 }
 
 TEST_F(SaveCopies, ExistingWholeCopiesBecomeDifferencesThatReadTheSame) {
