@@ -12,6 +12,7 @@
 #include "model/database_copies.h"
 #include "platform/database_lock.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "support/file_bytes.h"
 
 namespace rach::testing {
@@ -82,6 +83,40 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     EXPECT_EQ(window.state().startDirectory, empty);
     EXPECT_EQ(window.mainPanel().PlayerCB.count(), 0);
     EXPECT_FALSE(fs::exists(empty / "stat.dat"));
+    window.close();
+    ExpectNoMessage();
+}
+
+// A folder named as users name theirs, chosen in the folder dialog: its Polish letters and blanks
+// reach stat.dat, kopie/, the site, the title, the settings and the next start unchanged.
+TEST_F(DataFolderTest, AFolderWithPolishLettersAndBlanksIsUsedAndRememberedAsNamed) {
+    const fs::path polish = start / PathFromUtf8("Zapisy klubu – Łódź");
+    fs::create_directories(polish);
+    TForm1& window = Open();
+    dialogs.folders = {Folder(polish)};
+    window.mainPanel().DataFolder.click();
+    ExpectNoMessage();
+    EXPECT_EQ(window.state().startDirectory, polish);
+    EXPECT_EQ(window.windowTitle(), "Rachowniki — " + Folder(polish));
+    EXPECT_EQ(RememberedStartDirectory(), polish);
+
+    OpenPlayer(QStringLiteral("Paweł Ćwik"), QStringLiteral("wyniki/paweł"));
+    window.tourPanel().TourName.setText(QStringLiteral("Puchar"));
+    window.tourPanel().TourAdd.click();
+    window.tourPanel().TourBack.click();  // "Generuj rachowniki": the save, then the site
+    EXPECT_TRUE(TakeMessage().text.startsWith("Rachowniki dla gracza Paweł Ćwik zostały"));
+    EXPECT_NE(ReadBytes(polish / "stat.dat").find(Cp("Paweł Ćwik")), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(polish / "wyniki" / PathFromUtf8("paweł") / "index.html"));
+    window.tourPanel().TourName.setText(QStringLiteral("Finał"));
+    window.tourPanel().TourAdd.click();
+    window.tourPanel().TourBack.click();
+    TakeMessage();
+    EXPECT_EQ(ListCopies(polish, dates).size(), 1u) << "the first file kept in kopie/";
+
+    StartInputs next;
+    next.remembered = RememberedStartDirectory();
+    next.dataFolder = start / "Rachowniki";
+    EXPECT_EQ(ChooseStartDirectory(next).directory, polish);
     window.close();
     ExpectNoMessage();
 }
