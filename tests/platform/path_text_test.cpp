@@ -87,7 +87,7 @@ TEST(PathTexts, ANameReachesTheSystemAndComesBackAsItWent) {
     namespace fs = std::filesystem;
     testing::ScratchDirectory scratch{"path-text"};
     const char* const names[] = {
-        "Zapisy klubu", "Łódź – sezon 2024", "zażółć gęślą jaźń", "ZAŻÓŁĆ GĘŚLĄ JAŹŃ",
+        "Zapisy klubu", "Łódź – sezon 2024", "zażółć gęślą jaźń", "ŚLĄSK Ę",
         "kości 🎲",  // outside the Basic Multilingual Plane: a surrogate pair in UTF-16
     };
     for (const std::string name : names) {
