@@ -69,10 +69,10 @@ struct Fixture {
     State state;
 
     Fixture() {
-        state.startDirectory = directory.text();
+        state.startDirectory = directory.path();
         state.players = MakePlayers(Shape());
         bytes = FormatDatabase(state.players, dates);
-        rach::testing::WriteBytes(DatabasePath(directory.text()), bytes);
+        rach::testing::WriteBytes(DatabasePath(directory.path()), bytes);
     }
 };
 
@@ -221,7 +221,11 @@ BENCHMARK(ReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetiti
 // seconds. (Before the node pool took freed nodes again, each load also grew the process by its
 // records: 3.7 GB after some 40 loads of 100,000 games.)
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(9);
-BENCHMARK(LoadOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(9);
+BENCHMARK(LoadOneThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(9);
 BENCHMARK(WriteSyncRenameFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(WriteSyncRenameReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t parts = 2 + data[1] % 7;
     const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
     static const testing::ScratchDirectory directory("fuzz-parts");
-    const std::filesystem::path path = DatabasePath(directory.text());
+    const std::filesystem::path path = DatabasePath(directory.path());
     rach::testing::WriteBytes(path, bytes);
 
     const Outcome whole =

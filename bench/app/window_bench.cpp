@@ -66,7 +66,7 @@ struct Fixture {
     std::unique_ptr<TForm1> form;
 
     Fixture() {
-        state.startDirectory = directory.text();
+        state.startDirectory = directory.path();
         state.players = rach::testing::MakePlayers({.players = kPlayers,
                                                     .toursPerPlayer = 10,
                                                     .gamesPerTour = 10,

@@ -80,7 +80,7 @@ struct Fixture {
     std::string imported;  // stat.dat's bytes after the import
 
     Fixture() {
-        rach::testing::WriteBytes(DatabasePath(directory.text()), database);
+        rach::testing::WriteBytes(DatabasePath(directory.path()), database);
         rach::testing::WriteBytes(listing, MakeListing());
         for (const Player_& player : players) chosen.push_back(&player);
         State state;

@@ -68,7 +68,7 @@ struct Fixture {
         for (Tour_& tour : player.tours)
             for (Game_& game : tour.games)
                 game.opponent = names.try_emplace(game.opponent.str(), game.opponent).first->second;
-        site::GenerateSite(directory.text(), player, dates, today);
+        site::GenerateSite(directory.path(), player, dates, today);
         const fs::path root = directory.path() / "site";
         directories.emplace_back();
         for (const auto& entry : fs::recursive_directory_iterator(root)) {

@@ -40,7 +40,7 @@ struct Fixture {
                                         .seed = 11})
                                .front());
         player.directory = "site";
-        const site::SiteWriter writer(directory.text(), player.directory);
+        const site::SiteWriter writer(directory.path(), player.directory);
         writer.CreateDirectory("");
         site::GenerateStatsPages(writer, player, dates);
         for (const char* page :

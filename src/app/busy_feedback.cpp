@@ -4,12 +4,15 @@
 #include <exception>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
+
+#include "base/worker_pool.h"
 
 namespace rach {
 
@@ -55,12 +58,16 @@ void RunWithFeedback(QWidget* window, const QString& doing, const std::function<
 
     QEventLoop loop;
     std::exception_ptr failure;
-    std::thread worker([&] {
+    const auto run = [&] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
+    };
+    std::vector<std::jthread> worker;
+    AddThreads(worker, 0, 1, [&](std::size_t) {
+        run();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
 
@@ -90,8 +97,12 @@ void RunWithFeedback(QWidget* window, const QString& doing, const std::function<
     });
     cursorTimer.start(static_cast<int>(remaining(kBusyCursorAfter)));
     boxTimer.start(static_cast<int>(remaining(kProgressBoxAfter)));
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
+    if (worker.empty()) {
+        run();  // the system gave no thread: the work is done all the same, the window waits
+    } else {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        worker.clear();  // joins
+    }
 
     stretch.stepRunning = false;
     // The stretch ends when the window's thread next runs an event loop without a step in it:

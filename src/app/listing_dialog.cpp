@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/start_directory.h"
 #include "app/user_settings.h"
 #include "import/listing_reader.h"
 #include "platform/file_io.h"
@@ -10,11 +11,10 @@
 
 namespace rach {
 
-OpenFileOptions ListingDialog(const QString& title, const std::string& dataFolder) {
+OpenFileOptions ListingDialog(const QString& title, const std::filesystem::path& dataFolder) {
     return OpenFileOptions{
         title, QStringLiteral("Pliki tekstowe z \"historią choroby\" (*.txt);;Wszystkie pliki (*)"),
-        QStringLiteral("txt"),
-        ImportFolder(QDir::toNativeSeparators(QString::fromStdString(dataFolder)))};
+        QStringLiteral("txt"), ImportFolder(FolderText(dataFolder))};
 }
 
 QString NotAListingText(const QString& fileName) {

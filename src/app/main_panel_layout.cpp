@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-#include <QDir>
 #include <QKeyEvent>
 #include <QListView>
 
 #include "app/main_panel.h"
 #include "app/panel_look.h"
+#include "app/start_directory.h"
 
 namespace rach {
 
@@ -31,9 +31,8 @@ MainPanel::~MainPanel() {
 void MainPanel::Build(QWidget& window) {
     PaintPanel(*this);
     PaintBoxes({&PlayerCB, &Directory});
-    HelpRow = std::make_unique<HelpButtons>(window, host_.dialogs(), [this] {
-        return QDir::toNativeSeparators(QString::fromStdString(host_.state().startDirectory));
-    });
+    HelpRow = std::make_unique<HelpButtons>(
+        window, host_.dialogs(), [this] { return FolderText(host_.state().startDirectory); });
     // Two columns of buttons of one width (0 and 2, a gap between them) that share what a wide
     // window adds, so that the buttons keep the panel's proportions; the boxes for the name and
     // the directory span them all.

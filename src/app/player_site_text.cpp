@@ -18,7 +18,7 @@ QString SiteFolderText(const std::filesystem::path& folder) {
     return QDir::toNativeSeparators(QString::fromStdString(PathText(shown)));
 }
 
-std::optional<std::filesystem::path> ExistingSiteRoot(const std::string& startDirectory,
+std::optional<std::filesystem::path> ExistingSiteRoot(const std::filesystem::path& startDirectory,
                                                       const std::string& directory) {
     try {
         if (!site::SiteRootExists(startDirectory, directory)) return std::nullopt;

@@ -16,7 +16,7 @@ namespace rach {
 QString SiteFolderText(const std::filesystem::path& folder);
 // The site root of directory when something is there; nothing for a directory text that names
 // no folder inside the start directory (it never held a site).
-std::optional<std::filesystem::path> ExistingSiteRoot(const std::string& startDirectory,
+std::optional<std::filesystem::path> ExistingSiteRoot(const std::filesystem::path& startDirectory,
                                                       const std::string& directory);
 // What a removal took away and what it left, for the player's name.
 QString RemovalReport(const QString& name, const site::SiteRemoval& removal);

@@ -26,7 +26,7 @@ QString Caption() { return QStringLiteral("Opublikuj"); }
 
 }  // namespace
 
-ServerDialog::ServerDialog(Dialogs& dialogs, const std::string& startDirectory,
+ServerDialog::ServerDialog(Dialogs& dialogs, const std::filesystem::path& startDirectory,
                            const std::optional<publish::Destination>& destination,
                            const PublishServices& services, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), startDirectory_(startDirectory), services_(services) {
@@ -112,7 +112,7 @@ bool ServerDialog::Keep() {
         return false;
     }
     try {
-        publish::SaveDestination(PathFromUtf8(startDirectory_), *destination);
+        publish::SaveDestination(startDirectory_, *destination);
     } catch (const FileError& error) {
         dialogs_.Message(Utf8(error.what()), QStringLiteral("Błąd"), MessageButtons::ok);
         return false;
@@ -153,11 +153,10 @@ void ServerDialog::CheckConnection() {
     }
 }
 
-bool WithTrust(Dialogs& dialogs, const std::string& startDirectory,
+bool WithTrust(Dialogs& dialogs, const std::filesystem::path& startDirectory,
                const publish::Destination& destination,
                const std::function<void(const publish::Trust&)>& connect) {
-    const std::filesystem::path start = PathFromUtf8(startDirectory);
-    publish::Trust trust{publish::KnownFingerprint(start, destination)};
+    publish::Trust trust{publish::KnownFingerprint(startDirectory, destination)};
     for (;;) {
         try {
             connect(trust);
@@ -173,13 +172,14 @@ bool WithTrust(Dialogs& dialogs, const std::string& startDirectory,
             if (dialogs.Message(text, QStringLiteral("Nieznany serwer"), MessageButtons::yesNo) !=
                 MessageAnswer::yes)
                 return false;
-            publish::RememberFingerprint(start, destination, error.fingerprint());
+            publish::RememberFingerprint(startDirectory, destination, error.fingerprint());
             trust.fingerprint = error.fingerprint();
         }
     }
 }
 
-void PublishFromWindow(QWidget* parent, Dialogs& dialogs, const std::string& startDirectory,
+void PublishFromWindow(QWidget* parent, Dialogs& dialogs,
+                       const std::filesystem::path& startDirectory,
                        const std::vector<const Player_*>& players, bool club,
                        const PublishServices& services) {
     if (!publish::PublishingAvailable()) {
@@ -187,7 +187,6 @@ void PublishFromWindow(QWidget* parent, Dialogs& dialogs, const std::string& sta
                         MessageButtons::ok);
         return;
     }
-    const std::filesystem::path start = PathFromUtf8(startDirectory);
     std::vector<publish::PublishedSite> sites;
     for (const Player_* player : players) {
         if (!site::SiteRootExists(startDirectory, player->directory)) {
@@ -203,7 +202,7 @@ void PublishFromWindow(QWidget* parent, Dialogs& dialogs, const std::string& sta
     std::optional<publish::Destination> destination;
     publish::Plan plan;
     for (;;) {
-        destination = publish::ReadSavedDestination(start);
+        destination = publish::ReadSavedDestination(startDirectory);
         if (!destination) {
             ServerDialog dialog(dialogs, startDirectory, std::nullopt, services, parent);
             if (dialog.exec() != QDialog::Accepted) return;

@@ -2,6 +2,7 @@
 // "Opublikuj" and "Serwer…": the window's way to send a site to the club's server. One entry
 // point, PublishFromWindow; the boxes it shows are its own.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,7 +37,7 @@ struct PublishServices {
 // "Serwer…": the destination and its password, with "Sprawdź połączenie".
 class ServerDialog : public QDialog {
 public:
-    ServerDialog(Dialogs& dialogs, const std::string& startDirectory,
+    ServerDialog(Dialogs& dialogs, const std::filesystem::path& startDirectory,
                  const std::optional<publish::Destination>& destination,
                  const PublishServices& services, QWidget* parent);
     // The destination typed, or the problem with it (Polish) in problem.
@@ -50,7 +51,7 @@ private:
     void CheckConnection();
 
     Dialogs& dialogs_;
-    std::string startDirectory_;
+    std::filesystem::path startDirectory_;
     const PublishServices& services_;
     QComboBox* protocol_;
     QLineEdit* host_;
@@ -63,7 +64,7 @@ private:
 // The trust a connection to destination needs: the pinned fingerprint of the data folder; an
 // unknown one is shown to the user, who accepts it (then pinned) or not. Runs connect, which
 // throws PublishError; returns whether it ended without an untrusted server.
-bool WithTrust(Dialogs& dialogs, const std::string& startDirectory,
+bool WithTrust(Dialogs& dialogs, const std::filesystem::path& startDirectory,
                const publish::Destination& destination,
                const std::function<void(const publish::Trust&)>& connect);
 
@@ -71,7 +72,8 @@ bool WithTrust(Dialogs& dialogs, const std::string& startDirectory,
 // the start directory, asking for the server first when none is set; a box with the count of
 // files and Anuluj while it runs, and the closing line "wysłano W plików, bez zmian K,
 // usunięto U" or the failure, in Polish.
-void PublishFromWindow(QWidget* parent, Dialogs& dialogs, const std::string& startDirectory,
+void PublishFromWindow(QWidget* parent, Dialogs& dialogs,
+                       const std::filesystem::path& startDirectory,
                        const std::vector<const Player_*>& players, bool club,
                        const PublishServices& services = {});
 

@@ -48,7 +48,7 @@ public:
 private:
     // What the writer is to do in a folder: write the bytes, or remove the file (nothing).
     struct Job {
-        std::string startDirectory;
+        std::filesystem::path startDirectory;
         std::optional<std::string> bytes;
     };
     void Look();

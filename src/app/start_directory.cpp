@@ -58,7 +58,7 @@ QString FirstStartText(const StartRule& rule, const StartInputs& inputs) {
                    .arg(FolderText(*inputs.remembered));
     text += QStringLiteral("Twoje zapisy będą w folderze %1.").arg(FolderText(rule.directory));
     // Earlier versions were started in the install folder and kept the records there.
-    if (!inputs.programFolder.empty() && Exists(DatabasePath(PathText(inputs.programFolder))))
+    if (!inputs.programFolder.empty() && Exists(DatabasePath(inputs.programFolder)))
         text += QStringLiteral(
                     "\nW folderze programu %1 jest plik stat.dat z wcześniejszej wersji: "
                     "przenieś go (i katalogi rachowników) do tego folderu albo wybierz inny.")
@@ -91,7 +91,7 @@ QString ReadStartArguments(const QStringList& arguments, const fs::path& current
 
 StartRule ChooseStartDirectory(const StartInputs& inputs) {
     if (inputs.argument) return {*inputs.argument, StartSource::argument};
-    if (!inputs.currentDirectory.empty() && Exists(DatabasePath(PathText(inputs.currentDirectory))))
+    if (!inputs.currentDirectory.empty() && Exists(DatabasePath(inputs.currentDirectory)))
         return {inputs.currentDirectory, StartSource::currentDirectory};
     if (inputs.remembered && IsDirectory(*inputs.remembered))
         return {*inputs.remembered, StartSource::remembered};
@@ -111,7 +111,7 @@ std::string StartDirectoryProblem(const fs::path& directory, const fs::path& pro
                "innego folderu i wybierz go";
     // What a save will do: a temporary file beside stat.dat, made and at once removed again.
     try {
-        const AtomicFile probe(DatabasePath(PathText(directory)));
+        const AtomicFile probe(DatabasePath(directory));
     } catch (const FileError& error) {
         return error.what();
     }
@@ -121,7 +121,7 @@ std::string StartDirectoryProblem(const fs::path& directory, const fs::path& pro
 std::unique_ptr<DatabaseLock> LockStartDirectory(const fs::path& directory, std::string& problem,
                                                  long* window) {
     try {
-        return std::make_unique<DatabaseLock>(DatabasePath(PathText(directory)));
+        return std::make_unique<DatabaseLock>(DatabasePath(directory));
     } catch (const DatabaseInUse& inUse) {
         problem = inUse.what();
         if (window != nullptr && inUse.byWindow()) *window = inUse.holder();

@@ -19,7 +19,7 @@
 
 namespace rach {
 
-State LoadStartState(const std::string& startDirectory, const RegionalDates& dates,
+State LoadStartState(const std::filesystem::path& startDirectory, const RegionalDates& dates,
                      std::optional<DateOrder> dateOrder) {
     State state;
     state.startDirectory = startDirectory;
@@ -40,7 +40,7 @@ std::optional<std::size_t> ChooseCopy(Dialogs& dialogs, const std::vector<Databa
     return static_cast<std::size_t>(*index);
 }
 
-std::optional<State> LoadOrRestore(Dialogs& dialogs, const std::string& startDirectory,
+std::optional<State> LoadOrRestore(Dialogs& dialogs, const std::filesystem::path& startDirectory,
                                    const RegionalDates& dates, const LocalTime& now) {
     for (;;) {
         try {
@@ -78,8 +78,7 @@ int RunMainWindow(Dialogs& dialogs, const StartInputs& inputs) {
         const RegionalDates dates = RegionalDates::FromEnvironment(Today());
         // The lock, held from before the load until the window closes or another folder is
         // chosen, keeps a second window in the same folder from overwriting this one's work.
-        std::optional<State> state =
-            LoadOrRestore(dialogs, PathText(start->directory), dates, Now());
+        std::optional<State> state = LoadOrRestore(dialogs, start->directory, dates, Now());
         if (!state) return 1;
         const bool recovered = OfferRecovery(dialogs, *state, dates, Now());
         RememberStartDirectory(start->directory);

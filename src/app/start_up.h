@@ -1,6 +1,7 @@
 #pragma once
 // The start of the program once the application object has its title.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace rach {
 // A fresh state of startDirectory with its stat.dat loaded (dates that read both ways in
 // dateOrder, else in the folder's remembered order); throws DatabaseError for a damaged or
 // unreadable file, AmbiguousDateOrder when no order says how its dates read.
-State LoadStartState(const std::string& startDirectory, const RegionalDates& dates,
+State LoadStartState(const std::filesystem::path& startDirectory, const RegionalDates& dates,
                      std::optional<DateOrder> dateOrder = std::nullopt);
 
 // The copy the user picks from the list of copies (each as CopyDescription), or nothing.
@@ -29,7 +30,7 @@ std::optional<std::size_t> ChooseCopy(Dialogs& dialogs, const std::vector<Databa
 // naming the damage offers "Przywróć wcześniejszą wersję…" (the damaged file is kept as a copy
 // first) and loads again. Nothing when the user ends the start; the damage without copies is
 // thrown as DatabaseError.
-std::optional<State> LoadOrRestore(Dialogs& dialogs, const std::string& startDirectory,
+std::optional<State> LoadOrRestore(Dialogs& dialogs, const std::filesystem::path& startDirectory,
                                    const RegionalDates& dates, const LocalTime& now);
 
 // Settles the start directory with the user (SettleStartDirectory), remembers it, loads its

@@ -36,7 +36,7 @@ QString ShortenedInTheMiddle(const QString& text) {
 QString TForm1::BaseTitle() const {
     if (state_.startDirectory.empty()) return QStringLiteral("Rachowniki");
     return QStringLiteral("Rachowniki — ") +
-           ShortenedInTheMiddle(FolderText(PathFromUtf8(state_.startDirectory)));
+           ShortenedInTheMiddle(FolderText(state_.startDirectory));
 }
 
 void TForm1::HoldLock(std::unique_ptr<DatabaseLock> lock) { lock_ = std::move(lock); }
@@ -89,7 +89,7 @@ void TForm1::DataFolderClick() {
     const QString caption = QStringLiteral("Folder danych");
     if (!SettleChangesBefore(caption, QStringLiteral("program przejdzie do innego folderu")))
         return;
-    const std::filesystem::path current = PathFromUtf8(state_.startDirectory);
+    const std::filesystem::path current = state_.startDirectory;
     const std::optional<QString> chosen = dialogs_.ChooseFolder(caption, FolderText(current));
     if (!chosen) return;
     const std::filesystem::path folder = PathFromUtf8(chosen->toStdString());
@@ -112,7 +112,7 @@ void TForm1::DataFolderClick() {
             dialogs_, QStringLiteral("Anuluj"), [&](std::optional<DateOrder> order) {
                 State state;
                 RunBusy(QStringLiteral("Wczytywanie bazy danych…"),
-                        [&] { state = LoadStartState(PathText(folder), dates_, order); });
+                        [&] { state = LoadStartState(folder, dates_, order); });
                 return state;
             });
     } catch (const DatabaseError& error) {
@@ -131,9 +131,7 @@ void TForm1::DataFolderClick() {
     RememberStartDirectory(folder);
 }
 
-void TForm1::OpenDataFolderClick() {
-    dialogs_.OpenFolder(FolderText(PathFromUtf8(state_.startDirectory)));
-}
+void TForm1::OpenDataFolderClick() { dialogs_.OpenFolder(FolderText(state_.startDirectory)); }
 
 void TForm1::RestoreVersionClick() {
     const QString caption = QStringLiteral("Przywróć wcześniejszą wersję");

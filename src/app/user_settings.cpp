@@ -50,18 +50,18 @@ void RememberStartDirectory(const std::filesystem::path& directory) {
 namespace {
 
 // The start directory's path text (UTF-8) in hex, as the players' keys keep their bytes.
-QString ClubPageKey(const std::string& startDirectory) {
+QString ClubPageKey(const std::filesystem::path& startDirectory) {
     return QStringLiteral("club/") +
-           QString::fromLatin1(QByteArray::fromStdString(startDirectory).toHex());
+           QString::fromLatin1(QByteArray::fromStdString(PathText(startDirectory)).toHex());
 }
 
 }  // namespace
 
-bool ClubPageChosen(const std::string& startDirectory) {
+bool ClubPageChosen(const std::filesystem::path& startDirectory) {
     return UserSettings().value(ClubPageKey(startDirectory), false).toBool();
 }
 
-QString StoreClubPageChoice(const std::string& startDirectory, bool on) {
+QString StoreClubPageChoice(const std::filesystem::path& startDirectory, bool on) {
     QSettings settings = UserSettings();
     if (on)
         settings.setValue(ClubPageKey(startDirectory), true);

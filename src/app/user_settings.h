@@ -23,9 +23,9 @@ bool ExtrasChosen(const std::string& name, const std::string& directory);
 // An empty text when the choice is stored, else where the settings could not be written.
 QString StoreExtrasChoice(const std::string& name, const std::string& directory, bool on);
 // Whether generating in that start directory also writes its club page; off until set.
-bool ClubPageChosen(const std::string& startDirectory);
+bool ClubPageChosen(const std::filesystem::path& startDirectory);
 // An empty text when the choice is stored, else where the settings could not be written.
-QString StoreClubPageChoice(const std::string& startDirectory, bool on);
+QString StoreClubPageChoice(const std::filesystem::path& startDirectory, bool on);
 // The choice follows a player renamed or moved to another directory.
 void MoveExtrasChoice(const std::string& oldName, const std::string& oldDirectory,
                       const std::string& name, const std::string& directory);

@@ -3,6 +3,7 @@
 // returns the exit status: 0 success, 1 failure (with a one-line message on standard error),
 // 2 wrong arguments.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,10 +25,10 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 struct Context {
-    std::string startDirectory;  // UTF-8
+    std::filesystem::path startDirectory;
     // Without --start: the current directory, which the start directory is not when it holds no
     // stat.dat (the window's data folder is taken then); empty with --start.
-    std::string currentDirectory;
+    std::filesystem::path currentDirectory;
     RegionalDates dates;
     DateTime today;
     LocalTime now;  // of the saves' copies

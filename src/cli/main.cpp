@@ -29,9 +29,10 @@ namespace rach::cli {
 namespace {
 
 // The start directory named by --start, as it must be: an existing directory.
-std::string StartDirectoryProblem(const std::string& start) {
+std::string StartDirectoryProblem(const std::filesystem::path& directory) {
+    const std::string start = rach::PathText(directory);
     std::error_code ec;
-    const auto status = std::filesystem::status(rach::PathFromUtf8(start), ec);
+    const auto status = std::filesystem::status(directory, ec);
     if (status.type() == std::filesystem::file_type::not_found)
         return "katalog startowy " + start + " nie istnieje";
     if (ec) return "nie można odczytać katalogu startowego " + start + ": " + ErrorCodeText(ec);
@@ -43,12 +44,11 @@ std::string StartDirectoryProblem(const std::string& start) {
 // As the window settles its folder, without its box: the current directory when it holds a
 // stat.dat, else the window's data folder (made by nothing here: a command that needs the
 // records says it holds none), else, where the system names no folder at all, the current one.
-std::string SettledStartDirectory(const std::filesystem::path& current) {
+std::filesystem::path SettledStartDirectory(const std::filesystem::path& current) {
     std::error_code ec;
-    if (std::filesystem::exists(rach::DatabasePath(rach::PathText(current)), ec))
-        return rach::PathText(current);
+    if (std::filesystem::exists(rach::DatabasePath(current), ec)) return current;
     const std::filesystem::path folder = rach::DataFolderInUse();
-    return rach::PathText(folder.empty() ? current : folder);
+    return folder.empty() ? current : folder;
 }
 
 int Run(std::vector<std::string> args) {
@@ -93,8 +93,8 @@ int Run(std::vector<std::string> args) {
         dateOrder = rach::DateOrderFromToken(*orderGiven);
         if (!dateOrder) return Usage("--date-order przyjmuje dmy, mdy albo ymd: " + *orderGiven);
     }
-    std::string start = startGiven.value_or(std::string());
-    std::string current;
+    std::filesystem::path start = rach::PathFromUtf8(startGiven.value_or(std::string()));
+    std::filesystem::path current;
     if (startGiven) {
         if (const std::string problem = StartDirectoryProblem(start); !problem.empty())
             return Fail(problem);
@@ -102,9 +102,10 @@ int Run(std::vector<std::string> args) {
         std::error_code ec;
         const std::filesystem::path here = std::filesystem::current_path(ec);
         if (ec) return Fail("nie można odczytać katalogu bieżącego: " + ErrorCodeText(ec));
-        current = rach::PathText(here);
+        current = here;
         start = SettledStartDirectory(here);
-        if (start != current) std::cerr << "rachowniki-cli: folder danych: " << start << "\n";
+        if (start != current)
+            std::cerr << "rachowniki-cli: folder danych: " << rach::PathText(start) << "\n";
     }
     const rach::DateTime today = rach::Today();
     const Context context{start, current,     rach::RegionalDates::FromEnvironment(today),
@@ -164,11 +165,11 @@ bool ReadLocked(const Context& context, std::optional<DatabaseLock>& lock,
     std::error_code ec;
     if (!std::filesystem::exists(DatabasePath(context.startDirectory), ec) && !ec) {
         if (!context.currentDirectory.empty() && context.currentDirectory != context.startDirectory)
-            Fail("nie ma pliku stat.dat ani w katalogu bieżącym " + context.currentDirectory +
-                 ", ani w folderze danych " + context.startDirectory +
-                 "; podaj folder z bazą: --start FOLDER");
+            Fail("nie ma pliku stat.dat ani w katalogu bieżącym " +
+                 PathText(context.currentDirectory) + ", ani w folderze danych " +
+                 PathText(context.startDirectory) + "; podaj folder z bazą: --start FOLDER");
         else
-            Fail("w folderze " + context.startDirectory +
+            Fail("w folderze " + PathText(context.startDirectory) +
                  " nie ma pliku stat.dat (bazy danych); podaj folder z bazą: --start FOLDER");
         return false;
     }

@@ -120,7 +120,7 @@ int RunPublish(const Context& context, const std::vector<std::string>& args) {
     if (const std::string problem = ReadPublishArgs(args, parsed); !problem.empty())
         return Usage(problem);
     if (!publish::PublishingAvailable()) return Fail(publish::kPublishingNotAvailable);
-    const std::filesystem::path start = PathFromUtf8(context.startDirectory);
+    const std::filesystem::path& start = context.startDirectory;
 
     Destination destination;
     try {

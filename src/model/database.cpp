@@ -347,8 +347,8 @@ AmbiguousDateOrder::AmbiguousDateOrder(std::size_t line, std::vector<std::string
       exampleTexts_(std::move(exampleTexts)),
       readings_(std::move(readings)) {}
 
-std::filesystem::path DatabasePath(const std::string& startDirectory) {
-    return PathFromUtf8(startDirectory) / kFileName;
+std::filesystem::path DatabasePath(const std::filesystem::path& startDirectory) {
+    return startDirectory / kFileName;
 }
 
 Players ParseDatabase(std::string bytes, const RegionalDates& dates, StoredDateFormat* dateFormat,
@@ -377,7 +377,7 @@ namespace {
 // The order that decides dates read both ways: the one chosen, else the one remembered. A
 // choice is remembered (the order the dates were then read in); a plain reading changes
 // nothing in the folder.
-std::optional<DatabaseRead> ReadInKnownOrder(const std::string& startDirectory,
+std::optional<DatabaseRead> ReadInKnownOrder(const std::filesystem::path& startDirectory,
                                              const FileStamp& stamp, const RegionalDates& dates,
                                              bool keep, std::optional<DateOrder> chosenOrder) {
     const std::optional<DateOrder> remembered = RememberedDateOrder(startDirectory);
@@ -408,8 +408,8 @@ void LoadDatabase(State& state, const RegionalDates& dates, std::optional<DateOr
     state.databaseDates = read->dateFormat;
 }
 
-DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates,
-                             std::optional<DateOrder> chosenOrder) {
+DatabaseCounts CountDatabase(const std::filesystem::path& startDirectory,
+                             const RegionalDates& dates, std::optional<DateOrder> chosenOrder) {
     const std::optional<DatabaseRead> read = ReadInKnownOrder(
         startDirectory, StampOf(DatabasePath(startDirectory)), dates, false, chosenOrder);
     return read ? read->counts : DatabaseCounts{};

@@ -50,7 +50,7 @@ private:
     std::vector<Reading> readings_;
 };
 
-std::filesystem::path DatabasePath(const std::string& startDirectory);
+std::filesystem::path DatabasePath(const std::filesystem::path& startDirectory);
 
 // The players of a file's bytes, and the format its dates are in (FileDateFormat). Throws
 // DatabaseError for a number that cannot be read or is outside 32 bits, for a date line that is
@@ -85,7 +85,8 @@ struct DatabaseCounts {
 // How many records LoadDatabase would load from startDirectory's stat.dat, read the same way and
 // refused for the same damage (the same DatabaseError), without keeping them; a missing file
 // holds none.
-DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates,
+DatabaseCounts CountDatabase(const std::filesystem::path& startDirectory,
+                             const RegionalDates& dates,
                              std::optional<DateOrder> chosenOrder = std::nullopt);
 // The order of day and month a save of the state writes its dates in (nothing for a format of
 // another order than the three).

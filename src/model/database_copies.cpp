@@ -413,8 +413,8 @@ void TidyCopies(const std::filesystem::path& copies, const CivilDate& today,
 
 }  // namespace
 
-std::filesystem::path CopiesFolder(const std::string& startDirectory) {
-    return PathFromUtf8(startDirectory) / kCopiesFolderName;
+std::filesystem::path CopiesFolder(const std::filesystem::path& startDirectory) {
+    return startDirectory / kCopiesFolderName;
 }
 
 std::string CopyName(const LocalTime& versionTime, std::uint64_t order, bool difference) {
@@ -580,7 +580,7 @@ std::string CopyDescription(const DatabaseCopy& copy, const RegionalDates& dates
     return text + " – " + CountsDescription(copy.players, copy.tournaments, copy.games);
 }
 
-std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory,
+std::vector<DatabaseCopy> ListCopies(const std::filesystem::path& startDirectory,
                                      const RegionalDates& dates) {
     const std::filesystem::path copies = CopiesFolder(startDirectory);
     if (const std::string problem = CopiesFolderProblem(copies, false); !problem.empty())
@@ -677,7 +677,7 @@ std::string ReadCopy(const std::filesystem::path& copy, const RegionalDates& dat
     return bytes;
 }
 
-std::optional<std::filesystem::path> RestoreBytes(const std::string& startDirectory,
+std::optional<std::filesystem::path> RestoreBytes(const std::filesystem::path& startDirectory,
                                                   const std::string& bytes, const LocalTime& now) {
     FinishCopiesWork();
     const std::filesystem::path database = DatabasePath(startDirectory);
@@ -700,7 +700,7 @@ std::optional<std::filesystem::path> RestoreBytes(const std::string& startDirect
     return earlier.made();
 }
 
-std::optional<std::filesystem::path> RestoreCopy(const std::string& startDirectory,
+std::optional<std::filesystem::path> RestoreCopy(const std::filesystem::path& startDirectory,
                                                  const std::filesystem::path& copy,
                                                  const RegionalDates& dates, const LocalTime& now) {
     return RestoreBytes(startDirectory, ReadCopy(copy, dates), now);

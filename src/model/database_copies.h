@@ -32,7 +32,7 @@ inline constexpr const char* kCopiesFolderName = "kopie";
 inline constexpr std::size_t kRecentCopiesKept = 20;
 inline constexpr int kDailyCopiesDays = 30;
 
-std::filesystem::path CopiesFolder(const std::string& startDirectory);
+std::filesystem::path CopiesFolder(const std::filesystem::path& startDirectory);
 
 // A copy's name read back: the version's moment and its place in the order of saves (nothing
 // for a name of the earlier form, which orders before every numbered one).
@@ -105,7 +105,8 @@ std::string CountsDescription(std::size_t players, std::size_t tournaments, std:
 // The copies of the start directory, newest first in the order of saves, each read to count
 // what it holds. A start directory without copies gives an empty list; a kopie that is a link or
 // no folder throws FileError.
-std::vector<DatabaseCopy> ListCopies(const std::string& startDirectory, const RegionalDates& dates);
+std::vector<DatabaseCopy> ListCopies(const std::filesystem::path& startDirectory,
+                                     const RegionalDates& dates);
 
 // The bytes of a copy, read and checked: FileError when it cannot be read, DatabaseError when it
 // is damaged. Read before anything else is saved, so no save's pruning can take it away first.
@@ -115,10 +116,10 @@ std::string ReadCopy(const std::filesystem::path& copy, const RegionalDates& dat
 // file as a copy, as every save does; bytes equal to the file change nothing. The caller holds
 // the database's lock. Throws FileError when a file cannot be written. Returns the copy of the
 // file it replaced (empty when there was none); nothing when the bytes were stat.dat's already.
-std::optional<std::filesystem::path> RestoreBytes(const std::string& startDirectory,
+std::optional<std::filesystem::path> RestoreBytes(const std::filesystem::path& startDirectory,
                                                   const std::string& bytes, const LocalTime& now);
 // ReadCopy, then RestoreBytes.
-std::optional<std::filesystem::path> RestoreCopy(const std::string& startDirectory,
+std::optional<std::filesystem::path> RestoreCopy(const std::filesystem::path& startDirectory,
                                                  const std::filesystem::path& copy,
                                                  const RegionalDates& dates, const LocalTime& now);
 

@@ -39,8 +39,8 @@ std::string DamageOfThisFile(std::string message) {
 
 }  // namespace
 
-std::filesystem::path RecoveryPath(const std::string& startDirectory) {
-    return PathFromUtf8(startDirectory) / kRecoveryFileName;
+std::filesystem::path RecoveryPath(const std::filesystem::path& startDirectory) {
+    return startDirectory / kRecoveryFileName;
 }
 
 RecoveryKept KeepRecovery(const State& state, const RegionalDates& dates) {
@@ -57,7 +57,7 @@ std::optional<std::string> RecoveryBytes(const State& state, const RegionalDates
     return RecordBytes(state, dates);
 }
 
-RecoveryKept WriteRecovery(const std::string& startDirectory, std::string_view bytes) {
+RecoveryKept WriteRecovery(const std::filesystem::path& startDirectory, std::string_view bytes) {
     const std::filesystem::path path = RecoveryPath(startDirectory);
     // AtomicFile writes through a link; this file's name leads nowhere else.
     if (IsLink(path))
@@ -69,7 +69,7 @@ RecoveryKept WriteRecovery(const std::string& startDirectory, std::string_view b
                                                      : RecoveryKept::written;
 }
 
-void RemoveRecovery(const std::string& startDirectory) {
+void RemoveRecovery(const std::filesystem::path& startDirectory) {
     const std::filesystem::path path = RecoveryPath(startDirectory);
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular)
@@ -112,13 +112,13 @@ std::optional<FoundRecovery> FindRecovery(const State& state, const RegionalDate
     return found;
 }
 
-bool RecoveryPresent(const std::string& startDirectory) {
+bool RecoveryPresent(const std::filesystem::path& startDirectory) {
     std::error_code ec;
     return std::filesystem::symlink_status(RecoveryPath(startDirectory), ec).type() !=
            std::filesystem::file_type::not_found;
 }
 
-bool KeepRecoveryAsCopy(const std::string& startDirectory, const LocalTime& now) {
+bool KeepRecoveryAsCopy(const std::filesystem::path& startDirectory, const LocalTime& now) {
     const std::filesystem::path path = RecoveryPath(startDirectory);
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular)

@@ -23,7 +23,7 @@ namespace rach {
 // Hidden and marked: no person takes it for a second stat.dat or names a file so.
 inline constexpr const char* kRecoveryFileName = ".rachowniki-odzysk";
 
-std::filesystem::path RecoveryPath(const std::string& startDirectory);
+std::filesystem::path RecoveryPath(const std::filesystem::path& startDirectory);
 
 // What the recovery file keeps after a step.
 enum class RecoveryKept {
@@ -38,11 +38,11 @@ RecoveryKept KeepRecovery(const State& state, const RegionalDates& dates);
 // KeepRecovery in two steps, so that the writing can be left to another thread: the bytes the
 // file is to hold (nothing: there is nothing to recover, the file is to go), then their writing.
 std::optional<std::string> RecoveryBytes(const State& state, const RegionalDates& dates);
-RecoveryKept WriteRecovery(const std::string& startDirectory, std::string_view bytes);
+RecoveryKept WriteRecovery(const std::filesystem::path& startDirectory, std::string_view bytes);
 
 // Removes the recovery file: only a regular file of that name, never a link or what it leads
 // to; nothing there is no failure. Throws FileError when it cannot be removed.
-void RemoveRecovery(const std::string& startDirectory);
+void RemoveRecovery(const std::filesystem::path& startDirectory);
 
 struct FoundRecovery {
     std::filesystem::path path;
@@ -59,12 +59,12 @@ struct FoundRecovery {
 std::optional<FoundRecovery> FindRecovery(const State& state, const RegionalDates& dates);
 
 // Whether startDirectory has a recovery file: a window there has, or had, unsaved work.
-bool RecoveryPresent(const std::string& startDirectory);
+bool RecoveryPresent(const std::filesystem::path& startDirectory);
 
 // The recovered records are dropped but not lost: the file becomes the newest copy in kopie/
 // (listed and restored as every earlier version is), then goes; a damaged one too, so that the
 // next unsaved change cannot overwrite it. Whether there was a regular file to keep. Throws
 // FileError when no copy can be kept; the file then stays.
-bool KeepRecoveryAsCopy(const std::string& startDirectory, const LocalTime& now);
+bool KeepRecoveryAsCopy(const std::filesystem::path& startDirectory, const LocalTime& now);
 
 }  // namespace rach

@@ -32,8 +32,8 @@ const Known& Of(DateOrder order) {
 // The first line names the file, so a person who opens it knows what it is.
 constexpr std::string_view kHeading = "Rachowniki: kolejność dnia, miesiąca i roku w stat.dat\n";
 
-std::filesystem::path MemoryPath(const std::string& startDirectory) {
-    return PathFromUtf8(startDirectory) / kDateOrderFileName;
+std::filesystem::path MemoryPath(const std::filesystem::path& startDirectory) {
+    return startDirectory / kDateOrderFileName;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ std::string DayInWords(DateTime day) {
            " " + std::to_string(date.year);
 }
 
-std::optional<DateOrder> RememberedDateOrder(const std::string& startDirectory) {
+std::optional<DateOrder> RememberedDateOrder(const std::filesystem::path& startDirectory) {
     const std::filesystem::path path = MemoryPath(startDirectory);
     if (IsLink(path)) return std::nullopt;
     std::string bytes;
@@ -78,7 +78,7 @@ std::optional<DateOrder> RememberedDateOrder(const std::string& startDirectory) 
     return DateOrderFromToken(token);
 }
 
-void RememberDateOrder(const std::string& startDirectory, DateOrder order) {
+void RememberDateOrder(const std::filesystem::path& startDirectory, DateOrder order) {
     const std::filesystem::path path = MemoryPath(startDirectory);
     // AtomicFile writes through a link; this file's name leads nowhere else.
     if (IsLink(path)) return;

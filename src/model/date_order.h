@@ -4,6 +4,7 @@
 // file was last read and written in is kept beside it, in .rachowniki-daty, so the file means
 // the same under any regional settings; stat.dat itself stays as it is.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +33,10 @@ inline constexpr const char* kDateOrderFileName = ".rachowniki-daty";
 
 // The order remembered for startDirectory's stat.dat; nothing when none is (no file, or one
 // that cannot be read or says nothing the program knows).
-std::optional<DateOrder> RememberedDateOrder(const std::string& startDirectory);
+std::optional<DateOrder> RememberedDateOrder(const std::filesystem::path& startDirectory);
 // Remembers it, rewriting the file only when it says otherwise. It is only a memory: a folder
 // that cannot hold it loses nothing but the memory, so a failure is reported to no one and the
 // next reading of dates that read both ways asks again.
-void RememberDateOrder(const std::string& startDirectory, DateOrder order);
+void RememberDateOrder(const std::filesystem::path& startDirectory, DateOrder order);
 
 }  // namespace rach

@@ -15,7 +15,7 @@ namespace rach::node_pool {
 
 namespace {
 
-// The critical sections are a few instructions; a mutex would cost more than the allocation.
+// Not std::mutex: with it the load took twice as long on 15 cores, 10 % longer on 2 (Load).
 class SpinLock {
 public:
     void lock() noexcept {

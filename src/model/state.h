@@ -3,6 +3,7 @@
 // a window's pointer to a player or a tournament stays valid while records are moved with
 // splice.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace rach {
 
 struct State {
     Players players;
-    std::string startDirectory;
+    std::filesystem::path startDirectory;
     // stat.dat as LoadDatabase found it (and as the last save left it); a save refuses to
     // replace a file that changed since. Nothing: the records were not read from the file.
     std::optional<FileStamp> databaseStamp;

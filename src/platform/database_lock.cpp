@@ -13,7 +13,8 @@ std::filesystem::path LockFileOf(const std::filesystem::path& database) {
     if (const int error = file_steps::ResolveLinks(database, resolved))
         throw FileError("Nie można odczytać dowiązania " + PathForMessage(database) + ": " +
                         ErrnoText(error));
-    return PathFromUtf8(PathText(resolved) + ".lock");
+    resolved += ".lock";
+    return resolved;
 }
 
 }  // namespace

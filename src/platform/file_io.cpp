@@ -237,10 +237,9 @@ void AtomicFile::AlsoAs(const std::filesystem::path& other) const {
 std::filesystem::path AtomicFile::KeepBeside(const std::string& suffix) {
     if (same_) StopComparing();
     if (file_ != -1) Flush();
-    const std::string base = PathText(target_) + suffix;
     for (int n = 1;; ++n) {
-        const std::filesystem::path candidate =
-            PathFromUtf8(n == 1 ? base : base + "-" + std::to_string(n));
+        std::filesystem::path candidate = target_;
+        candidate += PathFromUtf8(n == 1 ? suffix : suffix + "-" + std::to_string(n));
         // Never over an existing file: it may be what an earlier save kept.
         const int error = file_steps::RenameWithoutReplacing(temp_, candidate);
         if (error == 0) {

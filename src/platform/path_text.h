@@ -1,6 +1,8 @@
 #pragma once
 // Paths as texts: UTF-8 for messages and arguments, and the Windows-1250 directory texts of
-// stat.dat as paths of this system.
+// stat.dat as paths of this system. A path travels through the layers as std::filesystem::path
+// (UTF-16 inside on Windows); PathText and PathFromUtf8 are the one way between it and text,
+// taken only where a path is shown, stored, or arrives as text.
 
 #include <filesystem>
 #include <string>
@@ -8,12 +10,12 @@
 
 namespace rach {
 
-// The path as UTF-8 text, for messages.
+// The path as UTF-8 text: for a message, a settings value, a line of a file.
 std::string PathText(const std::filesystem::path& path);
 // The path for a message: UTF-8, at most kPathInMessageLength characters, control bytes
 // visible (ShortForMessage).
 std::string PathForMessage(const std::filesystem::path& path);
-// A path from UTF-8 text (an argument, a widget's text).
+// A path from UTF-8 text (an argument, a widget's text, a settings value).
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 
 // A directory text of stat.dat (Windows-1250, relative, "\" or "/" between its parts) as a

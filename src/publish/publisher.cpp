@@ -57,10 +57,10 @@ constexpr auto kStateEvery = std::chrono::seconds(2);
 
 }  // namespace
 
-PublishedSite PlayerSite(const std::string& startDirectory, const Player_& player) {
+PublishedSite PlayerSite(const std::filesystem::path& startDirectory, const Player_& player) {
     PublishedSite site;
     const std::string folder = NormalFolder(DirectoryTextAsPath(player.directory));
-    site.root = PathFromUtf8(startDirectory + "/" + folder);
+    site.root = startDirectory / PathFromUtf8(folder);
     site.remoteRoot = folder;
     for (std::string& name : site::SitePageNames(player))
         if (name != site::kSiteStatePath) site.names.push_back(std::move(name));
@@ -68,9 +68,9 @@ PublishedSite PlayerSite(const std::string& startDirectory, const Player_& playe
     return site;
 }
 
-PublishedSite ClubSite(const std::string& startDirectory) {
+PublishedSite ClubSite(const std::filesystem::path& startDirectory) {
     PublishedSite site;
-    site.root = PathFromUtf8(startDirectory + "/" + std::string(site::kClubFolder));
+    site.root = startDirectory / site::kClubFolder;
     site.remoteRoot = std::string(site::kClubFolder);
     site.names = site::ClubPageNames();
     site.stateFolder = "";

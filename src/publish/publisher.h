@@ -27,9 +27,9 @@ struct PublishedSite {
 };
 
 // The player's site (the files SitePageNames lists, but its state) under the start directory.
-PublishedSite PlayerSite(const std::string& startDirectory, const Player_& player);
+PublishedSite PlayerSite(const std::filesystem::path& startDirectory, const Player_& player);
 // klub/ under the start directory.
-PublishedSite ClubSite(const std::string& startDirectory);
+PublishedSite ClubSite(const std::filesystem::path& startDirectory);
 
 struct PublishCounts {
     std::size_t sent = 0;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,9 @@ void GenerateExtrasPages(const SiteWriter& writer, const Player_& player,
 // player's pages, and so is every member whose site has no start page on the disk. A member
 // whose site has its "Wykresy i bilanse" is linked to it too.
 // Throws FileError when they cannot be written or when a member's own site is in klub/.
-void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
-                      const RegionalDates& dates, const std::vector<const Player_*>& unlinked = {});
+void GenerateClubPage(const std::filesystem::path& startDirectory,
+                      const std::vector<const Player_*>& members, const RegionalDates& dates,
+                      const std::vector<const Player_*>& unlinked = {});
 
 // The club page's folder under the start directory and the files GenerateClubPage writes there.
 inline constexpr std::string_view kClubFolder = "klub";
@@ -79,7 +81,7 @@ std::vector<std::string> SitePageNames(const Player_& player);
 // after a failure.
 void GenerateSite(const SiteWriter& writer, const Player_& player, const RegionalDates& dates,
                   DateTime today, const SiteOptions& options = {});
-PageCounts GenerateSite(const std::string& startDirectory, const Player_& player,
+PageCounts GenerateSite(const std::filesystem::path& startDirectory, const Player_& player,
                         const RegionalDates& dates, DateTime today,
                         const SiteOptions& options = {});
 

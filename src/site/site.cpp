@@ -94,7 +94,7 @@ std::vector<std::string> SitePageNames(const Player_& player) {
     return names;
 }
 
-PageCounts GenerateSite(const std::string& startDirectory, const Player_& player,
+PageCounts GenerateSite(const std::filesystem::path& startDirectory, const Player_& player,
                         const RegionalDates& dates, DateTime today, const SiteOptions& options) {
     const SiteWriter writer(startDirectory, player.directory);
     try {

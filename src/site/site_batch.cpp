@@ -42,7 +42,7 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::vector<std::size_t>
 
 }  // namespace
 
-std::vector<std::string> GenerateSites(const std::string& startDirectory,
+std::vector<std::string> GenerateSites(const std::filesystem::path& startDirectory,
                                        const std::vector<const Player_*>& players,
                                        const RegionalDates& dates, DateTime today,
                                        const SiteOptions& options, std::size_t jobs,

@@ -3,6 +3,7 @@
 // it alone.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace rach::site {
 // One failure does not stop the others. Returns, for each player in order, the failure's
 // message (UTF-8), empty when the site was written. With pages, also each player's pages written
 // and kept (of a failed site, those up to the failure).
-std::vector<std::string> GenerateSites(const std::string& startDirectory,
+std::vector<std::string> GenerateSites(const std::filesystem::path& startDirectory,
                                        const std::vector<const Player_*>& players,
                                        const RegionalDates& dates, DateTime today,
                                        const SiteOptions& options, std::size_t jobs,

@@ -18,7 +18,7 @@ std::string PageKey(const std::string& directory, const std::string& page) {
 
 }  // namespace
 
-bool SiteRootExists(const std::string& startDirectory, const std::string& directory) {
+bool SiteRootExists(const std::filesystem::path& startDirectory, const std::string& directory) {
     std::error_code error;
     const SiteWriter writer(startDirectory, directory);
     // A link in the root's place is a site the user must be told is not followed.
@@ -28,7 +28,7 @@ bool SiteRootExists(const std::string& startDirectory, const std::string& direct
            type == std::filesystem::file_type::symlink;
 }
 
-SiteRemoval RemoveSite(const std::string& startDirectory, const Player_& player,
+SiteRemoval RemoveSite(const std::filesystem::path& startDirectory, const Player_& player,
                        const Players& players) {
     const SiteWriter writer(startDirectory, player.directory);
     SiteRemoval removal;

@@ -13,7 +13,7 @@ namespace rach::site {
 
 // Whether a folder (or a link, which removal refuses to follow) is at the site root of
 // directory.
-bool SiteRootExists(const std::string& startDirectory, const std::string& directory);
+bool SiteRootExists(const std::filesystem::path& startDirectory, const std::string& directory);
 
 struct SiteRemoval {
     std::filesystem::path root;
@@ -29,7 +29,7 @@ struct SiteRemoval {
 // player and everyone else), as SiteWriter::RemoveFiles does, unless the root is another
 // player's site root too; files that are another player's pages as well stay. Throws FileError
 // as the writer does, also when the directory text is refused.
-SiteRemoval RemoveSite(const std::string& startDirectory, const Player_& player,
+SiteRemoval RemoveSite(const std::filesystem::path& startDirectory, const Player_& player,
                        const Players& players);
 
 }  // namespace rach::site

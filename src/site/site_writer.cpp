@@ -165,11 +165,11 @@ void RemoveLeftovers(Folder& folder, std::string_view name) {
 
 }  // namespace
 
-SiteWriter::SiteWriter(const std::string& startDirectory, const std::string& directory)
+SiteWriter::SiteWriter(const std::filesystem::path& startDirectory, const std::string& directory)
     : startDirectory_(startDirectory),
       directory_(directory),
       rootParts_(FolderNames(directory)),
-      root_(PathFromUtf8(startDirectory + "/" + DirectoryTextAsPath(directory))),
+      root_(startDirectory / PathFromUtf8(DirectoryTextAsPath(directory))),
       rootText_(PathText(root_)),
       open_(std::make_unique<OpenFolders>()) {
     if (const std::string problem = DirectoryTextProblem(directory); !problem.empty())
@@ -195,7 +195,7 @@ std::filesystem::path SiteWriter::Resolve(std::string_view suffix) const {
 
 SiteWriter::Folder SiteWriter::OpenRoot(bool create) const {
     const char* what = create ? "Nie można utworzyć katalogu" : "Nie można otworzyć katalogu";
-    const std::filesystem::path start = PathFromUtf8(startDirectory_);
+    const std::filesystem::path start = startDirectory_;
     DirectoryHandle current;
     if (const int error = DirectoryHandle::Open(start, current); error != 0)
         Fail("Nie można otworzyć katalogu", start, ErrnoText(error));
@@ -508,9 +508,9 @@ SiteWriter::Removed SiteWriter::RemoveFiles(const std::vector<std::string>& suff
         } catch (const FileError&) {
             break;  // a folder on the way is not the site's: what is removed is told
         }
-        std::string folder = startDirectory_;
-        for (std::size_t i = 0; i <= part; ++i) folder += "/" + rootParts_[i];
-        removed.folders.push_back(PathFromUtf8(folder));
+        std::filesystem::path folder = startDirectory_;
+        for (std::size_t i = 0; i <= part; ++i) folder /= PathFromUtf8(rootParts_[i]);
+        removed.folders.push_back(folder);
     }
     return removed;
 }

@@ -56,7 +56,7 @@ public:
     // startDirectory (absolute, a drive, a ".." part) is refused with a FileError naming it; so
     // is one with a part that is a symbolic link, when its folders are first opened. Nothing is
     // opened before the first folder or page is asked for.
-    SiteWriter(const std::string& startDirectory, const std::string& directory);
+    SiteWriter(const std::filesystem::path& startDirectory, const std::string& directory);
     ~SiteWriter();
     SiteWriter(SiteWriter&&) noexcept;
     SiteWriter& operator=(SiteWriter&&) noexcept;
@@ -142,7 +142,7 @@ private:
     Folder OpenRoot(bool create) const;
     std::filesystem::path Resolve(std::string_view suffix) const;
 
-    std::string startDirectory_;
+    std::filesystem::path startDirectory_;
     std::string directory_;
     std::vector<std::string> rootParts_;  // UTF-8, one name each, "." and empty parts left out
     std::filesystem::path root_;

@@ -53,7 +53,7 @@ TEST_F(ClubPageBoxTest, OnTheGenerationWritesTheClubPageAndTheChoiceStaysWithThe
     form.reset();
     Open();
     EXPECT_TRUE(form->mainPanel().ClubPageBox.isChecked());
-    EXPECT_FALSE(ClubPageChosen(PathText(start / "inny")));
+    EXPECT_FALSE(ClubPageChosen(start / "inny"));
     form->mainPanel().ClubPageBox.setChecked(false);
     form.reset();
     Open();

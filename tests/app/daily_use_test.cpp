@@ -90,7 +90,7 @@ TEST_F(DailyUseTest, CtrlSSavesAndALaterCloseAsksOnlyAboutTheSite) {
     ExpectNoMessage();
     EXPECT_EQ(window.windowTitle(), window.BaseTitle() + " – zapisano stat.dat")
         << "says it was saved";
-    const State reread = LoadStartState(PathText(start), dates);
+    const State reread = LoadStartState(start, dates);
     ASSERT_EQ(reread.players.size(), 1u);
     EXPECT_EQ(reread.players.front().tours.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(start / "jan")) << "no site generated";

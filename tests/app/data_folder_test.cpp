@@ -12,6 +12,7 @@
 #include "model/database_copies.h"
 #include "platform/database_lock.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "support/file_bytes.h"
 
 namespace rach::testing {
@@ -33,7 +34,7 @@ TEST_F(DataFolderTest, TheTitleNamesTheFolderAndShortensALongOneInTheMiddle) {
 
     const fs::path deep = start / std::string(60, 'a') / std::string(40, 'b') / "zapisy";
     fs::create_directories(deep);
-    window.state().startDirectory = PathText(deep);
+    window.state().startDirectory = deep;
     const QString title = window.BaseTitle();
     EXPECT_TRUE(title.startsWith("Rachowniki — " + Folder(start).left(20)));
     EXPECT_TRUE(title.endsWith(QStringLiteral("bbbbbb") + QDir::separator() + "zapisy"));
@@ -46,7 +47,7 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     WriteBytes(other / "stat.dat", Cp("Ewa Nowak\r\newa\r\n1 0 Turniej\r\n5.03.2024\r\n0 \r\n"));
     OpenPlayer(QStringLiteral("Jan"), QStringLiteral("jan"));
     TForm1& window = *form;
-    window.HoldLock(std::make_unique<DatabaseLock>(DatabasePath(PathText(start))));
+    window.HoldLock(std::make_unique<DatabaseLock>(DatabasePath(start)));
     window.tourPanel().TourName.setText(QStringLiteral("Turniej"));
     window.tourPanel().TourAdd.click();
     window.tourPanel().TourReturn.click();
@@ -55,23 +56,23 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     window.mainPanel().DataFolder.click();
     EXPECT_TRUE(TakeMessage().text.startsWith("Zmiany w bazie danych nie zostały zapisane."));
     EXPECT_TRUE(dialogs.folderDialogs.empty()) << "cancelled before the folder dialog";
-    EXPECT_EQ(window.state().startDirectory, PathText(start));
+    EXPECT_EQ(window.state().startDirectory, start);
 
-    StoreClubPageChoice(PathText(other), true);
+    StoreClubPageChoice(other, true);
     dialogs.choices = {1};  // "Nie zapisuj"
     dialogs.folders = {QString::fromStdString(PathText(other))};
     window.mainPanel().DataFolder.click();
     TakeMessage();
     EXPECT_TRUE(window.mainPanel().ClubPageBox.isChecked()) << "the other folder's own choice";
-    EXPECT_EQ(window.state().startDirectory, PathText(other));
+    EXPECT_EQ(window.state().startDirectory, other);
     ASSERT_EQ(window.mainPanel().PlayerCB.count(), 1);
     EXPECT_EQ(window.mainPanel().PlayerCB.itemText(0), "Ewa Nowak");
     EXPECT_EQ(window.windowTitle(), "Rachowniki — " + Folder(other));
     EXPECT_EQ(RememberedStartDirectory(), other);
     EXPECT_FALSE(fs::exists(start / "stat.dat")) << "the dropped changes were not saved";
     // The window holds the other folder's database now, and the first one no longer.
-    EXPECT_THROW(DatabaseLock(DatabasePath(PathText(other))), DatabaseInUse);
-    EXPECT_NO_THROW(DatabaseLock(DatabasePath(PathText(start))));
+    EXPECT_THROW(DatabaseLock(DatabasePath(other)), DatabaseInUse);
+    EXPECT_NO_THROW(DatabaseLock(DatabasePath(start)));
 
     // A folder without stat.dat starts an empty database there, written at the first save.
     const fs::path empty = start / "pusty";
@@ -79,9 +80,43 @@ TEST_F(DataFolderTest, AnotherFolderOpensItsDatabaseAfterAskingAboutChanges) {
     dialogs.folders = {QString::fromStdString(PathText(empty))};
     window.mainPanel().DataFolder.click();
     ExpectNoMessage();
-    EXPECT_EQ(window.state().startDirectory, PathText(empty));
+    EXPECT_EQ(window.state().startDirectory, empty);
     EXPECT_EQ(window.mainPanel().PlayerCB.count(), 0);
     EXPECT_FALSE(fs::exists(empty / "stat.dat"));
+    window.close();
+    ExpectNoMessage();
+}
+
+// A folder named as users name theirs, chosen in the folder dialog: its Polish letters and blanks
+// reach stat.dat, kopie/, the site, the title, the settings and the next start unchanged.
+TEST_F(DataFolderTest, AFolderWithPolishLettersAndBlanksIsUsedAndRememberedAsNamed) {
+    const fs::path polish = start / PathFromUtf8("Zapisy klubu – Łódź");
+    fs::create_directories(polish);
+    TForm1& window = Open();
+    dialogs.folders = {Folder(polish)};
+    window.mainPanel().DataFolder.click();
+    ExpectNoMessage();
+    EXPECT_EQ(window.state().startDirectory, polish);
+    EXPECT_EQ(window.windowTitle(), "Rachowniki — " + Folder(polish));
+    EXPECT_EQ(RememberedStartDirectory(), polish);
+
+    OpenPlayer(QStringLiteral("Paweł Ćwik"), QStringLiteral("wyniki/paweł"));
+    window.tourPanel().TourName.setText(QStringLiteral("Puchar"));
+    window.tourPanel().TourAdd.click();
+    window.tourPanel().TourBack.click();  // "Generuj rachowniki": the save, then the site
+    EXPECT_TRUE(TakeMessage().text.startsWith("Rachowniki dla gracza Paweł Ćwik zostały"));
+    EXPECT_NE(ReadBytes(polish / "stat.dat").find(Cp("Paweł Ćwik")), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(polish / "wyniki" / PathFromUtf8("paweł") / "index.html"));
+    window.tourPanel().TourName.setText(QStringLiteral("Finał"));
+    window.tourPanel().TourAdd.click();
+    window.tourPanel().TourBack.click();
+    TakeMessage();
+    EXPECT_EQ(ListCopies(polish, dates).size(), 1u) << "the first file kept in kopie/";
+
+    StartInputs next;
+    next.remembered = RememberedStartDirectory();
+    next.dataFolder = start / "Rachowniki";
+    EXPECT_EQ(ChooseStartDirectory(next).directory, polish);
     window.close();
     ExpectNoMessage();
 }
@@ -96,7 +131,7 @@ TEST_F(DataFolderTest, AFolderThatCannotHoldTheRecordsLeavesTheWindowWhereItWas)
     EXPECT_TRUE(message.text.startsWith("Nie można trzymać zapisów w folderze " + Folder(other)))
         << message.text.toStdString();
     EXPECT_TRUE(message.text.endsWith("Zostaje folder " + Folder(start) + "."));
-    EXPECT_EQ(window.state().startDirectory, PathText(start));
+    EXPECT_EQ(window.state().startDirectory, start);
     EXPECT_EQ(RememberedStartDirectory(), std::nullopt);
 }
 
@@ -157,7 +192,7 @@ TEST_F(DataFolderTest, RestoreListsTheCopiesAndPutsOneBackKeepingTheCurrentFile)
     ASSERT_EQ(window.mainPanel().PlayerCB.count(), 1);
     EXPECT_EQ(window.state().players.front().tours.size(), 1u);
     // Each version on the way is among the copies: the saved change is one restore away.
-    const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
+    const std::vector<DatabaseCopy> copies = ListCopies(start, dates);
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(copies.front().players, 2u);
     dialogs.messages.clear();
@@ -196,7 +231,7 @@ TEST_F(DataFolderTest, RestoringTheOldestOfAFullKopieAfterUnsavedChangesRestores
     EXPECT_EQ(window.state().players.front().tours.front().name, "Wersja 1");
     // The unsaved change was saved first and is kept as a copy, the file before it too.
     bool savedKept = false, currentKept = false;
-    for (const DatabaseCopy& copy : ListCopies(PathText(start), dates)) {
+    for (const DatabaseCopy& copy : ListCopies(start, dates)) {
         const std::string bytes = ReadCopy(copy.path, dates);
         savedKept = savedKept || bytes.find("Niezapisany") != std::string::npos;
         currentKept = currentKept || (bytes.find("Obecny") != std::string::npos &&
@@ -225,7 +260,7 @@ TEST_F(DataFolderTest, RestoringTheVersionStatDatHoldsChangesNothingAndSaysSo) {
               "Wersja z 20.12.2026 10:00:00 – gracze: 1, turnieje: 1, partie: 0 jest już w pliku "
               "stat.dat: nic nie zmieniono.");
     EXPECT_EQ(ReadBytes(start / "stat.dat"), current);
-    EXPECT_EQ(ListCopies(PathText(start), dates).size(), 1u) << "no copy of the same bytes";
+    EXPECT_EQ(ListCopies(start, dates).size(), 1u) << "no copy of the same bytes";
     dialogs.messages.clear();
 }
 
@@ -237,7 +272,7 @@ TEST_F(DataFolderTest, ADamagedDatabaseAtTheStartOffersItsEarlierVersions) {
     WriteBytes(start / "stat.dat", damaged);
 
     dialogs.choices = {1};  // "Zakończ"
-    EXPECT_FALSE(LoadOrRestore(dialogs, PathText(start), dates, TestNow()));
+    EXPECT_FALSE(LoadOrRestore(dialogs, start, dates, TestNow()));
     EXPECT_TRUE(TakeMessage().text.contains("wierszu 4"));
     EXPECT_EQ(dialogs.choiceBoxes.back().buttons,
               (QStringList{"Przywróć wcześniejszą wersję…", "Zakończ"}));
@@ -245,20 +280,20 @@ TEST_F(DataFolderTest, ADamagedDatabaseAtTheStartOffersItsEarlierVersions) {
 
     dialogs.choices = {0};
     dialogs.listChoices = {0};
-    const std::optional<State> state = LoadOrRestore(dialogs, PathText(start), dates, TestNow());
+    const std::optional<State> state = LoadOrRestore(dialogs, start, dates, TestNow());
     ASSERT_TRUE(state);
     ASSERT_EQ(state->players.size(), 1u);
     EXPECT_EQ(dialogs.lists.back(),
               QStringList{"20.12.2026 10:00:00 – gracze: 1, turnieje: 1, partie: 0"});
     EXPECT_EQ(ReadBytes(start / "stat.dat"), good);
-    const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
+    const std::vector<DatabaseCopy> copies = ListCopies(start, dates);
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(ReadBytes(copies.front().path), damaged) << "the damaged file is kept too";
 
     // Without copies the damage ends the start as before.
     fs::remove_all(start / "kopie");
     WriteBytes(start / "stat.dat", damaged);
-    EXPECT_THROW(LoadOrRestore(dialogs, PathText(start), dates, TestNow()), DatabaseError);
+    EXPECT_THROW(LoadOrRestore(dialogs, start, dates, TestNow()), DatabaseError);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class DateOrderTest : public FormTest {};
 TEST_F(DateOrderTest, TheStartAsksTheOrderShowingADateBothWaysAndRemembersTheAnswer) {
     WriteBytes(start / "stat.dat", kEitherWay);
     dialogs.choices = {2};
-    EXPECT_FALSE(LoadOrRestore(dialogs, PathText(start), dates, TestNow())) << "Zakończ";
+    EXPECT_FALSE(LoadOrRestore(dialogs, start, dates, TestNow())) << "Zakończ";
     TakeMessage();
     ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);
     const ChoiceBox& box = dialogs.choiceBoxes.back();
@@ -34,18 +34,18 @@ TEST_F(DateOrderTest, TheStartAsksTheOrderShowingADateBothWaysAndRemembersTheAns
         << box.detail.toStdString();
     EXPECT_EQ(box.buttons, (QStringList{"miesiąc/dzień/rok (5 marca 2024)",
                                         "dzień/miesiąc/rok (3 maja 2024)", "Zakończ"}));
-    EXPECT_EQ(RememberedDateOrder(PathText(start)), std::nullopt);
+    EXPECT_EQ(RememberedDateOrder(start), std::nullopt);
     EXPECT_EQ(ReadBytes(start / "stat.dat"), kEitherWay);
 
     dialogs.choices = {1};
-    std::optional<State> state = LoadOrRestore(dialogs, PathText(start), dates, TestNow());
+    std::optional<State> state = LoadOrRestore(dialogs, start, dates, TestNow());
     ASSERT_TRUE(state);
     TakeMessage();
     EXPECT_EQ(state->players.front().tours.front().date, Day(2024, 5, 3));
-    EXPECT_EQ(RememberedDateOrder(PathText(start)), DateOrder::dayMonthYear);
+    EXPECT_EQ(RememberedDateOrder(start), DateOrder::dayMonthYear);
 
     dialogs.choiceBoxes.clear();
-    state = LoadOrRestore(dialogs, PathText(start), dates, TestNow());
+    state = LoadOrRestore(dialogs, start, dates, TestNow());
     ASSERT_TRUE(state);
     EXPECT_EQ(state->players.front().tours.front().date, Day(2024, 5, 3));
     EXPECT_TRUE(dialogs.choiceBoxes.empty()) << "asked once";
@@ -57,23 +57,23 @@ TEST_F(DateOrderTest, AnotherFolderWhoseDatesReadBothWaysIsOpenedOnlyWithAnOrder
     fs::create_directories(other);
     WriteBytes(other / "stat.dat", kEitherWay);
     TForm1& window = Open();
-    window.HoldLock(std::make_unique<DatabaseLock>(DatabasePath(PathText(start))));
+    window.HoldLock(std::make_unique<DatabaseLock>(DatabasePath(start)));
 
     dialogs.folders = {QString::fromStdString(PathText(other))};
     dialogs.choices = {2};  // "Anuluj"
     window.mainPanel().DataFolder.click();
     TakeMessage();
     EXPECT_EQ(dialogs.choiceBoxes.back().buttons.back(), "Anuluj");
-    EXPECT_EQ(window.state().startDirectory, PathText(start)) << "the window stays where it was";
-    EXPECT_NO_THROW(DatabaseLock(DatabasePath(PathText(other))));
+    EXPECT_EQ(window.state().startDirectory, start) << "the window stays where it was";
+    EXPECT_NO_THROW(DatabaseLock(DatabasePath(other)));
 
     dialogs.folders = {QString::fromStdString(PathText(other))};
     dialogs.choices = {0};
     window.mainPanel().DataFolder.click();
     TakeMessage();
-    ASSERT_EQ(window.state().startDirectory, PathText(other));
+    ASSERT_EQ(window.state().startDirectory, other);
     EXPECT_EQ(window.state().players.front().tours.front().date, Day(2024, 3, 5));
-    EXPECT_EQ(RememberedDateOrder(PathText(other)), DateOrder::monthDayYear);
+    EXPECT_EQ(RememberedDateOrder(other), DateOrder::monthDayYear);
     ExpectNoMessage();
 }
 

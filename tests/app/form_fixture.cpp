@@ -130,8 +130,8 @@ void FormTest::WriteDatabase(const std::string& utf8Lines) {
 }
 
 TForm1& FormTest::Open() {
-    form = std::make_unique<TForm1>(dialogs, dates, LoadStartState(PathText(start), dates),
-                                    &TestToday, &TestNow);
+    form = std::make_unique<TForm1>(dialogs, dates, LoadStartState(start, dates), &TestToday,
+                                    &TestNow);
     form->show();
     return *form;
 }

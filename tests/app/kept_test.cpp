@@ -36,7 +36,7 @@ protected:
         EXPECT_EQ(VisiblePanel(), &form->gamesPanel());
         return *form;
     }
-    State Reread() const { return LoadStartState(PathText(start), dates); }
+    State Reread() const { return LoadStartState(start, dates); }
 };
 
 TEST_F(KeptTest, CtrlSOnTheGamePanelKeepsTheTypedRating) {

@@ -164,7 +164,7 @@ KillCheck CheckAfterKill(const fs::path& start, const TypistProcess& typist) {
     }
     State state;
     try {
-        state.startDirectory = PathText(start);
+        state.startDirectory = start;
         LoadDatabase(state, dates);
     } catch (const std::exception& error) {
         return fail(std::string("stat.dat does not load: ") + error.what());

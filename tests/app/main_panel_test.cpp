@@ -131,7 +131,7 @@ TEST_F(MainPanelTest, PastedLineBreaksBecomeBlanks) {
 TEST_F(MainPanelTest, ADamagedDatabaseEndsTheStartWithTheErrorBox) {
     const std::string damaged = "Jan\njan\n1 0 Turniej A\nnie data\n0 ";
     WriteDatabase(damaged);
-    EXPECT_THROW(LoadStartState(PathText(start), dates), DatabaseError);
+    EXPECT_THROW(LoadStartState(start, dates), DatabaseError);
 
     StartInputs inputs;
     inputs.argument = start;

@@ -48,7 +48,7 @@ protected:
     // A file for the next start, as a window that was killed would have left it.
     void LeaveRecoveryOfTwoTournaments() {
         WriteDatabase(kJan);
-        State killed = LoadStartState(PathText(start), dates);
+        State killed = LoadStartState(start, dates);
         killed.players.front().tours.push_back(
             Tour_{"Drugi",
                   EncodeDate(2024, 4, 6).value(),
@@ -133,7 +133,7 @@ TEST_F(RecoveryWindowTest, EveryCloseThatGoesAheadRemovesItAndACancelledOneKeeps
 // removal must then leave a file equal to stat.dat (removed at the next start), not an older one.
 TEST_F(RecoveryWindowTest, RightBeforeASaveTheFileHoldsWhatTheSaveWrites) {
     WriteDatabase(kJan);
-    State state = LoadStartState(PathText(start), dates);
+    State state = LoadStartState(start, dates);
     std::uint64_t changes = 0;
     bool busy = true;
     RecoveryKeeper keeper(
@@ -150,7 +150,7 @@ TEST_F(RecoveryWindowTest, RightBeforeASaveTheFileHoldsWhatTheSaveWrites) {
     SaveDatabase(state, dates, TestNow(), alsoAs);
     EXPECT_EQ(ReadBytes(Recovery()), FormatDatabase(state.players, dates, state.databaseDates));
     EXPECT_EQ(ReadBytes(Recovery()), ReadBytes(start / "stat.dat"));
-    EXPECT_FALSE(FindRecovery(LoadStartState(PathText(start), dates), dates).has_value());
+    EXPECT_FALSE(FindRecovery(LoadStartState(start, dates), dates).has_value());
     EXPECT_FALSE(fs::exists(Recovery())) << "equal to stat.dat: removed when found";
 }
 
@@ -158,7 +158,7 @@ TEST_F(RecoveryWindowTest, TheNextStartOffersTheChangesBackAndStatDatWaitsForThe
     LeaveRecoveryOfTwoTournaments();
     const std::string kept = ReadBytes(Recovery());
     const std::string before = ReadBytes(start / "stat.dat");
-    State state = LoadStartState(PathText(start), dates);
+    State state = LoadStartState(start, dates);
     ASSERT_TRUE(OfferRecovery(dialogs, state, dates, TestNow()));  // Enter
     ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);
     const ChoiceBox& box = dialogs.choiceBoxes.front();
@@ -189,7 +189,7 @@ TEST_F(RecoveryWindowTest, TheNextStartOffersTheChangesBackAndStatDatWaitsForThe
     ExpectNoMessage();
     EXPECT_EQ(ReadBytes(start / "stat.dat"), kept);
     EXPECT_FALSE(fs::exists(Recovery()));
-    const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
+    const std::vector<DatabaseCopy> copies = ListCopies(start, dates);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ReadBytes(copies.front().path), before) << "the replaced stat.dat, as any save";
 }
@@ -198,13 +198,13 @@ TEST_F(RecoveryWindowTest, DroppedChangesAreKeptInKopie) {
     LeaveRecoveryOfTwoTournaments();
     const std::string kept = ReadBytes(Recovery());
     const std::string before = ReadBytes(start / "stat.dat");
-    State state = LoadStartState(PathText(start), dates);
+    State state = LoadStartState(start, dates);
     dialogs.choices = {1};  // "Odrzuć zmiany"
     EXPECT_FALSE(OfferRecovery(dialogs, state, dates, TestNow()));
     EXPECT_EQ(FormatDatabase(state.players, dates, state.databaseDates), before);
     EXPECT_FALSE(fs::exists(Recovery()));
     EXPECT_EQ(ReadBytes(start / "stat.dat"), before);
-    const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
+    const std::vector<DatabaseCopy> copies = ListCopies(start, dates);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ReadBytes(copies.front().path), kept);
 }
@@ -213,14 +213,14 @@ TEST_F(RecoveryWindowTest, ADamagedFileIsToldAndKeptAsACopyThatNoNewChangeOverwr
     WriteDatabase(kJan);
     const std::string damaged = "Jan Kowalski\r\njan\r\n1 1 Open\r\n";
     WriteBytes(Recovery(), damaged);
-    State state = LoadStartState(PathText(start), dates);
+    State state = LoadStartState(start, dates);
     EXPECT_FALSE(OfferRecovery(dialogs, state, dates, TestNow()));
     const ShownMessage message = TakeMessage();
     EXPECT_TRUE(message.text.startsWith("Niezapisanych zmian z pliku "));
     EXPECT_TRUE(message.text.contains(kRecoveryFileName));
     EXPECT_TRUE(message.text.contains("zachowano w folderze kopie")) << message.text.toStdString();
     EXPECT_FALSE(fs::exists(Recovery()));
-    const std::vector<DatabaseCopy> copies = ListCopies(PathText(start), dates);
+    const std::vector<DatabaseCopy> copies = ListCopies(start, dates);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ReadBytes(copies.front().path), damaged);
     EXPECT_FALSE(copies.front().readable);
@@ -238,12 +238,12 @@ TEST_F(RecoveryWindowTest, AnotherFolderTakesItsOwnRecoveryAndTheDroppedChangesG
     const fs::path other = start / "inny folder";
     fs::create_directories(other);
     OpenJan();
-    form->HoldLock(std::make_unique<DatabaseLock>(DatabasePath(PathText(start))));
+    form->HoldLock(std::make_unique<DatabaseLock>(DatabasePath(start)));
     AddTour("Nowy");
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(Recovery()), kAppearsWithinMs);
     form->tourPanel().TourReturn.click();
     State left;
-    left.startDirectory = PathText(other);
+    left.startDirectory = other;
     left.players.push_back(
         Player_{"Ewa", "ewa", {Tour_{"T", EncodeDate(2024, 1, 2).value(), 0, {}}}});
     ASSERT_EQ(KeepRecovery(left, dates), RecoveryKept::written);
@@ -251,7 +251,7 @@ TEST_F(RecoveryWindowTest, AnotherFolderTakesItsOwnRecoveryAndTheDroppedChangesG
     dialogs.choices = {1, 0};  // "Nie zapisuj", then "Przywróć zmiany"
     dialogs.folders = {QString::fromStdString(PathText(other))};
     form->mainPanel().DataFolder.click();
-    EXPECT_EQ(form->state().startDirectory, PathText(other));
+    EXPECT_EQ(form->state().startDirectory, other);
     EXPECT_FALSE(fs::exists(Recovery())) << "the changes dropped in the first folder";
     ASSERT_EQ(dialogs.choiceBoxes.size(), 2u);
     EXPECT_TRUE(dialogs.choiceBoxes.back().text.startsWith("Poprzednio program zakończył się"));

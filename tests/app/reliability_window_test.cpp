@@ -26,7 +26,7 @@ class WindowDatabaseTest : public FormTest {};
 TEST_F(WindowDatabaseTest, ASecondWindowIsToldWhoHoldsTheDatabaseAndDoesNotStart) {
     WriteDatabase("Jan\njan\n1 0 Turniej A\n5.03.2024\n0 ");
     const std::string before = Read(start / "stat.dat");
-    const DatabaseLock first(DatabasePath(PathText(start)));
+    const DatabaseLock first(DatabasePath(start));
     dialogs.choices = {1};  // "Zakończ"
     StartInputs inputs;
     inputs.argument = start;

@@ -25,7 +25,7 @@ protected:
             "Ola Pies\nala\\\n0 ");
         Open();
         for (const Player_& player : form->state().players)
-            site::GenerateSite(PathText(start), player, dates, TestToday(), {.extras = true});
+            site::GenerateSite(start, player, dates, TestToday(), {.extras = true});
         WriteBytes(start / "ala" / "notatki.txt", "moje");
     }
     void Delete(int index) {
@@ -126,7 +126,7 @@ TEST_F(RemoveSiteTest, RemovingTheSiteSavesTheDeletionFirstSoDiskAndSiteAgree) {
         WriteBytes(database, original);
         Open();
         const Player_& jans = *std::next(form->state().players.begin());
-        site::GenerateSite(PathText(start), jans, dates, TestToday(), {.extras = true});
+        site::GenerateSite(start, jans, dates, TestToday(), {.extras = true});
         ASSERT_TRUE(fs::exists(site));
         if (c.otherChange) {
             form->mainPanel().PlayerCB.setCurrentIndex(0);

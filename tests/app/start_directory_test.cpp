@@ -157,7 +157,7 @@ TEST_F(StartDirectoryTest, AFolderThatCannotHoldTheRecordsIsRefusedBeforeTheWind
     fs::create_directories(readOnly);
     WriteBytes(readOnly / "stat.dat", "");
     fs::permissions(readOnly / "stat.dat", fs::perms::owner_read);
-    const DatabaseLock heldElsewhere(DatabasePath(PathText(remembered)));
+    const DatabaseLock heldElsewhere(DatabasePath(remembered));
     struct Case {
         fs::path folder;
         QString reason;
@@ -193,7 +193,7 @@ TEST_F(StartDirectoryTest, AFolderThatCannotHoldTheRecordsIsRefusedBeforeTheWind
 // A second start on the folder a window holds is no fault to explain: the box says so, and
 // ending, its default, is what the user most likely wants.
 TEST_F(StartDirectoryTest, AFolderAWindowHoldsIsNamedAsOpenAndEndingIsTheDefault) {
-    const WindowHolder window(DatabasePath(PathText(withDatabase)), start);
+    const WindowHolder window(DatabasePath(withDatabase), start);
     dialogs.choices = {1};  // "Zakończ"
     EXPECT_FALSE(Settle({withDatabase, withDatabase, {}, dataFolder, program}));
     ASSERT_EQ(dialogs.choiceBoxes.size(), 1u);

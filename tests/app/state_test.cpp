@@ -21,7 +21,7 @@ TEST_F(PanelStateTest, StartsOnMainPanelWithTheDatabaseLoaded) {
     EXPECT_EQ(window.windowTitle(), "Rachowniki — " + FolderText(start));
     EXPECT_EQ(VisiblePanel(), &window.mainPanel());
     EXPECT_TRUE(window.siteGenerated());
-    EXPECT_EQ(window.state().startDirectory, PathText(start));
+    EXPECT_EQ(window.state().startDirectory, start);
     ASSERT_EQ(window.mainPanel().PlayerCB.count(), 2);
     EXPECT_EQ(window.mainPanel().PlayerCB.itemText(0), "Ewa Iks");
     EXPECT_EQ(window.mainPanel().PlayerCB.itemText(1), "Jan Zed");
@@ -186,8 +186,7 @@ public:
 };
 
 TEST_F(PanelStateTest, AnErrorEscapingAHandlerGoesToTheErrorBoxAndTheProgramGoesOn) {
-    GuardedForm window(dialogs, dates, LoadStartState(PathText(start), dates), &TestToday,
-                       &TestNow);
+    GuardedForm window(dialogs, dates, LoadStartState(start, dates), &TestToday, &TestNow);
     window.show();
     window.RunGuarded([] { throw std::runtime_error("Coś poszło nie tak"); });
     ASSERT_EQ(dialogs.errorBoxes.size(), 1u);

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(CliCheck, CountsWhatTheProgramWrote) {
     State state;
-    state.startDirectory = dir_.text();
+    state.startDirectory = dir_.path();
     const DateTime day = EncodeDate(2024, 3, 5).value();
     Player_& ewa = state.players.emplace_back(Player_{"Ewa", "ewa", {}});
     ewa.tours.push_back(Tour_{
@@ -81,14 +81,14 @@ TEST_F(CliCheck, ReportsAFolderWithoutTheFileAnEmptyFileAndADamagedOne) {
 TEST_F(CliCheck, TellsOfAWindowsUnsavedChanges) {
     rach::testing::WriteBytes(dir_.path() / "stat.dat", "");
     State state;
-    state.startDirectory = dir_.text();
+    state.startDirectory = dir_.path();
     state.players.push_back(
         Player_{"Ewa", "ewa", {Tour_{"A", EncodeDate(2024, 3, 5).value(), 1, {}}}});
     ASSERT_EQ(KeepRecovery(state, rach::testing::TestDates("pl_PL")), RecoveryKept::written);
     const CliRun result = Check();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "gracze: 0, turnieje: 0, partie: 0\n") << "stat.dat's counts";
-    EXPECT_EQ(result.err, "Uwaga: plik " + PathForMessage(RecoveryPath(dir_.text())) +
+    EXPECT_EQ(result.err, "Uwaga: plik " + PathForMessage(RecoveryPath(dir_.path())) +
                               " to niezapisane zmiany okna programu; uruchom Rachowniki w tym "
                               "folderze, aby je przywrócić albo odrzucić.\n");
 }

@@ -120,7 +120,7 @@ TEST_F(CliFailures, AnImportWithEveryGameLineSkippedLeavesTheTournamentAsItWas) 
 }
 
 TEST_F(CliFailures, ADatabaseHeldByAnotherProgramIsRefused) {
-    const DatabaseLock held(DatabasePath(dir_.text()));
+    const DatabaseLock held(DatabasePath(dir_.path()));
     const std::string before = ReadBytes(dir_.path() / "stat.dat");
     for (const Args& command :
          {Joined({"check"}, At()), Joined({"generate", "--all"}, At()),
@@ -146,7 +146,7 @@ TEST_F(CliFailures, AReadOnlyDatabaseIsRefusedAndKept) {
         {"import", "--player", "Jan Kowalski", "--dir", "jan", "--tour", "2", kListing}, At()));
     fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("Nie można zapisać pliku " + PathText(DatabasePath(dir_.text())) +
+    EXPECT_NE(run.err.find("Nie można zapisać pliku " + PathText(DatabasePath(dir_.path())) +
                            ": plik jest tylko do odczytu"),
               std::string::npos)
         << run.err;

@@ -201,7 +201,7 @@ TEST_F(ImportAllCli, FailuresChangeNothing) {
 TEST_F(ImportAllCli, ALockedOrDamagedDatabaseStopsEverything) {
     const Args args = {"--name", "Puchar", "--date", "10.03.2024", listing().string()};
     {
-        const DatabaseLock held(DatabasePath(dir_.text()));
+        const DatabaseLock held(DatabasePath(dir_.path()));
         const std::string before = ReadBytes(database());
         const CliRun run = ImportAll(args);
         EXPECT_EQ(run.status, 1);

@@ -29,7 +29,7 @@ protected:
     // Two saves: kopie/ then holds the first one's file, saved at 12:00.
     void SaveTwice() {
         State state;
-        state.startDirectory = dir_.text();
+        state.startDirectory = dir_.path();
         state.players = rach::testing::MakePlayers(
             {.players = 2, .toursPerPlayer = 3, .gamesPerTour = 4, .seed = 5});
         SaveDatabase(state, dates_, rach::testing::TestNow());
@@ -44,7 +44,7 @@ protected:
         // difference now, named stat-2026-12-22-120000-000001.dat.z.
         FinishCopiesWork();
     }
-    fs::path Database() const { return DatabasePath(dir_.text()); }
+    fs::path Database() const { return DatabasePath(dir_.path()); }
     CliRun Restore(const std::string& what) {
         return RunCli({"restore", "--start", dir_.text(), what}, kPolish);
     }
@@ -59,7 +59,7 @@ TEST_F(CliRestore, ListsTheCopiesWithWhatTheyHold) {
     CliRun result = Restore("--list");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "brak wcześniejszych wersji w folderze " +
-                              PathText(CopiesFolder(dir_.text())) + "\n");
+                              PathText(CopiesFolder(dir_.path())) + "\n");
     SaveTwice();
     result = Restore("--list");
     EXPECT_EQ(result.status, 0) << result.err;
@@ -77,17 +77,17 @@ TEST_F(CliRestore, PutsACopyBackAndKeepsTheCurrentFileAsACopy) {
     EXPECT_NE(result.out.find("poprzedni plik stat.dat zachowano jako"), std::string::npos)
         << result.out;
     // The restored-over file is now the newest copy: one more restore undoes the first.
-    const std::vector<DatabaseCopy> copies = ListCopies(dir_.text(), dates_);
+    const std::vector<DatabaseCopy> copies = ListCopies(dir_.path(), dates_);
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(ReadBytes(copies.front().path), second_);
     ASSERT_EQ(Restore(copies.front().path.string()).status, 0);
     EXPECT_EQ(ReadBytes(Database()), second_);
     // The version stat.dat holds already: nothing is written and nothing kept.
-    const std::size_t kept = ListCopies(dir_.text(), dates_).size();
-    const CliRun again = Restore(ListCopies(dir_.text(), dates_).back().path.string());
+    const std::size_t kept = ListCopies(dir_.path(), dates_).size();
+    const CliRun again = Restore(ListCopies(dir_.path(), dates_).back().path.string());
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("już jest tą wersją"), std::string::npos) << again.out;
-    EXPECT_EQ(ListCopies(dir_.text(), dates_).size(), kept);
+    EXPECT_EQ(ListCopies(dir_.path(), dates_).size(), kept);
 }
 
 TEST_F(CliRestore, AMissingOrDamagedCopyChangesNothing) {
@@ -95,12 +95,12 @@ TEST_F(CliRestore, AMissingOrDamagedCopyChangesNothing) {
     CliRun result = Restore("stat-2020-01-01-000000.dat");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("Nie ma pliku"), std::string::npos) << result.err;
-    WriteBytes(CopiesFolder(dir_.text()) / "stat-2026-12-01-080000.dat", "Ewa\r\newa\r\nx\r\n");
+    WriteBytes(CopiesFolder(dir_.path()) / "stat-2026-12-01-080000.dat", "Ewa\r\newa\r\nx\r\n");
     result = Restore("stat-2026-12-01-080000.dat");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("jest uszkodzona"), std::string::npos) << result.err;
     EXPECT_EQ(ReadBytes(Database()), second_);
-    EXPECT_EQ(ListCopies(dir_.text(), dates_).size(), 2u);
+    EXPECT_EQ(ListCopies(dir_.path(), dates_).size(), 2u);
 
     EXPECT_EQ(RunCli({"restore", "--start", dir_.text()}, kPolish).status, 2);
     EXPECT_EQ(RunCli({"restore", "--start", dir_.text(), "--list", "a.dat"}, kPolish).status, 2);

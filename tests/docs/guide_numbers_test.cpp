@@ -78,7 +78,7 @@ protected:
         player_.name = "Adam Zet";
         player_.directory = "adam";
         player_.tours.push_back(tour);
-        site::GenerateSite(start_.text(), player_, testing::TestDates("pl_PL"),
+        site::GenerateSite(start_.path(), player_, testing::TestDates("pl_PL"),
                            testing::TestToday());
     }
 

@@ -56,7 +56,7 @@ std::set<std::string> Names(const fs::path& directory) {
 TEST(SaveAtTheFileSizeLimit, FailsWithItsReasonInsteadOfBeingKilled) {
     ScratchDirectory directory;
     State state;
-    state.startDirectory = directory.text();
+    state.startDirectory = directory.path();
     state.players =
         MakePlayers({.players = 30, .toursPerPlayer = 10, .gamesPerTour = 10, .seed = 21});
     const ChildResult result = RunInChild([&](std::string& report) {
@@ -80,11 +80,11 @@ TEST(SaveAtTheFileSizeLimit, FailsWithItsReasonInsteadOfBeingKilled) {
 TEST(SaveEndedBySignal, LeavesNoTemporaryFile) {
     ScratchDirectory directory;
     State oldState;
-    oldState.startDirectory = directory.text();
+    oldState.startDirectory = directory.path();
     oldState.players =
         MakePlayers({.players = 3, .toursPerPlayer = 2, .gamesPerTour = 2, .seed = 22});
     SaveDatabase(oldState, Dates(), rach::testing::TestNow());
-    const std::string oldBytes = ReadBytes(DatabasePath(directory.text()));
+    const std::string oldBytes = ReadBytes(DatabasePath(directory.path()));
     State newState = oldState;
     newState.players =
         MakePlayers({.players = 40, .toursPerPlayer = 10, .gamesPerTour = 14, .seed = 23});
@@ -104,7 +104,7 @@ TEST(SaveEndedBySignal, LeavesNoTemporaryFile) {
             EXPECT_EQ(result.signal, signal) << "the program must still end by the signal";
             EXPECT_EQ(Names(directory.path()), std::set<std::string>{"stat.dat"})
                 << "signal " << signal << " after " << delayMs << " ms";
-            const std::string bytes = ReadBytes(DatabasePath(directory.text()));
+            const std::string bytes = ReadBytes(DatabasePath(directory.path()));
             EXPECT_TRUE(bytes == oldBytes || bytes == newBytes);
         }
     }
@@ -146,7 +146,7 @@ TEST(SiteDirectory, OutsideTheStartDirectoryIsRefusedNamingIt) {
     // Inside it, nested and with either separator, stays allowed.
     ScratchDirectory scratch;
     fs::create_directories(scratch.path() / "a");
-    site::GenerateSite(scratch.text(), PlayerWithOpponents("a\\b.c", {"Ola Ygrek"}), Dates(),
+    site::GenerateSite(scratch.path(), PlayerWithOpponents("a\\b.c", {"Ola Ygrek"}), Dates(),
                        Today());
     EXPECT_TRUE(fs::is_regular_file(scratch.path() / "a/b.c/index.html"));
 }
@@ -213,7 +213,7 @@ TEST(OpponentPages, ClashingNamesEachKeepAPageReachableFromTheIndex) {
                                                 "Lukasz Nowak", "AbCd_2", "Ola Ygrek"};
     ScratchDirectory scratch;
     const Player_ player = PlayerWithOpponents("site", opponents);
-    site::GenerateSite(scratch.text(), player, Dates(), Today(), {.extras = true});
+    site::GenerateSite(scratch.path(), player, Dates(), Today(), {.extras = true});
 
     const fs::path players = scratch.path() / "site/players";
     const std::string index = ReadBytes(players / "index.html");

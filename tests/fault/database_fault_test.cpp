@@ -43,7 +43,7 @@ using fault::Dates;
 
 State StateIn(const ScratchDirectory& directory, Players players) {
     State state;
-    state.startDirectory = directory.text();
+    state.startDirectory = directory.path();
     state.players = std::move(players);
     return state;
 }
@@ -75,7 +75,7 @@ TEST(SaveKilled, LeavesTheCompleteOldOrTheCompleteNewFileWhereverItIsKilled) {
     const std::string oldBytes = FormatDatabase(oldState.players, Dates());
     const std::string newBytes = FormatDatabase(newState.players, Dates());
     ASSERT_NE(oldBytes, newBytes);
-    const fs::path file = DatabasePath(directory.text());
+    const fs::path file = DatabasePath(directory.path());
 
     const auto saveNew = [&](std::string& report) {
         try {
@@ -136,7 +136,7 @@ TEST(SaveOnFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
         StateIn(directory,
                 MakePlayers({.players = 30, .toursPerPlayer = 10, .gamesPerTour = 10, .seed = 4}));
     SaveDatabase(oldState, Dates(), rach::testing::TestNow());
-    const fs::path file = DatabasePath(directory.text());
+    const fs::path file = DatabasePath(directory.path());
     const std::string oldBytes = ReadBytes(file);
 
     const ChildResult result = RunInChild([&](std::string& report) {
@@ -162,7 +162,7 @@ TEST(SaveOnFullDisk, FailsWithTheReasonAndKeepsTheOldFile) {
 
 TEST(DatabaseThatIsADirectory, IsRefusedOnLoadAndOnSaveWithTheReason) {
     ScratchDirectory directory;
-    const fs::path file = DatabasePath(directory.text());
+    const fs::path file = DatabasePath(directory.path());
     fs::create_directory(file);
 
     State state = StateIn(
@@ -195,7 +195,7 @@ TEST(DatabaseThatCannotBeRead, StopsTheLoadWithTheReason) {
     State saved = StateIn(
         directory, MakePlayers({.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 6}));
     SaveDatabase(saved, Dates(), rach::testing::TestNow());
-    const fs::path file = DatabasePath(directory.text());
+    const fs::path file = DatabasePath(directory.path());
     fs::permissions(file, fs::perms::none);
     fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::others_exec);
 
@@ -221,7 +221,7 @@ TEST(DatabaseInADirectoryThatCannotBeWritten, FailsTheSaveWithTheReasonAndKeepsT
     State saved = StateIn(
         directory, MakePlayers({.players = 1, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 7}));
     SaveDatabase(saved, Dates(), rach::testing::TestNow());
-    const fs::path file = DatabasePath(directory.text());
+    const fs::path file = DatabasePath(directory.path());
     const std::string oldBytes = ReadBytes(file);
     State changed = StateIn(
         directory, MakePlayers({.players = 2, .toursPerPlayer = 1, .gamesPerTour = 1, .seed = 8}));
@@ -246,7 +246,7 @@ TEST(DatabaseInADirectoryThatCannotBeWritten, FailsTheSaveWithTheReasonAndKeepsT
 
 TEST(DatabaseThatIsAFifo, IsRefusedInsteadOfWaitingForAWriter) {
     ScratchDirectory directory;
-    const fs::path file = DatabasePath(directory.text());
+    const fs::path file = DatabasePath(directory.path());
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
 
     const ChildResult result = RunInChild([&](std::string& report) {
@@ -298,7 +298,7 @@ rlim_t AddressSpace() {
 // address space than it has, far less than the tail.
 TEST(DatabaseOfZeros, IsDamageAndALongTailIsPassedWithoutBeingHeld) {
     ScratchDirectory directory;
-    const fs::path file = DatabasePath(directory.text());
+    const fs::path file = DatabasePath(directory.path());
     State saved = StateIn(
         directory, MakePlayers({.players = 2, .toursPerPlayer = 2, .gamesPerTour = 3, .seed = 7}));
     const std::string records = FormatDatabase(saved.players, Dates());
@@ -364,7 +364,7 @@ TEST(LargeDatabase, ReadsTheSameWhereverAPieceOfTheFileEnds) {
     // a piece ends.
     for (int shift = 0; shift < 16; ++shift) {
         const std::string padding(static_cast<std::size_t>(shift), 'x');
-        WriteBytes(DatabasePath(directory.text()),
+        WriteBytes(DatabasePath(directory.path()),
                    firstName + padding + base.substr(firstName.size()));
         state.players.front().name = firstName + padding;
         State reloaded = StateIn(directory, {});

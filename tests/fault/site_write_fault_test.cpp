@@ -187,9 +187,9 @@ TEST(ReplacedPage, KeepsThePermissionsOfTheOldOne) {
     ScratchDirectory scratch;
     const fs::path page = scratch.path() / "site/frames/info.html";
     const Player_ player = PlayerIn("site", {.toursPerPlayer = 2, .gamesPerTour = 3});
-    site::GenerateSite(scratch.text(), player, Dates(), Today());
+    site::GenerateSite(scratch.path(), player, Dates(), Today());
     ASSERT_EQ(::chmod(page.c_str(), 0604), 0);
-    site::GenerateSite(scratch.text(), player, Dates(), Today() + 1);  // a new date on the page
+    site::GenerateSite(scratch.path(), player, Dates(), Today() + 1);  // a new date on the page
     struct stat file {};
     ASSERT_EQ(::stat(page.c_str(), &file), 0);
     EXPECT_EQ(file.st_mode & 07777, 0604u);
@@ -278,12 +278,12 @@ TEST(StateWriteFailure, StopsNamingTheStateAndLeavesTheOldOne) {
     const Player_ before = PlayerIn("site", {.toursPerPlayer = 4, .gamesPerTour = 5, .seed = 8});
     Player_ after = before;
     after.tours.back().games.front().score += 1;
-    site::GenerateSite(scratch.text(), before, Dates(), Today());
+    site::GenerateSite(scratch.path(), before, Dates(), Today());
     const std::string oldState = ReadBytes(root / site::kSiteStatePath);
     {
         const fault::CallFails fails(fault::FailingCall::setFileTimes, EIO);
         try {
-            site::GenerateSite(scratch.text(), after, Dates(), Today());
+            site::GenerateSite(scratch.path(), after, Dates(), Today());
             ADD_FAILURE() << "the generation reported success";
         } catch (const FileError& error) {
             const std::string message = error.what();
@@ -296,7 +296,7 @@ TEST(StateWriteFailure, StopsNamingTheStateAndLeavesTheOldOne) {
     for (const auto& [page, bytes] : Pages(root))
         EXPECT_EQ(page.find(kTemporaryMarker), std::string::npos) << "left behind: " << page;
 
-    site::GenerateSite(scratch.text(), after, Dates(), Today());
+    site::GenerateSite(scratch.path(), after, Dates(), Today());
     const fs::path fresh = scratch.path() / "fresh";
     fs::create_directory(fresh);
     site::GenerateSite(fresh.string(), after, Dates(), Today());

@@ -155,15 +155,15 @@ protected:
     }
     State StateWith(std::uint32_t seed) {
         State state;
-        state.startDirectory = scratch.text();
+        state.startDirectory = scratch.path();
         state.players = Version(seed);
         return state;
     }
-    fs::path Database() const { return DatabasePath(scratch.text()); }
-    fs::path Copies() const { return CopiesFolder(scratch.text()); }
+    fs::path Database() const { return DatabasePath(scratch.path()); }
+    fs::path Copies() const { return CopiesFolder(scratch.path()); }
     // The bytes of every copy, in the order of saves.
     std::vector<std::string> CopiesInSaveOrder() {
-        std::vector<DatabaseCopy> copies = ListCopies(scratch.text(), dates);
+        std::vector<DatabaseCopy> copies = ListCopies(scratch.path(), dates);
         std::vector<std::string> bytes;
         for (auto it = copies.rbegin(); it != copies.rend(); ++it)
             bytes.push_back(ReadCopy(it->path, dates));
@@ -273,7 +273,7 @@ TEST_F(SaveCopies, EachCopyIsNamedForWhenItsVersionWasSaved) {
         << "beyond the newest, a version is kept as its difference from the next";
     EXPECT_EQ(ReadCopy(Copies() / "stat-2026-11-30-184510-000001.dat.z", dates), first);
     EXPECT_EQ(ReadBytes(Copies() / "stat-2026-12-01-070500-000002.dat"), second);
-    const std::vector<DatabaseCopy> listed = ListCopies(scratch.text(), dates);
+    const std::vector<DatabaseCopy> listed = ListCopies(scratch.path(), dates);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[0].time, At(2026, 12, 1, 7, 5, 0));
     EXPECT_EQ(listed[1].time, At(2026, 11, 30, 18, 45, 10));
@@ -285,7 +285,7 @@ TEST_F(SaveCopies, AVersionKeptAgainCountsOnceAtItsLatestPlace) {
     const std::string first = ReadBytes(Database());
     SaveAt(state, 2, TestNow(), TestNow());
     const std::string second = ReadBytes(Database());
-    RestoreCopy(scratch.text(), ListCopies(scratch.text(), dates).front().path, dates, TestNow());
+    RestoreCopy(scratch.path(), ListCopies(scratch.path(), dates).front().path, dates, TestNow());
     ASSERT_EQ(ReadBytes(Database()), first);
     SaveAt(state, 3, TestNow(), TestNow());
     EXPECT_EQ(CopiesInSaveOrder(), (std::vector<std::string>{second, first}));
@@ -324,14 +324,14 @@ TEST_F(SaveCopies, AFileOnAnotherFileSystemIsCopiedWhole) {
     }
     fs::remove(real / "probe");
     State state = StateWith(1);
-    state.startDirectory = PathText(real);
+    state.startDirectory = real;
     SaveDatabase(state, dates, TestNow());
     const std::string first = ReadBytes(real / "stat.dat");
     fs::create_symlink(real / "stat.dat", Database());
-    state.startDirectory = scratch.text();
+    state.startDirectory = scratch.path();
     state.players = Version(2);
     SaveDatabase(state, dates, TestNow());
-    const std::vector<DatabaseCopy> copies = ListCopies(scratch.text(), dates);
+    const std::vector<DatabaseCopy> copies = ListCopies(scratch.path(), dates);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ReadBytes(copies[0].path), first);
     EXPECT_EQ(fs::hard_link_count(copies[0].path), 1u);
@@ -394,14 +394,14 @@ TEST_F(SaveCopies, AKopieThatIsNoRealFolderStopsTheSaveAndIsNeverFollowed) {
             EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
         }
         EXPECT_EQ(ReadBytes(Database()), before) << c.what;
-        EXPECT_THROW(ListCopies(scratch.text(), dates), FileError) << c.what;
+        EXPECT_THROW(ListCopies(scratch.path(), dates), FileError) << c.what;
         fs::remove(Copies());
     }
     EXPECT_EQ(rach::testing::ReadTree(outside.path()), outsideBefore);
 }
 
 TEST_F(SaveCopies, ListShowsEachCopyNewestFirstWithWhatItHolds) {
-    EXPECT_TRUE(ListCopies(scratch.text(), dates).empty());
+    EXPECT_TRUE(ListCopies(scratch.path(), dates).empty());
     State state = StateWith(1);
     SaveDatabase(state, dates, TestNow());
     state.players = rach::testing::MakePlayers(
@@ -413,7 +413,7 @@ TEST_F(SaveCopies, ListShowsEachCopyNewestFirstWithWhatItHolds) {
     WriteBytes(Copies() / "stat-2026-12-01-080000.dat", "Jan\r\njan\r\n1 2 ");
     WriteBytes(Copies() / "notatki.dat", "x");
 
-    const std::vector<DatabaseCopy> copies = ListCopies(scratch.text(), dates);
+    const std::vector<DatabaseCopy> copies = ListCopies(scratch.path(), dates);
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(ParseCopyName(PathText(copies[0].path.filename()))->order, 2u);
     EXPECT_TRUE(copies[0].readable);
@@ -435,22 +435,22 @@ TEST_F(SaveCopies, RestoreKeepsTheCurrentFileFirstAndRefusesADamagedCopy) {
     state.players = Version(2);
     SaveDatabase(state, dates, At(2026, 12, 22, 12, 5, 0));
     const std::string current = ReadBytes(Database());
-    const fs::path olderCopy = ListCopies(scratch.text(), dates).front().path;
+    const fs::path olderCopy = ListCopies(scratch.path(), dates).front().path;
 
     const std::optional<fs::path> kept =
-        RestoreCopy(scratch.text(), olderCopy, dates, At(2026, 12, 22, 14, 0, 0));
+        RestoreCopy(scratch.path(), olderCopy, dates, At(2026, 12, 22, 14, 0, 0));
     EXPECT_EQ(ReadBytes(Database()), older);
     ASSERT_TRUE(kept && !kept->empty());
     EXPECT_EQ(ReadBytes(*kept), current) << "the replaced file is one step back";
-    EXPECT_EQ(RestoreBytes(scratch.text(), older, TestNow()), std::nullopt)
+    EXPECT_EQ(RestoreBytes(scratch.path(), older, TestNow()), std::nullopt)
         << "stat.dat holds that version already";
 
     const std::set<std::string> names = CopyNames(scratch.path());
     WriteBytes(Copies() / "stat-2026-12-01-080000.dat", "Jan\r\njan\r\nx\r\n");
-    EXPECT_THROW(RestoreCopy(scratch.text(), Copies() / "stat-2026-12-01-080000.dat", dates,
+    EXPECT_THROW(RestoreCopy(scratch.path(), Copies() / "stat-2026-12-01-080000.dat", dates,
                              At(2026, 12, 22, 15, 0, 0)),
                  DatabaseError);
-    EXPECT_THROW(RestoreCopy(scratch.text(), Copies() / "stat-2026-12-02-080000.dat", dates,
+    EXPECT_THROW(RestoreCopy(scratch.path(), Copies() / "stat-2026-12-02-080000.dat", dates,
                              At(2026, 12, 22, 15, 0, 0)),
                  FileError);
     EXPECT_EQ(ReadBytes(Database()), older);
@@ -464,7 +464,7 @@ TEST_F(SaveCopies, ACopyReadFirstSurvivesTheSaveBeforeItsRestore) {
     SaveDatabase(state, dates, TestNow());
     const std::string oldest = ReadBytes(Database());
     for (std::uint32_t seed = 1; seed <= 21; ++seed) SaveAt(state, seed, TestNow(), TestNow());
-    const std::vector<DatabaseCopy> copies = ListCopies(scratch.text(), dates);
+    const std::vector<DatabaseCopy> copies = ListCopies(scratch.path(), dates);
     ASSERT_EQ(copies.size(), kRecentCopiesKept);
     const fs::path chosen = copies.back().path;
     const std::string bytes = ReadCopy(chosen, dates);
@@ -472,14 +472,14 @@ TEST_F(SaveCopies, ACopyReadFirstSurvivesTheSaveBeforeItsRestore) {
     SaveAt(state, 50, TestNow(), TestNow());  // the unsaved changes
     FinishCopiesWork();
     EXPECT_FALSE(fs::exists(chosen)) << "pruned by that save, as the ring says";
-    RestoreBytes(scratch.text(), bytes, TestNow());
+    RestoreBytes(scratch.path(), bytes, TestNow());
     EXPECT_EQ(ReadBytes(Database()), bytes);
     EXPECT_NE(bytes, oldest);
 }
 
 TEST_F(SaveCopies, TwentyVersionsOfALargeFileTakeLittleMoreThanTheRoomOfOne) {
     State state;
-    state.startDirectory = scratch.text();
+    state.startDirectory = scratch.path();
     state.players = rach::testing::MakePlayers(
         {.players = 60, .toursPerPlayer = 10, .gamesPerTour = 10, .seed = 5});
     SaveDatabase(state, dates, TestNow());
@@ -575,7 +575,7 @@ TEST_F(SaveCopies, ADamagedDifferenceIsReportedAndLosesNoOtherVersion) {
     SaveDatabase(state, dates, TestNow());
     for (std::uint32_t seed = 2; seed <= 4; ++seed) SaveAt(state, seed, TestNow(), TestNow());
     // Versions 1 and 2 are differences leading to 3, the newest, kept whole.
-    const std::vector<DatabaseCopy> before = ListCopies(scratch.text(), dates);
+    const std::vector<DatabaseCopy> before = ListCopies(scratch.path(), dates);
     ASSERT_EQ(before.size(), 3u);
     const fs::path middle = before[1].path;
     ASSERT_TRUE(ParseCopyName(PathText(middle.filename()))->difference);
@@ -583,7 +583,7 @@ TEST_F(SaveCopies, ADamagedDifferenceIsReportedAndLosesNoOtherVersion) {
     damaged[damaged.size() - 3] ^= 0x55;
     WriteBytes(middle, damaged);
 
-    const std::vector<DatabaseCopy> listed = ListCopies(scratch.text(), dates);
+    const std::vector<DatabaseCopy> listed = ListCopies(scratch.path(), dates);
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_TRUE(listed[0].readable);
     for (const std::size_t i : {std::size_t{1}, std::size_t{2}}) {
@@ -599,18 +599,18 @@ TEST_F(SaveCopies, ADamagedDifferenceIsReportedAndLosesNoOtherVersion) {
                   std::string::npos)
             << error.what();
     }
-    EXPECT_THROW(RestoreCopy(scratch.text(), listed[2].path, dates, TestNow()), DatabaseError);
+    EXPECT_THROW(RestoreCopy(scratch.path(), listed[2].path, dates, TestNow()), DatabaseError);
 
     // The next saves keep what they can: the newest versions are whole and read.
     const std::string newest = ReadBytes(Database());
     SaveAt(state, 5, TestNow(), TestNow());
-    const std::vector<DatabaseCopy> after = ListCopies(scratch.text(), dates);
+    const std::vector<DatabaseCopy> after = ListCopies(scratch.path(), dates);
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(ReadCopy(after[0].path, dates), newest);
     EXPECT_TRUE(after[1].readable);
     // A newer version removed by hand leaves the ones that lead to it unreadable, not wrong.
     fs::remove(after[0].path);
-    const std::vector<DatabaseCopy> orphaned = ListCopies(scratch.text(), dates);
+    const std::vector<DatabaseCopy> orphaned = ListCopies(scratch.path(), dates);
     for (const DatabaseCopy& copy : orphaned) {
         if (ParseCopyName(PathText(copy.path.filename()))->difference) {
             EXPECT_FALSE(copy.readable) << copy.path;
@@ -626,14 +626,14 @@ TEST_F(SaveCopies, AWholeFileLeftBesideItsDifferenceIsOneVersionAndStaysReadable
     const std::string first = ReadBytes(Database());
     SaveAt(state, 2, TestNow(), TestNow());
     SaveAt(state, 3, TestNow(), TestNow());
-    const std::vector<DatabaseCopy> listed = ListCopies(scratch.text(), dates);
+    const std::vector<DatabaseCopy> listed = ListCopies(scratch.path(), dates);
     ASSERT_EQ(listed.size(), 2u);
     const fs::path difference = listed[1].path;
     const std::string whole = PathText(difference.filename());
     ASSERT_TRUE(whole.ends_with(".dat.z"));
     WriteBytes(Copies() / whole.substr(0, whole.size() - 2), first);
 
-    EXPECT_EQ(ListCopies(scratch.text(), dates).size(), 2u) << "one version, listed once";
+    EXPECT_EQ(ListCopies(scratch.path(), dates).size(), 2u) << "one version, listed once";
     EXPECT_EQ(CopiesInSaveOrder().front(), first);
     SaveAt(state, 4, TestNow(), TestNow());
     const std::vector<std::string> kept = CopiesInSaveOrder();

@@ -36,7 +36,7 @@ Players PlayerOn(const std::vector<DateTime>& days) {
 // Loads the start directory's stat.dat under a locale and saves it again.
 Players LoadAndSave(const ScratchDirectory& directory, const char* locale) {
     State state;
-    state.startDirectory = directory.text();
+    state.startDirectory = directory.path();
     LoadDatabase(state, TestDates(locale));
     SaveDatabase(state, TestDates(locale), rach::testing::TestNow());
     return state.players;
@@ -60,10 +60,10 @@ TEST(DatabaseDates, AFileMovedBetweenRegionalSettingsKeepsItsDatesAndItsBytes) {
     for (const auto& journey : journeys) {
         ScratchDirectory directory;
         const std::string written = FormatDatabase(players, TestDates(journey.front()));
-        WriteBytes(DatabasePath(directory.text()), written);
+        WriteBytes(DatabasePath(directory.path()), written);
         for (const char* locale : journey) {
             EXPECT_EQ(LoadAndSave(directory, locale), players) << journey.front() << " " << locale;
-            EXPECT_EQ(ReadBytes(DatabasePath(directory.text())), written)
+            EXPECT_EQ(ReadBytes(DatabasePath(directory.path())), written)
                 << journey.front() << " saved under " << locale;
         }
     }
@@ -89,9 +89,9 @@ TEST(DatabaseDates, AYearFirstFileKeepsItsSeparatorAndMarksUnderAYearFirstFormat
     for (const std::string& written : {iso, FormatDatabase(players, TestDates("ja_JP"))}) {
         for (const char* locale : {"hu_HU", "ko_KR", "ja_JP", "pl_PL"}) {
             ScratchDirectory directory;
-            WriteBytes(DatabasePath(directory.text()), written);
+            WriteBytes(DatabasePath(directory.path()), written);
             EXPECT_EQ(LoadAndSave(directory, locale), players) << locale;
-            EXPECT_EQ(ReadBytes(DatabasePath(directory.text())), written) << locale;
+            EXPECT_EQ(ReadBytes(DatabasePath(directory.path())), written) << locale;
         }
     }
 }
@@ -100,19 +100,19 @@ TEST(DatabaseDates, ANewFileTakesTheCurrentFormatAndYearFirstStaysYearFirst) {
     const Players players = PlayerOn({Day(2024, 3, 5), Day(2025, 11, 25)});
     ScratchDirectory directory;
     State state;
-    state.startDirectory = directory.text();
+    state.startDirectory = directory.path();
     LoadDatabase(state, TestDates("en_US"));
     state.players = players;
     SaveDatabase(state, TestDates("en_US"), rach::testing::TestNow());
-    EXPECT_EQ(ReadBytes(DatabasePath(directory.text())),
+    EXPECT_EQ(ReadBytes(DatabasePath(directory.path())),
               FormatDatabase(players, TestDates("en_US")));
 
     std::string yearFirst = FormatDatabase(players, TestDates("pl_PL"));
     yearFirst.replace(yearFirst.find("5.03.2024"), 9, "2024-03-05");
     yearFirst.replace(yearFirst.find("25.11.2025"), 10, "2025-11-25");
-    WriteBytes(DatabasePath(directory.text()), yearFirst);
+    WriteBytes(DatabasePath(directory.path()), yearFirst);
     EXPECT_EQ(LoadAndSave(directory, "pl_PL"), players);
-    EXPECT_EQ(ReadBytes(DatabasePath(directory.text())), yearFirst);
+    EXPECT_EQ(ReadBytes(DatabasePath(directory.path())), yearFirst);
 }
 
 // Every day of this American file reads as day/month too, and gives another day so.
@@ -195,27 +195,27 @@ TEST(DatabaseDates, WithNoOrderKnownTheyAreRefusedNamingBothReadingsWithTwoDates
 
 TEST(DatabaseDates, TheFolderRemembersTheOrderChosenAndTheOrderSavedIn) {
     ScratchDirectory directory;
-    WriteBytes(DatabasePath(directory.text()), AmericanFile());
+    WriteBytes(DatabasePath(directory.path()), AmericanFile());
     State state;
-    state.startDirectory = directory.text();
+    state.startDirectory = directory.path();
     EXPECT_THROW(LoadDatabase(state, TestDates("pl_PL")), AmbiguousDateOrder);
-    EXPECT_EQ(RememberedDateOrder(directory.text()), std::nullopt) << "a reading remembers nothing";
-    EXPECT_THROW(CountDatabase(directory.text(), TestDates("pl_PL")), AmbiguousDateOrder);
+    EXPECT_EQ(RememberedDateOrder(directory.path()), std::nullopt) << "a reading remembers nothing";
+    EXPECT_THROW(CountDatabase(directory.path(), TestDates("pl_PL")), AmbiguousDateOrder);
 
     LoadDatabase(state, TestDates("pl_PL"), DateOrder::monthDayYear);
     EXPECT_EQ(state.players, PlayerOn({Day(2024, 3, 5), Day(2025, 11, 10)}));
-    EXPECT_EQ(RememberedDateOrder(directory.text()), DateOrder::monthDayYear);
+    EXPECT_EQ(RememberedDateOrder(directory.path()), DateOrder::monthDayYear);
     // Under any settings from now on, and a tournament added is written in the file's order.
     for (const char* locale : {"pl_PL", "en_GB", "en_US"}) {
         State again;
-        again.startDirectory = directory.text();
+        again.startDirectory = directory.path();
         LoadDatabase(again, TestDates(locale));
         EXPECT_EQ(again.players, PlayerOn({Day(2024, 3, 5), Day(2025, 11, 10)})) << locale;
-        EXPECT_EQ(CountDatabase(directory.text(), TestDates(locale)).tours, 2u) << locale;
+        EXPECT_EQ(CountDatabase(directory.path(), TestDates(locale)).tours, 2u) << locale;
     }
     state.players.front().tours.push_back(Tour_{"Jesień", Day(2026, 3, 10), 120, {}});
     SaveDatabase(state, TestDates("pl_PL"), rach::testing::TestNow());
-    EXPECT_NE(ReadBytes(DatabasePath(directory.text())).find("\r\n3/10/2026\r\n"),
+    EXPECT_NE(ReadBytes(DatabasePath(directory.path())).find("\r\n3/10/2026\r\n"),
               std::string::npos);
 
     // A new file saved under settings whose dates read both ways remembers their order; one in
@@ -225,13 +225,13 @@ TEST(DatabaseDates, TheFolderRemembersTheOrderChosenAndTheOrderSavedIn) {
                                       {"pl_PL", std::optional<DateOrder>()}}) {
         ScratchDirectory fresh;
         State typed;
-        typed.startDirectory = fresh.text();
+        typed.startDirectory = fresh.path();
         LoadDatabase(typed, TestDates(locale));
         typed.players = PlayerOn({Day(2024, 3, 5)});
         SaveDatabase(typed, TestDates(locale), rach::testing::TestNow());
-        EXPECT_EQ(RememberedDateOrder(fresh.text()), remembered) << locale;
+        EXPECT_EQ(RememberedDateOrder(fresh.path()), remembered) << locale;
         State reread;
-        reread.startDirectory = fresh.text();
+        reread.startDirectory = fresh.path();
         LoadDatabase(reread, TestDates("ja_JP"));
         EXPECT_EQ(reread.players, PlayerOn({Day(2024, 3, 5)})) << locale;
     }

@@ -120,10 +120,10 @@ TEST(DatabaseIntegrity, CountingReadsAndRefusesEveryFileAsTheLoadDoes) {
         }
     };
     for (const std::string& file : files) {
-        rach::testing::WriteBytes(DatabasePath(directory.text()), file);
+        rach::testing::WriteBytes(DatabasePath(directory.path()), file);
         const std::string loaded = outcome([&] {
             State state;
-            state.startDirectory = directory.text();
+            state.startDirectory = directory.path();
             LoadDatabase(state, Polish());
             std::size_t tours = 0, games = 0;
             for (const Player_& player : state.players) {
@@ -134,15 +134,15 @@ TEST(DatabaseIntegrity, CountingReadsAndRefusesEveryFileAsTheLoadDoes) {
                    std::to_string(games);
         });
         const std::string counted = outcome([&] {
-            const DatabaseCounts counts = CountDatabase(directory.text(), Polish());
+            const DatabaseCounts counts = CountDatabase(directory.path(), Polish());
             return std::to_string(counts.players) + " " + std::to_string(counts.tours) + " " +
                    std::to_string(counts.games);
         });
         EXPECT_EQ(counted, loaded) << file;
     }
     EXPECT_EQ(outcome([&] {
-                  rach::testing::WriteBytes(DatabasePath(directory.text()), kFile);
-                  const DatabaseCounts counts = CountDatabase(directory.text(), Polish());
+                  rach::testing::WriteBytes(DatabasePath(directory.path()), kFile);
+                  const DatabaseCounts counts = CountDatabase(directory.path(), Polish());
                   return std::to_string(counts.players) + " " + std::to_string(counts.tours) + " " +
                          std::to_string(counts.games);
               }),

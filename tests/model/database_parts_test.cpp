@@ -43,7 +43,7 @@ Outcome Read(const std::function<DatabaseRead()>& read) {
 class DatabaseParts : public ::testing::Test {
 protected:
     testing::ScratchDirectory directory_;
-    const std::filesystem::path path_ = DatabasePath(directory_.text());
+    const std::filesystem::path path_ = DatabasePath(directory_.path());
     const std::string file_ = FormatDatabase(
         testing::MakePlayers({.players = 30, .toursPerPlayer = 3, .gamesPerTour = 4, .seed = 3}),
         Polish());

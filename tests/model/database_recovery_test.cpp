@@ -36,7 +36,7 @@ protected:
     }
     State Loaded() const {
         State loaded;
-        loaded.startDirectory = PathText(start);
+        loaded.startDirectory = start;
         LoadDatabase(loaded, dates);
         return loaded;
     }
@@ -123,7 +123,7 @@ TEST_F(RecoveryTest, AFileLeftAfterTheSaveIsRemovedWhenFound) {
 TEST_F(RecoveryTest, ANewFolderWithoutRecordsKeepsNothing) {
     ScratchDirectory empty("recovery-empty");
     State fresh;
-    fresh.startDirectory = PathText(empty.path());
+    fresh.startDirectory = empty.path();
     LoadDatabase(fresh, dates);
     fresh.players.push_back(Player_{"Ewa Iks", "ewa", {}});  // no tournament: not in the file
     EXPECT_EQ(KeepRecovery(fresh, dates), RecoveryKept::removed);

@@ -82,14 +82,14 @@ const RegionalDates& Polish() { return rach::testing::PolishTestDates(); }
 TEST(Database, WritesTheExampleByteForByteAndReadsItBack) {
     ScratchDirectory dir;
     State state;
-    state.startDirectory = dir.text();
+    state.startDirectory = dir.path();
     state.players = ExamplePlayers();
     state.players.push_back(Player_{"Bez Turniejów", "nic", {}});  // left out of the file
     SaveDatabase(state, Polish(), rach::testing::TestNow());
     EXPECT_EQ(ReadBytes(dir.path() / "stat.dat"), kExampleFile);
 
     State loaded;
-    loaded.startDirectory = dir.text();
+    loaded.startDirectory = dir.path();
     LoadDatabase(loaded, Polish());
     EXPECT_EQ(loaded.players, ExamplePlayers());
 }
@@ -136,7 +136,7 @@ TEST(Database, RoundTripKeepsEverythingButTrimmedBlanksAndEmptyPlayers) {
 TEST(Database, MissingOrEmptyFileIsAnEmptyDatabase) {
     ScratchDirectory dir;
     State state;
-    state.startDirectory = dir.text();
+    state.startDirectory = dir.path();
     LoadDatabase(state, Polish());
     EXPECT_TRUE(state.players.empty());
     WriteBytes(dir.path() / "stat.dat", "");
@@ -179,7 +179,7 @@ TEST(Database, DamagedOrUnreadableFileLeavesStateAndFileAlone) {
     ScratchDirectory dir;
     WriteBytes(dir.path() / "stat.dat", "Ewa\r\newa\r\nx");
     State state;
-    state.startDirectory = dir.text();
+    state.startDirectory = dir.path();
     state.players.push_back(Player_{"Ktoś", "k", {}});
     EXPECT_THROW(LoadDatabase(state, Polish()), DatabaseError);
     EXPECT_EQ(state.players.size(), 1u);
@@ -188,7 +188,7 @@ TEST(Database, DamagedOrUnreadableFileLeavesStateAndFileAlone) {
     ScratchDirectory other;
     fs::create_directory(other.path() / "stat.dat");
     State dirState;
-    dirState.startDirectory = other.text();
+    dirState.startDirectory = other.path();
     try {
         LoadDatabase(dirState, Polish());
         ADD_FAILURE() << "a directory was read as stat.dat";
@@ -204,7 +204,7 @@ TEST(Database, SaveThatFailsPartWayLeavesTheOldFileUnchanged) {
     WriteBytes(dir.path() / "stat.dat", old);
 
     State state;
-    state.startDirectory = dir.text();
+    state.startDirectory = dir.path();
     Player_& big = state.players.emplace_back(Player_{"Du\xbfy", "duzy", {}});
     for (int t = 0; t < 200; ++t) {
         Tour_& tour = big.tours.emplace_back(
@@ -267,11 +267,11 @@ TEST(Database, ReadsALargeFileAcrossChunks) {
     }
     ScratchDirectory dir;
     State state;
-    state.startDirectory = dir.text();
+    state.startDirectory = dir.path();
     state.players = players;
     SaveDatabase(state, Polish(), rach::testing::TestNow());
     State loaded;
-    loaded.startDirectory = dir.text();
+    loaded.startDirectory = dir.path();
     LoadDatabase(loaded, Polish());
     EXPECT_EQ(loaded.players, players);
 }
@@ -296,7 +296,7 @@ TEST(Database, SaveWritesTheFormattedBytesAcrossItsPieces) {
 
     ScratchDirectory dir;
     State state;
-    state.startDirectory = dir.text();
+    state.startDirectory = dir.path();
     state.players = players;
     SaveDatabase(state, Polish(), rach::testing::TestNow());
     const std::string saved = ReadBytes(dir.path() / "stat.dat");

@@ -1,12 +1,18 @@
 // The rules for a directory typed for a player, the same on every system: what it may not be,
-// and when two directory texts name one site folder as Windows compares folders.
+// and when two directory texts name one site folder as Windows compares folders. And the two
+// ways between a path and its text.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/text.h"
+#include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "support/file_bytes.h"
+#include "support/scratch_directory.h"
 
 namespace rach {
 namespace {
@@ -72,6 +78,35 @@ TEST(DirectoryRules, OneSiteFolderAsWindowsComparesFolders) {
     for (const Case& c : cases)
         EXPECT_EQ(SiteFolderKey(Cp(c.first)) == SiteFolderKey(Cp(c.second)), c.same)
             << c.first << " / " << c.second;
+}
+
+// Folder names as users give them: the system must see the letters (not the bytes of a code
+// page), and what it lists must come back as the text that went in. On Windows the path holds
+// UTF-16, so each name crosses between the encodings both ways.
+TEST(PathTexts, ANameReachesTheSystemAndComesBackAsItWent) {
+    namespace fs = std::filesystem;
+    testing::ScratchDirectory scratch{"path-text"};
+    const char* const names[] = {
+        "Zapisy klubu", "Łódź – sezon 2024", "zażółć gęślą jaźń", "ŚLĄSK Ę",
+        "kości 🎲",  // outside the Basic Multilingual Plane: a surrogate pair in UTF-16
+    };
+    for (const std::string name : names) {
+        const fs::path folder = scratch.path() / PathFromUtf8(name);
+        ASSERT_TRUE(fs::create_directory(folder)) << name;
+        testing::WriteBytes(folder / "stat.dat", name);
+        std::size_t found = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path()))
+            if (PathText(entry.path().filename()) == name) ++found;
+        EXPECT_EQ(found, 1u) << name;
+        EXPECT_EQ(PathText(folder.filename()), name);
+        EXPECT_EQ(PathFromUtf8(PathText(folder)), folder);
+        std::string bytes;
+        std::string problem;
+        EXPECT_EQ(ReadWholeFile(PathFromUtf8(PathText(folder)) / "stat.dat", bytes, problem),
+                  ReadStatus::ok)
+            << name << ": " << problem;
+        EXPECT_EQ(bytes, name);
+    }
 }
 
 }  // namespace

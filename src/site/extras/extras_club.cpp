@@ -416,7 +416,7 @@ namespace {
 
 // Whether the site of directory has the page (a suffix of its root): a regular file, not through
 // a link.
-bool HasPage(const std::string& startDirectory, const std::string& directory,
+bool HasPage(const std::filesystem::path& startDirectory, const std::string& directory,
              std::string_view page) {
     try {
         const SiteWriter site(startDirectory, directory);
@@ -455,8 +455,9 @@ std::vector<std::string> StalePages(const SiteWriter& writer,
 
 }  // namespace
 
-void GenerateClubPage(const std::string& startDirectory, const std::vector<const Player_*>& members,
-                      const RegionalDates& dates, const std::vector<const Player_*>& unlinked) {
+void GenerateClubPage(const std::filesystem::path& startDirectory,
+                      const std::vector<const Player_*>& members, const RegionalDates& dates,
+                      const std::vector<const Player_*>& unlinked) {
     // A player's own site in klub/ would lose its start page to the club's.
     for (const Player_* member : members) {
         std::string path = DirectoryTextAsPath(member->directory);

@@ -52,7 +52,7 @@ TEST(GeneratedPages, TextsWithLineFeedsGetCrLfInEveryPage) {
                                    .opponentRank = 100,
                                    .score = round == 3 ? 400 : 300,
                                    .opponentScore = round == 3 ? 1 : 200});
-    GenerateSite(start.text(), player, dates, EncodeDate(2024, 5, 2).value());
+    GenerateSite(start.path(), player, dates, EncodeDate(2024, 5, 2).value());
 
     std::size_t pages = 0;
     for (const auto& entry : fs::recursive_directory_iterator(start.path() / "site")) {

@@ -58,7 +58,7 @@ std::set<std::string> Files(const fs::path& root) {
 TEST(SitePageNames, AreTheFilesAGenerationWrites) {
     ScratchDirectory start;
     const Player_ player = PlayerAt("site");
-    GenerateSite(start.text(), player, Dates(), kDay, {.extras = true});
+    GenerateSite(start.path(), player, Dates(), kDay, {.extras = true});
     const std::vector<std::string> names = SitePageNames(player);
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), Files(start.path() / "site"));
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
@@ -68,13 +68,13 @@ TEST(SitePageNames, AreTheFilesAGenerationWrites) {
 TEST(RemoveSite, TakesTheProgramsFilesAndTheFoldersLeftEmptyUpToTheStartDirectory) {
     ScratchDirectory start;
     const Players players = {PlayerAt("wyniki/pawel")};
-    GenerateSite(start.text(), players.front(), Dates(), kDay, {.extras = true});
+    GenerateSite(start.path(), players.front(), Dates(), kDay, {.extras = true});
     const fs::path root = start.path() / "wyniki" / "pawel";
     WriteBytes(root / "stats" / ".tours.html.rachowniki-tmp-a1B2c3", "urwane");
     const std::size_t files = Files(root).size();
     WriteBytes(start.path() / "stat.dat", "");
 
-    const SiteRemoval removal = RemoveSite(start.text(), players.front(), players);
+    const SiteRemoval removal = RemoveSite(start.path(), players.front(), players);
     EXPECT_EQ(removal.sharedWith, nullptr);
     EXPECT_EQ(removal.removed.files, files);
     EXPECT_TRUE(removal.removed.rootRemoved);
@@ -87,13 +87,13 @@ TEST(RemoveSite, TakesTheProgramsFilesAndTheFoldersLeftEmptyUpToTheStartDirector
 TEST(RemoveSite, KeepsTheUsersFilesAndTheirFolders) {
     ScratchDirectory start;
     const Players players = {PlayerAt("wyniki")};
-    GenerateSite(start.text(), players.front(), Dates(), kDay);
+    GenerateSite(start.path(), players.front(), Dates(), kDay);
     const fs::path root = start.path() / "wyniki";
     WriteBytes(root / "stats" / "moje.html", "moje");
     WriteBytes(root / "players" / "Stary.Rywal.html", "strona rywala, którego już nie ma");
     fs::create_directory(root / "zdjecia");
 
-    const SiteRemoval removal = RemoveSite(start.text(), players.front(), players);
+    const SiteRemoval removal = RemoveSite(start.path(), players.front(), players);
     EXPECT_FALSE(removal.removed.rootRemoved);
     EXPECT_EQ(removal.removed.leftInRoot,
               (std::vector<std::string>{"players", "stats", "zdjecia"}));
@@ -107,7 +107,7 @@ TEST(RemoveSite, NeverTouchesAFolderOrAPageAnotherPlayersSiteHas) {
     // Ola's site is the same folder as Jan's; Ewa's root is Jan's folder of opponents.
     Players players = {PlayerAt("wyniki"), PlayerAt("./wyniki\\", "Ola Pies"),
                        PlayerAt("wyniki/players", "Ewa Iks")};
-    for (const Player_& player : players) GenerateSite(start.text(), player, Dates(), kDay);
+    for (const Player_& player : players) GenerateSite(start.path(), player, Dates(), kDay);
     const std::set<std::string> before = Files(start.path());
     const fs::path ewa = start.path() / "wyniki" / "players";
     std::set<std::string> ewasPages;
@@ -121,12 +121,12 @@ TEST(RemoveSite, NeverTouchesAFolderOrAPageAnotherPlayersSiteHas) {
     ASSERT_EQ(ewasPages.size(), names.size() - static_cast<std::size_t>(extras))
         << "all but extras/";
 
-    const SiteRemoval shared = RemoveSite(start.text(), players.front(), players);
+    const SiteRemoval shared = RemoveSite(start.path(), players.front(), players);
     EXPECT_EQ(shared.sharedWith, &*std::next(players.begin()));
     EXPECT_EQ(Files(start.path()), before);
 
     players.erase(std::next(players.begin()));
-    const SiteRemoval nested = RemoveSite(start.text(), players.front(), players);
+    const SiteRemoval nested = RemoveSite(start.path(), players.front(), players);
     EXPECT_EQ(nested.sharedWith, nullptr);
     EXPECT_EQ(nested.keptForOthers, 1u) << "players/index.html is Ewa's start page too";
     for (const std::string& page : ewasPages) EXPECT_TRUE(fs::is_regular_file(ewa / page)) << page;
@@ -137,7 +137,7 @@ TEST(RemoveSite, NeverTouchesAFolderOrAPageAnotherPlayersSiteHas) {
 TEST(RemoveSite, FollowsNoLink) {
     ScratchDirectory start;
     const Players players = {PlayerAt("wyniki")};
-    GenerateSite(start.text(), players.front(), Dates(), kDay);
+    GenerateSite(start.path(), players.front(), Dates(), kDay);
     const fs::path root = start.path() / "wyniki";
     const fs::path elsewhere = start.path() / "gdzie-indziej";
     fs::create_directory(elsewhere);
@@ -149,7 +149,7 @@ TEST(RemoveSite, FollowsNoLink) {
     fs::remove(root / "index.html");
     fs::create_symlink(elsewhere / "top.html", root / "index.html", error);
 
-    const SiteRemoval removal = RemoveSite(start.text(), players.front(), players);
+    const SiteRemoval removal = RemoveSite(start.path(), players.front(), players);
     EXPECT_EQ(ReadBytes(elsewhere / "top.html"), "cudze");
     EXPECT_TRUE(fs::is_symlink(root / "frames"));
     EXPECT_TRUE(fs::is_symlink(root / "index.html"));

@@ -56,7 +56,7 @@ void SettleSite(const ScratchDirectory& start, const Inputs& in) {
     const fs::path root = start.path() / in.player.directory;
     WaitForTheClockToPass(root);
     fs::remove(root / kSiteStatePath);
-    GenerateSite(start.text(), in.player, in.dates, kToday, in.options);
+    GenerateSite(start.path(), in.player, in.dates, kToday, in.options);
 }
 
 Inputs SomeInputs() {
@@ -138,14 +138,14 @@ TEST(SiteState, EveryChangeRewritesWhatAFreshGenerationWrites) {
         ScratchDirectory start;
         Inputs inputs = SomeInputs();
         const fs::path root = start.path() / "site";
-        GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        GenerateSite(start.path(), inputs.player, inputs.dates, kToday, inputs.options);
         SettleSite(start, inputs);
         change.apply(inputs, root);
         const PageCounts again =
-            GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+            GenerateSite(start.path(), inputs.player, inputs.dates, kToday, inputs.options);
 
         ScratchDirectory fresh;
-        GenerateSite(fresh.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        GenerateSite(fresh.path(), inputs.player, inputs.dates, kToday, inputs.options);
         const auto expected = ReadSite(fresh.path() / "site");
         const auto site = ReadSite(root);
         EXPECT_TRUE(site == expected);
@@ -183,7 +183,7 @@ TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
         ScratchDirectory start;
         const Inputs inputs = SomeInputs();
         const fs::path root = start.path() / "site";
-        GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+        GenerateSite(start.path(), inputs.player, inputs.dates, kToday);
         const auto expected = ReadSite(root);
         for (const auto& entry : fs::directory_iterator(root / "players")) {
             std::string bytes = ReadBytes(entry.path());
@@ -194,7 +194,7 @@ TEST(SiteState, OneThatCannotBeTrustedHasEveryPageBuilt) {
         spoil(root / kSiteStatePath);
         if (fs::exists(root / kSiteStatePath))
             fs::last_write_time(root / kSiteStatePath, fs::file_time_type::clock::now());
-        GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+        GenerateSite(start.path(), inputs.player, inputs.dates, kToday);
         EXPECT_TRUE(ReadSite(root) == expected);
     }
 }
@@ -205,7 +205,7 @@ TEST(SiteState, AKeptPageTakesTheTemporaryFileLeftBesideIt) {
     ScratchDirectory start;
     const Inputs inputs = SomeInputs();
     const fs::path root = start.path() / "site";
-    GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+    GenerateSite(start.path(), inputs.player, inputs.dates, kToday);
     SettleSite(start, inputs);
     const fs::path page = SomePage(inputs, root);
     const fs::path leftover =
@@ -213,7 +213,7 @@ TEST(SiteState, AKeptPageTakesTheTemporaryFileLeftBesideIt) {
     WriteBytes(leftover, "<html>urwane");
     const auto before = ReadSite(root);
 
-    const PageCounts again = GenerateSite(start.text(), inputs.player, inputs.dates, kToday);
+    const PageCounts again = GenerateSite(start.path(), inputs.player, inputs.dates, kToday);
     EXPECT_EQ(again.written, 0u);
     EXPECT_FALSE(fs::exists(leftover));
     auto expected = before;
@@ -226,7 +226,7 @@ std::size_t TrustedPages(const ScratchDirectory& start, const std::string& direc
     const std::string text = ReadBytes(start.path() / directory / kSiteStatePath);
     const auto state = ParseSiteState(text);
     if (!state) return 0;
-    const SiteWriter writer(start.text(), directory);
+    const SiteWriter writer(start.path(), directory);
     std::size_t trusted = 0;
     for (const PageRecord& record : state->records) {
         const std::string_view folder = record.suffix.substr(0, record.suffix.rfind('/'));
@@ -262,7 +262,7 @@ void WithTheStateOfBefore(const ScratchDirectory& start, Inputs& in,
     const fs::path state = start.path() / in.player.directory / kSiteStatePath;
     takeAside(state);
     ScoreOnePointUp(in);
-    GenerateSite(start.text(), in.player, in.dates, kToday, in.options);
+    GenerateSite(start.path(), in.player, in.dates, kToday, in.options);
     putBack(state);
     ScoreOnePointDown(in);
 }
@@ -345,7 +345,7 @@ TEST(SiteState, TamperedPagesOrStateAreBuiltAgain) {
         ScratchDirectory start;
         Inputs inputs = SomeInputs();
         const fs::path root = start.path() / "site";
-        GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        GenerateSite(start.path(), inputs.player, inputs.dates, kToday, inputs.options);
         SettleSite(start, inputs);
         const std::uintmax_t size = fs::file_size(ChangedPage(inputs, root));
         const std::size_t pages = TrustedPages(start, "site");
@@ -355,7 +355,7 @@ TEST(SiteState, TamperedPagesOrStateAreBuiltAgain) {
 
         const std::size_t trusted = TrustedPages(start, "site");
         const PageCounts again =
-            GenerateSite(start.text(), inputs.player, inputs.dates, kToday, inputs.options);
+            GenerateSite(start.path(), inputs.player, inputs.dates, kToday, inputs.options);
         switch (tampering.trusted) {
             case Trusted::every:
                 EXPECT_EQ(trusted, pages);
@@ -366,7 +366,7 @@ TEST(SiteState, TamperedPagesOrStateAreBuiltAgain) {
         }
 
         ScratchDirectory fresh;
-        GenerateSite(fresh.text(), inputs.player, inputs.dates, kToday, inputs.options);
+        GenerateSite(fresh.path(), inputs.player, inputs.dates, kToday, inputs.options);
         EXPECT_TRUE(ReadSite(root) == ReadSite(fresh.path() / "site"));
         EXPECT_EQ(ReadBytes(ChangedPage(inputs, root)),
                   ReadBytes(ChangedPage(inputs, fresh.path() / "site")));

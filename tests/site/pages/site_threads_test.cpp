@@ -51,8 +51,8 @@ TEST(SiteOnThreads, WritesTheTreeAndStateOfOneThread) {
     const RegionalDates dates = rach::testing::TestDates("pl_PL");
     ScratchDirectory serial;
     ScratchDirectory concurrent;
-    const PageCounts one = GenerateSite(serial.text(), player, dates, kToday, kOneThread);
-    const PageCounts eight = GenerateSite(concurrent.text(), player, dates, kToday, kEightThreads);
+    const PageCounts one = GenerateSite(serial.path(), player, dates, kToday, kOneThread);
+    const PageCounts eight = GenerateSite(concurrent.path(), player, dates, kToday, kEightThreads);
     EXPECT_EQ(one, eight);
     const auto expected = ReadSite(serial.path() / "site");
     ASSERT_TRUE(expected.contains(std::string(kSiteStatePath)));
@@ -63,14 +63,14 @@ TEST(SiteOnThreads, WritesTheTreeAndStateOfOneThread) {
     // thread.
     rach::testing::WaitForTheClockToPass(concurrent.path() / "site");
     fs::remove(concurrent.path() / "site" / kSiteStatePath);
-    GenerateSite(concurrent.text(), player, dates, kToday, kEightThreads);
+    GenerateSite(concurrent.path(), player, dates, kToday, kEightThreads);
     Tour_ tour = player.tours.front();
     tour.name = "Nowy";
     tour.date = player.tours.back().date + 7;
     player.tours.push_back(std::move(tour));
-    const PageCounts again = GenerateSite(concurrent.text(), player, dates, kToday, kEightThreads);
+    const PageCounts again = GenerateSite(concurrent.path(), player, dates, kToday, kEightThreads);
     ScratchDirectory fresh;
-    const PageCounts whole = GenerateSite(fresh.text(), player, dates, kToday, kOneThread);
+    const PageCounts whole = GenerateSite(fresh.path(), player, dates, kToday, kOneThread);
     EXPECT_EQ(again.written + again.kept, whole.written);
     EXPECT_GT(again.kept, 10 * again.written);
     EXPECT_TRUE(ReadSite(concurrent.path() / "site") == ReadSite(fresh.path() / "site"));
@@ -85,7 +85,7 @@ std::vector<std::string> OpponentPages(const Player_& player) {
 }
 
 std::string FailureOf(const ScratchDirectory& start, const Player_& player, PageCounts& pages) {
-    const SiteWriter writer(start.text(), player.directory);
+    const SiteWriter writer(start.path(), player.directory);
     try {
         GenerateSite(writer, player, rach::testing::TestDates("pl_PL"), kToday, kEightThreads);
     } catch (const FileError& error) {

@@ -56,7 +56,7 @@ TEST(UnchangedPages, KeepTheirTimeOfChangeAndAreCountedAsKept) {
     ScratchDirectory start;
     const Player_ player = SomePlayer("site");
     const fs::path root = start.path() / "site";
-    const PageCounts fresh = GenerateSite(start.text(), player, Dates(), Day(2), {.extras = true});
+    const PageCounts fresh = GenerateSite(start.path(), player, Dates(), Day(2), {.extras = true});
     const std::size_t pages = Times(root).size();
     EXPECT_EQ(fresh, (PageCounts{.written = pages, .kept = 0}));
 
@@ -68,13 +68,13 @@ TEST(UnchangedPages, KeepTheirTimeOfChangeAndAreCountedAsKept) {
     for (auto& [page, time] : times)
         if (page != kSiteStatePath) fs::last_write_time(root / page, time = long_ago);
 
-    EXPECT_EQ(GenerateSite(start.text(), player, Dates(), Day(2), {.extras = true}),
+    EXPECT_EQ(GenerateSite(start.path(), player, Dates(), Day(2), {.extras = true}),
               (PageCounts{.written = 0, .kept = pages}));
     EXPECT_EQ(Times(root), times);
 
     // Another day changes the date of generation on the information page alone.
     const std::string before = ReadBytes(root / "frames/info.html");
-    EXPECT_EQ(GenerateSite(start.text(), player, Dates(), Day(3), {.extras = true}),
+    EXPECT_EQ(GenerateSite(start.path(), player, Dates(), Day(3), {.extras = true}),
               (PageCounts{.written = 1, .kept = pages - 1}));
     for (const auto& [page, time] : Times(root))
         EXPECT_EQ(time == times.at(page), page != "frames/info.html") << page;
@@ -87,7 +87,7 @@ TEST(UnchangedPages, KeepTheirTimeOfChangeAndAreCountedAsKept) {
     altered.back() = '!';
     WriteBytes(root / "index.html", altered);
     WriteBytes(root / "frames/top.html", ReadBytes(root / "frames/top.html") + "x");
-    EXPECT_EQ(GenerateSite(start.text(), player, Dates(), Day(3), {.extras = true}),
+    EXPECT_EQ(GenerateSite(start.path(), player, Dates(), Day(3), {.extras = true}),
               (PageCounts{.written = 2, .kept = pages - 2}));
     EXPECT_EQ(ReadBytes(root / "index.html"), index);
 }
@@ -101,7 +101,7 @@ TEST(UnchangedPages, AreCountedForEachSiteOfABatch) {
 
     std::vector<PageCounts> pages;
     std::vector<std::string> failures =
-        GenerateSites(start.text(), players, Dates(), Day(2), {}, 2, &pages);
+        GenerateSites(start.path(), players, Dates(), Day(2), {}, 2, &pages);
     EXPECT_EQ(failures[0] + failures[1], "");
     EXPECT_NE(failures[2], "");
     ASSERT_EQ(pages.size(), 3u);
@@ -109,7 +109,7 @@ TEST(UnchangedPages, AreCountedForEachSiteOfABatch) {
     EXPECT_EQ(pages[1], (PageCounts{.written = Times(start.path() / "b").size(), .kept = 0}));
     EXPECT_EQ(pages[2], PageCounts{});
 
-    failures = GenerateSites(start.text(), players, Dates(), Day(2), {}, 2, &pages);
+    failures = GenerateSites(start.path(), players, Dates(), Day(2), {}, 2, &pages);
     EXPECT_EQ(pages[0], (PageCounts{.written = 0, .kept = Times(start.path() / "a").size()}));
     EXPECT_EQ(pages[1], (PageCounts{.written = 0, .kept = Times(start.path() / "b").size()}));
 }
@@ -138,7 +138,7 @@ TEST(LeftoverTemporaries, OfTheSitesOwnPagesGoAndEveryOtherFileStays) {
     WriteBytes(root / "frames/.top.html.rachowniki-tmp-Zz9900", "");
     fs::create_directory(root / "frames/.info.html.rachowniki-tmp-abcdef");  // not a file: stays
 
-    GenerateSite(start.text(), SomePlayer("site"), Dates(), Day(2));
+    GenerateSite(start.path(), SomePlayer("site"), Dates(), Day(2));
 
     std::set<std::string> expected = others;
     expected.insert({"index.html", "frames", "players", "stats"});
@@ -154,7 +154,7 @@ TEST(RemovePages, TakesTheNamedFilesAndTheFolderTheyLeaveEmpty) {
     const fs::path folder = start.path() / "site/extras";
     fs::create_directories(folder / "sub.html");  // a folder of a page's name stays
     for (const char* name : {"a.html", "b.html", "notatki.txt"}) WriteBytes(folder / name, "x");
-    const SiteWriter writer(start.text(), "site");
+    const SiteWriter writer(start.path(), "site");
 
     writer.RemovePages("extras", {"a.html", "brak.html", "sub.html"});
     EXPECT_EQ(Names(folder), (std::set<std::string>{"b.html", "notatki.txt", "sub.html"}));
@@ -181,14 +181,14 @@ namespace {
 
 TEST(NestedSiteRoot, MissingFoldersAreMadeAndARefusedOneLeavesNoEmptyFolder) {
     const ScratchDirectory start("nested");
-    GenerateSite(start.text(), SomePlayer("wyniki/pawel"), Dates(), Day(3), SiteOptions{});
+    GenerateSite(start.path(), SomePlayer("wyniki/pawel"), Dates(), Day(3), SiteOptions{});
     EXPECT_TRUE(fs::is_regular_file(start.path() / "wyniki" / "pawel" / "index.html"));
 
     // A name no system takes (over 255 units) fails after "nowe/a" was made: both go, while the
     // folder that was there before stays.
     std::string tooLong;
     for (int i = 0; i < 300; ++i) tooLong += "\xB9";  // ą
-    EXPECT_THROW(GenerateSite(start.text(), SomePlayer("wyniki/nowe/a/" + tooLong), Dates(), Day(3),
+    EXPECT_THROW(GenerateSite(start.path(), SomePlayer("wyniki/nowe/a/" + tooLong), Dates(), Day(3),
                               SiteOptions{}),
                  FileError);
     EXPECT_TRUE(fs::is_directory(start.path() / "wyniki"));

@@ -39,7 +39,7 @@ std::string FailureOf(const SiteWriter& writer, const Player_& player) {
 TEST(StatsPagesFailure, StatsNameTakenByAFile) {
     ScratchDirectory start;
     const Player_ player = SmallPlayer();
-    const SiteWriter writer(start.text(), player.directory);
+    const SiteWriter writer(start.path(), player.directory);
     writer.CreateDirectory("");
     rach::testing::WriteBytes(start.path() / "site" / "stats", "not a directory");
 
@@ -51,7 +51,7 @@ TEST(StatsPagesFailure, StatsNameTakenByAFile) {
 TEST(StatsPagesFailure, PageThatCannotBeWrittenIsNamedAndLaterPagesAreNotWritten) {
     ScratchDirectory start;
     const Player_ player = SmallPlayer();
-    const SiteWriter writer(start.text(), player.directory);
+    const SiteWriter writer(start.path(), player.directory);
     writer.CreateDirectory("");
     writer.CreateDirectory("stats");
     std::filesystem::create_directory(start.path() / "site" / "stats" / "highwin.html");

@@ -35,7 +35,7 @@ TEST(StatsPagesGolden, FixtureSiteMatchesExpectedPagesByteForByte) {
     const Player_& player = players.front();
 
     ScratchDirectory start;
-    const SiteWriter writer(start.text(), player.directory);
+    const SiteWriter writer(start.path(), player.directory);
     writer.CreateDirectory("");
     GenerateStatsPages(writer, player, dates);
 
@@ -57,7 +57,7 @@ TEST(StatsPagesGolden, SecondRunIntoTheSameDirectoryRewritesThePages) {
     const Player_& player = players.front();
 
     ScratchDirectory start;
-    const SiteWriter writer(start.text(), player.directory);
+    const SiteWriter writer(start.path(), player.directory);
     writer.CreateDirectory("");
     writer.CreateDirectory("stats");
     const std::filesystem::path stats = start.path() / "stas" / "stats";
