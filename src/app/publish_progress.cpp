@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QVBoxLayout>
+#include <system_error>
 
 #include "platform/file_io.h"
 
@@ -46,34 +47,45 @@ std::exception_ptr PublishProgress::Run() {
     // The upload states are written on the worker: the signals that end the program must reach
     // this thread, whose handler removes their temporary files.
     StartThreadsWithoutEndingSignals([this] {
-        worker_ = std::thread([this] {
-            try {
-                publish::RunPlan(
-                    plan_, transport_,
-                    [this](std::size_t done, std::size_t total) {
-                        QMetaObject::invokeMethod(
-                            this,
-                            [this, done, total] {
-                                if (cancel_) return;
-                                bar_->setValue(static_cast<int>(done));
-                                count_->setText(
-                                    QStringLiteral("plik %1 z %2").arg(done).arg(total));
-                            },
-                            Qt::QueuedConnection);
-                    },
-                    &cancel_);
-            } catch (...) {
-                failure_ = std::current_exception();  // read after the join
-            }
-            QMetaObject::invokeMethod(
-                this, [this] { Done(); }, Qt::QueuedConnection);
-        });
+        try {
+            StartWorker();
+        } catch (const std::system_error&) {
+            failure_ = std::make_exception_ptr(publish::PublishError(
+                publish::Failure::other,
+                "Nie udało się zacząć wysyłania: system nie dał programowi wątku. Zamknij inne "
+                "programy i spróbuj ponownie."));
+        }
     });
+    if (failure_) return failure_;
     exec();
     // Closed before the end: as Anuluj.
     if (!finished_) cancel_ = true;
     if (worker_.joinable()) worker_.join();
     return failure_;
+}
+
+void PublishProgress::StartWorker() {
+    worker_ = std::thread([this] {
+        try {
+            publish::RunPlan(
+                plan_, transport_,
+                [this](std::size_t done, std::size_t total) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, done, total] {
+                            if (cancel_) return;
+                            bar_->setValue(static_cast<int>(done));
+                            count_->setText(QStringLiteral("plik %1 z %2").arg(done).arg(total));
+                        },
+                        Qt::QueuedConnection);
+                },
+                &cancel_);
+        } catch (...) {
+            failure_ = std::current_exception();  // read after the join
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { Done(); }, Qt::QueuedConnection);
+    });
 }
 
 void PublishProgress::Done() {

@@ -27,6 +27,8 @@ public:
     std::exception_ptr Run();
 
 private:
+    // Starts the thread that sends; throws std::system_error when the system gives none.
+    void StartWorker();
     void Done();
 
     publish::Plan& plan_;

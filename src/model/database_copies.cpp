@@ -133,12 +133,19 @@ public:
     void Start(std::function<void()> work) {
         const std::lock_guard<std::mutex> hold(mutex_);
         if (thread_.joinable()) thread_.join();
-        thread_ = std::thread([work = std::move(work)] {
-            // What fails here costs only room: the versions stay as they were.
+        // What fails here costs only room: the versions stay as they were.
+        auto quietly = [work = std::move(work)] {
             try {
                 work();
             } catch (...) {}
-        });
+        };
+        try {
+            thread_ = std::thread(quietly);
+        } catch (const std::system_error&) {
+            // No thread to be had: the save has replaced the file already, so it must not fail
+            // now; the work is done before it returns instead.
+            quietly();
+        }
     }
     void Finish() {
         const std::lock_guard<std::mutex> hold(mutex_);
