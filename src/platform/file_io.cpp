@@ -100,7 +100,7 @@ void AtomicFile::StartTemporary() {
         const std::filesystem::path candidate =
             directory / PathFromUtf8(TemporaryName(name, RandomLetters()));
         file_steps::OpenedFile file;
-        error = file_steps::CreateTemporary(candidate, file);
+        error = file_steps::CreateTemporary(candidate, file, name.starts_with(kOwnFilePrefix));
         if (error == 0) {
             temp_ = candidate;
             file_ = file.handle;

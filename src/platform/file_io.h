@@ -171,6 +171,11 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& target);
 // a site must not follow.
 bool IsLink(const std::filesystem::path& path);
 
+// The program's own files in a user's folder begin so (the recovery file, the folder's date
+// order, a site's state, the upload states): hidden where a system hides files by a mark rather
+// than by a leading dot (Windows), a replacement as much as the first file.
+inline constexpr std::string_view kOwnFilePrefix = ".rachowniki-";
+
 // The temporary files of the program: "." + the name of the file they will replace +
 // ".rachowniki-tmp-" + six letters or digits. Hidden and marked, so no person names a file so;
 // only names of exactly this form are ever removed as leftovers.

@@ -142,7 +142,8 @@ int Fd(OpenedFile file) { return static_cast<int>(file.handle); }
 
 }  // namespace
 
-int CreateTemporary(const std::filesystem::path& path, OpenedFile& file) {
+// The leading dot of the program's own files hides them here.
+int CreateTemporary(const std::filesystem::path& path, OpenedFile& file, bool /*hidden*/) {
     PrepareSignals();
     // A signal that comes while the file is being created waits until it is registered.
     const SignalsHeld held;

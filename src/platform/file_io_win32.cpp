@@ -186,7 +186,7 @@ int LastErrno() { return ErrnoOfSystemError(GetLastError()); }
 
 }  // namespace
 
-int CreateTemporary(const std::filesystem::path& path, OpenedFile& file) {
+int CreateTemporary(const std::filesystem::path& path, OpenedFile& file, bool hidden) {
     PrepareControlHandler();
     const std::wstring system = SystemPath(path);
     if (system.empty()) return EINVAL;
@@ -196,7 +196,7 @@ int CreateTemporary(const std::filesystem::path& path, OpenedFile& file) {
     const std::lock_guard<std::mutex> lock(g_temporaryMutex);
     const HANDLE made =
         CreateFileW(system.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    CREATE_NEW, hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (made == INVALID_HANDLE_VALUE) return LastErrno();
     g_temporary = system;
     file.handle = reinterpret_cast<std::intptr_t>(made);

@@ -22,7 +22,8 @@ struct OpenedFile {
 // Creates a new file at path (never an existing one: EEXIST), for writing, and registers it as
 // the temporary file that an interruption (Ctrl+C, SIGTERM, closing the console) removes. The
 // file is registered before an interruption can come.
-int CreateTemporary(const std::filesystem::path& path, OpenedFile& file);
+// hidden: the file gets the system's hidden mark where it has one (the rename keeps it).
+int CreateTemporary(const std::filesystem::path& path, OpenedFile& file, bool hidden);
 // The temporary file is gone or in its place: an interruption no longer removes it.
 void ForgetTemporary();
 

@@ -1,5 +1,7 @@
 // The program's own files beside the user's get Windows's hidden mark when they are made: the
-// lock beside stat.dat and a site's state; other files written beside them do not.
+// lock beside stat.dat, a site's state and every file of the program's own names written whole;
+// other files written beside them do not. (with-wine shows names with a leading dot, as Windows
+// does, so only the mark can hide them.)
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,6 +11,7 @@
 
 #include "platform/database_lock.h"
 #include "platform/directory_handle.h"
+#include "platform/file_io.h"
 #include "support/file_bytes.h"
 #include "support/scratch_directory.h"
 
@@ -48,6 +51,25 @@ TEST(HiddenFiles, AHiddenSelfNamingFileStaysHiddenWhenReplacedAndAPlainOneIsNot)
         "strona", [](const DirectoryHandle::FileIdentity&) { return std::string("<html>"); },
         DirectoryHandle::Shown::plainly));
     EXPECT_FALSE(IsHidden(directory.path() / "strona"));
+}
+
+TEST(HiddenFiles, TheProgramsOwnFilesWrittenWholeAreHiddenAndStatDatIsNot) {
+    testing::ScratchDirectory directory;
+    const fs::path own = directory.path() / (std::string(kOwnFilePrefix) + "odzysk");
+    for (const char* text : {"pierwszy", "drugi, dłuższy"}) {
+        SCOPED_TRACE(text);
+        AtomicFile file(own);
+        file.Write(text);
+        file.Commit();
+        EXPECT_TRUE(IsHidden(own));
+        EXPECT_EQ(testing::ReadBytes(own), text);
+    }
+    for (const AtomicFile::Mode mode : {AtomicFile::always, AtomicFile::unlessSame}) {
+        AtomicFile file(directory.path() / "stat.dat", mode);
+        file.Write(mode == AtomicFile::always ? "a" : "b");
+        file.Commit();
+        EXPECT_FALSE(IsHidden(directory.path() / "stat.dat"));
+    }
 }
 
 }  // namespace
