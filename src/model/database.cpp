@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/date_pattern.h"
+#include "base/date_time.h"
 #include "base/number_text.h"
 #include "base/pieces_in_order.h"
 #include "base/text.h"
@@ -205,29 +208,70 @@ void WriteTour(const Tour_& tour, std::string_view date, FileBuilder& out) {
 class DateTexts {
 public:
     DateTexts(const RegionalDates& dates, const StoredDateFormat& format)
-        : dates_(dates), format_(format) {}
+        : dates_(dates), format_(format), plain_(dates_.PlainShape(format)) {}
     const std::string& Of(DateTime day) {
         auto [entry, isNew] = texts_.try_emplace(day);
         if (isNew) entry->second = dates_.StoredDate(day, format_);
         return entry->second;
     }
+    // The shape every thread may write the days in itself (see StoredDates::PlainShape).
+    const std::optional<DateShape>& plain() const { return plain_; }
 
 private:
     const StoredDates dates_;
     const StoredDateFormat& format_;
+    const std::optional<DateShape> plain_;
     std::unordered_map<DateTime, std::string> texts_;
 };
 
+// The days one worker wrote last, by a hash of the value: most tournaments of a file share a
+// few hundred days, and a day found here costs less than writing it again.
+class RecentDays {
+public:
+    explicit RecentDays(const DateShape& shape) : shape_(shape) {}
+    std::string_view Of(DateTime day) {
+        const auto bits = std::bit_cast<std::uint64_t>(day);
+        Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kBits)];
+        if (entry.size == 0 || entry.bits != bits) {
+            const std::string text = ShapedDate(DecodeDate(day), shape_);
+            if (text.size() > sizeof entry.text) {
+                entry.size = 0;
+                long_ = text;
+                return long_;
+            }
+            std::memcpy(entry.text, text.data(), text.size());
+            entry.size = static_cast<std::uint8_t>(text.size());
+            entry.bits = bits;
+        }
+        return {entry.text, entry.size};
+    }
+
+private:
+    static constexpr int kBits = 8;
+    struct Entry {
+        std::uint64_t bits = 0;
+        std::uint8_t size = 0;  // 0: empty
+        char text[23];
+    };
+    const DateShape shape_;
+    std::array<Entry, std::size_t{1} << kBits> entries_{};
+    std::string long_;
+};
+
 // The file cut into pieces of whole tournaments, about a megabyte each, made on several threads
-// and written in their order. Each piece's dates are formatted when it is cut (one thread at a
-// time: the system's date formatter is not to be shared), its records formatted by its worker.
+// and written in their order. Each piece's records are formatted by its worker, and so are its
+// dates where they are plain numbers in a shape; dates the system's formatter writes (it is not
+// to be shared) are formatted when their piece is cut, one thread at a time.
 class SavePieces final : public PieceSteps {
 public:
     static constexpr std::size_t kWorkers = kMostSavingThreads;
 
     using Sink = std::function<void(std::string_view)>;
     SavePieces(const Players& players, DateTexts& dates, Sink sink)
-        : player_(players.begin()), end_(players.end()), dates_(dates), sink_(std::move(sink)) {}
+        : player_(players.begin()), end_(players.end()), dates_(dates), sink_(std::move(sink)) {
+        if (dates_.plain())
+            for (std::optional<RecentDays>& days : recentDays_) days.emplace(*dates_.plain());
+    }
 
     // No piece is taken after this (the bytes so far told all that was asked).
     void Stop() { stopped_.store(true, std::memory_order_relaxed); }
@@ -256,8 +300,9 @@ public:
             }
             Span& span = piece.spans.back();
             const Tours::const_iterator tours = player_->tours.end();
+            const bool plainDates = dates_.plain().has_value();
             while (tour_ != tours && lines < wanted) {
-                piece.dates.push_back(&dates_.Of(tour_->date));
+                if (!plainDates) piece.dates.push_back(&dates_.Of(tour_->date));
                 lines += 4 + tour_->games.size();
                 ++tour_;
             }
@@ -273,11 +318,12 @@ public:
     std::string_view Make(std::size_t worker) override {
         Piece& piece = pieces_[worker];
         FileBuilder out(buffers_[worker]);
+        std::optional<RecentDays>& days = recentDays_[worker];
         std::size_t date = 0;
         for (const Span& span : piece.spans) {
             if (span.withHeader) WritePlayerHeader(*span.player, out);
             for (auto tour = span.begin; tour != span.end; ++tour)
-                WriteTour(*tour, *piece.dates[date++], out);
+                WriteTour(*tour, days ? days->Of(tour->date) : *piece.dates[date++], out);
         }
         return out.Built();
     }
@@ -297,7 +343,7 @@ private:
     };
     struct Piece {
         std::vector<Span> spans;
-        std::vector<const std::string*> dates;  // of the piece's tournaments, in order
+        std::vector<const std::string*> dates;  // of the piece's tournaments, in order (not plain)
     };
 
     Players::const_iterator player_, end_;
@@ -309,6 +355,7 @@ private:
     std::atomic<bool> stopped_{false};
     std::array<Piece, kWorkers> pieces_;
     std::array<std::string, kWorkers> buffers_;
+    std::array<std::optional<RecentDays>, kWorkers> recentDays_;  // where the dates are plain
 };
 
 }  // namespace
