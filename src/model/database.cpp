@@ -203,6 +203,16 @@ void WriteTour(const Tour_& tour, std::string_view date, FileBuilder& out) {
     for (const Game_& game : tour.games) out.Game(game);
 }
 
+// Where every tournament has a name of its own, each name is a text somewhere else in memory,
+// waited for while nothing else can go on: the block of the text two tournaments ahead and the
+// bytes of the next one's are asked for now (the block's place needs no read of it).
+inline void FetchNamesAhead(Tours::const_iterator tour, Tours::const_iterator end) {
+    if (++tour == end) return;
+    __builtin_prefetch(tour->name.data());
+    if (++tour == end) return;
+    __builtin_prefetch(&tour->name.str());
+}
+
 // Tournaments of many players share their dates: each is formatted once. The texts stay where
 // they are while others are added.
 class DateTexts {
@@ -247,7 +257,7 @@ public:
     }
 
 private:
-    static constexpr int kBits = 8;
+    static constexpr int kBits = 11;
     struct Entry {
         std::uint64_t bits = 0;
         std::uint8_t size = 0;  // 0: empty
@@ -322,8 +332,10 @@ public:
         std::size_t date = 0;
         for (const Span& span : piece.spans) {
             if (span.withHeader) WritePlayerHeader(*span.player, out);
-            for (auto tour = span.begin; tour != span.end; ++tour)
+            for (auto tour = span.begin; tour != span.end; ++tour) {
+                FetchNamesAhead(tour, span.end);
                 WriteTour(*tour, days ? days->Of(tour->date) : *piece.dates[date++], out);
+            }
         }
         return out.Built();
     }
