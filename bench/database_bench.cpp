@@ -71,6 +71,8 @@ struct Fixture {
     Fixture() {
         state.startDirectory = directory.text();
         state.players = MakePlayers(Shape());
+        // Its changes counted as the window counts them.
+        state.changes = 0;
         bytes = FormatDatabase(state.players, dates);
         rach::testing::WriteBytes(DatabasePath(directory.text()), bytes);
     }
@@ -155,6 +157,7 @@ void SaveChangedAt(benchmark::State& s, double position) {
     for (auto _ : s) {
         s.PauseTiming();
         last.push_back(last.back());
+        ++*Data().state.changes;
         // The window's user does not wait for kopie/'s work after a save (it runs on a thread of
         // its own), but it must not run into the next figure either.
         FinishCopiesWork();
@@ -177,6 +180,7 @@ void SaveAndTidyCopies(benchmark::State& s) {
     for (auto _ : s) {
         s.PauseTiming();
         last.push_back(last.back());
+        ++*Data().state.changes;
         FinishCopiesWork();
         s.ResumeTiming();
         SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
@@ -184,7 +188,9 @@ void SaveAndTidyCopies(benchmark::State& s) {
     }
 }
 
-// Ctrl+S with nothing changed: the records formatted and compared with the file, nothing written.
+// Ctrl+S with nothing changed since the last save: the first compares the records with the file
+// (and, once the file's times can vouch for it, remembers its version); the next ones find
+// the count of changes and the file's version as they were, nothing formatted, nothing written.
 void SaveUnchanged(benchmark::State& s) {
     SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
     for (auto _ : s)
@@ -221,7 +227,11 @@ BENCHMARK(ReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetiti
 // seconds. (Before the node pool took freed nodes again, each load also grew the process by its
 // records: 3.7 GB after some 40 loads of 100,000 games.)
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(9);
-BENCHMARK(LoadOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(9);
+BENCHMARK(LoadOneThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(9);
 BENCHMARK(WriteSyncRenameFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(WriteSyncRenameReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
@@ -312,6 +322,7 @@ int MeasureCopies(Fixture& data, double limit) {
             ->tours.front()
             .games.front()
             .score += 1;
+        ++*data.state.changes;
         const auto start = std::chrono::steady_clock::now();
         SaveDatabase(data.state, data.dates, rach::testing::TestNow());
         const auto saved = std::chrono::steady_clock::now();

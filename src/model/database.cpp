@@ -22,8 +22,10 @@
 #include "model/database_copies.h"
 #include "model/database_reader.h"
 #include "model/file_date_format.h"
+#include "model/records_on_disk.h"
 #include "model/stored_dates.h"
 #include "platform/file_io.h"
+#include "platform/file_version.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
 #include "platform/usable_cores.h"
@@ -454,17 +456,25 @@ void LoadDatabase(State& state, const RegionalDates& dates, std::optional<DateOr
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     // Taken before the file is opened: a file replaced in between then fails the save's check
     // rather than passing it.
+    const FileClock clock = ReadFileClock();
+    const FileVersion version = VersionOf(path);
     const FileStamp stamp = StampOf(path);
+    const bool onlyTheFile = state.players.empty();
     std::optional<DatabaseRead> read =
         ReadInKnownOrder(state.startDirectory, stamp, dates, true, chosenOrder);
     if (!read) {
         state.databaseStamp = FileStamp{};
         state.databaseDates.reset();
+        state.onDisk.reset();
         return;
     }
     state.players.splice(state.players.end(), read->players);
     state.databaseStamp = stamp;
     state.databaseDates = read->dateFormat;
+    if (onlyTheFile)
+        FoundOnDisk(state, version, clock);
+    else
+        state.onDisk.reset();
 }
 
 DatabaseCounts CountDatabase(const std::string& startDirectory, const RegionalDates& dates,
@@ -493,6 +503,7 @@ void FormatDatabaseInPieces(const State& state, const RegionalDates& dates,
 }
 
 bool DatabaseFileMatches(const State& state, const RegionalDates& dates) {
+    if (StillOnDisk(state, DatabasePath(state.startDirectory))) return true;
     SameBytesCheck check(DatabasePath(state.startDirectory));
     DateTexts dateTexts(dates, state.databaseDates);
     SavePieces* running = nullptr;
@@ -515,6 +526,12 @@ SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTi
                          const std::filesystem::path& alsoAs) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
+    // Records unchanged since they were found to be the file's, which is still that version, are
+    // not formatted again (Ctrl+S twice).
+    if (StillOnDisk(state, path)) return SaveOutcome::unchanged;
+    state.onDisk.reset();
+    const FileClock clock = ReadFileClock();
+    const FileVersion compared = VersionOf(path);
     // Bytes equal to the file's write nothing: no temporary file, no copy, no rename.
     AtomicFile file(path, AtomicFile::unlessSame);
     DateTexts dateTexts(dates, state.databaseDates);
@@ -551,6 +568,7 @@ SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTi
         case CommitOutcome::unchanged:
             // Whoever wrote the file, it holds these records now.
             if (state.databaseStamp) state.databaseStamp = StampOf(file.target());
+            FoundOnDisk(state, compared, clock);
             return SaveOutcome::unchanged;
         case CommitOutcome::replaced: break;
     }
