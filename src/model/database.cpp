@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -270,6 +271,38 @@ private:
     std::string long_;
 };
 
+// The workers' buffers, kept from one save to the next: a save's pieces fill about a megabyte
+// each, and buffers made anew each time cost their pages' first touches (the system hands
+// every page out zeroed) and their growing, a tenth of a save where the cores are few. A
+// buffer grown past a few pieces (one very large tournament) is not kept.
+class KeptBuffers {
+public:
+    using Set = std::array<std::string, kMostSavingThreads>;
+
+    static std::unique_ptr<Set> Take() {
+        const std::lock_guard guard(Lock());
+        std::unique_ptr<Set>& kept = Kept();
+        return kept ? std::move(kept) : std::make_unique<Set>();
+    }
+    static void Give(std::unique_ptr<Set> set) {
+        for (std::string& buffer : *set)
+            if (buffer.size() > kLargest) std::string().swap(buffer);
+        const std::lock_guard guard(Lock());
+        Kept() = std::move(set);
+    }
+
+private:
+    static constexpr std::size_t kLargest = std::size_t{4} << 20;
+    static std::mutex& Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::unique_ptr<Set>& Kept() {
+        static std::unique_ptr<Set> kept;
+        return kept;
+    }
+};
+
 // The file cut into pieces of whole tournaments, about a megabyte each, made on several threads
 // and written in their order. Each piece's records are formatted by its worker, and so are its
 // dates where they are plain numbers in a shape; dates the system's formatter writes (it is not
@@ -280,10 +313,18 @@ public:
 
     using Sink = std::function<void(std::string_view)>;
     SavePieces(const Players& players, DateTexts& dates, Sink sink)
-        : player_(players.begin()), end_(players.end()), dates_(dates), sink_(std::move(sink)) {
+        : player_(players.begin()),
+          end_(players.end()),
+          dates_(dates),
+          sink_(std::move(sink)),
+          buffers_(KeptBuffers::Take()) {
         if (dates_.plain())
             for (std::optional<RecentDays>& days : recentDays_) days.emplace(*dates_.plain());
     }
+
+    ~SavePieces() { KeptBuffers::Give(std::move(buffers_)); }
+    SavePieces(const SavePieces&) = delete;
+    SavePieces& operator=(const SavePieces&) = delete;
 
     // No piece is taken after this (the bytes so far told all that was asked).
     void Stop() { stopped_.store(true, std::memory_order_relaxed); }
@@ -329,7 +370,7 @@ public:
 
     std::string_view Make(std::size_t worker) override {
         Piece& piece = pieces_[worker];
-        FileBuilder out(buffers_[worker]);
+        FileBuilder out((*buffers_)[worker]);
         std::optional<RecentDays>& days = recentDays_[worker];
         std::size_t date = 0;
         for (const Span& span : piece.spans) {
@@ -368,7 +409,7 @@ private:
     Sink sink_;
     std::atomic<bool> stopped_{false};
     std::array<Piece, kWorkers> pieces_;
-    std::array<std::string, kWorkers> buffers_;
+    std::unique_ptr<KeptBuffers::Set> buffers_;
     std::array<std::optional<RecentDays>, kWorkers> recentDays_;  // where the dates are plain
 };
 
