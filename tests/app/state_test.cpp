@@ -216,6 +216,26 @@ TEST_F(PanelStateTest, CtrlSTwiceFormatsNothingYetEveryStepAndEveryOtherVersionI
     EXPECT_EQ(ReadBytes(file), withNew);
 }
 
+// "Modyfikuj" with the name and date as they were puts the tournament back by its date: among
+// tournaments of one day it goes after the others, and that move is saved like any change.
+TEST_F(PanelStateTest, ATournamentMovedByModifyWithNothingTypedIsSaved) {
+    const std::filesystem::path file = start / "stat.dat";
+    WriteBytes(file, Cp("Jan\r\njan\r\n2 0 Pierwszy\r\n5.03.2024\r\n0 0 Drugi\r\n5.03.2024\r\n0 "));
+    TForm1& window = Open();
+    for (int wait = 0; wait < 300 && !SettledBefore(VersionOf(file), ReadFileClock()); ++wait)
+        QTest::qWait(10);
+    window.SaveClick();
+    ASSERT_TRUE(window.state().onDisk);
+    OpenPlayer("Jan", "jan");
+    window.tourPanel().TourList.setCurrentRow(0);
+    window.tourPanel().TourListClick();
+    window.tourPanel().TourModify.click();
+    ASSERT_EQ(window.state().players.front().tours.back().name, "Pierwszy");
+    window.SaveClick();
+    EXPECT_EQ(ReadBytes(file),
+              Cp("Jan\r\njan\r\n2 0 Drugi\r\n5.03.2024\r\n0 0 Pierwszy\r\n5.03.2024\r\n0 "));
+}
+
 class GuardedForm : public TForm1 {
 public:
     using TForm1::RunGuarded;
