@@ -319,7 +319,8 @@ public:
           sink_(std::move(sink)),
           buffers_(KeptBuffers::Take()) {
         if (dates_.plain())
-            for (std::optional<RecentDays>& days : recentDays_) days.emplace(*dates_.plain());
+            for (std::unique_ptr<RecentDays>& days : recentDays_)
+                days = std::make_unique<RecentDays>(*dates_.plain());
     }
 
     ~SavePieces() { KeptBuffers::Give(std::move(buffers_)); }
@@ -371,7 +372,7 @@ public:
     std::string_view Make(std::size_t worker) override {
         Piece& piece = pieces_[worker];
         FileBuilder out((*buffers_)[worker]);
-        std::optional<RecentDays>& days = recentDays_[worker];
+        RecentDays* const days = recentDays_[worker].get();
         std::size_t date = 0;
         for (const Span& span : piece.spans) {
             if (span.withHeader) WritePlayerHeader(*span.player, out);
@@ -410,7 +411,8 @@ private:
     std::atomic<bool> stopped_{false};
     std::array<Piece, kWorkers> pieces_;
     std::unique_ptr<KeptBuffers::Set> buffers_;
-    std::array<std::optional<RecentDays>, kWorkers> recentDays_;  // where the dates are plain
+    // Where the dates are plain; 64 KiB each, too much for the stack of every thread that saves.
+    std::array<std::unique_ptr<RecentDays>, kWorkers> recentDays_;
 };
 
 }  // namespace
