@@ -71,6 +71,8 @@ struct Fixture {
     Fixture() {
         state.startDirectory = directory.path();
         state.players = MakePlayers(Shape());
+        // Its changes counted as the window counts them.
+        state.changes = 0;
         bytes = FormatDatabase(state.players, dates);
         rach::testing::WriteBytes(DatabasePath(directory.path()), bytes);
     }
@@ -155,6 +157,7 @@ void SaveChangedAt(benchmark::State& s, double position) {
     for (auto _ : s) {
         s.PauseTiming();
         last.push_back(last.back());
+        ++*Data().state.changes;
         // The window's user does not wait for kopie/'s work after a save (it runs on a thread of
         // its own), but it must not run into the next figure either.
         FinishCopiesWork();
@@ -177,6 +180,7 @@ void SaveAndTidyCopies(benchmark::State& s) {
     for (auto _ : s) {
         s.PauseTiming();
         last.push_back(last.back());
+        ++*Data().state.changes;
         FinishCopiesWork();
         s.ResumeTiming();
         SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
@@ -184,7 +188,9 @@ void SaveAndTidyCopies(benchmark::State& s) {
     }
 }
 
-// Ctrl+S with nothing changed: the records formatted and compared with the file, nothing written.
+// Ctrl+S with nothing changed since the last save: the first compares the records with the file
+// (and, once the file's times can vouch for it, remembers its version); the next ones find
+// the count of changes and the file's version as they were, nothing formatted, nothing written.
 void SaveUnchanged(benchmark::State& s) {
     SaveDatabase(Data().state, Data().dates, rach::testing::TestNow());
     for (auto _ : s)
@@ -316,6 +322,7 @@ int MeasureCopies(Fixture& data, double limit) {
             ->tours.front()
             .games.front()
             .score += 1;
+        ++*data.state.changes;
         const auto start = std::chrono::steady_clock::now();
         SaveDatabase(data.state, data.dates, rach::testing::TestNow());
         const auto saved = std::chrono::steady_clock::now();

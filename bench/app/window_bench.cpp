@@ -240,8 +240,9 @@ void OpenGamesAndBack(benchmark::State& s) {
     }
 }
 
-// Ctrl+S with nothing changed since the last save: the records compared with stat.dat as they
-// are formatted, nothing written.
+// Ctrl+S with nothing changed since the last save: answered from the count of changes and
+// stat.dat's version the last save found, nothing formatted or written (the first after a save
+// that wrote the file compares the records with it, and remembers the version).
 void SaveUnchanged(benchmark::State& s) {
     TForm1& form = *Data().form;
     form.SaveClick();  // what the actions before changed

@@ -26,6 +26,7 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
       state_(std::move(state)),
       today_(std::move(today)),
       now_(std::move(now)) {
+    CountChangesFrom(0);
     BuildWindow();
     games_ = std::make_unique<GamesPanel>(*this, *this);
     tours_ = std::make_unique<TourPanel>(*this, *this, *games_);
@@ -45,10 +46,15 @@ TForm1::TForm1(Dialogs& dialogs, const RegionalDates& dates, State state,
     tours_->hide();
     FitToScreen();
     recovery_ = std::make_unique<RecoveryKeeper>(
-        state_, dates_, [this] { return changes_; }, [this] { return busy_; });
+        state_, dates_, [this] { return changes(); }, [this] { return busy_; });
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::CountChangesFrom(std::uint64_t count) {
+    state_.changes = count;
+    state_.onDisk.reset();
+}
 
 void TForm1::OpenPlayer(Player_& player) {
     currentPlayer_ = &player;

@@ -90,7 +90,7 @@ protected:
     void Refuse(const QString& text, QWidget* box = nullptr) override;
     std::optional<std::string> Typed(const QString& text, QWidget* box = nullptr) override;
     void RunBusy(const QString& doing, const std::function<void()>& work) override;
-    void RecordsChanged() override { ++changes_; }
+    void RecordsChanged() override { state_.changes = changes() + 1; }
     void SiteBehind() override { siteGenerated_ = false; }
     Player_* CurrentPlayer() override { return currentPlayer_; }
     void OpenPlayer(Player_& player) override;
@@ -143,6 +143,13 @@ private:
     // Before a save: when another program changed stat.dat since it was read, the user keeps
     // the window's version, loads the other one or cancels; true when the save may go on.
     bool OtherVersionSettled();
+    // Steps that changed the records since the start (kept in the state, where a save of records
+    // unchanged since stat.dat was found to hold them needs no compare): a hint, no proof, of a
+    // change.
+    std::uint64_t changes() const { return state_.changes.value_or(0); }
+    // Counts the changes of state from count on; what was known of its records and stat.dat
+    // before the window took it is forgotten (recovered records replaced the loaded ones).
+    void CountChangesFrom(std::uint64_t count);
     void Run(void (TForm1::*handler)()) {
         RunGuarded([this, handler] { (this->*handler)(); });
     }
@@ -159,8 +166,6 @@ private:
     bool siteGenerated_ = true;
     // Unsaved records in the recovery file; after state_, which it reads.
     std::unique_ptr<RecoveryKeeper> recovery_;
-    // Steps that changed the records since the start: a hint, no proof, of a change.
-    std::uint64_t changes_ = 0;
     // The count at which the records were last compared with stat.dat, and whether they
     // differed then.
     mutable std::uint64_t comparedChanges_ = 0;

@@ -67,7 +67,10 @@ bool TForm1::SettleChangesBefore(const QString& caption, const QString& action) 
 void TForm1::ShowDatabase(State state) {
     // The records shown so far were saved or dropped before this.
     recovery_->Settled();
+    // The count goes on: what was compared and generated is told by it.
+    const std::uint64_t changes = this->changes();
     state_ = std::move(state);
+    CountChangesFrom(changes);
     currentPlayer_ = nullptr;
     games_->Forget(nullptr);
     siteGenerated_ = true;

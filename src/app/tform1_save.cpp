@@ -97,15 +97,15 @@ bool TForm1::SaveOrRefuse(const QString& unsavedNote) {
 
 bool TForm1::HasUnsavedChanges() const {
     if (games_->RankBoxDiffers()) return true;
-    if (comparedChanges_ != changes_) {
+    if (comparedChanges_ != changes()) {
         differsFromFile_ = RecordsDifferFromFile(state_, dates_);
-        comparedChanges_ = changes_;
+        comparedChanges_ = changes();
     }
     return differsFromFile_;
 }
 
 void TForm1::RecordsOnDisk() {
-    comparedChanges_ = changes_;
+    comparedChanges_ = changes();
     differsFromFile_ = false;
 }
 
@@ -118,13 +118,13 @@ site::PageDigest::Value TForm1::RecordsDigest() const {
 }
 
 void TForm1::RecordsGenerated() {
-    if (generatedDigest_ && generatedChanges_ == changes_) return;
-    generatedChanges_ = changes_;
+    if (generatedDigest_ && generatedChanges_ == changes()) return;
+    generatedChanges_ = changes();
     generatedDigest_ = RecordsDigest();
 }
 
 bool TForm1::GenerationBehind() const {
-    return changes_ != generatedChanges_ && RecordsDigest() != generatedDigest_;
+    return changes() != generatedChanges_ && RecordsDigest() != generatedDigest_;
 }
 
 void TForm1::SaveClick() {

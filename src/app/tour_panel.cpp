@@ -157,10 +157,13 @@ void TourPanel::TourModifyClick() {
     Tours single;
     single.splice(single.begin(), tours, TourAt(tours, index));
     const DateTime date = FromWidgetDate(TourDate.date());
-    if (single.front().name != *name || single.front().date != date) host_.RecordsChanged();
+    const bool edited = single.front().name != *name || single.front().date != date;
     single.front().name = std::move(*name);
     single.front().date = date;
     const std::size_t position = InsertTourByDate(tours, single);
+    // Put back after the others of its day, or of an earlier day in a file not in date order, an
+    // unchanged tournament may still move: the records then differ from stat.dat all the same.
+    if (edited || position != static_cast<std::size_t>(index)) host_.RecordsChanged();
     {
         const QSignalBlocker blocker(TourList);
         const std::unique_ptr<QListWidgetItem> removed(TourList.takeItem(index));

@@ -3,24 +3,30 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "base/date_pattern.h"
+#include "base/date_time.h"
 #include "base/number_text.h"
 #include "base/pieces_in_order.h"
 #include "base/text.h"
 #include "model/database_copies.h"
 #include "model/database_reader.h"
 #include "model/file_date_format.h"
+#include "model/records_on_disk.h"
 #include "model/stored_dates.h"
 #include "platform/file_io.h"
+#include "platform/file_version.h"
 #include "platform/path_text.h"
 #include "platform/regional_dates.h"
 #include "platform/usable_cores.h"
@@ -200,34 +206,126 @@ void WriteTour(const Tour_& tour, std::string_view date, FileBuilder& out) {
     for (const Game_& game : tour.games) out.Game(game);
 }
 
+// Where every tournament has a name of its own, each name is a text somewhere else in memory,
+// waited for while nothing else can go on: the block of the text two tournaments ahead and the
+// bytes of the next one's are asked for now (the block's place needs no read of it).
+inline void FetchNamesAhead(Tours::const_iterator tour, Tours::const_iterator end) {
+    if (++tour == end) return;
+    __builtin_prefetch(tour->name.data());
+    if (++tour == end) return;
+    __builtin_prefetch(&tour->name.str());
+}
+
 // Tournaments of many players share their dates: each is formatted once. The texts stay where
 // they are while others are added.
 class DateTexts {
 public:
     DateTexts(const RegionalDates& dates, const StoredDateFormat& format)
-        : dates_(dates), format_(format) {}
+        : dates_(dates), format_(format), plain_(dates_.PlainShape(format)) {}
     const std::string& Of(DateTime day) {
         auto [entry, isNew] = texts_.try_emplace(day);
         if (isNew) entry->second = dates_.StoredDate(day, format_);
         return entry->second;
     }
+    // The shape every thread may write the days in itself (see StoredDates::PlainShape).
+    const std::optional<DateShape>& plain() const { return plain_; }
 
 private:
     const StoredDates dates_;
     const StoredDateFormat& format_;
+    const std::optional<DateShape> plain_;
     std::unordered_map<DateTime, std::string> texts_;
 };
 
+// The days one worker wrote last, by a hash of the value: most tournaments of a file share a
+// few hundred days, and a day found here costs less than writing it again.
+class RecentDays {
+public:
+    explicit RecentDays(const DateShape& shape) : shape_(shape) {}
+    std::string_view Of(DateTime day) {
+        const auto bits = std::bit_cast<std::uint64_t>(day);
+        Entry& entry = entries_[(bits * 0x9E3779B97F4A7C15u) >> (64 - kBits)];
+        if (entry.size == 0 || entry.bits != bits) {
+            const std::string text = ShapedDate(DecodeDate(day), shape_);
+            if (text.size() > sizeof entry.text) {
+                entry.size = 0;
+                long_ = text;
+                return long_;
+            }
+            std::memcpy(entry.text, text.data(), text.size());
+            entry.size = static_cast<std::uint8_t>(text.size());
+            entry.bits = bits;
+        }
+        return {entry.text, entry.size};
+    }
+
+private:
+    static constexpr int kBits = 11;
+    struct Entry {
+        std::uint64_t bits = 0;
+        std::uint8_t size = 0;  // 0: empty
+        char text[23];
+    };
+    const DateShape shape_;
+    std::array<Entry, std::size_t{1} << kBits> entries_{};
+    std::string long_;
+};
+
+// The workers' buffers, kept from one save to the next: a save's pieces fill about a megabyte
+// each, and buffers made anew each time cost their pages' first touches (the system hands
+// every page out zeroed) and their growing, a tenth of a save where the cores are few. A
+// buffer grown past a few pieces (one very large tournament) is not kept.
+class KeptBuffers {
+public:
+    using Set = std::array<std::string, kMostSavingThreads>;
+
+    static std::unique_ptr<Set> Take() {
+        const std::lock_guard guard(Lock());
+        std::unique_ptr<Set>& kept = Kept();
+        return kept ? std::move(kept) : std::make_unique<Set>();
+    }
+    static void Give(std::unique_ptr<Set> set) {
+        for (std::string& buffer : *set)
+            if (buffer.size() > kLargest) std::string().swap(buffer);
+        const std::lock_guard guard(Lock());
+        Kept() = std::move(set);
+    }
+
+private:
+    static constexpr std::size_t kLargest = std::size_t{4} << 20;
+    static std::mutex& Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::unique_ptr<Set>& Kept() {
+        static std::unique_ptr<Set> kept;
+        return kept;
+    }
+};
+
 // The file cut into pieces of whole tournaments, about a megabyte each, made on several threads
-// and written in their order. Each piece's dates are formatted when it is cut (one thread at a
-// time: the system's date formatter is not to be shared), its records formatted by its worker.
+// and written in their order. Each piece's records are formatted by its worker, and so are its
+// dates where they are plain numbers in a shape; dates the system's formatter writes (it is not
+// to be shared) are formatted when their piece is cut, one thread at a time.
 class SavePieces final : public PieceSteps {
 public:
     static constexpr std::size_t kWorkers = kMostSavingThreads;
 
     using Sink = std::function<void(std::string_view)>;
     SavePieces(const Players& players, DateTexts& dates, Sink sink)
-        : player_(players.begin()), end_(players.end()), dates_(dates), sink_(std::move(sink)) {}
+        : player_(players.begin()),
+          end_(players.end()),
+          dates_(dates),
+          sink_(std::move(sink)),
+          buffers_(KeptBuffers::Take()) {
+        if (dates_.plain())
+            for (std::unique_ptr<RecentDays>& days : recentDays_)
+                days = std::make_unique<RecentDays>(*dates_.plain());
+    }
+
+    ~SavePieces() { KeptBuffers::Give(std::move(buffers_)); }
+    SavePieces(const SavePieces&) = delete;
+    SavePieces& operator=(const SavePieces&) = delete;
 
     // No piece is taken after this (the bytes so far told all that was asked).
     void Stop() { stopped_.store(true, std::memory_order_relaxed); }
@@ -256,8 +354,9 @@ public:
             }
             Span& span = piece.spans.back();
             const Tours::const_iterator tours = player_->tours.end();
+            const bool plainDates = dates_.plain().has_value();
             while (tour_ != tours && lines < wanted) {
-                piece.dates.push_back(&dates_.Of(tour_->date));
+                if (!plainDates) piece.dates.push_back(&dates_.Of(tour_->date));
                 lines += 4 + tour_->games.size();
                 ++tour_;
             }
@@ -272,12 +371,15 @@ public:
 
     std::string_view Make(std::size_t worker) override {
         Piece& piece = pieces_[worker];
-        FileBuilder out(buffers_[worker]);
+        FileBuilder out((*buffers_)[worker]);
+        RecentDays* const days = recentDays_[worker].get();
         std::size_t date = 0;
         for (const Span& span : piece.spans) {
             if (span.withHeader) WritePlayerHeader(*span.player, out);
-            for (auto tour = span.begin; tour != span.end; ++tour)
-                WriteTour(*tour, *piece.dates[date++], out);
+            for (auto tour = span.begin; tour != span.end; ++tour) {
+                FetchNamesAhead(tour, span.end);
+                WriteTour(*tour, days ? days->Of(tour->date) : *piece.dates[date++], out);
+            }
         }
         return out.Built();
     }
@@ -297,7 +399,7 @@ private:
     };
     struct Piece {
         std::vector<Span> spans;
-        std::vector<const std::string*> dates;  // of the piece's tournaments, in order
+        std::vector<const std::string*> dates;  // of the piece's tournaments, in order (not plain)
     };
 
     Players::const_iterator player_, end_;
@@ -308,7 +410,9 @@ private:
     Sink sink_;
     std::atomic<bool> stopped_{false};
     std::array<Piece, kWorkers> pieces_;
-    std::array<std::string, kWorkers> buffers_;
+    std::unique_ptr<KeptBuffers::Set> buffers_;
+    // Where the dates are plain; 64 KiB each, too much for the stack of every thread that saves.
+    std::array<std::unique_ptr<RecentDays>, kWorkers> recentDays_;
 };
 
 }  // namespace
@@ -395,17 +499,25 @@ void LoadDatabase(State& state, const RegionalDates& dates, std::optional<DateOr
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     // Taken before the file is opened: a file replaced in between then fails the save's check
     // rather than passing it.
+    const FileClock clock = ReadFileClock();
+    const FileVersion version = VersionOf(path);
     const FileStamp stamp = StampOf(path);
+    const bool onlyTheFile = state.players.empty();
     std::optional<DatabaseRead> read =
         ReadInKnownOrder(state.startDirectory, stamp, dates, true, chosenOrder);
     if (!read) {
         state.databaseStamp = FileStamp{};
         state.databaseDates.reset();
+        state.onDisk.reset();
         return;
     }
     state.players.splice(state.players.end(), read->players);
     state.databaseStamp = stamp;
     state.databaseDates = read->dateFormat;
+    if (onlyTheFile)
+        FoundOnDisk(state, version, clock);
+    else
+        state.onDisk.reset();
 }
 
 DatabaseCounts CountDatabase(const std::filesystem::path& startDirectory,
@@ -434,6 +546,7 @@ void FormatDatabaseInPieces(const State& state, const RegionalDates& dates,
 }
 
 bool DatabaseFileMatches(const State& state, const RegionalDates& dates) {
+    if (StillOnDisk(state, DatabasePath(state.startDirectory))) return true;
     SameBytesCheck check(DatabasePath(state.startDirectory));
     DateTexts dateTexts(dates, state.databaseDates);
     SavePieces* running = nullptr;
@@ -456,6 +569,12 @@ SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTi
                          const std::filesystem::path& alsoAs) {
     const std::filesystem::path path = DatabasePath(state.startDirectory);
     RemoveLeftoverTemporaries(path);
+    // Records unchanged since they were found to be the file's, which is still that version, are
+    // not formatted again (Ctrl+S twice).
+    if (StillOnDisk(state, path)) return SaveOutcome::unchanged;
+    state.onDisk.reset();
+    const FileClock clock = ReadFileClock();
+    const FileVersion compared = VersionOf(path);
     // Bytes equal to the file's write nothing: no temporary file, no copy, no rename.
     AtomicFile file(path, AtomicFile::unlessSame);
     DateTexts dateTexts(dates, state.databaseDates);
@@ -492,6 +611,7 @@ SaveOutcome SaveDatabase(State& state, const RegionalDates& dates, const LocalTi
         case CommitOutcome::unchanged:
             // Whoever wrote the file, it holds these records now.
             if (state.databaseStamp) state.databaseStamp = StampOf(file.target());
+            FoundOnDisk(state, compared, clock);
             return SaveOutcome::unchanged;
         case CommitOutcome::replaced: break;
     }

@@ -70,8 +70,9 @@ void FormatDatabaseInPieces(const State& state, const RegionalDates& dates,
                             const std::function<void(std::string_view)>& sink);
 
 // Fills state.players from startDirectory's stat.dat; a missing file is an empty database.
-// Remembers the file's stamp and its date format, in which the saves write the dates. Dates that
-// read in two orders are read in chosenOrder when given, else in the order remembered for the
+// Remembers the file's stamp and its date format, in which the saves write the dates, and (for a
+// state that counts its changes, loaded into no records) the file's version (State::onDisk). Dates
+// that read in two orders are read in chosenOrder when given, else in the order remembered for the
 // folder (RememberedDateOrder); the order read in is remembered. Throws DatabaseError (damaged
 // or unreadable file; AmbiguousDateOrder when no order says which), leaving state.players as it
 // was.
@@ -102,9 +103,11 @@ bool RecordsDifferFromFile(const State& state, const RegionalDates& dates);
 enum class SaveOutcome { unchanged, written };
 // Replaces startDirectory's stat.dat atomically (through a symbolic link, keeping mode and
 // owner), first removing temporary files that interrupted saves left. Records whose bytes are
-// the file's already write nothing (unchanged). Otherwise the file it replaces is kept in kopie/
-// first (a copy that cannot be kept stops the save; a save that fails keeps no new copy); the
-// caller holds the database's lock. When the file is not the one the state was read from
+// the file's already write nothing (unchanged); records of a state that counts its changes,
+// with none counted since they were found to be the file's, of a file still of that version,
+// are not even formatted (model/records_on_disk.h). Otherwise the file it replaces is kept in
+// kopie/ first (a copy that cannot be kept stops the save; a save that fails keeps no new copy);
+// the caller holds the database's lock. When the file is not the one the state was read from
 // (another program changed it), it is left as it is and the new records are kept beside it:
 // FileError names that file. Throws FileError with the reason on every failure (a read-only file
 // among them), UnsyncedReplacement when the new file is in place but its folder could not be

@@ -3,6 +3,7 @@
 // a window's pointer to a player or a tournament stays valid while records are moved with
 // splice.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "model/records.h"
 #include "model/stored_dates.h"
 #include "platform/file_io.h"
+#include "platform/file_version.h"
 #include "platform/regional_dates.h"
 
 namespace rach {
@@ -23,6 +25,19 @@ struct State {
     // The format of stat.dat's dates as LoadDatabase found it, kept by every save; nothing: the
     // current short format (a new file among them).
     StoredDateFormat databaseDates;
+
+    // The steps that changed the records, counted by a holder that counts every one of them (the
+    // window); nothing where no one counts them, and then each save compares the records with
+    // stat.dat. A step that changes the records without counting would not be saved.
+    std::optional<std::uint64_t> changes;
+    // stat.dat as it was when the records were last found to be its very bytes (loaded, saved
+    // or compared), and their count of changes then; nothing when that is not known or the
+    // file's times could not vouch for it (model/records_on_disk.h).
+    struct OnDisk {
+        FileVersion file;
+        std::uint64_t changes = 0;
+    };
+    std::optional<OnDisk> onDisk;
 };
 
 }  // namespace rach

@@ -40,6 +40,21 @@ std::string StoredDates::StoredDate(DateTime value, const StoredDateFormat& form
     return ShapedDate(DecodeDate(value), shape);
 }
 
+std::optional<DateShape> StoredDates::PlainShape(const StoredDateFormat& format) const {
+    DateShape shape = format ? *format : shape_;
+    shape.yearDigits = 4;
+    if (format || asIso_) return shape;
+    // A numeric pattern writes its fields padded to fixed widths between fixed marks: days that
+    // take one and two digits in the day and in the month, in distinct fields, tell whether
+    // the shape writes the same widths, order and marks.
+    for (const CivilDate day : {CivilDate{2024, 3, 5}, CivilDate{1999, 11, 28},
+                                CivilDate{2031, 12, 9}, CivilDate{987, 7, 30}}) {
+        const DateTime value = *EncodeDate(day.year, day.month, day.day);
+        if (StoredDate(value) != ShapedDate(DecodeDate(value), shape)) return std::nullopt;
+    }
+    return shape;
+}
+
 bool StoredDates::TryStoredDate(std::string_view cp1250Text, DateTime& value) const {
     const std::optional<DateNumbers> numbers = RegionalDates::ScanDate(cp1250Text);
     return numbers && DayOfStoredLine(*numbers, value);

@@ -30,6 +30,10 @@ public:
     std::string StoredDate(DateTime value, const StoredDateFormat& format) const;
     // The shape StoredDate writes.
     const DateShape& StoredShape() const { return shape_; }
+    // The shape in which ShapedDate writes every day exactly as StoredDate(day, format) does,
+    // so that any thread may write them (the system's formatter is not to be shared); nothing
+    // where the format writes otherwise (month names).
+    std::optional<DateShape> PlainShape(const StoredDateFormat& format) const;
 
     // A date line of stat.dat: in the short format, then as day.month.year with "." (files made
     // under Polish settings), so a valid file still reads after the regional settings changed.

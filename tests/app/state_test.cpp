@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <functional>
 
+#include <QTest>
+
 #include "app/start_directory.h"
 #include "form_fixture.h"
 #include "model/database_copies.h"
+#include "platform/file_version.h"
 #include "support/file_bytes.h"
 
 namespace rach::testing {
@@ -177,6 +180,60 @@ TEST_F(PanelStateTest, ClosingAsksByWhatTheFilesHold) {
                 ++copies;
         EXPECT_EQ(copies, sequence.copies);
     }
+}
+
+// Ctrl+S with nothing changed is answered from what the last save found (the records' count of
+// changes and stat.dat's version) once the file's times can vouch for it; every step of the
+// panels still counts, and a file changed behind the window's back is compared and replaced.
+TEST_F(PanelStateTest, CtrlSTwiceFormatsNothingYetEveryStepAndEveryOtherVersionIsSaved) {
+    const std::filesystem::path file = start / "stat.dat";
+    WriteBytes(file, Cp("Jan\r\njan\r\n1 0 Turniej\r\n5.03.2024\r\n0 "));
+    TForm1& window = Open();
+    const auto saveOnceSettled = [&] {
+        for (int wait = 0; wait < 300 && !SettledBefore(VersionOf(file), ReadFileClock()); ++wait)
+            QTest::qWait(10);
+        window.SaveClick();
+        ASSERT_TRUE(window.state().onDisk) << "the compare remembered the file";
+    };
+    saveOnceSettled();
+
+    OpenPlayer("Jan", "jan");
+    window.tourPanel().TourName.setText("Nowy");
+    window.tourPanel().TourAdd.click();
+    window.SaveClick();
+    const std::string withNew = ReadBytes(file);
+    EXPECT_NE(withNew.find("Nowy"), std::string::npos) << "the added tournament was counted";
+    saveOnceSettled();
+
+    // Another program changes a digit and sets the time back: the same size, the same
+    // modification time, another time of change.
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(file);
+    std::string other = withNew;
+    other[other.find("5.03.2024")] = '6';
+    WriteBytes(file, other);
+    std::filesystem::last_write_time(file, modified);
+    window.SaveClick();
+    EXPECT_EQ(ReadBytes(file), withNew);
+}
+
+// "Modyfikuj" with the name and date as they were puts the tournament back by its date: among
+// tournaments of one day it goes after the others, and that move is saved like any change.
+TEST_F(PanelStateTest, ATournamentMovedByModifyWithNothingTypedIsSaved) {
+    const std::filesystem::path file = start / "stat.dat";
+    WriteBytes(file, Cp("Jan\r\njan\r\n2 0 Pierwszy\r\n5.03.2024\r\n0 0 Drugi\r\n5.03.2024\r\n0 "));
+    TForm1& window = Open();
+    for (int wait = 0; wait < 300 && !SettledBefore(VersionOf(file), ReadFileClock()); ++wait)
+        QTest::qWait(10);
+    window.SaveClick();
+    ASSERT_TRUE(window.state().onDisk);
+    OpenPlayer("Jan", "jan");
+    window.tourPanel().TourList.setCurrentRow(0);
+    window.tourPanel().TourListClick();
+    window.tourPanel().TourModify.click();
+    ASSERT_EQ(window.state().players.front().tours.back().name, "Pierwszy");
+    window.SaveClick();
+    EXPECT_EQ(ReadBytes(file),
+              Cp("Jan\r\njan\r\n2 0 Drugi\r\n5.03.2024\r\n0 0 Pierwszy\r\n5.03.2024\r\n0 "));
 }
 
 class GuardedForm : public TForm1 {

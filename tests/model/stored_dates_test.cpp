@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/regional_dates.h"
 #include "support/test_dates.h"
 
@@ -55,6 +58,38 @@ TEST(StoredDates, FallBackToDayMonthYearWithFullStopsThenYearFirst) {
     EXPECT_FALSE(polish.TryStoredDate("32.13.2024", value));
     // A file's own format, the year in full whatever the shape says.
     EXPECT_EQ(polish.StoredDate(day, DateShape{{1, 0, 2}, '/', 1, 1, 2}), "3/5/2024");
+}
+
+// The save's workers write the days in the plain shape themselves: it must write every day as
+// the stored format does, or not be given.
+TEST(StoredDates, APlainShapeWritesEveryDayAsTheStoredFormatDoes) {
+    const StoredDateFormat formats[] = {std::nullopt, DateShape{{1, 0, 2}, '/', 1, 1, 2},
+                                        DateShape{{2, 1, 0}, '.', 2, 2, 4, true, true}};
+    int plain = 0;
+    for (const char* locale : {"pl_PL", "en_US", "hu_HU", "ko_KR", "sk_SK", "hr_HR", "bg_BG",
+                               "ar_EG", "th_TH", "fa_IR", "he_IL", "de_DE", "ja_JP", "my_MM",
+                               "am_ET", "lv_LV", "en_GB", "fr_CA", "sr_RS", "zh_TW"}) {
+        const RegionalDates regional = rach::testing::TestDates(locale);
+        const StoredDates dates(regional);
+        for (const StoredDateFormat& format : formats) {
+            const std::optional<DateShape> shape = dates.PlainShape(format);
+            if (!shape) {
+                EXPECT_FALSE(format) << locale << ": a file's own format is always plain";
+                continue;
+            }
+            ++plain;
+            // Every day of two years, each a day of one and two digits in either field, and
+            // days far in the past and the future.
+            std::vector<DateTime> days;
+            for (int day = 0; day < 2 * 366; ++day) days.push_back(Day(2023, 1, 1) + day);
+            for (const int year : {1, 999, 1600, 9999}) days.push_back(Day(year, 10, 7));
+            days.push_back(Day(2024, 3, 5) + 0.75);  // a time of day is not written
+            for (const DateTime day : days)
+                ASSERT_EQ(ShapedDate(DecodeDate(day), *shape), dates.StoredDate(day, format))
+                    << locale << " day " << day;
+        }
+    }
+    EXPECT_GT(plain, 40) << "nearly every format is plain";
 }
 
 }  // namespace
