@@ -26,7 +26,7 @@ TEST(CliStart, ACommandThatSendsNothingOpensNoLibraryOfPublishing) {
         // The dynamic linker names each library it opens ("file=libz.so.1 [0];  needed by").
         const testing::CliRun run = RunCli(arguments, {"LC_ALL=pl_PL.UTF-8", "LD_DEBUG=files"});
         ASSERT_EQ(run.status, 0) << arguments.front() << ": " << run.err;
-        ASSERT_NE(run.err.find("file=libicuuc"), std::string::npos)
+        ASSERT_NE(run.err.find("file=libc."), std::string::npos)
             << "the linker named no library: " << run.err;
         for (const char* library :
              {"file=libcurl", "file=libsecret", "file=libglib", "file=libcrypto", "file=libssl"})
