@@ -34,6 +34,21 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Polish messages, without which the file dialog speaks English ("Look in", "Cancel").
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# The libraries opened only when publishing needs them are not among those dpkg-shlibdeps reads
+# from the programs: their packages are named here, as this system names them.
+find_program(RACHOWNIKI_DPKG_QUERY dpkg-query)
+foreach(_library IN LISTS RACHOWNIKI_OPENED_LIBRARIES)
+  get_filename_component(_real "${_library}" REALPATH)
+  if(RACHOWNIKI_DPKG_QUERY)
+    execute_process(COMMAND "${RACHOWNIKI_DPKG_QUERY}" -S "${_real}" OUTPUT_VARIABLE _owner
+                    RESULT_VARIABLE _failed ERROR_QUIET)
+  endif()
+  if(NOT RACHOWNIKI_DPKG_QUERY OR _failed OR NOT _owner MATCHES "^([^:,]+)")
+    message(WARNING "no Debian package holds ${_real}: the package will not depend on it")
+    continue()
+  endif()
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${CMAKE_MATCH_1}")
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Debian's policy: /usr/share/doc/<package>/copyright and a compressed changelog.

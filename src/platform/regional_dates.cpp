@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 #include "base/number_text.h"
@@ -126,6 +127,21 @@ struct RegionalDates::WrittenPattern {
     }
 };
 
+struct RegionalDates::LongFormat {
+    std::once_flag made;
+    std::unique_ptr<const DayFormatter> format;
+    std::shared_ptr<const WrittenPattern> written;  // null: the formatter writes each day
+};
+
+const RegionalDates::LongFormat& RegionalDates::Long() const {
+    LongFormat& long_ = *longFormat_;
+    std::call_once(long_.made, [&] {
+        long_.format = std::make_unique<const DayFormatter>(localeName_, longPattern_);
+        long_.written = WrittenPattern::Make(localeName_, longPattern_, *long_.format);
+    });
+    return long_;
+}
+
 std::string RegionalDates::LocaleFromEnvironment() { return UserLocaleName(); }
 
 RegionalDates RegionalDates::FromEnvironment(DateTime today) {
@@ -145,8 +161,7 @@ RegionalDates::RegionalDates(std::string_view localeName, DateTime today)
 
     shortShape_ = ShortDateShapeOf(shortPattern_);
     CompileShortPattern();
-    longFormat_ = std::make_shared<const DayFormatter>(localeName_, longPattern_);
-    longWritten_ = WrittenPattern::Make(localeName_, longPattern_, *longFormat_);
+    longFormat_ = std::make_shared<LongFormat>();
     if (shortFields_.empty())
         shortFormat_ = std::make_shared<const DayFormatter>(localeName_, shortPattern_);
 }
@@ -209,9 +224,10 @@ std::string RegionalDates::NumericDate(DateTime value, bool fullYear) const {
 }
 
 std::string RegionalDates::LongDate(DateTime value) const {
-    if (longWritten_)
-        if (std::optional<std::string> text = longWritten_->Write(value)) return std::move(*text);
-    return NamedDate(*longFormat_, value).value_or(ShortDate(value));
+    const LongFormat& long_ = Long();
+    if (long_.written)
+        if (std::optional<std::string> text = long_.written->Write(value)) return std::move(*text);
+    return NamedDate(*long_.format, value).value_or(ShortDate(value));
 }
 
 bool RegionalDates::TryStrToDateTime(std::string_view cp1250Text, DateTime& value) const {

@@ -83,10 +83,14 @@ private:
     // Empty: the short format is not purely numeric. Fields are 'd', 'M', 'y' with the width to
     // write; literals as they stand.
     std::vector<DatePatternToken> shortFields_;
-    // Made once and shared by the copies: a list of many tournaments writes many days.
+    // Made once and shared by the copies: a list of many tournaments writes many days. The long
+    // format's formatter and pattern are made at the first long date, since a command that
+    // writes none (check, an import) would pay for ICU's formatter and its hundred sample days
+    // at its start.
     struct WrittenPattern;
-    std::shared_ptr<const WrittenPattern> longWritten_;  // null: the formatter writes each day
-    std::shared_ptr<const DayFormatter> longFormat_;
+    struct LongFormat;
+    const LongFormat& Long() const;
+    std::shared_ptr<LongFormat> longFormat_;
     std::shared_ptr<const DayFormatter> shortFormat_;  // only when the short format has names
 };
 

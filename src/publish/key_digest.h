@@ -7,7 +7,8 @@
 
 namespace rach::publish {
 
-// The SHA-256 digest of bytes in base64, padded with "=" (44 characters).
+// The SHA-256 digest of bytes in base64, padded with "=" (44 characters); empty where the
+// system's library for it cannot be opened.
 std::string Sha256Base64(std::string_view bytes);
 
 // The public key (DER SubjectPublicKeyInfo) of the certificate in PEM text, the bytes curl's

@@ -1,17 +1,19 @@
 // The transport through libcurl: SFTP (libssh2) and FTP with explicit TLS, one connection kept
 // for every file of a run.
 
-#include <curl/curl.h>
-
 #include <cstring>
 #include <mutex>
 
+#include "publish/curl_library.h"
 #include "publish/key_digest.h"
 #include "publish/transport.h"
 
 namespace rach::publish {
 
 namespace {
+
+// Called only once MakeTransport has found the library.
+const CurlLibrary& Curl() { return *LoadCurl(); }
 
 // "SHA256:" and the unpadded base64 of the digest of bytes, as OpenSSH prints a key.
 std::string Fingerprint(std::string_view bytes) {
@@ -29,7 +31,7 @@ std::string CertificateKeyFingerprint(std::string_view pem) {
 // Schannel compares a pin before it keeps the certificate for CURLINFO_CERTINFO, so there a
 // pin no key has would hide the certificate the probe is for.
 bool FailedPinKeepsCertificate() {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
     return info->ssl_version == nullptr || std::strstr(info->ssl_version, "Schannel") == nullptr;
 }
 
@@ -63,8 +65,8 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 
 struct Slists {
     curl_slist* list = nullptr;
-    ~Slists() { curl_slist_free_all(list); }
-    void Add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
+    ~Slists() { Curl().slist_free_all(list); }
+    void Add(const std::string& line) { list = Curl().slist_append(list, line.c_str()); }
 };
 
 class CurlTransport final : public Transport {
@@ -73,23 +75,23 @@ public:
                   const Credentials& credentials, const std::atomic<bool>* cancel)
         : destination_(destination), trust_(trust), credentials_(credentials), cancel_(cancel) {
         static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        curl_ = curl_easy_init();
-        multi_ = curl_multi_init();
+        std::call_once(once, [] { Curl().global_init(CURL_GLOBAL_DEFAULT); });
+        curl_ = Curl().easy_init();
+        multi_ = Curl().multi_init();
         if (curl_ == nullptr || multi_ == nullptr) {
-            curl_easy_cleanup(curl_);
-            curl_multi_cleanup(multi_);
+            Curl().easy_cleanup(curl_);
+            Curl().multi_cleanup(multi_);
             throw PublishError(Failure::other, "brak pamięci na połączenie");
         }
     }
     ~CurlTransport() override {
-        curl_easy_cleanup(curl_);
-        curl_multi_cleanup(multi_);
+        Curl().easy_cleanup(curl_);
+        Curl().multi_cleanup(multi_);
     }
 
     void Check() override {
         Prepare(TopUrl());
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        Curl().easy_setopt(curl_, CURLOPT_NOBODY, 1L);
         Perform("");
     }
 
@@ -111,16 +113,16 @@ public:
             after.Add("rename " + QuotedForSftp(SftpPath(temporaryPath)) + " " +
                       QuotedForSftp(SftpPath(path)));
         }
-        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, after.list);
-        curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS,
-                         static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
-        curl_easy_setopt(curl_, CURLOPT_NEW_FILE_PERMS, 0644L);
-        curl_easy_setopt(curl_, CURLOPT_NEW_DIRECTORY_PERMS, 0755L);
+        Curl().easy_setopt(curl_, CURLOPT_POSTQUOTE, after.list);
+        Curl().easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+        Curl().easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS,
+                           static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+        Curl().easy_setopt(curl_, CURLOPT_NEW_FILE_PERMS, 0644L);
+        Curl().easy_setopt(curl_, CURLOPT_NEW_DIRECTORY_PERMS, 0755L);
         Reading reading{bytes};
-        curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &ReadBytes);
-        curl_easy_setopt(curl_, CURLOPT_READDATA, &reading);
-        curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+        Curl().easy_setopt(curl_, CURLOPT_READFUNCTION, &ReadBytes);
+        Curl().easy_setopt(curl_, CURLOPT_READDATA, &reading);
+        Curl().easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
         Perform(path);
     }
 
@@ -130,13 +132,13 @@ public:
         if (destination_.protocol == Protocol::ftps) {
             Prepare(FolderUrl(folder));
             commands.Add("DELE " + name);
-            curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands.list);
+            Curl().easy_setopt(curl_, CURLOPT_POSTQUOTE, commands.list);
         } else {
             Prepare(TopUrl());
             commands.Add("rm " + QuotedForSftp(SftpPath(path)));
-            curl_easy_setopt(curl_, CURLOPT_QUOTE, commands.list);
+            Curl().easy_setopt(curl_, CURLOPT_QUOTE, commands.list);
         }
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        Curl().easy_setopt(curl_, CURLOPT_NOBODY, 1L);
         try {
             Perform(path);
         } catch (const PublishError& error) {
@@ -175,7 +177,7 @@ private:
 
     bool Exists(const std::string& path) {
         Prepare(FileUrl(path));
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        Curl().easy_setopt(curl_, CURLOPT_NOBODY, 1L);
         const CURLcode code = Transfer();
         return code != CURLE_REMOTE_FILE_NOT_FOUND && code != CURLE_REMOTE_ACCESS_DENIED;
     }
@@ -216,52 +218,52 @@ private:
 
     void Prepare(const std::string& url) {
         // Each call sets what it needs; the rest goes back to its default.
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 0L);
-        curl_easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
-        curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
-        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
-        curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
-        curl_easy_setopt(curl_, CURLOPT_READFUNCTION, nullptr);
-        curl_easy_setopt(curl_, CURLOPT_READDATA, nullptr);
-        curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
+        Curl().easy_setopt(curl_, CURLOPT_NOBODY, 0L);
+        Curl().easy_setopt(curl_, CURLOPT_UPLOAD, 0L);
+        Curl().easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
+        Curl().easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
+        Curl().easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+        Curl().easy_setopt(curl_, CURLOPT_READFUNCTION, nullptr);
+        Curl().easy_setopt(curl_, CURLOPT_READDATA, nullptr);
+        Curl().easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
         errorText_[0] = '\0';
         keyRefused_ = false;
-        curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_);
-        curl_easy_setopt(curl_, CURLOPT_USERNAME, destination_.user.c_str());
+        Curl().easy_setopt(curl_, CURLOPT_URL, url.c_str());
+        Curl().easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_);
+        Curl().easy_setopt(curl_, CURLOPT_USERNAME, destination_.user.c_str());
         if (!credentials_.password.empty())
-            curl_easy_setopt(curl_, CURLOPT_PASSWORD, credentials_.password.c_str());
-        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
+            Curl().easy_setopt(curl_, CURLOPT_PASSWORD, credentials_.password.c_str());
+        Curl().easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 30L);
         // A server that sends nothing for a minute is taken as gone.
-        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 60L);
-        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &Progress);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, cancel_);
+        Curl().easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        Curl().easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, 60L);
+        Curl().easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+        Curl().easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &Progress);
+        Curl().easy_setopt(curl_, CURLOPT_XFERINFODATA, cancel_);
         if (destination_.protocol == Protocol::sftp) {
-            curl_easy_setopt(curl_, CURLOPT_SSH_AUTH_TYPES,
-                             static_cast<long>(CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD |
-                                               CURLSSH_AUTH_KEYBOARD | CURLSSH_AUTH_AGENT));
+            Curl().easy_setopt(curl_, CURLOPT_SSH_AUTH_TYPES,
+                               static_cast<long>(CURLSSH_AUTH_PUBLICKEY | CURLSSH_AUTH_PASSWORD |
+                                                 CURLSSH_AUTH_KEYBOARD | CURLSSH_AUTH_AGENT));
             // The program's own trust decides (HostKey), not ~/.ssh/known_hosts: an empty list
             // makes every key one the callback is asked about.
-            curl_easy_setopt(curl_, CURLOPT_SSH_KNOWNHOSTS, "/dev/null");
-            curl_easy_setopt(curl_, CURLOPT_SSH_KEYFUNCTION, &HostKey);
-            curl_easy_setopt(curl_, CURLOPT_SSH_KEYDATA, this);
+            Curl().easy_setopt(curl_, CURLOPT_SSH_KNOWNHOSTS, "/dev/null");
+            Curl().easy_setopt(curl_, CURLOPT_SSH_KEYFUNCTION, &HostKey);
+            Curl().easy_setopt(curl_, CURLOPT_SSH_KEYDATA, this);
         } else {
-            curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-            curl_easy_setopt(curl_, CURLOPT_FTP_SSL_CCC, static_cast<long>(CURLFTPSSL_CCC_NONE));
+            Curl().easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            Curl().easy_setopt(curl_, CURLOPT_FTP_SSL_CCC, static_cast<long>(CURLFTPSSL_CCC_NONE));
             // Servers that insist each data connection resumes the control connection's TLS
             // session (vsftpd's and ProFTPD's default) refuse the second file under TLS 1.3:
             // this libcurl does not resume its sessions there. TLS 1.2 resumes them.
-            curl_easy_setopt(curl_, CURLOPT_SSLVERSION, kTls12);
+            Curl().easy_setopt(curl_, CURLOPT_SSLVERSION, kTls12);
             if (!trust_.fingerprint.empty()) {
                 // A certificate the user accepted by its fingerprint: that key alone, checked
                 // before the password is sent.
-                curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 0L);
-                curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 0L);
+                Curl().easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 0L);
+                Curl().easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 0L);
                 pin_ = PinOf(trust_.fingerprint);
-                curl_easy_setopt(curl_, CURLOPT_PINNEDPUBLICKEY, pin_.c_str());
+                Curl().easy_setopt(curl_, CURLOPT_PINNEDPUBLICKEY, pin_.c_str());
             }
         }
     }
@@ -269,30 +271,30 @@ private:
     // The certificate's fingerprint, from a connection that sends no password: where the TLS
     // library allows, a pin no key has ends it right after the handshake, before the login.
     std::string ShownCertificate() {
-        CURL* probe = curl_easy_init();
+        CURL* probe = Curl().easy_init();
         if (probe == nullptr) return {};
-        curl_easy_setopt(probe, CURLOPT_URL, (Base() + "/").c_str());
-        curl_easy_setopt(probe, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(probe, CURLOPT_CONNECTTIMEOUT, 30L);
-        curl_easy_setopt(probe, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(probe, CURLOPT_SSLVERSION, kTls12);
-        curl_easy_setopt(probe, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(probe, CURLOPT_SSL_VERIFYHOST, 0L);
-        curl_easy_setopt(probe, CURLOPT_CERTINFO, 1L);
+        Curl().easy_setopt(probe, CURLOPT_URL, (Base() + "/").c_str());
+        Curl().easy_setopt(probe, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(probe, CURLOPT_CONNECTTIMEOUT, 30L);
+        Curl().easy_setopt(probe, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        Curl().easy_setopt(probe, CURLOPT_SSLVERSION, kTls12);
+        Curl().easy_setopt(probe, CURLOPT_SSL_VERIFYPEER, 0L);
+        Curl().easy_setopt(probe, CURLOPT_SSL_VERIFYHOST, 0L);
+        Curl().easy_setopt(probe, CURLOPT_CERTINFO, 1L);
         if (FailedPinKeepsCertificate())
-            curl_easy_setopt(probe, CURLOPT_PINNEDPUBLICKEY,
-                             "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
-        curl_easy_setopt(probe, CURLOPT_USERNAME, "");
-        curl_easy_perform(probe);
+            Curl().easy_setopt(probe, CURLOPT_PINNEDPUBLICKEY,
+                               "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+        Curl().easy_setopt(probe, CURLOPT_USERNAME, "");
+        Curl().easy_perform(probe);
         std::string fingerprint;
         curl_certinfo* info = nullptr;
-        if (curl_easy_getinfo(probe, CURLINFO_CERTINFO, &info) == CURLE_OK && info != nullptr &&
+        if (Curl().easy_getinfo(probe, CURLINFO_CERTINFO, &info) == CURLE_OK && info != nullptr &&
             info->num_of_certs > 0) {
             for (curl_slist* field = info->certinfo[0]; field != nullptr; field = field->next)
                 if (std::strncmp(field->data, "Cert:", 5) == 0)
                     fingerprint = CertificateKeyFingerprint(field->data + 5);
         }
-        curl_easy_cleanup(probe);
+        Curl().easy_cleanup(probe);
         return fingerprint;
     }
 
@@ -301,20 +303,20 @@ private:
     // second per file (3,000 files: most of an hour). Polling at most 10 ms at a time leaves it
     // no such pause. The connection stays in multi_'s cache from one file to the next.
     CURLcode Transfer() {
-        curl_multi_add_handle(multi_, curl_);
+        Curl().multi_add_handle(multi_, curl_);
         int running = 1;
         CURLMcode polled = CURLM_OK;
         while (running > 0 && polled == CURLM_OK) {
-            polled = curl_multi_perform(multi_, &running);
+            polled = Curl().multi_perform(multi_, &running);
             if (polled == CURLM_OK && running > 0)
-                polled = curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+                polled = Curl().multi_poll(multi_, nullptr, 0, 10, nullptr);
         }
         CURLcode code = polled == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_SEND_ERROR;
         int left = 0;
-        while (const CURLMsg* message = curl_multi_info_read(multi_, &left))
+        while (const CURLMsg* message = Curl().multi_info_read(multi_, &left))
             if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
                 code = message->data.result;
-        curl_multi_remove_handle(multi_, curl_);
+        Curl().multi_remove_handle(multi_, curl_);
         return code;
     }
 
@@ -329,7 +331,7 @@ private:
         const std::string onFile = file.empty() ? "" : " (plik " + file + ")";
         const std::string detail = errorText_[0] != '\0' ? std::string(": ") + errorText_ : "";
         long response = 0;
-        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &response);
+        Curl().easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &response);
         if (keyRefused_) {
             if (trust_.fingerprint.empty())
                 throw PublishError(
@@ -426,6 +428,14 @@ private:
 std::unique_ptr<Transport> MakeTransport(const Destination& destination, const Trust& trust,
                                          const Credentials& credentials,
                                          const std::atomic<bool>* cancel) {
+    std::string problem;
+    if (LoadCurl(&problem) == nullptr)
+        throw PublishError(Failure::notAvailable,
+                           "nie można otworzyć biblioteki libcurl, przez którą program wysyła "
+                           "strony (" +
+                               problem +
+                               "); zainstaluj ją (w Debianie pakiet libcurl4) albo skopiuj "
+                               "folder rachowników na serwer innym programem (SFTP albo FTPS)");
     return std::make_unique<CurlTransport>(destination, trust, credentials, cancel);
 }
 
