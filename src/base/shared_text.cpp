@@ -1,27 +1,31 @@
 #include "base/shared_text.h"
 
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
 namespace rach {
 
-SharedText::Block* SharedText::Make(std::string text) {
+SharedText::Block* SharedText::Make(std::string_view text) {
     if (text.empty()) return nullptr;
-    std::allocator<Block> allocator;
-    Block* block = allocator.allocate(1);
-    std::construct_at(block);
-    block->text = std::move(text);
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("SharedText: text too long");
+    void* const memory = ::operator new(sizeof(Block) + text.size() + 1);
+    Block* const block = ::new (memory) Block;
+    block->size = static_cast<std::uint32_t>(text.size());
+    char* const bytes = reinterpret_cast<char*>(block + 1);
+    std::memcpy(bytes, text.data(), text.size());
+    bytes[text.size()] = '\0';
     return block;
-}
-
-const std::string& SharedText::Empty() noexcept {
-    static const std::string empty;
-    return empty;
 }
 
 void SharedText::Release() noexcept {
     if (!block_) return;
     // The last holder sees every other holder's use of the text before it frees it.
     if (block_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        std::destroy_at(block_);
-        std::allocator<Block>().deallocate(block_, 1);
+        block_->~Block();
+        ::operator delete(block_);
     }
     block_ = nullptr;
 }

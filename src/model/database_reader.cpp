@@ -107,7 +107,7 @@ public:
                 Tour_& tour = kKeep ? player.tours.emplace_back() : scratch_.tour;
                 const std::int32_t gameCount = Count("ujemna liczba partii");
                 counts_.games += static_cast<std::size_t>(gameCount);
-                Name(tour.name, tourNames_);
+                TourName(tour.name);
                 Date(tour.date);
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
@@ -240,6 +240,15 @@ private:
         if constexpr (kKeep) field = names.Intern(text);
     }
 
+    // Tournament names repeat less than opponents: a file may give each tournament a name of its
+    // own, and the table would then hold every one of them until the reading ends. Past
+    // kMostTourNames it starts again; names met again after that get a text of their own.
+    void TourName(SharedText& field) {
+        if (tourNames_.size() >= kMostTourNames) [[unlikely]]
+            tourNames_.Clear();
+        Name(field, tourNames_);
+    }
+
     // Six numbers a game: the refusals are built apart, so that the reading of a number stays
     // inline in the loop.
     std::int32_t Int() {
@@ -317,6 +326,7 @@ private:
                             line);
     }
 
+    static constexpr std::size_t kMostTourNames = 4096;
     static constexpr const char* kCut = "plik urywa się w środku wiersza";
     static constexpr const char* kNoRecordStart = " tam, gdzie powinien zaczynać się zapis gracza";
     static constexpr const char* kNoRecord = "plik nie jest pusty, ale nie zawiera żadnego gracza";

@@ -3,7 +3,6 @@
 // and each game finds its opponent's text here (an OpenTable of the texts, found by a hash of
 // their bytes) rather than in a node-based map.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -20,8 +19,14 @@ public:
     NameTable() : slots_(0, kFirstSlots, Policy{&entries_}) {}
     NameTable(const NameTable&) = delete;
     NameTable& operator=(const NameTable&) = delete;
-    ~NameTable() {
-        for (Entry& entry : entries_) entry.text.ReleaseAhead(entry.credit);
+    ~NameTable() { ReleaseCredits(); }
+
+    // Forgets every name: the texts handed out stay theirs, the names met from now on get texts
+    // of their own.
+    void Clear() {
+        ReleaseCredits();
+        entries_.clear();
+        slots_ = OpenTable<Slot, Policy>(0, kFirstSlots, Policy{&entries_});
     }
 
     // Eight bytes at a time, mixed by multiplication: names are short, and a few collisions
@@ -63,39 +68,34 @@ public:
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         Slot& slot = slots_.Place(static_cast<std::size_t>(hash), [&](const Slot& held) {
             if (held.tag != tag) return false;
-            const Entry& entry = entries_[held.entry - 1];
-            return entry.size == name.size() &&
-                   std::memcmp(name.size() <= kHead ? entry.head : entry.text.data(), name.data(),
-                               name.size()) == 0;
+            const SharedText& text = entries_[held.entry - 1].text;
+            return text.size() == name.size() &&
+                   std::memcmp(text.data(), name.data(), name.size()) == 0;
         });
         if (slot.entry != 0) return slot.entry - 1;
-        Entry& entry = entries_.emplace_back();
-        entry.text = SharedText(name);
-        entry.size = static_cast<std::uint32_t>(name.size());
-        std::memcpy(entry.head, name.data(), std::min(name.size(), kHead));
+        entries_.push_back(Entry{SharedText(name)});
         slot = Slot{tag, static_cast<std::uint32_t>(entries_.size())};
         return entries_.size() - 1;
     }
     // The text of the name at index (IndexOf).
     const SharedText& operator[](std::size_t index) const { return entries_[index].text; }
+    // How many distinct names it holds.
+    std::size_t size() const { return entries_.size(); }
 
 private:
     static constexpr std::size_t kFirstSlots = 1024;  // a power of two
     static constexpr std::uint32_t kCreditRun = 1024;
-    static constexpr std::size_t kHead = 24;
 
     // Small, so that the slots and the entries of a few thousand names stay near the core
-    // while the records are written: a name's bytes are compared in its entry, not in its
-    // text's block.
+    // while the records are written. A name's bytes are compared in its text's block, which
+    // holds them beside its count.
     struct Slot {
         std::uint32_t tag = 0;    // the hash's upper half
         std::uint32_t entry = 0;  // 1 + its index in entries_; 0: free
     };
     struct Entry {
         SharedText text;
-        std::uint32_t size = 0;
         std::uint32_t credit = 0;  // copies counted ahead and not yet made
-        char head[kHead];          // the first bytes of the name
     };
 
     static std::uint64_t Load8(const char* at) {
@@ -107,6 +107,10 @@ private:
         std::uint32_t word;
         std::memcpy(&word, at, sizeof word);
         return word;
+    }
+
+    void ReleaseCredits() {
+        for (Entry& entry : entries_) entry.text.ReleaseAhead(entry.credit);
     }
 
     static SharedText Copy(Entry& entry) {
