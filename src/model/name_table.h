@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,20 +63,38 @@ public:
         return Copy(entries_[IndexOf(name, hash)]);
     }
 
+    // As Intern, with make() giving the text of a name met for the first time (one another table
+    // holds, say) instead of a text of its own.
+    template <typename Make>
+    SharedText Intern(std::string_view name, std::uint64_t hash, Make make) {
+        return Copy(entries_[IndexOf(name, hash, make)]);
+    }
+
     // The name's place among the distinct names in the order of their first use, from 0.
     std::size_t IndexOf(std::string_view name) { return IndexOf(name, Hash(name)); }
     std::size_t IndexOf(std::string_view name, std::uint64_t hash) {
+        return IndexOf(name, hash, [name] { return SharedText(name); });
+    }
+    template <typename Make>
+    std::size_t IndexOf(std::string_view name, std::uint64_t hash, Make make) {
         const auto tag = static_cast<std::uint32_t>(hash >> 32);
         Slot& slot = slots_.Place(static_cast<std::size_t>(hash), [&](const Slot& held) {
-            if (held.tag != tag) return false;
-            const SharedText& text = entries_[held.entry - 1].text;
-            return text.size() == name.size() &&
-                   std::memcmp(text.data(), name.data(), name.size()) == 0;
+            return held.tag == tag && Holds(held, name);
         });
         if (slot.entry != 0) return slot.entry - 1;
-        entries_.push_back(Entry{SharedText(name)});
+        entries_.push_back(Entry{make()});
         slot = Slot{tag, static_cast<std::uint32_t>(entries_.size())};
         return entries_.size() - 1;
+    }
+    // The name's place (IndexOf), nothing when it is not held.
+    std::optional<std::size_t> Find(std::string_view name) const {
+        const std::uint64_t hash = Hash(name);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        const Slot* const slot = slots_.Find(static_cast<std::size_t>(hash), [&](const Slot& held) {
+            return held.tag == tag && Holds(held, name);
+        });
+        if (!slot) return std::nullopt;
+        return slot->entry - 1;
     }
     // The text of the name at index (IndexOf).
     const SharedText& operator[](std::size_t index) const { return entries_[index].text; }
@@ -107,6 +126,12 @@ private:
         std::uint32_t word;
         std::memcpy(&word, at, sizeof word);
         return word;
+    }
+
+    bool Holds(const Slot& held, std::string_view name) const {
+        const SharedText& text = entries_[held.entry - 1].text;
+        return text.size() == name.size() &&
+               std::memcmp(text.data(), name.data(), name.size()) == 0;
     }
 
     void ReleaseCredits() {
