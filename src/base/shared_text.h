@@ -40,13 +40,13 @@ public:
     ~SharedText() { Release(); }
 
     std::string_view str() const noexcept {
-        return block_ ? std::string_view(block_->bytes(), block_->size) : std::string_view();
+        return block_ ? std::string_view(block_->bytes(), block_->Size()) : std::string_view();
     }
     operator std::string_view() const noexcept { return str(); }
     // A std::string of the same bytes, for what keeps or changes one.
     explicit operator std::string() const { return std::string(str()); }
 
-    std::size_t size() const noexcept { return block_ ? block_->size : 0; }
+    std::size_t size() const noexcept { return block_ ? block_->Size() : 0; }
     bool empty() const noexcept { return block_ == nullptr; }
     const char* data() const noexcept { return c_str(); }
     const char* c_str() const noexcept { return block_ ? block_->bytes() : ""; }
@@ -105,24 +105,64 @@ public:
         return out << text.str();
     }
 
+    class Arena;
+
 private:
     // The count lives in the block beside the text, not in a std::shared_ptr: that would be two
     // pointers in every game instead of one. The bytes follow the head in the same block. A
     // count of 32 bits: every holder is a pointer of 8 bytes, so no process holds 2^32 of them.
     struct Block {
+        // A block cut from an Arena's chunk has kInChunk in size, its place in the chunk (in
+        // fours of bytes) in bits 16 to 30 and its size below them.
+        static constexpr std::uint32_t kInChunk = std::uint32_t{1} << 31;
         std::atomic<std::uint32_t> holders{1};
         std::uint32_t size = 0;
+        std::size_t Size() const noexcept { return size & kInChunk ? size & 0xFFFF : size; }
         const char* bytes() const noexcept { return reinterpret_cast<const char*>(this + 1); }
     };
 
     explicit SharedText(Block* counted) noexcept : block_(counted) {}
     static Block* Make(std::string_view text);
+    static void Free(Block* block) noexcept;
     void Hold() const noexcept {
         if (block_) block_->holders.fetch_add(1, std::memory_order_relaxed);
     }
     void Release() noexcept;
 
     Block* block_ = nullptr;  // null: the empty text
+};
+
+// Texts made by the thousand on one thread (the names of a load) without a heap block each: a
+// block of its own costs a heap header and rounding, a third of a tournament's name. Their
+// blocks are cut from chunks of kChunk bytes, each freed when the arena has left it and its last
+// text is gone (a chunk outlives the arena). Not for several threads at once.
+class SharedText::Arena {
+public:
+    Arena() noexcept = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() { Leave(); }
+
+    SharedText Make(std::string_view text);
+
+    static constexpr std::size_t kChunk = std::size_t{16} << 10;
+
+private:
+    friend class SharedText;
+    // At a chunk's start. live counts its texts not yet freed, plus kHeld while the arena cuts
+    // from it (minus the texts it has cut meanwhile, added when it leaves): making a text then
+    // costs no atomic operation.
+    struct Chunk {
+        static constexpr std::uint32_t kHeld = std::uint32_t{1} << 31;
+        std::atomic<std::uint32_t> live{kHeld};
+    };
+    static void Release(Chunk* chunk, std::uint32_t count) noexcept;
+    void Leave() noexcept;
+
+    Chunk* chunk_ = nullptr;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::uint32_t cut_ = 0;  // texts cut from chunk_
 };
 
 }  // namespace rach

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -76,11 +77,11 @@ private:
 };
 
 // A date line that a part of the file met, read after the parts before it: a date's reading
-// depends on every date line before it. day: its tournament's (nothing when the records are not
-// kept); text: its index among its reader's date texts, or with kUnscanned the place of its text
-// among the part's unscanned ones; line: its line within the part.
+// depends on every date line before it. Its tournament is the part's next one: one date line a
+// tournament, in the file's order. text: its index among its reader's date texts, or with
+// kUnscanned the place of its text among the part's unscanned ones; line: its line within the
+// part.
 struct LaterDate {
-    DateTime* day;
     std::uint32_t text;
     std::uint32_t line;
     static constexpr std::uint32_t kUnscanned = std::uint32_t{1} << 31;
@@ -98,7 +99,8 @@ public:
 
 private:
     std::mutex lock_;
-    NameTable names_;
+    SharedText::Arena arena_;
+    NameTable names_{&arena_};
 };
 
 // A part's reading given up: the reading has ended before it, or the part has more lines than
@@ -186,16 +188,26 @@ public:
     void Take(Players& players, Players& partPlayers, const DatabaseCounts& partCounts,
               const std::vector<LaterDate>& partDates, const DateScans::Seen& partTexts,
               std::string_view unscanned, std::size_t linesBefore) {
-        for (const LaterDate& date : partDates) {
-            DateTime* const day = date.day ? date.day : &scratch_.tour.date;
-            const std::size_t line = linesBefore + date.line;
-            if ((date.text & LaterDate::kUnscanned) == 0) {
-                const DateText& text = partTexts[date.text];
+        auto date = partDates.begin();
+        const auto readNext = [&](DateTime* day) {
+            if (date == partDates.end()) throw std::logic_error("a part's dates and tournaments");
+            const std::size_t line = linesBefore + date->line;
+            if ((date->text & LaterDate::kUnscanned) == 0) {
+                const DateText& text = partTexts[date->text];
                 ReadDate(text.scan, text.text, day, line);
             } else {
-                ReadDateText(UnscannedAt(unscanned, date.text & ~LaterDate::kUnscanned), day, line);
+                ReadDateText(UnscannedAt(unscanned, date->text & ~LaterDate::kUnscanned), day,
+                             line);
             }
+            ++date;
+        };
+        if constexpr (kKeep) {
+            for (Player_& player : partPlayers)
+                for (Tour_& tour : player.tours) readNext(&tour.date);
+        } else {
+            while (date != partDates.end()) readNext(&scratch_.tour.date);
         }
+        if (date != partDates.end()) throw std::logic_error("a part's dates and tournaments");
         players.splice(players.end(), partPlayers);
         counts_.players += partCounts.players;
         counts_.tours += partCounts.tours;
@@ -360,7 +372,6 @@ private:
         const std::size_t line = in_.lineNumber();
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
-        DateTime* const kept = kKeep ? &day : nullptr;
         if (!laterDates_) return ReadDateText(text, &day, line);
         // A part longer than this is read by the reading before it.
         if (line > std::numeric_limits<std::uint32_t>::max()) throw Cancelled{};
@@ -368,7 +379,7 @@ private:
         if (index != kNotScanned) {
             if (index >= LaterDate::kUnscanned) throw Cancelled{};
             laterDates_->push_back(
-                {kept, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(line)});
+                {static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(line)});
             return;
         }
         const std::size_t at = unscanned_->size();
@@ -376,7 +387,7 @@ private:
             throw Cancelled{};
         const auto size = static_cast<std::uint32_t>(text.size());
         unscanned_->append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
-        laterDates_->push_back({kept, static_cast<std::uint32_t>(at) | LaterDate::kUnscanned,
+        laterDates_->push_back({static_cast<std::uint32_t>(at) | LaterDate::kUnscanned,
                                 static_cast<std::uint32_t>(line)});
     }
 
@@ -441,8 +452,8 @@ private:
                             line);
     }
 
-    static constexpr std::size_t kMostTourNames = 4096;
-    static constexpr std::size_t kMostDateTexts = 4096;
+    static constexpr std::size_t kMostTourNames = 1024;
+    static constexpr std::size_t kMostDateTexts = 2048;
     static constexpr const char* kCut = "plik urywa się w środku wiersza";
     static constexpr const char* kNoRecordStart = " tam, gdzie powinien zaczynać się zapis gracza";
     static constexpr const char* kNoRecord = "plik nie jest pusty, ale nie zawiera żadnego gracza";
@@ -450,9 +461,10 @@ private:
     TextStream& in_;
     const RegionalDates& dates_;
     SharedNames& sharedOpponents_;
+    SharedText::Arena arena_;  // of the tables' texts
     NameTable opponents_;
-    NameTable tourNames_;
-    NameTable dateTexts_;
+    NameTable tourNames_{&arena_};
+    NameTable dateTexts_{&arena_};
     std::shared_ptr<DateScans> dateScans_ =
         std::make_shared<DateScans>();  // by index in dateTexts_
     FileDateFormat dateFormat_;

@@ -17,7 +17,10 @@ namespace rach {
 
 class NameTable {
 public:
-    NameTable() : slots_(0, kFirstSlots, Policy{&entries_}) {}
+    // arena: where the texts of new names are made (nothing: a heap block each); it must outlive
+    // the table's use, not its texts.
+    explicit NameTable(SharedText::Arena* arena = nullptr)
+        : arena_(arena), slots_(0, kFirstSlots, Policy{&entries_}) {}
     NameTable(const NameTable&) = delete;
     NameTable& operator=(const NameTable&) = delete;
     ~NameTable() { ReleaseCredits(); }
@@ -73,7 +76,8 @@ public:
     // The name's place among the distinct names in the order of their first use, from 0.
     std::size_t IndexOf(std::string_view name) { return IndexOf(name, Hash(name)); }
     std::size_t IndexOf(std::string_view name, std::uint64_t hash) {
-        return IndexOf(name, hash, [name] { return SharedText(name); });
+        return IndexOf(name, hash,
+                       [this, name] { return arena_ ? arena_->Make(name) : SharedText(name); });
     }
     template <typename Make>
     std::size_t IndexOf(std::string_view name, std::uint64_t hash, Make make) {
@@ -155,6 +159,7 @@ private:
         }
     };
 
+    SharedText::Arena* arena_;
     std::deque<Entry> entries_;  // before slots_, whose policy points to it
     OpenTable<Slot, Policy> slots_;
 };
