@@ -6,12 +6,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -77,30 +77,43 @@ private:
 };
 
 // A date line that a part of the file met, read after the parts before it: a date's reading
-// depends on every date line before it. Its tournament is the part's next one: one date line a
-// tournament, in the file's order. text: its index among its reader's date texts, or with
-// kUnscanned the place of its text among the part's unscanned ones; line: its line within the
-// part.
+// depends on every date line before it. day: its tournament's (nothing when the records are not
+// kept; the first reading finds the days by these addresses at once rather than by walking the
+// part's lists, a cache miss after another); text: its index among its reader's date texts, or
+// with kUnscanned the place of its text among the part's unscanned ones; line: its line within
+// the part.
 struct LaterDate {
+    DateTime* day;
     std::uint32_t text;
     std::uint32_t line;
     static constexpr std::uint32_t kUnscanned = std::uint32_t{1} << 31;
 };
+// In blocks, not one array: a part's dates are held until the first reading comes to it, and an
+// array grown twice over as they come holds the old and the new at once.
+using LaterDates = std::deque<LaterDate>;
+using UnscannedTexts = std::deque<char>;  // each: its size (4 bytes), its bytes
 
 // The opponents' texts of one load, for all its readers: each reader finds a name in a table of
-// its own first, and only a name new to it here, under a lock; a name met by several readers is
-// then one text, not one for each of them.
+// its own first, and only a name new to it here; a name met by several readers is then one text,
+// not one for each of them. At the start of a load every reader meets new names at once: behind
+// one lock they waited for one another longer than the whole reading of their parts took, so the
+// names are spread over kShards tables by their hash, each with a lock of its own.
 class SharedNames {
 public:
     SharedText Intern(std::string_view name, std::uint64_t hash) {
-        const std::lock_guard guard(lock_);
-        return names_.Intern(name, hash);
+        Shard& shard = shards_[hash % kShards];
+        const std::lock_guard guard(shard.lock);
+        return shard.names.Intern(name, hash);
     }
 
 private:
-    std::mutex lock_;
-    SharedText::Arena arena_;
-    NameTable names_{&arena_};
+    static constexpr std::size_t kShards = 16;
+    struct Shard {
+        std::mutex lock;
+        SharedText::Arena arena;
+        NameTable names{&arena};
+    };
+    Shard shards_[kShards];
 };
 
 // A part's reading given up: the reading has ended before it, or the part has more lines than
@@ -124,7 +137,7 @@ public:
     // before), not read here. The tables of names and dates stay: the part's texts share the
     // ones before.
     // unscanned: the texts of the part's date lines that its reader does not scan.
-    void BeginPart(std::vector<LaterDate>* laterDates, std::string* unscanned) {
+    void BeginPart(LaterDates* laterDates, UnscannedTexts* unscanned) {
         laterDates_ = laterDates;
         unscanned_ = unscanned;
         counts_ = {};
@@ -186,28 +199,20 @@ public:
     // are read here, in the file's order, from what the part's reader scanned of their texts.
     // linesBefore: the line feeds before the part.
     void Take(Players& players, Players& partPlayers, const DatabaseCounts& partCounts,
-              const std::vector<LaterDate>& partDates, const DateScans::Seen& partTexts,
-              std::string_view unscanned, std::size_t linesBefore) {
-        auto date = partDates.begin();
-        const auto readNext = [&](DateTime* day) {
-            if (date == partDates.end()) throw std::logic_error("a part's dates and tournaments");
-            const std::size_t line = linesBefore + date->line;
-            if ((date->text & LaterDate::kUnscanned) == 0) {
-                const DateText& text = partTexts[date->text];
+              const LaterDates& partDates, const DateScans::Seen& partTexts,
+              const UnscannedTexts& unscanned, std::size_t linesBefore) {
+        std::string text;
+        for (const LaterDate& date : partDates) {
+            DateTime* const day = date.day ? date.day : &scratch_.tour.date;
+            const std::size_t line = linesBefore + date.line;
+            if ((date.text & LaterDate::kUnscanned) == 0) {
+                const DateText& text = partTexts[date.text];
                 ReadDate(text.scan, text.text, day, line);
             } else {
-                ReadDateText(UnscannedAt(unscanned, date->text & ~LaterDate::kUnscanned), day,
+                ReadDateText(UnscannedAt(unscanned, date.text & ~LaterDate::kUnscanned, text), day,
                              line);
             }
-            ++date;
-        };
-        if constexpr (kKeep) {
-            for (Player_& player : partPlayers)
-                for (Tour_& tour : player.tours) readNext(&tour.date);
-        } else {
-            while (date != partDates.end()) readNext(&scratch_.tour.date);
         }
-        if (date != partDates.end()) throw std::logic_error("a part's dates and tournaments");
         players.splice(players.end(), partPlayers);
         counts_.players += partCounts.players;
         counts_.tours += partCounts.tours;
@@ -373,21 +378,24 @@ private:
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
         if (!laterDates_) return ReadDateText(text, &day, line);
+        DateTime* const kept = kKeep ? &day : nullptr;
         // A part longer than this is read by the reading before it.
         if (line > std::numeric_limits<std::uint32_t>::max()) throw Cancelled{};
         const std::size_t index = ScanIndexOf(text);
         if (index != kNotScanned) {
             if (index >= LaterDate::kUnscanned) throw Cancelled{};
             laterDates_->push_back(
-                {static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(line)});
+                {kept, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(line)});
             return;
         }
         const std::size_t at = unscanned_->size();
         if (at >= LaterDate::kUnscanned || text.size() > std::numeric_limits<std::uint32_t>::max())
             throw Cancelled{};
         const auto size = static_cast<std::uint32_t>(text.size());
-        unscanned_->append(reinterpret_cast<const char*>(&size), sizeof size).append(text);
-        laterDates_->push_back({static_cast<std::uint32_t>(at) | LaterDate::kUnscanned,
+        const auto* const sizeBytes = reinterpret_cast<const char*>(&size);
+        unscanned_->insert(unscanned_->end(), sizeBytes, sizeBytes + sizeof size);
+        unscanned_->insert(unscanned_->end(), text.begin(), text.end());
+        laterDates_->push_back({kept, static_cast<std::uint32_t>(at) | LaterDate::kUnscanned,
                                 static_cast<std::uint32_t>(line)});
     }
 
@@ -414,10 +422,14 @@ private:
         ReadDate(dateFormat_.ScanText(text), text, day, line);
     }
 
-    static std::string_view UnscannedAt(std::string_view unscanned, std::size_t at) {
+    // The text at at, copied into text.
+    static std::string_view UnscannedAt(const UnscannedTexts& unscanned, std::size_t at,
+                                        std::string& text) {
         std::uint32_t size = 0;
-        std::memcpy(&size, unscanned.data() + at, sizeof size);
-        return unscanned.substr(at + sizeof size, size);
+        const auto from = unscanned.begin() + static_cast<std::ptrdiff_t>(at);
+        std::copy(from, from + sizeof size, reinterpret_cast<char*>(&size));
+        text.assign(from + sizeof size, from + sizeof size + size);
+        return text;
     }
 
     void ReadDate(const FileDateFormat::Scan& scan, std::string_view text, DateTime* day,
@@ -468,8 +480,8 @@ private:
     std::shared_ptr<DateScans> dateScans_ =
         std::make_shared<DateScans>();  // by index in dateTexts_
     FileDateFormat dateFormat_;
-    std::vector<LaterDate>* laterDates_ = nullptr;
-    std::string* unscanned_ = nullptr;
+    LaterDates* laterDates_ = nullptr;
+    UnscannedTexts* unscanned_ = nullptr;
     const std::vector<std::size_t>* stops_ = nullptr;
     std::size_t nextStop_ = 0;
     const std::atomic<bool>* cancel_ = nullptr;
@@ -580,11 +592,11 @@ struct Part {
     std::size_t start = 0;
     Players players;
     DatabaseCounts counts;
-    std::vector<LaterDate> dates;
+    LaterDates dates;
     DateScans::Seen dateTexts;
-    std::string unscannedDates;  // each: its size (4 bytes), its bytes
-    bool read = false;           // false: damage, a failure, or not a record's start after all
-    bool toFileEnd = false;      // else it ended at stops[stop]
+    UnscannedTexts unscannedDates;
+    bool read = false;       // false: damage, a failure, or not a record's start after all
+    bool toFileEnd = false;  // else it ended at stops[stop]
     std::size_t stop = 0;
     std::size_t lines = 0;  // line feeds passed
 
@@ -799,9 +811,9 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
         const std::size_t linesBefore = in.lineNumber() - 1;
         reader.Take(result.players, part.players, part.counts, part.dates, part.dateTexts,
                     part.unscannedDates, linesBefore);
-        std::vector<LaterDate>().swap(part.dates);
+        LaterDates().swap(part.dates);
         part.dateTexts = {};
-        std::string().swap(part.unscannedDates);
+        UnscannedTexts().swap(part.unscannedDates);
         ++result.partsTaken;
         if (part.toFileEnd) break;
         in.Restart(stops[part.stop], linesBefore + part.lines);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -30,6 +31,15 @@ private:
 
 struct FreeBlock {
     FreeBlock* next;
+};
+
+// The first block of freed blocks a thread gave back at once, linked through the blocks as ever:
+// the batch is handed out again whole, never walked under the lock (walking a few hundred
+// blocks freed long ago, a cache miss each, held every other thread of a second load waiting).
+struct Batch {
+    FreeBlock block;  // first: the batch is its first block
+    Batch* nextBatch;
+    std::size_t count;
 };
 
 // Heads each slab taken from the heap so the slabs of a size can be given back.
@@ -92,9 +102,18 @@ public:
         live_ += blocks;
     }
 
-    // Up to kRunBlocks freed blocks for one thread, counted as taken; false when none is free.
+    // Freed blocks for one thread, counted as taken: a batch given back whole, else up to
+    // kRunBlocks of those freed one at a time; false when none is free.
     bool TakeFreed(ThreadRuns::Freed& into) noexcept {
         std::lock_guard guard(lock_);
+        if (Batch* const batch = batches_) {
+            batches_ = batch->nextBatch;
+            into.first = batch;
+            into.last = nullptr;  // a batch is given back as one again
+            into.count = batch->count;
+            live_ += batch->count;
+            return true;
+        }
         if (!free_) return false;
         FreeBlock* last = free_;
         std::size_t count = 1;
@@ -141,11 +160,17 @@ public:
     }
 
     // Blocks freed by a thread, gathered: first to last through their links, count of them.
-    void DeallocateGathered(ThreadRuns::Freed& freed) noexcept {
+    // Blocks large enough to head a batch are kept as one.
+    void DeallocateGathered(std::size_t blockSize, ThreadRuns::Freed& freed) noexcept {
         std::lock_guard guard(lock_);
         live_ -= freed.count;
         if (live_ == 0) {
             ReleaseSlabs();
+        } else if (blockSize >= sizeof(Batch)) {
+            auto* const first = static_cast<FreeBlock*>(freed.first);
+            batches_ =
+                ::new (static_cast<void*>(first)) Batch{{first->next}, batches_, freed.count};
+            static_assert(offsetof(Batch, block) == 0);
         } else {
             static_cast<FreeBlock*>(freed.last)->next = free_;
             free_ = static_cast<FreeBlock*>(freed.first);
@@ -204,6 +229,7 @@ private:
             ReleaseLargePages(region, kRegion);
         }
         free_ = nullptr;
+        batches_ = nullptr;
         spares_ = nullptr;
         cursor_ = end_ = regionNext_ = regionEnd_ = nullptr;
         nextSlab_ = kFirstSlab;
@@ -211,6 +237,7 @@ private:
 
     SpinLock lock_;
     FreeBlock* free_ = nullptr;
+    Batch* batches_ = nullptr;
     char* cursor_ = nullptr;
     char* end_ = nullptr;
     Range* spares_ = nullptr;
@@ -235,8 +262,8 @@ ThreadRuns::ThreadRuns() noexcept : outer_(threadRuns) { threadRuns = this; }
 ThreadRuns::~ThreadRuns() {
     for (std::size_t i = 0; i < std::size(runs_); ++i) {
         if (runs_[i].next != runs_[i].end) classes[i].GiveBack((i + 1) * kGrain, runs_[i]);
-        if (freed_[i].count > 0) classes[i].DeallocateGathered(freed_[i]);
-        if (reused_[i].count > 0) classes[i].DeallocateGathered(reused_[i]);
+        if (freed_[i].count > 0) classes[i].DeallocateGathered((i + 1) * kGrain, freed_[i]);
+        if (reused_[i].count > 0) classes[i].DeallocateGathered((i + 1) * kGrain, reused_[i]);
     }
     threadRuns = outer_;
 }
@@ -269,7 +296,7 @@ void Deallocate(void* block, std::size_t blockSize) noexcept {
         freed.first = block;
         if (freed.count++ == 0) freed.last = block;
         if (freed.count == ThreadRuns::kGathered) [[unlikely]]
-            ClassOf(blockSize).DeallocateGathered(freed);
+            ClassOf(blockSize).DeallocateGathered(blockSize, freed);
         return;
     }
     ClassOf(blockSize).Deallocate(block);
