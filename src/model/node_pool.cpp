@@ -75,8 +75,15 @@ class SizeClass {
 public:
     void* Allocate(std::size_t blockSize) {
         std::lock_guard guard(lock_);
+        if (!free_ && batches_) {
+            Batch* const batch = batches_;
+            batches_ = batch->nextBatch;
+            free_ = &batch->block;
+            freeCount_ = batch->count;
+        }
         if (FreeBlock* block = free_) {
             free_ = block->next;
+            --freeCount_;
             ++live_;
             return block;
         }
@@ -125,6 +132,7 @@ public:
         into.last = last;
         into.count = count;
         free_ = last->next;
+        freeCount_ -= count;
         last->next = nullptr;
         live_ += count;
         return true;
@@ -146,17 +154,25 @@ public:
                 auto* freed = reinterpret_cast<FreeBlock*>(run.next);
                 freed->next = free_;
                 free_ = freed;
+                ++freeCount_;
             }
         }
         run = {};
     }
 
-    void Deallocate(void* block) noexcept {
+    // A block freed alone (a database cleared on a thread with no ThreadRuns): kRunBlocks of
+    // them, where they are large enough, are sealed into a batch.
+    void Deallocate(std::size_t blockSize, void* block) noexcept {
         std::lock_guard guard(lock_);
         if (--live_ == 0) return ReleaseSlabs();
         auto* freed = static_cast<FreeBlock*>(block);
         freed->next = free_;
         free_ = freed;
+        if (++freeCount_ == kRunBlocks && blockSize >= sizeof(Batch)) {
+            batches_ = ::new (static_cast<void*>(free_)) Batch{{free_->next}, batches_, freeCount_};
+            free_ = nullptr;
+            freeCount_ = 0;
+        }
     }
 
     // Blocks freed by a thread, gathered: first to last through their links, count of them.
@@ -174,6 +190,7 @@ public:
         } else {
             static_cast<FreeBlock*>(freed.last)->next = free_;
             free_ = static_cast<FreeBlock*>(freed.first);
+            freeCount_ += freed.count;
         }
         freed = {};
     }
@@ -229,6 +246,7 @@ private:
             ReleaseLargePages(region, kRegion);
         }
         free_ = nullptr;
+        freeCount_ = 0;
         batches_ = nullptr;
         spares_ = nullptr;
         cursor_ = end_ = regionNext_ = regionEnd_ = nullptr;
@@ -237,6 +255,7 @@ private:
 
     SpinLock lock_;
     FreeBlock* free_ = nullptr;
+    std::size_t freeCount_ = 0;  // the blocks of free_
     Batch* batches_ = nullptr;
     char* cursor_ = nullptr;
     char* end_ = nullptr;
@@ -299,7 +318,7 @@ void Deallocate(void* block, std::size_t blockSize) noexcept {
             ClassOf(blockSize).DeallocateGathered(blockSize, freed);
         return;
     }
-    ClassOf(blockSize).Deallocate(block);
+    ClassOf(blockSize).Deallocate(blockSize, block);
 }
 
 }  // namespace rach::node_pool
