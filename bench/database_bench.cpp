@@ -8,8 +8,14 @@
 // DIR; `--copies` only saves 21 versions, each one game changed, and prints kopie/'s room.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <chrono>
 #include <cstdio>
@@ -89,6 +95,63 @@ void ReadFloor(benchmark::State& s) {
         const ReadCount count = ReadAndCountLines(path);
         if (count.lines < 0) return s.SkipWithError("floor read failed");
         benchmark::DoNotOptimize(count.lines);
+    }
+}
+
+// The bytes of the records' nodes a load makes: each game, tournament and player is a list
+// node (two links and the record, in blocks of 8 bytes), written where no page was before.
+std::size_t NodeBytes(const Players& players) {
+    constexpr auto block = [](std::size_t record) {
+        return (record + 2 * sizeof(void*) + 7) / 8 * 8;
+    };
+    std::size_t bytes = 0;
+    for (const Player_& player : players) {
+        bytes += block(sizeof(Player_));
+        for (const Tour_& tour : player.tours)
+            bytes += block(sizeof(Tour_)) + tour.games.size() * block(sizeof(Game_));
+    }
+    return bytes;
+}
+
+// What no parser that builds the records can avoid: the reading floor (the same ranges, threads
+// and line counting) and, on the same threads, that many bytes written into fresh pages, as the
+// load writes its nodes (the pages made and zeroed by the system at their first touch). Printed
+// beside the floor with no target: the part of the load's ratio that is this work.
+void ReadAndWriteNodesBaseline(benchmark::State& s) {
+    const std::string path = DatabasePath(Data().directory.text()).string();
+    static const std::size_t nodeBytes = NodeBytes(Data().state.players);
+    for (auto _ : s) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0) return s.SkipWithError("baseline open failed");
+        const auto size = static_cast<std::size_t>(info.st_size);
+        void* const pages = ::mmap(nullptr, nodeBytes, PROT_READ | PROT_WRITE,
+                                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (pages == MAP_FAILED) return s.SkipWithError("baseline mmap failed");
+        const std::size_t parts = ReadThreadsFor(size);
+        std::atomic<long> lines{0};
+        std::atomic<bool> failed{false};
+        const auto part = [&](std::size_t i) {
+            std::vector<char> room;
+            const long n = PreadAndCount(fd, size * i / parts, size * (i + 1) / parts, room);
+            if (n < 0) failed = true;
+            lines += n;
+            // Written a cache line at a time, as a load's nodes follow one another.
+            char* const from = static_cast<char*>(pages) + nodeBytes * i / parts / 64 * 64;
+            char* const to = static_cast<char*>(pages) + nodeBytes * (i + 1) / parts / 64 * 64;
+            for (char* at = from; at < to; at += 64) std::memset(at, 1, 64);
+        };
+        std::vector<std::thread> helpers;
+        for (std::size_t i = 1; i < parts; ++i) helpers.emplace_back(part, i);
+        part(0);
+        for (std::thread& helper : helpers) helper.join();
+        ::close(fd);
+        benchmark::DoNotOptimize(lines.load());
+        benchmark::ClobberMemory();
+        s.PauseTiming();
+        ::munmap(pages, nodeBytes);  // freed outside the timing, as Load frees its records
+        s.ResumeTiming();
+        if (failed) return s.SkipWithError("baseline read failed");
     }
 }
 
@@ -223,6 +286,7 @@ void CliCheck(benchmark::State& s) {
 
 BENCHMARK(ReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(ReadAndWriteNodesBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 // Three loads a repetition, so that the repetitions interleave with the floors' in a few
 // seconds. (Before the node pool took freed nodes again, each load also grew the process by its
 // records: 3.7 GB after some 40 loads of 100,000 games.)
@@ -391,6 +455,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = reporter.PrintRatio("Load", "ReadFloor", kLoadLimit);
     reporter.PrintRatio("Load", "LoadOneThread", 1.0);
+    reporter.PrintRatioNote("ReadAndWriteNodesBaseline", "ReadFloor",
+                            "the floor and the records' bytes written into fresh pages; no target");
+    reporter.PrintRatioNote("Load", "ReadAndWriteNodesBaseline",
+                            "the load beyond reading and writing its records' bytes; no target");
     ok = reporter.PrintRatio("Save", "WriteSyncRenameFloor", kSaveLimit) && ok;
     ok = reporter.PrintRatio("SaveChangedAtTheEnd", "WriteSyncRenameFloor", kSaveAtTheEndLimit) &&
          ok;

@@ -67,7 +67,8 @@ struct Fixture {
         std::map<std::string, SharedText> names;
         for (Tour_& tour : player.tours)
             for (Game_& game : tour.games)
-                game.opponent = names.try_emplace(game.opponent.str(), game.opponent).first->second;
+                game.opponent =
+                    names.try_emplace(std::string(game.opponent), game.opponent).first->second;
         site::GenerateSite(directory.path(), player, dates, today);
         const fs::path root = directory.path() / "site";
         directories.emplace_back();
@@ -335,7 +336,8 @@ void GenerateSiteOneThread(benchmark::State& s) { Generate(s, site::SiteOptions{
 void SortOpponents(benchmark::State& s) {
     std::list<site::GPlayer_> met;
     for (const Tour_& tour : Data().player.tours)
-        for (const Game_& game : tour.games) met.push_back(site::GPlayer_{game.opponent, {}});
+        for (const Game_& game : tour.games)
+            met.push_back(site::GPlayer_{std::string(game.opponent), {}});
     met.sort([](const auto& a, const auto& b) { return a.name < b.name; });
     met.unique([](const auto& a, const auto& b) { return a.name == b.name; });
     for (auto _ : s) {

@@ -132,7 +132,7 @@ void GamesPanel::ShowGameInBoxes(const Game_& game) {
     PlayerScore.setText(QString::fromStdString(IntToStr(game.score)));
     OppScore.setText(QString::fromStdString(IntToStr(game.opponentScore)));
     Rank.setText(QString::fromStdString(IntToStr(game.opponentRank)));
-    Opponent.setText(ToWidgetText(game.opponent));
+    Opponent.setText(ToWidgetText(std::string(game.opponent)));
 }
 
 std::optional<Game_> GamesPanel::GameFromBoxes() {
@@ -245,8 +245,8 @@ void GamesPanel::GamesLoadClick() {
     if (replaced > 0 &&
         host_.dialogs().Message(QStringLiteral("Turniej „%1” ma już %2. Czy na pewno zastąpić je "
                                                "partiami z pliku „%3”?")
-                                    .arg(ToWidgetText(tour_->name), GamesCount(replaced),
-                                         QFileInfo(*fileName).fileName()),
+                                    .arg(ToWidgetText(std::string(tour_->name)),
+                                         GamesCount(replaced), QFileInfo(*fileName).fileName()),
                                 QStringLiteral("Potwierdzenie"), MessageButtons::yesNo,
                                 MessageAnswer::no) != MessageAnswer::yes) {
         return;

@@ -140,7 +140,7 @@ void TourPanel::TourListClick() {
     const int index = SelectedRow(TourList);
     if (index < 0) return;
     const Tour_& tour = *TourAt(player().tours, index);
-    TourName.setText(ToWidgetText(tour.name));
+    TourName.setText(ToWidgetText(std::string(tour.name)));
     TourDate.ShowDate(ToWidgetDate(tour.date));
 }
 

@@ -48,6 +48,13 @@ public:
         }
     }
 
+    // Calls visit(slot) for each held slot, in no order.
+    template <typename Visit>
+    void ForEachHeld(Visit visit) {
+        for (Slot& slot : slots_)
+            if (!policy_.IsFree(slot)) visit(slot);
+    }
+
     std::size_t size() const { return filled_; }
     std::size_t slotCount() const { return slots_.size(); }
 

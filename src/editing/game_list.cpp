@@ -42,7 +42,7 @@ std::string PadRight(std::string text, std::size_t width) {
 }  // namespace
 
 std::string GameListLine(const Game_& game) {
-    return PadLeft(IntToStr(game.round), 2) + ' ' + PadRight(game.opponent, 22) + ' ' +
+    return PadLeft(IntToStr(game.round), 2) + ' ' + PadRight(std::string(game.opponent), 22) + ' ' +
            PadLeft(IntToStr(game.opponentRank), 3) + ' ' + PadLeft(IntToStr(game.score), 3) + ':' +
            PadRight(IntToStr(game.opponentScore), 3);
 }

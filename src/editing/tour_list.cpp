@@ -26,7 +26,7 @@ std::size_t InsertTourByDate(Tours& tours, Tours& single) {
 }
 
 std::string TourListLine(const Tour_& tour, const RegionalDates& dates) {
-    std::string line = tour.name;
+    std::string line(tour.name);
     if (line.size() < 25) line.append(25 - line.size(), ' ');
     line += ' ';
     line += dates.LongDate(tour.date);

@@ -207,13 +207,13 @@ void WriteTour(const Tour_& tour, std::string_view date, FileBuilder& out) {
 }
 
 // Where every tournament has a name of its own, each name is a text somewhere else in memory,
-// waited for while nothing else can go on: the block of the text two tournaments ahead and the
-// bytes of the next one's are asked for now (the block's place needs no read of it).
+// waited for while nothing else can go on: the texts (one block each, its place known without
+// reading it) of the next two tournaments are asked for now.
 inline void FetchNamesAhead(Tours::const_iterator tour, Tours::const_iterator end) {
-    if (++tour == end) return;
-    __builtin_prefetch(tour->name.data());
-    if (++tour == end) return;
-    __builtin_prefetch(&tour->name.str());
+    for (int ahead = 0; ahead < 2; ++ahead) {
+        if (++tour == end) return;
+        __builtin_prefetch(tour->name.data());
+    }
 }
 
 // Tournaments of many players share their dates: each is formatted once. The texts stay where

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -37,13 +39,82 @@ struct DateText {
     FileDateFormat::Scan scan;
 };
 
+// The distinct date texts one reader met, for all its parts: a file repeats its days across
+// players, so each reader scans a text once, not once a part. Kept in blocks that never move
+// until the first reading has read every part's dates: the first reading reads those of a part
+// done while the reader adds more, through the blocks as they were when the part ended.
+class DateScans {
+public:
+    std::size_t size() const { return size_; }
+    const DateText& operator[](std::size_t index) const {
+        return blocks_[index / kBlock][index % kBlock];
+    }
+    void push_back(DateText text) {
+        if (size_ % kBlock == 0) blocks_.push_back(std::make_unique<DateText[]>(kBlock));
+        blocks_[size_ / kBlock][size_ % kBlock] = std::move(text);
+        ++size_;
+    }
+
+    // The texts so far, as a part that ended now sees them.
+    struct Seen {
+        std::shared_ptr<const DateScans> owner;
+        std::vector<const DateText*> blocks;
+        const DateText& operator[](std::size_t index) const {
+            return blocks[index / kBlock][index % kBlock];
+        }
+    };
+    static Seen SeenNow(const std::shared_ptr<const DateScans>& scans) {
+        Seen seen{scans, {}};
+        seen.blocks.reserve(scans->blocks_.size());
+        for (const std::unique_ptr<DateText[]>& block : scans->blocks_)
+            seen.blocks.push_back(block.get());
+        return seen;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 256;
+    std::vector<std::unique_ptr<DateText[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // A date line that a part of the file met, read after the parts before it: a date's reading
 // depends on every date line before it. day: its tournament's (nothing when the records are not
-// kept); text: its index among the part's date texts; line: its line within the part.
+// kept; the first reading finds the days by these addresses at once rather than by walking the
+// part's lists, a cache miss after another); text: its index among its reader's date texts, or
+// with kUnscanned the place of its text among the part's unscanned ones; line: its line within
+// the part.
 struct LaterDate {
     DateTime* day;
     std::uint32_t text;
     std::uint32_t line;
+    static constexpr std::uint32_t kUnscanned = std::uint32_t{1} << 31;
+};
+// In blocks, not one array: a part's dates are held until the first reading comes to it, and an
+// array grown twice over as they come holds the old and the new at once.
+using LaterDates = std::deque<LaterDate>;
+using UnscannedTexts = std::deque<char>;  // each: its size (4 bytes), its bytes
+
+// The opponents' texts of one load, for all its readers: each reader finds a name in a table of
+// its own first, and only a name new to it here; a name met by several readers is then one text,
+// not one for each of them. At the start of a load every reader meets new names at once: behind
+// one lock they waited for one another longer than the whole reading of their parts took, so the
+// names are spread over kShards tables by their hash, each with a lock of its own.
+class SharedNames {
+public:
+    SharedText Intern(std::string_view name, std::uint64_t hash) {
+        Shard& shard = shards_[hash % kShards];
+        const std::lock_guard guard(shard.lock);
+        return shard.names.Intern(name, hash);
+    }
+
+private:
+    static constexpr std::size_t kShards = 16;
+    struct Shard {
+        std::mutex lock;
+        SharedText::Arena arena;
+        NameTable names{&arena};
+    };
+    Shard shards_[kShards];
 };
 
 // A part's reading given up: the reading has ended before it, or the part has more lines than
@@ -55,20 +126,22 @@ struct Cancelled {};
 template <bool kKeep>
 class Reader {
 public:
-    Reader(TextStream& in, const RegionalDates& dates,
+    Reader(TextStream& in, const RegionalDates& dates, SharedNames& sharedOpponents,
            std::optional<DateOrder> knownOrder = std::nullopt)
-        : in_(in), dates_(dates), dateFormat_(dates, knownOrder) {
-        dateTexts_.emplace();
-    }
+        : in_(in),
+          dates_(dates),
+          sharedOpponents_(sharedOpponents),
+          dateFormat_(dates, knownOrder) {}
 
     // Reads a part of the file from now on, from the stream's position: its counts from zero,
     // its date lines kept in laterDates, to be read later by another reader (that of the part
-    // before), not read here. The tables of names stay: the part's texts share the ones before.
-    void BeginPart(std::vector<LaterDate>* laterDates) {
+    // before), not read here. The tables of names and dates stay: the part's texts share the
+    // ones before.
+    // unscanned: the texts of the part's date lines that its reader does not scan.
+    void BeginPart(LaterDates* laterDates, UnscannedTexts* unscanned) {
         laterDates_ = laterDates;
+        unscanned_ = unscanned;
         counts_ = {};
-        dateTexts_.emplace();
-        dateScans_.clear();
     }
 
     // Where reading stops between two records: positions in the stream, ascending; next: the
@@ -108,12 +181,12 @@ public:
                 Tour_& tour = kKeep ? player.tours.emplace_back() : scratch_.tour;
                 const std::int32_t gameCount = Count("ujemna liczba partii");
                 counts_.games += static_cast<std::size_t>(gameCount);
-                Name(tour.name, tourNames_);
+                TourName(tour.name);
                 Date(tour.date);
                 tour.rank = Int();
                 for (std::int32_t g = 0; g < gameCount; ++g) {
                     Game_& game = kKeep ? tour.games.emplace_back() : scratch_.game;
-                    Name(game.opponent, opponents_);
+                    Opponent(game.opponent);
                     game.round = Int();
                     game.opponentRank = Int();
                     game.score = Int();
@@ -127,11 +200,20 @@ public:
     // are read here, in the file's order, from what the part's reader scanned of their texts.
     // linesBefore: the line feeds before the part.
     void Take(Players& players, Players& partPlayers, const DatabaseCounts& partCounts,
-              const std::vector<LaterDate>& partDates, const std::vector<DateText>& partTexts,
-              std::size_t linesBefore) {
-        for (const LaterDate& date : partDates)
-            ReadDate(partTexts[date.text], date.day ? date.day : &scratch_.tour.date,
-                     linesBefore + date.line);
+              const LaterDates& partDates, const DateScans::Seen& partTexts,
+              const UnscannedTexts& unscanned, std::size_t linesBefore) {
+        std::string text;
+        for (const LaterDate& date : partDates) {
+            DateTime* const day = date.day ? date.day : &scratch_.tour.date;
+            const std::size_t line = linesBefore + date.line;
+            if ((date.text & LaterDate::kUnscanned) == 0) {
+                const DateText& text = partTexts[date.text];
+                ReadDate(text.scan, text.text, day, line);
+            } else {
+                ReadDateText(UnscannedAt(unscanned, date.text & ~LaterDate::kUnscanned, text), day,
+                             line);
+            }
+        }
         players.splice(players.end(), partPlayers);
         counts_.players += partCounts.players;
         counts_.tours += partCounts.tours;
@@ -161,8 +243,8 @@ public:
     const StoredDateFormat& dateFormat() const { return dateFormatFound_; }
     const std::optional<DateOrder>& dateOrder() const { return dateOrderFound_; }
     const DatabaseCounts& counts() const { return counts_; }
-    // The distinct date texts met, for the dates kept to be read later.
-    std::vector<DateText> TakeDateTexts() { return std::move(dateScans_); }
+    // The distinct date texts met so far, for the dates kept to be read later.
+    DateScans::Seen DateTextsSeen() const { return DateScans::SeenNow(dateScans_); }
 
 private:
     // Passes the bytes of 32 or less before a record, which trimming its first text fields
@@ -241,6 +323,26 @@ private:
         if constexpr (kKeep) field = names.Intern(text);
     }
 
+    void Opponent(SharedText& field) {
+        const std::size_t line = in_.lineNumber();
+        const std::string_view text = in_.ReadLineView();
+        if (in_.eof()) Damaged(kCut, line);
+        if constexpr (kKeep) {
+            const std::uint64_t hash = NameTable::Hash(text);
+            field =
+                opponents_.Intern(text, hash, [&] { return sharedOpponents_.Intern(text, hash); });
+        }
+    }
+
+    // Tournament names repeat less than opponents: a file may give each tournament a name of its
+    // own, and the table would then hold every one of them until the reading ends. Past
+    // kMostTourNames it starts again; names met again after that get a text of their own.
+    void TourName(SharedText& field) {
+        if (tourNames_.size() >= kMostTourNames) [[unlikely]]
+            tourNames_.Clear();
+        Name(field, tourNames_);
+    }
+
     // Six numbers a game: the refusals are built apart, so that the reading of a number stays
     // inline in the loop.
     std::int32_t Int() {
@@ -267,29 +369,74 @@ private:
 
     // day stays where it is: the format found at the end may read its line otherwise. Each
     // distinct text is scanned once, by the reader that meets it.
+    // Each distinct text is scanned once, by the reader that meets it, up to kMostDateTexts of
+    // them: a file may give every tournament a day of its own, and the scans of a part's lines
+    // are held until the first reading comes to the part. Past that a part keeps the texts new
+    // to its reader as they are, for the first reading to scan; the first reading scans such
+    // a text of its own lines without keeping the scan.
     void Date(DateTime& day) {
         const std::size_t line = in_.lineNumber();
         const std::string_view text = in_.ReadLineView();
         if (in_.eof()) Damaged(kCut, line);
-        const std::size_t index = dateTexts_->IndexOf(text);
-        if (index == dateScans_.size())
-            dateScans_.push_back({(*dateTexts_)[index], dateFormat_.ScanText(text)});
-        if (laterDates_) {
-            // A part longer than this is read by the reading before it.
-            if (line > std::numeric_limits<std::uint32_t>::max() ||
-                index > std::numeric_limits<std::uint32_t>::max())
-                throw Cancelled{};
-            laterDates_->push_back({kKeep ? &day : nullptr, static_cast<std::uint32_t>(index),
-                                    static_cast<std::uint32_t>(line)});
-        } else {
-            ReadDate(dateScans_[index], &day, line);
+        if (!laterDates_) return ReadDateText(text, &day, line);
+        DateTime* const kept = kKeep ? &day : nullptr;
+        // A part longer than this is read by the reading before it.
+        if (line > std::numeric_limits<std::uint32_t>::max()) throw Cancelled{};
+        const std::size_t index = ScanIndexOf(text);
+        if (index != kNotScanned) {
+            if (index >= LaterDate::kUnscanned) throw Cancelled{};
+            laterDates_->push_back(
+                {kept, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(line)});
+            return;
         }
+        const std::size_t at = unscanned_->size();
+        if (at >= LaterDate::kUnscanned || text.size() > std::numeric_limits<std::uint32_t>::max())
+            throw Cancelled{};
+        const auto size = static_cast<std::uint32_t>(text.size());
+        const auto* const sizeBytes = reinterpret_cast<const char*>(&size);
+        unscanned_->insert(unscanned_->end(), sizeBytes, sizeBytes + sizeof size);
+        unscanned_->insert(unscanned_->end(), text.begin(), text.end());
+        laterDates_->push_back({kept, static_cast<std::uint32_t>(at) | LaterDate::kUnscanned,
+                                static_cast<std::uint32_t>(line)});
     }
 
-    void ReadDate(const DateText& date, DateTime* day, std::size_t line) {
-        const std::string_view text = date.text;
+    static constexpr std::size_t kNotScanned = static_cast<std::size_t>(-1);
+    // The index of text's scan in dateScans_, scanned now if it is new and there is room;
+    // kNotScanned when there is none.
+    std::size_t ScanIndexOf(std::string_view text) {
+        if (dateTexts_.size() >= kMostDateTexts) {
+            const std::optional<std::size_t> index = dateTexts_.Find(text);
+            return index ? *index : kNotScanned;
+        }
+        const std::size_t index = dateTexts_.IndexOf(text);
+        if (index == dateScans_->size())
+            dateScans_->push_back({dateTexts_[index], dateFormat_.ScanText(text)});
+        return index;
+    }
+
+    // A date line read here, in the file's order.
+    void ReadDateText(std::string_view text, DateTime* day, std::size_t line) {
+        if (const std::size_t index = ScanIndexOf(text); index != kNotScanned) {
+            const DateText& scanned = (*dateScans_)[index];
+            return ReadDate(scanned.scan, scanned.text, day, line);
+        }
+        ReadDate(dateFormat_.ScanText(text), text, day, line);
+    }
+
+    // The text at at, copied into text.
+    static std::string_view UnscannedAt(const UnscannedTexts& unscanned, std::size_t at,
+                                        std::string& text) {
+        std::uint32_t size = 0;
+        const auto from = unscanned.begin() + static_cast<std::ptrdiff_t>(at);
+        std::copy(from, from + sizeof size, reinterpret_cast<char*>(&size));
+        text.assign(from + sizeof size, from + sizeof size + size);
+        return text;
+    }
+
+    void ReadDate(const FileDateFormat::Scan& scan, std::string_view text, DateTime* day,
+                  std::size_t line) {
         if (!firstDateLine_) firstDateLine_ = line;
-        switch (dateFormat_.Read(date.scan, day)) {
+        switch (dateFormat_.Read(scan, day)) {
             case FileDateFormat::Line::read: return;
             case FileDateFormat::Line::otherFormat:
                 throw DatabaseError("Plik " + std::string(kFileName) + ": data " +
@@ -318,18 +465,24 @@ private:
                             line);
     }
 
+    static constexpr std::size_t kMostTourNames = 1024;
+    static constexpr std::size_t kMostDateTexts = 2048;
     static constexpr const char* kCut = "plik urywa się w środku wiersza";
     static constexpr const char* kNoRecordStart = " tam, gdzie powinien zaczynać się zapis gracza";
     static constexpr const char* kNoRecord = "plik nie jest pusty, ale nie zawiera żadnego gracza";
 
     TextStream& in_;
     const RegionalDates& dates_;
+    SharedNames& sharedOpponents_;
+    SharedText::Arena arena_;  // of the tables' texts
     NameTable opponents_;
-    NameTable tourNames_;
-    std::optional<NameTable> dateTexts_;  // of the part being read
-    std::vector<DateText> dateScans_;     // by their index in dateTexts_
+    NameTable tourNames_{&arena_};
+    NameTable dateTexts_{&arena_};
+    std::shared_ptr<DateScans> dateScans_ =
+        std::make_shared<DateScans>();  // by index in dateTexts_
     FileDateFormat dateFormat_;
-    std::vector<LaterDate>* laterDates_ = nullptr;
+    LaterDates* laterDates_ = nullptr;
+    UnscannedTexts* unscanned_ = nullptr;
     const std::vector<std::size_t>* stops_ = nullptr;
     std::size_t nextStop_ = 0;
     const std::atomic<bool>* cancel_ = nullptr;
@@ -458,8 +611,9 @@ struct Part {
     std::size_t start = 0;
     Players players;
     DatabaseCounts counts;
-    std::vector<LaterDate> dates;
-    std::vector<DateText> dateTexts;
+    LaterDates dates;
+    DateScans::Seen dateTexts;
+    UnscannedTexts unscannedDates;
     bool read = false;       // false: damage, a failure, or not a record's start after all
     bool toFileEnd = false;  // else it ended at stops[stop]
     std::size_t stop = 0;
@@ -586,13 +740,13 @@ void ReadPart(Reader<kKeep>& reader, TextStream& in, std::FILE* file, Part& part
     try {
         if (SeekTo(file, part.start)) {
             in.Restart(part.start, 0);
-            reader.BeginPart(&part.dates);
+            reader.BeginPart(&part.dates, &part.unscannedDates);
             reader.StopAt(&stops, index + 1, &cancel);
             part.toFileEnd = !reader.ReadRecords(part.players, false);
             part.stop = reader.stop();
             part.lines = in.lineNumber() - 1;
             part.counts = reader.counts();
-            part.dateTexts = reader.TakeDateTexts();
+            part.dateTexts = reader.DateTextsSeen();
             part.read = !in.readError();
         }
     } catch (...) {
@@ -601,14 +755,15 @@ void ReadPart(Reader<kKeep>& reader, TextStream& in, std::FILE* file, Part& part
     if (!part.read) {
         part.players.clear();
         part.dates.clear();
-        part.dateTexts.clear();
+        part.dateTexts = {};
+        part.unscannedDates.clear();
     }
 }
 
 // A reader thread: the parts it takes, one after another, with one buffer and one set of tables
 // of names for all of them.
 template <bool kKeep>
-void ReadParts(Parts& parts, const std::vector<std::size_t>& stops,
+void ReadParts(Parts& parts, SharedNames& sharedOpponents, const std::vector<std::size_t>& stops,
                const std::filesystem::path& path, const FileStamp& expected,
                const RegionalDates& dates) {
     try {
@@ -620,7 +775,7 @@ void ReadParts(Parts& parts, const std::vector<std::size_t>& stops,
             // Opened after the stamp: the same stamp now means the same file was opened.
             if (StampOf(path) == expected) {
                 TextStream in(file.get());
-                Reader<kKeep> reader(in, dates);
+                Reader<kKeep> reader(in, dates, sharedOpponents);
                 while (Part* part = parts.Next()) {
                     ReadPart(reader, in, file.get(), *part,
                              static_cast<std::size_t>(part - &parts[0]), stops, parts.cancel());
@@ -648,12 +803,14 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
                         std::optional<DateOrder> knownOrder) {
     node_pool::ThreadRuns runs;
     DatabaseRead result;
-    Reader<kKeep> reader(in, dates, knownOrder);
+    SharedNames sharedOpponents;
+    Reader<kKeep> reader(in, dates, sharedOpponents, knownOrder);
     if (in.Peek() < 0) return result;  // an empty file is an empty database
     Parts parts(stops);
     if (!stops.empty()) {
-        parts.Start(std::min(readers, stops.size()), readOn,
-                    [&] { ReadParts<kKeep>(parts, stops, path, expected, dates); });
+        parts.Start(std::min(readers, stops.size()), readOn, [&] {
+            ReadParts<kKeep>(parts, sharedOpponents, stops, path, expected, dates);
+        });
         reader.StopAt(&stops, 0);
     }
     while (reader.ReadRecords(result.players, true)) {
@@ -672,9 +829,10 @@ DatabaseRead ReadStream(TextStream& in, std::FILE* file, const std::filesystem::
             throw Unreadable(path, ErrnoText(EIO));
         const std::size_t linesBefore = in.lineNumber() - 1;
         reader.Take(result.players, part.players, part.counts, part.dates, part.dateTexts,
-                    linesBefore);
-        std::vector<LaterDate>().swap(part.dates);
-        std::vector<DateText>().swap(part.dateTexts);
+                    part.unscannedDates, linesBefore);
+        LaterDates().swap(part.dates);
+        part.dateTexts = {};
+        UnscannedTexts().swap(part.unscannedDates);
         ++result.partsTaken;
         if (part.toFileEnd) break;
         in.Restart(stops[part.stop], linesBefore + part.lines);

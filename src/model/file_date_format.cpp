@@ -53,15 +53,20 @@ FileDateFormat::Scan FileDateFormat::ScanText(std::string_view cp1250Text) const
     if (!scan.numbers) return scan;
     const DateNumbers& numbers = *scan.numbers;
     DateTime ignored = 0.0;
+    // A date of three numbers is a whole day.
+    const auto keep = [&scan](std::size_t i, DateTime day) {
+        scan.values[i] = static_cast<std::int32_t>(day);
+        scan.reads |= 1u << i;
+    };
     for (std::size_t i = 0; i < kCandidates; ++i) {
         const Candidate& c = candidates_[i];
-        if ((!c.asStored || HasMarksOf(stored_.StoredShape(), numbers)) &&
-            dates_.DayOf(numbers, c.separator, c.order, scan.values[i]))
-            scan.reads |= 1u << i;
+        if (DateTime day = 0.0; (!c.asStored || HasMarksOf(stored_.StoredShape(), numbers)) &&
+                                dates_.DayOf(numbers, c.separator, c.order, day))
+            keep(i, day);
         scan.readsUnmarked = scan.readsUnmarked || (scan.reads & 1u << i) != 0 ||
                              dates_.DayOf(numbers, c.separator, c.order, ignored);
     }
-    if (stored_.DayOfStoredLine(numbers, scan.values[kAsToday])) scan.reads |= 1u << kAsToday;
+    if (DateTime day = 0.0; stored_.DayOfStoredLine(numbers, day)) keep(kAsToday, day);
     scan.readsUnmarked = scan.readsUnmarked || (scan.reads & 1u << kAsToday) != 0;
     return scan;
 }
@@ -108,7 +113,7 @@ FileDateFormat::Line FileDateFormat::Read(const Scan& line, DateTime* day) {
         Remember(yearFirst_.dayDigits, DigitsShown(numbers->values[2], numbers->digits[2]));
     }
 
-    const std::array<DateTime, kCandidates + 1>& values = line.values;
+    const Days& values = line.values;
     *day = values[Preferred()];
     for (std::size_t i = 0; i <= kCandidates; ++i) {
         if (reads[i] && values[i] != *day) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,13 +40,17 @@ public:
     static constexpr std::size_t kCandidates = 8;  // current, d.M.y, three orders with "/", "-"
     static constexpr std::size_t kAsToday = kCandidates;
 
+    // A date line's day in each format, then as read today: whole days, held in 32 bits (a
+    // load holds one for each distinct date text of each reader, 100,000 in a large file).
+    using Days = std::array<std::int32_t, kCandidates + 1>;
+
     // What a date line's text reads as in each format, whatever the lines before it: made once
     // for each distinct text of a file (a file repeats the same few dates), on any thread.
     struct Scan {
         std::optional<DateNumbers> numbers;  // nothing: no format reads it
         unsigned reads = 0;                  // bit i: candidate i (kAsToday: as today) reads it
         bool readsUnmarked = false;          // some format reads it, its marks aside
-        std::array<DateTime, kCandidates + 1> values{};  // by candidate, then as read today
+        Days values{};                       // by candidate, then as read today
     };
     Scan ScanText(std::string_view cp1250Text) const;
 
@@ -100,7 +105,7 @@ private:
     // A line whose day differs between the formats still possible.
     struct Undecided {
         DateTime* day;
-        std::array<DateTime, kCandidates + 1> values;  // by candidate, then as read today
+        Days values;  // by candidate, then as read today
     };
 
     std::size_t Preferred() const;  // the candidate whose day a line gets now

@@ -3,10 +3,10 @@
 // and each game finds its opponent's text here (an OpenTable of the texts, found by a hash of
 // their bytes) rather than in a node-based map.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,11 +17,20 @@ namespace rach {
 
 class NameTable {
 public:
-    NameTable() : slots_(0, kFirstSlots, Policy{&entries_}) {}
+    // arena: where the texts of new names are made (nothing: a heap block each); it must outlive
+    // the table's use, not its texts.
+    explicit NameTable(SharedText::Arena* arena = nullptr)
+        : arena_(arena), slots_(0, kFirstSlots, Policy{&entries_}) {}
     NameTable(const NameTable&) = delete;
     NameTable& operator=(const NameTable&) = delete;
-    ~NameTable() {
-        for (Entry& entry : entries_) entry.text.ReleaseAhead(entry.credit);
+    ~NameTable() { ReleaseCredits(); }
+
+    // Forgets every name: the texts handed out stay theirs, the names met from now on get texts
+    // of their own.
+    void Clear() {
+        ReleaseCredits();
+        entries_.clear();
+        slots_ = OpenTable<Slot, Policy>(0, kFirstSlots, Policy{&entries_});
     }
 
     // Eight bytes at a time, mixed by multiplication: names are short, and a few collisions
@@ -54,49 +63,72 @@ public:
     SharedText Intern(std::string_view name) { return Intern(name, Hash(name)); }
     // hash: Hash(name).
     SharedText Intern(std::string_view name, std::uint64_t hash) {
-        return Copy(entries_[IndexOf(name, hash)]);
+        return Copy(Place(name, hash, [this, name] { return OwnText(name); }));
+    }
+
+    // As Intern, with make() giving the text of a name met for the first time (one another table
+    // holds, say) instead of a text of its own.
+    template <typename Make>
+    SharedText Intern(std::string_view name, std::uint64_t hash, Make make) {
+        return Copy(Place(name, hash, make));
     }
 
     // The name's place among the distinct names in the order of their first use, from 0.
     std::size_t IndexOf(std::string_view name) { return IndexOf(name, Hash(name)); }
     std::size_t IndexOf(std::string_view name, std::uint64_t hash) {
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        Slot& slot = slots_.Place(static_cast<std::size_t>(hash), [&](const Slot& held) {
-            if (held.tag != tag) return false;
-            const Entry& entry = entries_[held.entry - 1];
-            return entry.size == name.size() &&
-                   std::memcmp(name.size() <= kHead ? entry.head : entry.text.data(), name.data(),
-                               name.size()) == 0;
+        return Place(name, hash, [this, name] { return OwnText(name); }).entry - 1;
+    }
+    // The name's place (IndexOf), nothing when it is not held.
+    std::optional<std::size_t> Find(std::string_view name) const {
+        const std::uint64_t hash = Hash(name);
+        const std::uint16_t tag = TagOf(hash);
+        const Slot* const slot = slots_.Find(static_cast<std::size_t>(hash), [&](const Slot& held) {
+            return held.tag == tag && Holds(held, name);
         });
-        if (slot.entry != 0) return slot.entry - 1;
-        Entry& entry = entries_.emplace_back();
-        entry.text = SharedText(name);
-        entry.size = static_cast<std::uint32_t>(name.size());
-        std::memcpy(entry.head, name.data(), std::min(name.size(), kHead));
-        slot = Slot{tag, static_cast<std::uint32_t>(entries_.size())};
-        return entries_.size() - 1;
+        if (!slot) return std::nullopt;
+        return slot->entry - 1;
     }
     // The text of the name at index (IndexOf).
-    const SharedText& operator[](std::size_t index) const { return entries_[index].text; }
+    const SharedText& operator[](std::size_t index) const { return entries_[index]; }
+    // How many distinct names it holds.
+    std::size_t size() const { return entries_.size(); }
 
 private:
     static constexpr std::size_t kFirstSlots = 1024;  // a power of two
     static constexpr std::uint32_t kCreditRun = 1024;
-    static constexpr std::size_t kHead = 24;
 
     // Small, so that the slots and the entries of a few thousand names stay near the core
-    // while the records are written: a name's bytes are compared in its entry, not in its
-    // text's block.
+    // while the records are written: an entry is its text alone, and a name's bytes are
+    // compared in the text's block, which holds them beside its count.
     struct Slot {
-        std::uint32_t tag = 0;    // the hash's upper half
-        std::uint32_t entry = 0;  // 1 + its index in entries_; 0: free
+        std::uint32_t entry = 0;   // 1 + its index in entries_; 0: free
+        std::uint16_t tag = 0;     // 16 bits of the hash above those that place it
+        std::uint16_t credit = 0;  // copies of the entry's text counted ahead and not yet made
     };
-    struct Entry {
-        SharedText text;
-        std::uint32_t size = 0;
-        std::uint32_t credit = 0;  // copies counted ahead and not yet made
-        char head[kHead];          // the first bytes of the name
-    };
+    using Entry = SharedText;
+    static_assert(kCreditRun <= 0xFFFF);
+
+    static std::uint16_t TagOf(std::uint64_t hash) {
+        return static_cast<std::uint16_t>(hash >> 48);
+    }
+
+    SharedText OwnText(std::string_view name) {
+        return arena_ ? arena_->Make(name) : SharedText(name);
+    }
+
+    // The slot of name, a new entry made by make() when it has none.
+    template <typename Make>
+    Slot& Place(std::string_view name, std::uint64_t hash, Make make) {
+        const std::uint16_t tag = TagOf(hash);
+        Slot& slot = slots_.Place(static_cast<std::size_t>(hash), [&](const Slot& held) {
+            return held.tag == tag && Holds(held, name);
+        });
+        if (slot.entry == 0) {
+            entries_.push_back(make());
+            slot = Slot{static_cast<std::uint32_t>(entries_.size()), tag, 0};
+        }
+        return slot;
+    }
 
     static std::uint64_t Load8(const char* at) {
         std::uint64_t word;
@@ -109,23 +141,36 @@ private:
         return word;
     }
 
-    static SharedText Copy(Entry& entry) {
-        if (entry.credit == 0) {
-            entry.text.HoldAhead(kCreditRun);
-            entry.credit = kCreditRun;
+    bool Holds(const Slot& held, std::string_view name) const {
+        const SharedText& text = entries_[held.entry - 1];
+        return text.size() == name.size() &&
+               std::memcmp(text.data(), name.data(), name.size()) == 0;
+    }
+
+    void ReleaseCredits() {
+        slots_.ForEachHeld(
+            [this](Slot& slot) { entries_[slot.entry - 1].ReleaseAhead(slot.credit); });
+    }
+
+    SharedText Copy(Slot& slot) {
+        const SharedText& text = entries_[slot.entry - 1];
+        if (slot.credit == 0) {
+            text.HoldAhead(kCreditRun);
+            slot.credit = kCreditRun;
         }
-        --entry.credit;
-        return entry.text.CopyHeldAhead();
+        --slot.credit;
+        return text.CopyHeldAhead();
     }
 
     struct Policy {
         const std::deque<Entry>* entries;
         static bool IsFree(const Slot& slot) { return slot.entry == 0; }
         std::size_t HashOf(const Slot& slot) const {
-            return static_cast<std::size_t>(Hash((*entries)[slot.entry - 1].text.str()));
+            return static_cast<std::size_t>(Hash((*entries)[slot.entry - 1].str()));
         }
     };
 
+    SharedText::Arena* arena_;
     std::deque<Entry> entries_;  // before slots_, whose policy points to it
     OpenTable<Slot, Policy> slots_;
 };

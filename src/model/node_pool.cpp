@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -30,6 +31,15 @@ private:
 
 struct FreeBlock {
     FreeBlock* next;
+};
+
+// The first block of freed blocks a thread gave back at once, linked through the blocks as ever:
+// the batch is handed out again whole, never walked under the lock (walking a few hundred
+// blocks freed long ago, a cache miss each, held every other thread of a second load waiting).
+struct Batch {
+    FreeBlock block;  // first: the batch is its first block
+    Batch* nextBatch;
+    std::size_t count;
 };
 
 // Heads each slab taken from the heap so the slabs of a size can be given back.
@@ -65,8 +75,15 @@ class SizeClass {
 public:
     void* Allocate(std::size_t blockSize) {
         std::lock_guard guard(lock_);
+        if (!free_ && batches_) {
+            Batch* const batch = batches_;
+            batches_ = batch->nextBatch;
+            free_ = &batch->block;
+            freeCount_ = batch->count;
+        }
         if (FreeBlock* block = free_) {
             free_ = block->next;
+            --freeCount_;
             ++live_;
             return block;
         }
@@ -92,9 +109,18 @@ public:
         live_ += blocks;
     }
 
-    // Up to kRunBlocks freed blocks for one thread, counted as taken; false when none is free.
+    // Freed blocks for one thread, counted as taken: a batch given back whole, else up to
+    // kRunBlocks of those freed one at a time; false when none is free.
     bool TakeFreed(ThreadRuns::Freed& into) noexcept {
         std::lock_guard guard(lock_);
+        if (Batch* const batch = batches_) {
+            batches_ = batch->nextBatch;
+            into.first = batch;
+            into.last = nullptr;  // a batch is given back as one again
+            into.count = batch->count;
+            live_ += batch->count;
+            return true;
+        }
         if (!free_) return false;
         FreeBlock* last = free_;
         std::size_t count = 1;
@@ -106,6 +132,7 @@ public:
         into.last = last;
         into.count = count;
         free_ = last->next;
+        freeCount_ -= count;
         last->next = nullptr;
         live_ += count;
         return true;
@@ -127,28 +154,43 @@ public:
                 auto* freed = reinterpret_cast<FreeBlock*>(run.next);
                 freed->next = free_;
                 free_ = freed;
+                ++freeCount_;
             }
         }
         run = {};
     }
 
-    void Deallocate(void* block) noexcept {
+    // A block freed alone (a database cleared on a thread with no ThreadRuns): kRunBlocks of
+    // them, where they are large enough, are sealed into a batch.
+    void Deallocate(std::size_t blockSize, void* block) noexcept {
         std::lock_guard guard(lock_);
         if (--live_ == 0) return ReleaseSlabs();
         auto* freed = static_cast<FreeBlock*>(block);
         freed->next = free_;
         free_ = freed;
+        if (++freeCount_ == kRunBlocks && blockSize >= sizeof(Batch)) {
+            batches_ = ::new (static_cast<void*>(free_)) Batch{{free_->next}, batches_, freeCount_};
+            free_ = nullptr;
+            freeCount_ = 0;
+        }
     }
 
     // Blocks freed by a thread, gathered: first to last through their links, count of them.
-    void DeallocateGathered(ThreadRuns::Freed& freed) noexcept {
+    // Blocks large enough to head a batch are kept as one.
+    void DeallocateGathered(std::size_t blockSize, ThreadRuns::Freed& freed) noexcept {
         std::lock_guard guard(lock_);
         live_ -= freed.count;
         if (live_ == 0) {
             ReleaseSlabs();
+        } else if (blockSize >= sizeof(Batch)) {
+            auto* const first = static_cast<FreeBlock*>(freed.first);
+            batches_ =
+                ::new (static_cast<void*>(first)) Batch{{first->next}, batches_, freed.count};
+            static_assert(offsetof(Batch, block) == 0);
         } else {
             static_cast<FreeBlock*>(freed.last)->next = free_;
             free_ = static_cast<FreeBlock*>(freed.first);
+            freeCount_ += freed.count;
         }
         freed = {};
     }
@@ -204,6 +246,8 @@ private:
             ReleaseLargePages(region, kRegion);
         }
         free_ = nullptr;
+        freeCount_ = 0;
+        batches_ = nullptr;
         spares_ = nullptr;
         cursor_ = end_ = regionNext_ = regionEnd_ = nullptr;
         nextSlab_ = kFirstSlab;
@@ -211,6 +255,8 @@ private:
 
     SpinLock lock_;
     FreeBlock* free_ = nullptr;
+    std::size_t freeCount_ = 0;  // the blocks of free_
+    Batch* batches_ = nullptr;
     char* cursor_ = nullptr;
     char* end_ = nullptr;
     Range* spares_ = nullptr;
@@ -235,8 +281,8 @@ ThreadRuns::ThreadRuns() noexcept : outer_(threadRuns) { threadRuns = this; }
 ThreadRuns::~ThreadRuns() {
     for (std::size_t i = 0; i < std::size(runs_); ++i) {
         if (runs_[i].next != runs_[i].end) classes[i].GiveBack((i + 1) * kGrain, runs_[i]);
-        if (freed_[i].count > 0) classes[i].DeallocateGathered(freed_[i]);
-        if (reused_[i].count > 0) classes[i].DeallocateGathered(reused_[i]);
+        if (freed_[i].count > 0) classes[i].DeallocateGathered((i + 1) * kGrain, freed_[i]);
+        if (reused_[i].count > 0) classes[i].DeallocateGathered((i + 1) * kGrain, reused_[i]);
     }
     threadRuns = outer_;
 }
@@ -269,10 +315,10 @@ void Deallocate(void* block, std::size_t blockSize) noexcept {
         freed.first = block;
         if (freed.count++ == 0) freed.last = block;
         if (freed.count == ThreadRuns::kGathered) [[unlikely]]
-            ClassOf(blockSize).DeallocateGathered(freed);
+            ClassOf(blockSize).DeallocateGathered(blockSize, freed);
         return;
     }
-    ClassOf(blockSize).Deallocate(block);
+    ClassOf(blockSize).Deallocate(blockSize, block);
 }
 
 }  // namespace rach::node_pool

@@ -374,11 +374,11 @@ Opponents GatherOpponents(const Player_& player) {
         count += tour.games.size();
     }
     // Each game and its opponent's text, in record order; then each text's opponent.
-    std::vector<const std::string*> textOf(count);
+    std::vector<std::string_view> textOf(count);
     std::vector<GameRef> inRecordOrder(count);
     for (std::size_t t = 0, k = 0; t < tours.size(); ++t) {
         for (const Game_& game : tours[t]->games) {
-            textOf[k] = &game.opponent.str();
+            textOf[k] = game.opponent.str();
             inRecordOrder[k++] = GameRef{&game, tours[t]};
         }
     }
@@ -389,8 +389,8 @@ Opponents GatherOpponents(const Player_& player) {
     // Equal names in texts of their own (records read in parts, or edited) are one opponent.
     ByName byName(opponents.names);
     for (std::size_t k = 0; k < count; ++k) {
-        std::uint32_t& opponent = byAddress.At(textOf[k]);
-        if (opponent == ByAddress::kNone) opponent = byName.At(*textOf[k]);
+        std::uint32_t& opponent = byAddress.At(textOf[k].data());
+        if (opponent == ByAddress::kNone) opponent = byName.At(textOf[k]);
         opponentOf[k] = opponent;
     }
     opponents.firstGame.assign(opponents.names.size() + 1, 0);

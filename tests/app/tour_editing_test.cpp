@@ -23,7 +23,8 @@ protected:
 
     std::vector<std::string> TourNames() {
         std::vector<std::string> names;
-        for (const Tour_& tour : form->currentPlayer()->tours) names.push_back(tour.name);
+        for (const Tour_& tour : form->currentPlayer()->tours)
+            names.push_back(std::string(tour.name));
         return names;
     }
 

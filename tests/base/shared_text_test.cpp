@@ -62,5 +62,39 @@ TEST(SharedText, CopiesComeAndGoOnSeveralThreadsAtOnce) {
     EXPECT_EQ(text, "Przeciwnik wspólny wszystkim wątkom");
 }
 
+// Texts cut from an arena's chunks are values as any other, outlive the arena (and the chunk
+// its last text), and go on other threads than the one that made them; a long text takes a block
+// of its own.
+TEST(SharedText, TextsOfAnArenaOutliveItOnAnyThread) {
+    std::vector<SharedText> texts;
+    std::vector<std::string> expected;
+    {
+        SharedText::Arena arena;
+        for (int i = 0; i < 5000; ++i) {
+            expected.push_back("Turniej " + std::to_string(i) + std::string(i % 40, 'x'));
+            texts.push_back(arena.Make(expected.back()));
+        }
+        expected.push_back(std::string(SharedText::Arena::kChunk, 'd'));
+        texts.push_back(arena.Make(expected.back()));
+        EXPECT_TRUE(arena.Make("").empty());
+        // Equal to a heap text of the same bytes, and shared by its copies.
+        EXPECT_EQ(texts[7], SharedText(expected[7]));
+        EXPECT_TRUE(SharedText(texts[7]).SharesWith(texts[7]));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(texts[i], expected[i]) << i;
+        ASSERT_EQ(texts[i].size(), expected[i].size()) << i;
+        ASSERT_EQ(texts[i].c_str()[texts[i].size()], '\0') << i;
+    }
+    // Dropped on two threads at once.
+    std::vector<SharedText> odd, even;
+    for (std::size_t i = 0; i < texts.size(); ++i) (i % 2 ? odd : even).push_back(texts[i]);
+    texts.clear();
+    std::thread dropOdd([&odd] { odd.clear(); });
+    std::thread dropEven([&even] { even.clear(); });
+    dropOdd.join();
+    dropEven.join();
+}
+
 }  // namespace
 }  // namespace rach

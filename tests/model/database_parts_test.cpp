@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -164,6 +165,33 @@ TEST_F(DatabaseParts, DatesOfLaterPartsAreReadInTheFormatOfTheWholeFile) {
     for (std::size_t at = 0; (at = yearFirst.find("\r\n1.", at)) != std::string::npos;)
         yearFirst.replace(at + 2, yearFirst.find("\r\n", at + 2) - at - 2, "2001-02-03");
     ExpectReadAsWhole(yearFirst);
+}
+
+// Thousands of distinct tournament names and days, more than a reader keeps tables of (one
+// player's 6,000 tournaments each on a day of its own): a date a reader did not scan is read by
+// the first reading as it reads any other, and a date in another format far past the first ones
+// is refused with its own text and line.
+TEST_F(DatabaseParts, DistinctNamesAndDaysBeyondTheReadersTablesHoldTheWholeReading) {
+    const std::string distinct = FormatDatabase(testing::MakePlayers({.players = 40,
+                                                                      .toursPerPlayer = 50,
+                                                                      .gamesPerTour = 1,
+                                                                      .seed = 9,
+                                                                      .distinctTours = true,
+                                                                      .bigPlayerTours = 6000}),
+                                                Polish());
+    const Outcome whole = Read([&] { return ReadDatabaseBytes(distinct, Polish()); });
+    EXPECT_EQ(whole.records, distinct);
+    ExpectReadAsWhole(distinct, false, {2, 3, 7});
+    ExpectReadAsWhole(distinct, false, {7}, 2);
+
+    std::string other = distinct;
+    const std::size_t late = other.find("\r\n1.", other.size() * 9 / 10) + 2;
+    other.replace(late, other.find("\r\n", late) - late, "3/6/2024");
+    const Outcome refused = Read([&] { return ReadDatabaseBytes(other, Polish()); });
+    const auto line = std::to_string(1 + std::count(other.begin(), other.begin() + late, '\n'));
+    EXPECT_EQ(refused.summary.rfind(line + ": ", 0), 0u) << refused.summary;
+    EXPECT_NE(refused.summary.find("3/6/2024"), std::string::npos) << refused.summary;
+    ExpectReadAsWhole(other, false, {2, 3, 7});
 }
 
 }  // namespace

@@ -74,6 +74,51 @@ TEST(NodeAllocator, ALoadWhileOtherNodesLiveReusesTheNodesFreedBeforeIt) {
 #endif
 }
 
+// Records freed many at a time (a database closed, or cleared on a thread that gathers
+// nothing) are taken again by the threads of the next load, in batches: a node freed goes to one
+// thread, never to two.
+TEST(NodeAllocator, NodesFreedTogetherAreTakenAgainByOneThreadEach) {
+#ifdef RACHOWNIKI_STD_NODE_ALLOCATOR
+    GTEST_SKIP() << "sanitizer builds take every node from the heap";
+#else
+    const Games alive{G(0, "zostaje")};  // the size's slabs are not released
+    constexpr int kThreads = 6;
+    constexpr int kGames = 30'000;
+    for (const bool gathered : {true, false}) {
+        std::set<const Game_*> freed;
+        {
+            Players players(1);
+            Games& games = players.front().tours.emplace_back().games;
+            for (int g = 0; g < kThreads * kGames + 7; ++g) games.push_back(G(g, ""));
+            for (const Game_& game : games) freed.insert(&game);
+            if (!gathered) games.clear();
+        }
+        std::vector<Games> loaded(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&loaded, t] {
+                const node_pool::ThreadRuns runs;
+                for (int g = 0; g < kGames; ++g) loaded[t].push_back(G(g, ""));
+            });
+        for (std::thread& thread : threads) thread.join();
+        // A thread's last batch may be left half used while another takes new memory.
+        std::set<const Game_*> taken;
+        std::size_t reused = 0;
+        for (const Games& games : loaded)
+            for (const Game_& game : games) {
+                reused += freed.contains(&game);
+                ASSERT_TRUE(taken.insert(&game).second) << "a node handed out twice " << gathered;
+            }
+        EXPECT_GT(reused, freed.size() * 3 / 4) << gathered;
+        // The rest, freed one at a time, taken again on this thread.
+        Games more;
+        for (int g = 0; g < 1000; ++g) more.push_back(G(g, ""));
+        for (const Game_& game : more)
+            ASSERT_TRUE(taken.insert(&game).second) << "a node handed out twice " << gathered;
+    }
+#endif
+}
+
 // The last node of a size given back returns that size's memory; the next chains start anew.
 TEST(NodeAllocator, ChainsMadeAgainAfterEveryNodeIsFreed) {
     for (int pass = 0; pass < 3; ++pass) {

@@ -23,7 +23,7 @@ TEST(GeneratedPlayers, HaveTheShapeAndReadBackExactly) {
         ASSERT_EQ(player.tours.size(), 4u);
         for (const Tour_& tour : player.tours) {
             ASSERT_EQ(tour.games.size(), 5u);
-            for (const Game_& game : tour.games) opponents.insert(game.opponent);
+            for (const Game_& game : tour.games) opponents.insert(std::string(game.opponent));
         }
     }
     EXPECT_LE(opponents.size(), 7u);
