@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/file_steps.h"
+#include "platform/file_version.h"
 #include "platform/path_text.h"
 
 namespace rach {
@@ -83,6 +84,11 @@ std::filesystem::path Resolved(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+FileStamp StampOf(const std::filesystem::path& path) {
+    const FileVersion version = VersionOf(path);
+    return {version.exists, version.device, version.index, version.size, version.modified};
+}
 
 AtomicFile::AtomicFile(const std::filesystem::path& target, Mode mode)
     : named_(target), target_(Resolved(target)) {

@@ -40,12 +40,14 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& bytes, 
 
 // What identifies the file at a path and its contents' version: a save compares it with what
 // was read, so a file another program replaced or changed in the meantime is not overwritten.
+// FileVersion without its time of change: a link made to the file (a backup tool's, kopie/'s)
+// or a changed permission changes only that, and is no other version of the contents.
 struct FileStamp {
     bool exists = false;
     std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    std::uint64_t index = 0;
     std::uint64_t size = 0;
-    std::int64_t modifiedNs = 0;
+    std::int64_t modified = 0;  // FileVersion's units
     bool operator==(const FileStamp&) const = default;
 };
 // The stamp of the file at path (through symbolic links); exists is false when there is none.

@@ -110,14 +110,6 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
-FileStamp StampOf(const std::filesystem::path& path) {
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0) return {};
-    return {true, static_cast<std::uint64_t>(file.st_dev), static_cast<std::uint64_t>(file.st_ino),
-            static_cast<std::uint64_t>(file.st_size),
-            static_cast<std::int64_t>(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec};
-}
-
 std::optional<LocalTime> ModifiedLocalTime(const std::filesystem::path& path) {
     struct stat file {};
     if (::stat(path.c_str(), &file) != 0) return std::nullopt;
