@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "import/token_scanner.h"
 
 namespace rach::import {
@@ -152,6 +153,18 @@ bool HeaderNameIs(Layout layout, std::string_view line, std::string_view name) {
     TokenScanner scanner(line);
     const auto words = ReadHeaderName(layout, scanner);
     return words && words->Is(name);
+}
+
+std::optional<std::int32_t> HeaderRankOf(Layout layout, std::string_view line,
+                                         std::string_view name) {
+    if (!HeaderNameIs(layout, line, name)) return std::nullopt;
+    const std::optional<Header> header = ReadHeader(layout, line);
+    if (!header) return std::nullopt;
+    return header->rank;
+}
+
+std::string_view TextBeforeNul(std::string_view line) {
+    return TrimView(line.substr(0, line.find('\0')));
 }
 
 bool EndsSectionBeforeBye(Layout layout, std::string_view line) {
