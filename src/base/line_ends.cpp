@@ -35,7 +35,7 @@ LineEnds FinishBytes(const char* text, std::size_t from, std::size_t size, std::
 // Few live registers, so nothing vector-sized is spilled to the stack (the Windows compiler does
 // not align the stack for it).
 __attribute__((target("avx2"))) LineEnds FindLineEndsAvx2(const char* text, std::size_t size,
-                                                           std::uint32_t* ends) {
+                                                          std::uint32_t* ends) {
     const __m256i newline = _mm256_set1_epi8('\n');
     std::uint32_t* out = ends;
     unsigned high = 0;
@@ -43,10 +43,10 @@ __attribute__((target("avx2"))) LineEnds FindLineEndsAvx2(const char* text, std:
     for (; i + 64 <= size; i += 64) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32));
-        const auto low = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, newline)));
-        const auto upper = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, newline)));
+        const auto low =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, newline)));
+        const auto upper =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, newline)));
         high |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(a, b)));
         out = PutBits(low | (std::uint64_t{upper} << 32), static_cast<std::uint32_t>(i), out);
     }
@@ -61,8 +61,7 @@ LineEnds FindLineEndsSse2(const char* text, std::size_t size, std::uint32_t* end
     for (; i + 32 <= size; i += 32) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16));
-        const auto low =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, newline)));
+        const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, newline)));
         const auto upper =
             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, newline)));
         high |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(a, b)));
@@ -76,8 +75,8 @@ LineEnds FindLineEndsSse2(const char* text, std::size_t size, std::uint32_t* end
 // Elsewhere: memchr for the line feeds, a word at a time for the high bytes.
 LineEnds FindLineEndsPortably(const char* text, std::size_t size, std::uint32_t* ends) {
     LineEnds found;
-    for (const char* at = text; (at = static_cast<const char*>(
-                                     std::memchr(at, '\n', size - (at - text)))) != nullptr;
+    for (const char* at = text;
+         (at = static_cast<const char*>(std::memchr(at, '\n', size - (at - text)))) != nullptr;
          ++at)
         ends[found.count++] = static_cast<std::uint32_t>(at - text);
     std::uint64_t high = 0;
@@ -87,7 +86,8 @@ LineEnds FindLineEndsPortably(const char* text, std::size_t size, std::uint32_t*
         high |= word;
     }
     found.highBytes = (high & 0x8080808080808080u) != 0;
-    for (; i < size; ++i) found.highBytes = found.highBytes || static_cast<unsigned char>(text[i]) > 127;
+    for (; i < size; ++i)
+        found.highBytes = found.highBytes || static_cast<unsigned char>(text[i]) > 127;
     return found;
 }
 

@@ -39,7 +39,7 @@ struct Separator {
 struct PartFinding {
     std::size_t lineEnds = 0;  // its line feeds: up to its section, all of them without one
     std::size_t owned = 0;     // the lines that begin in it
-    std::array<std::uint64_t, 3> first{};  // the starts of its first three lines
+    std::array<std::uint64_t, 3> first{};   // the starts of its first three lines
     std::array<std::uint64_t, 3> recent{};  // of its last three: line k's at k % 3
     // Separators among its first three lines: their headers lie in parts before it.
     std::vector<Separator> headerBefore;
@@ -101,8 +101,7 @@ private:
     };
     // Takes the line that begins at start; false once the part found its section.
     bool TakeLine(std::size_t index, std::uint64_t start, const Piece& piece, PartFinding& found);
-    std::optional<Layout> LayoutOfLine(std::uint64_t start, const Piece& piece,
-                                       PartFinding& found);
+    std::optional<Layout> LayoutOfLine(std::uint64_t start, const Piece& piece, PartFinding& found);
     // The rating when the header line [start, end) names the player.
     std::optional<std::int32_t> HeaderRank(Layout layout, std::uint64_t start, std::uint64_t end,
                                            const Piece& piece, PartFinding& found);
@@ -157,8 +156,7 @@ bool PartSearch::TakeLine(std::size_t index, std::uint64_t start, const Piece& p
         if (const auto rank = HeaderRank(*layout, header, headerEnd, piece, found)) {
             found.section = Separator{k, start, *layout, *rank};
             std::size_t first = firstFound.load();
-            while (index < first && !firstFound.compare_exchange_weak(first, index)) {
-            }
+            while (index < first && !firstFound.compare_exchange_weak(first, index)) {}
             return false;
         }
     }
@@ -194,10 +192,9 @@ void PartSearch::Search(std::size_t index, std::uint64_t from, std::uint64_t to,
         // A part after the one that found the section counts only for the encoding.
         if (firstFound.load() < index) searching = false;
         if (notUtf8 && !searching) break;
-        const std::ptrdiff_t got = ReadAt(file_, at, room.data(),
-                                          static_cast<std::size_t>(std::min<std::uint64_t>(
-                                              kPiece, to - at)),
-                                          found.readError);
+        const std::ptrdiff_t got = ReadAt(
+            file_, at, room.data(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, to - at)), found.readError);
         if (got <= 0) break;  // failed, or the file became shorter
         const Piece piece{at, room.data(), static_cast<std::size_t>(got)};
         std::size_t scanFrom = 0;
@@ -245,8 +242,7 @@ PartsSearch SearchInParts(std::FILE* file, std::uint64_t size, std::string_view 
     // it, or UTF-8 and read another way.
     std::string start;
     if (!ReadSpan(file, 0, kByteOrderMark.size(), start, result.readError)) return result;
-    PartSearch search(file, size, start == kByteOrderMark ? kByteOrderMark.size() : 0,
-                      playerName);
+    PartSearch search(file, size, start == kByteOrderMark ? kByteOrderMark.size() : 0, playerName);
     std::vector<PartFinding> found(count);
     WorkerPool pool(std::clamp<std::size_t>(parts.threads, 1, count));
     std::vector<std::vector<char>> rooms(pool.size());
@@ -274,7 +270,9 @@ PartsSearch SearchInParts(std::FILE* file, std::uint64_t size, std::string_view 
         }
         for (const Separator& separator : part.headerBefore) {
             const std::size_t k = separator.ownedIndex;
-            const auto startOf = [&](std::size_t i) { return i < 3 ? before[i] : part.first[i - 3]; };
+            const auto startOf = [&](std::size_t i) {
+                return i < 3 ? before[i] : part.first[i - 3];
+            };
             if (startOf(k) == kNoLine) continue;
             const std::uint64_t headerEnd = startOf(k + 1) - 1;
             if (!ReadSpan(file, startOf(k), headerEnd - startOf(k), header, result.readError))

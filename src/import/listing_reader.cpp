@@ -299,8 +299,8 @@ ListingSection ReadListing(const std::filesystem::path& listing, std::string_vie
     return ReadListingInParts(listing, playerName, {});
 }
 
-ListingSection ReadListingInParts(const std::filesystem::path& listing,
-                                  std::string_view playerName, const ListingParts& parts) {
+ListingSection ReadListingInParts(const std::filesystem::path& listing, std::string_view playerName,
+                                  const ListingParts& parts) {
     std::FILE* opened = nullptr;
     std::string error;
     RefuseUnlessOpened(OpenRegularFile(listing, opened, error), listing, std::move(error));
@@ -309,8 +309,8 @@ ListingSection ReadListingInParts(const std::filesystem::path& listing,
     int failure = 0;
     if (!FileSizeOf(file.get(), size, failure)) CannotRead(listing, failure);
     // Only the section's own lines are read in order, from its separator on.
-    const PartsSearch search = SearchInParts(file.get(), size, playerName,
-                                             parts.partBytes == 0 ? PartsFor(size) : parts);
+    const PartsSearch search =
+        SearchInParts(file.get(), size, playerName, parts.partBytes == 0 ? PartsFor(size) : parts);
     if (search.readError != 0) CannotRead(listing, search.readError);
     if (search.encoding == ListingEncodingScan::Encoding::utf8) {
         TextStream stream(ListingToCp1250(ReadListingFile(listing)));

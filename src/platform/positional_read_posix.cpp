@@ -23,8 +23,7 @@ std::ptrdiff_t ReadAt(std::FILE* file, std::uint64_t offset, char* buffer, std::
     const int fd = ::fileno(file);
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t n =
-            ::pread(fd, buffer + got, size - got, static_cast<off_t>(offset + got));
+        const ssize_t n = ::pread(fd, buffer + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = errno;
