@@ -12,96 +12,167 @@ namespace rach {
 
 namespace {
 
-// Writes the offsets of the set bits of mask, each plus base.
-inline std::uint32_t* PutBits(std::uint64_t mask, std::uint32_t base, std::uint32_t* out) {
-    for (; mask != 0; mask &= mask - 1)
-        *out++ = base + static_cast<std::uint32_t>(std::countr_zero(mask));
-    return out;
+// Four masks of 64 bytes, bit i for byte i.
+struct Masks {
+    std::uint64_t lineFeeds = 0;
+    std::uint64_t blanks = 0;  // 32 or less, line feeds included
+    std::uint64_t wanted = 0;
+    std::uint64_t high = 0;
+};
+
+Masks MasksPortably(const char* text, char wanted) {
+    Masks masks;
+    for (unsigned i = 0; i < 64; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        if (c == '\n') masks.lineFeeds |= bit;
+        if (c <= 32) masks.blanks |= bit;
+        if (c == static_cast<unsigned char>(wanted)) masks.wanted |= bit;
+        if (c > 127) masks.high |= bit;
+    }
+    return masks;
 }
 
-// The bytes the vector loops leave: one at a time.
-LineEnds FinishBytes(const char* text, std::size_t from, std::size_t size, std::uint32_t* out,
-                     LineEnds found) {
-    for (std::size_t i = from; i < size; ++i) {
-        if (text[i] == '\n') out[found.count++] = static_cast<std::uint32_t>(i);
-        found.highBytes = found.highBytes || static_cast<unsigned char>(text[i]) > 127;
+// The heads of one block of 64 from its masks. A line begun by a line feed has its first byte
+// above 32 where a carry, added at the byte after the feed, leaves the run of blanks that
+// follows it; a carry out of the block is the line still open.
+inline void TakeMasks(const Masks& masks, std::uint32_t base, LineHead*& out,
+                      std::uint32_t& lineFeeds, LineHeads& scan) {
+    const std::uint64_t starts = masks.lineFeeds << 1;
+    std::uint64_t sum = 0;
+    std::uint64_t carried = 0;
+    const bool overflow = __builtin_add_overflow(masks.blanks, starts & masks.blanks, &sum);
+    const bool overflowAgain = __builtin_add_overflow(sum, scan.open ? 1u : 0u, &carried);
+    const std::uint64_t firsts = ((starts & ~masks.blanks) | carried) & ~masks.blanks;
+    scan.open = overflow || overflowAgain || (masks.lineFeeds >> 63) != 0;
+    scan.highBytes = scan.highBytes || masks.high != 0;
+    for (std::uint64_t heads = firsts & masks.wanted; heads != 0; heads &= heads - 1) {
+        const int bit = std::countr_zero(heads);
+        const std::uint64_t below = (std::uint64_t{1} << bit) - 1;
+        *out++ = {base + static_cast<std::uint32_t>(bit),
+                  lineFeeds + static_cast<std::uint32_t>(std::popcount(masks.lineFeeds & below))};
     }
-    return found;
+    lineFeeds += static_cast<std::uint32_t>(std::popcount(masks.lineFeeds));
+}
+
+// The last bytes of a block, fewer than 64: padded with blanks, which leave an open line open.
+void TakeTail(const char* text, std::size_t size, char wanted, std::uint32_t base, LineHead*& out,
+              std::uint32_t& lineFeeds, LineHeads& scan) {
+    char padded[64];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, text, size);
+    TakeMasks(MasksPortably(padded, wanted), base, out, lineFeeds, scan);
 }
 
 #ifdef RACH_LINE_ENDS_X86
 
-// 64 bytes a step: two 32-byte compares for the line feeds, the sign bits for the high bytes.
+__attribute__((target("avx2"))) inline std::uint64_t Mask64(__m256i low, __m256i high) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+           (std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32);
+}
+
 // Few live registers, so nothing vector-sized is spilled to the stack (the Windows compiler does
 // not align the stack for it).
-__attribute__((target("avx2"))) LineEnds FindLineEndsAvx2(const char* text, std::size_t size,
-                                                          std::uint32_t* ends) {
-    const __m256i newline = _mm256_set1_epi8('\n');
-    std::uint32_t* out = ends;
-    unsigned high = 0;
+__attribute__((target("avx2"))) std::size_t FindLineHeadsAvx2(const char* text, std::size_t size,
+                                                              char wanted, LineHead* heads,
+                                                              LineHeads& scan) {
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i space = _mm256_set1_epi8(' ');
+    const __m256i want = _mm256_set1_epi8(wanted);
+    LineHead* out = heads;
+    std::uint32_t lineFeeds = 0;
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32));
-        const auto low =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, newline)));
-        const auto upper =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, newline)));
-        high |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(a, b)));
-        out = PutBits(low | (std::uint64_t{upper} << 32), static_cast<std::uint32_t>(i), out);
+        Masks masks;
+        masks.lineFeeds = Mask64(_mm256_cmpeq_epi8(a, lineFeed), _mm256_cmpeq_epi8(b, lineFeed));
+        masks.blanks = Mask64(_mm256_cmpeq_epi8(_mm256_max_epu8(a, space), space),
+                              _mm256_cmpeq_epi8(_mm256_max_epu8(b, space), space));
+        masks.wanted = Mask64(_mm256_cmpeq_epi8(a, want), _mm256_cmpeq_epi8(b, want));
+        masks.high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(a, b)));
+        TakeMasks(masks, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
     }
-    return FinishBytes(text, i, size, ends, {static_cast<std::size_t>(out - ends), high != 0});
+    if (i < size)
+        TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
+    scan.lineFeeds += lineFeeds;
+    return static_cast<std::size_t>(out - heads);
 }
 
-LineEnds FindLineEndsSse2(const char* text, std::size_t size, std::uint32_t* ends) {
-    const __m128i newline = _mm_set1_epi8('\n');
-    std::uint32_t* out = ends;
-    unsigned high = 0;
+std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, LineHead* heads,
+                              LineHeads& scan) {
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i want = _mm_set1_epi8(wanted);
+    LineHead* out = heads;
+    std::uint32_t lineFeeds = 0;
     std::size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16));
-        const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, newline)));
-        const auto upper =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, newline)));
-        high |= static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(a, b)));
-        out = PutBits(low | (upper << 16), static_cast<std::uint32_t>(i), out);
+    for (; i + 64 <= size; i += 64) {
+        Masks masks;
+        for (unsigned quarter = 0; quarter < 4; ++quarter) {
+            const __m128i v =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16 * quarter));
+            const auto put = [quarter](__m128i compared) {
+                return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(compared))}
+                       << (16 * quarter);
+            };
+            masks.lineFeeds |= put(_mm_cmpeq_epi8(v, lineFeed));
+            masks.blanks |= put(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space));
+            masks.wanted |= put(_mm_cmpeq_epi8(v, want));
+            masks.high |= put(v);
+        }
+        TakeMasks(masks, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
     }
-    return FinishBytes(text, i, size, ends, {static_cast<std::size_t>(out - ends), high != 0});
+    if (i < size)
+        TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
+    scan.lineFeeds += lineFeeds;
+    return static_cast<std::size_t>(out - heads);
 }
 
 #else
 
-// Elsewhere: memchr for the line feeds, a word at a time for the high bytes.
-LineEnds FindLineEndsPortably(const char* text, std::size_t size, std::uint32_t* ends) {
-    LineEnds found;
-    for (const char* at = text;
-         (at = static_cast<const char*>(std::memchr(at, '\n', size - (at - text)))) != nullptr;
-         ++at)
-        ends[found.count++] = static_cast<std::uint32_t>(at - text);
-    std::uint64_t high = 0;
+// Elsewhere: the masks a byte at a time.
+std::size_t FindLineHeadsPortably(const char* text, std::size_t size, char wanted, LineHead* heads,
+                                  LineHeads& scan) {
+    LineHead* out = heads;
+    std::uint32_t lineFeeds = 0;
     std::size_t i = 0;
-    for (std::uint64_t word; i + 8 <= size; i += 8) {
-        std::memcpy(&word, text + i, 8);
-        high |= word;
-    }
-    found.highBytes = (high & 0x8080808080808080u) != 0;
-    for (; i < size; ++i)
-        found.highBytes = found.highBytes || static_cast<unsigned char>(text[i]) > 127;
-    return found;
+    for (; i + 64 <= size; i += 64)
+        TakeMasks(MasksPortably(text + i, wanted), static_cast<std::uint32_t>(i), out, lineFeeds,
+                  scan);
+    if (i < size)
+        TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
+    scan.lineFeeds += lineFeeds;
+    return static_cast<std::size_t>(out - heads);
 }
 
 #endif
 
 }  // namespace
 
-LineEnds FindLineEnds(const char* text, std::size_t size, std::uint32_t* ends) {
+std::size_t FindLineHeads(const char* text, std::size_t size, char wanted, LineHead* heads,
+                          LineHeads& scan) {
 #ifdef RACH_LINE_ENDS_X86
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? FindLineEndsAvx2(text, size, ends) : FindLineEndsSse2(text, size, ends);
+    if (avx2) return FindLineHeadsAvx2(text, size, wanted, heads, scan);
+    return FindLineHeadsSse2(text, size, wanted, heads, scan);
 #else
-    return FindLineEndsPortably(text, size, ends);
+    return FindLineHeadsPortably(text, size, wanted, heads, scan);
 #endif
+}
+
+std::size_t LastLineFeed(const char* text, std::size_t size) {
+    std::size_t end = size;
+    // Eight bytes a step from the end: the lines searched back over are short, but not a few.
+    for (std::uint64_t word; end >= 8; end -= 8) {
+        std::memcpy(&word, text + end - 8, 8);
+        word ^= 0x0A0A0A0A0A0A0A0Au;
+        const std::uint64_t zero = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+        if (zero != 0) break;
+    }
+    for (std::size_t i = end; i > 0; --i)
+        if (text[i - 1] == '\n') return i - 1;
+    return size;
 }
 
 }  // namespace rach

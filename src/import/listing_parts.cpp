@@ -20,30 +20,23 @@ namespace {
 
 constexpr std::size_t kPiece = std::size_t{256} << 10;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// A line start before the file's first line: the header of a separator among the first three
-// lines is empty.
-constexpr std::uint64_t kNoLine = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t kNoPart = std::numeric_limits<std::size_t>::max();
 
-// A separator found in a part: its line is the part's ownedIndex-th (counted from 0) of the
-// lines that begin in it.
+// A separator found in a part, by the first byte above 32 of its line (or a blank before it).
 struct Separator {
-    std::size_t ownedIndex = 0;
     std::uint64_t offset = 0;
+    std::size_t lineFeedsBefore = 0;  // in the part, before offset
     Layout layout = Layout::dashLine;
     std::int32_t rank = 0;
 };
 
-// What one part found. The lines a part holds are those its line feeds begin (the first part's
-// also the text's first line); a line is tested where it begins, the header three lines above.
+// What one part found. A part holds the lines its line feeds begin, the first part's text's
+// first line aside (a separator there has an empty header).
 struct PartFinding {
-    std::size_t lineEnds = 0;  // its line feeds: up to its section, all of them without one
-    std::size_t owned = 0;     // the lines that begin in it
-    std::array<std::uint64_t, 3> first{};   // the starts of its first three lines
-    std::array<std::uint64_t, 3> recent{};  // of its last three: line k's at k % 3
-    // Separators among its first three lines: their headers lie in parts before it.
-    std::vector<Separator> headerBefore;
-    std::optional<Separator> section;  // the first separator below its header of the player
+    std::size_t lineFeeds = 0;  // all of them, unless it found the section
+    // Separators whose header lies in a part before it.
+    std::vector<Separator> headerAbove;
+    std::optional<Separator> section;  // its first separator below a header of the player
     ListingEncodingScan::Facts encoding;
     int readError = 0;
 };
@@ -58,8 +51,8 @@ bool ReadSpan(std::FILE* file, std::uint64_t offset, std::size_t size, std::stri
     return true;
 }
 
-// The layout whose separator the line beginning at offset is, read from the file: for a line
-// whose first bytes run past the piece at hand.
+// The layout whose separator the line is that has only blanks between offset and its first
+// byte above 32, read from the file: for a line whose first bytes run past the piece at hand.
 std::optional<Layout> SeparatorAt(std::FILE* file, std::uint64_t offset, int& error) {
     std::string head;
     std::array<char, 256> window;
@@ -80,6 +73,61 @@ std::optional<Layout> SeparatorAt(std::FILE* file, std::uint64_t offset, int& er
     return SeparatorLayout(head);
 }
 
+// Bytes of the file at hand in memory.
+struct Piece {
+    std::uint64_t at = 0;  // its first byte's offset in the file
+    const char* bytes = nullptr;
+    std::size_t size = 0;
+};
+
+// Where the header of the separator line holding offset is: three lines above it.
+struct HeaderPlace {
+    enum Kind {
+        line,
+        none,
+        above
+    } kind = none;  // none: the separator is among the first
+                    // three lines; above: before the limit
+    std::uint64_t begin = 0, end = 0;
+};
+
+// Searches back from offset, in [limit, offset), for the line feeds that end the three lines
+// above the separator's and the one above them; the piece first, then the file. limit is the
+// text's start, or a part's first byte (lines before it are another part's).
+HeaderPlace HeaderAbove(std::FILE* file, std::uint64_t offset, std::uint64_t limit,
+                        bool limitIsTextStart, const Piece& piece, int& error) {
+    std::array<std::uint64_t, 4> feeds{};
+    std::size_t found = 0;
+    std::uint64_t end = offset;
+    // Searches [from, end) of bytes whose first byte is the file's at base.
+    const auto searchBack = [&](const char* bytes, std::uint64_t base, std::uint64_t from) {
+        while (found < feeds.size() && end > from) {
+            const auto size = static_cast<std::size_t>(end - from);
+            const std::size_t at = LastLineFeed(bytes + (from - base), size);
+            if (at == size) {
+                end = from;
+                return;
+            }
+            feeds[found++] = from + at;
+            end = from + at;
+        }
+    };
+    if (offset > piece.at && offset <= piece.at + piece.size)
+        searchBack(piece.bytes, piece.at, std::max(limit, piece.at));
+    std::string window;
+    while (found < feeds.size() && end > limit) {
+        const std::uint64_t from = end - std::min<std::uint64_t>(end - limit, 4096);
+        if (!ReadSpan(file, from, static_cast<std::size_t>(end - from), window, error) ||
+            window.size() != end - from)
+            return {};
+        searchBack(window.data(), from, from);
+    }
+    if (found == 4) return {HeaderPlace::line, feeds[3] + 1, feeds[2]};
+    if (!limitIsTextStart) return {HeaderPlace::above};
+    if (found == 3) return {HeaderPlace::line, limit, feeds[2]};
+    return {};
+}
+
 class PartSearch {
 public:
     PartSearch(std::FILE* file, std::uint64_t size, std::uint64_t textStart,
@@ -88,23 +136,22 @@ public:
 
     // Searches [from, to) of the file as part index; room is the worker's own.
     void Search(std::size_t index, std::uint64_t from, std::uint64_t to, std::vector<char>& room,
-                std::vector<std::uint32_t>& ends, PartFinding& found);
+                std::vector<LineHead>& heads, PartFinding& found);
+
+    // The rating when the header at place names the player.
+    std::optional<std::int32_t> HeaderRank(Layout layout, const HeaderPlace& place,
+                                           const Piece& piece, int& error) const;
+
+    std::uint64_t textStart() const { return textStart_; }
 
     std::atomic<std::size_t> firstFound{kNoPart};  // the lowest part that found the section
     std::atomic<bool> notUtf8{false};              // some part holds bytes that are no UTF-8
 
 private:
-    struct Piece {
-        std::uint64_t at = 0;  // its first byte's offset in the file
-        const char* bytes = nullptr;
-        std::size_t size = 0;
-    };
-    // Takes the line that begins at start; false once the part found its section.
-    bool TakeLine(std::size_t index, std::uint64_t start, const Piece& piece, PartFinding& found);
-    std::optional<Layout> LayoutOfLine(std::uint64_t start, const Piece& piece, PartFinding& found);
-    // The rating when the header line [start, end) names the player.
-    std::optional<std::int32_t> HeaderRank(Layout layout, std::uint64_t start, std::uint64_t end,
-                                           const Piece& piece, PartFinding& found);
+    // Takes the separator line of a head at offset; false once it is the part's section.
+    bool TakeSeparator(std::size_t index, std::uint64_t from, std::uint64_t offset,
+                       std::size_t lineFeedsBefore, Layout layout, const Piece& piece,
+                       PartFinding& found);
     // Feeds the bytes after the part up to the first line feed to the part's encoding scan.
     void ScanOnToLineEnd(std::uint64_t to, std::vector<char>& room, ListingEncodingScan& scan,
                          PartFinding& found);
@@ -115,53 +162,38 @@ private:
     std::string_view playerName_;
 };
 
-std::optional<Layout> PartSearch::LayoutOfLine(std::uint64_t start, const Piece& piece,
-                                               PartFinding& found) {
-    if (start >= piece.at && start - piece.at < piece.size) {
-        const char* p = piece.bytes + (start - piece.at);
-        const char* const end = piece.bytes + piece.size;
-        while (p < end && *p != '\n' && IsSpaceOrControl(*p)) ++p;
-        if (p < end && *p != '-') return std::nullopt;  // nearly every line ends here
-        if (end - p >= static_cast<std::ptrdiff_t>(kColumnRule.size()))
-            return SeparatorLayout(std::string_view(p, kColumnRule.size()));
-    }
-    return SeparatorAt(file_, start, found.readError);
-}
-
-std::optional<std::int32_t> PartSearch::HeaderRank(Layout layout, std::uint64_t start,
-                                                   std::uint64_t end, const Piece& piece,
-                                                   PartFinding& found) {
+std::optional<std::int32_t> PartSearch::HeaderRank(Layout layout, const HeaderPlace& place,
+                                                   const Piece& piece, int& error) const {
+    if (place.kind != HeaderPlace::line) return std::nullopt;
     std::string_view line;
     std::string read;
-    if (start >= piece.at) {
-        line = std::string_view(piece.bytes + (start - piece.at), end - start);
+    if (place.begin >= piece.at && place.end <= piece.at + piece.size) {
+        line = std::string_view(piece.bytes + (place.begin - piece.at), place.end - place.begin);
     } else {  // above the piece: rare, and short
-        if (!ReadSpan(file_, start, end - start, read, found.readError)) return std::nullopt;
+        if (!ReadSpan(file_, place.begin, place.end - place.begin, read, error))
+            return std::nullopt;
         line = read;
     }
     return HeaderRankOf(layout, TextBeforeNul(TrimView(line)), playerName_);
 }
 
-bool PartSearch::TakeLine(std::size_t index, std::uint64_t start, const Piece& piece,
-                          PartFinding& found) {
-    const std::size_t k = found.owned++;
-    if (k < found.first.size()) found.first[k] = start;
-    const std::optional<Layout> layout = LayoutOfLine(start, piece, found);
-    if (layout && k < 3) {
-        // The first part's first three lines have an empty header; a later part's lie above it.
-        if (index > 0) found.headerBefore.push_back({k, start, *layout});
-    } else if (layout) {
-        const std::uint64_t header = found.recent[k % 3];
-        const std::uint64_t headerEnd = found.recent[(k + 1) % 3] - 1;  // its line feed
-        if (const auto rank = HeaderRank(*layout, header, headerEnd, piece, found)) {
-            found.section = Separator{k, start, *layout, *rank};
-            std::size_t first = firstFound.load();
-            while (index < first && !firstFound.compare_exchange_weak(first, index)) {}
-            return false;
-        }
+bool PartSearch::TakeSeparator(std::size_t index, std::uint64_t from, std::uint64_t offset,
+                               std::size_t lineFeedsBefore, Layout layout, const Piece& piece,
+                               PartFinding& found) {
+    const std::uint64_t limit = index == 0 ? textStart_ : from;
+    const HeaderPlace place = HeaderAbove(file_, offset, limit, index == 0, piece, found.readError);
+    const Separator separator{offset, lineFeedsBefore, layout};
+    if (place.kind == HeaderPlace::above) {
+        found.headerAbove.push_back(separator);
+        return true;
     }
-    found.recent[k % 3] = start;
-    return true;
+    const std::optional<std::int32_t> rank = HeaderRank(layout, place, piece, found.readError);
+    if (!rank) return true;
+    found.section = separator;
+    found.section->rank = *rank;
+    std::size_t first = firstFound.load();
+    while (index < first && !firstFound.compare_exchange_weak(first, index)) {}
+    return false;
 }
 
 void PartSearch::ScanOnToLineEnd(std::uint64_t to, std::vector<char>& room,
@@ -179,15 +211,15 @@ void PartSearch::ScanOnToLineEnd(std::uint64_t to, std::vector<char>& room,
 }
 
 void PartSearch::Search(std::size_t index, std::uint64_t from, std::uint64_t to,
-                        std::vector<char>& room, std::vector<std::uint32_t>& ends,
-                        PartFinding& found) {
+                        std::vector<char>& room, std::vector<LineHead>& heads, PartFinding& found) {
     room.resize(kPiece);
-    ends.resize(kLineEndBlock);
+    heads.resize(kLineHeadBlock);
     ListingEncodingScan scan;
+    LineHeads lines;
+    std::uint64_t lastLineFeed = 0;
     // A later part's scan begins at its first line feed, where no UTF-8 sequence is cut.
     bool scanning = index == 0;
     bool searching = true;
-    if (index == 0) searching = TakeLine(index, textStart_, Piece{}, found);
     for (std::uint64_t at = from; at < to && found.readError == 0;) {
         // A part after the one that found the section counts only for the encoding.
         if (firstFound.load() < index) searching = false;
@@ -197,27 +229,44 @@ void PartSearch::Search(std::size_t index, std::uint64_t from, std::uint64_t to,
             static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, to - at)), found.readError);
         if (got <= 0) break;  // failed, or the file became shorter
         const Piece piece{at, room.data(), static_cast<std::size_t>(got)};
-        std::size_t scanFrom = 0;
-        bool highBytes = false;
-        for (std::size_t block = 0; block < piece.size; block += kLineEndBlock) {
-            const std::size_t size = std::min(kLineEndBlock, piece.size - block);
-            const LineEnds lineEnds = FindLineEnds(piece.bytes + block, size, ends.data());
-            highBytes = highBytes || lineEnds.highBytes;
-            if (lineEnds.count == 0) continue;
-            if (!scanning) {
-                scanning = true;
-                scanFrom = block + ends[0];
+        const std::size_t feedsBefore = lines.lineFeeds;
+        const bool searched = searching;
+        for (std::size_t block = 0; block < piece.size && searching; block += kLineHeadBlock) {
+            const std::size_t size = std::min(kLineHeadBlock, piece.size - block);
+            const std::size_t blockFeeds = lines.lineFeeds;
+            const std::size_t count =
+                FindLineHeads(piece.bytes + block, size, '-', heads.data(), lines);
+            for (std::size_t i = 0; i < count && searching; ++i) {
+                const std::size_t head = block + heads[i].offset;
+                const std::size_t feeds = blockFeeds + heads[i].lineFeedsBefore;
+                const std::optional<Layout> layout =
+                    piece.size - head >= kColumnRule.size()
+                        ? SeparatorLayout(std::string_view(piece.bytes + head, kColumnRule.size()))
+                        : SeparatorAt(file_, at + head, found.readError);
+                if (layout)
+                    searching = TakeSeparator(index, from, at + head, feeds, *layout, piece, found);
             }
-            if (!searching) continue;
-            std::size_t taken = 0;
-            while (taken < lineEnds.count && searching)
-                searching = TakeLine(index, at + block + ends[taken++] + 1, piece, found);
-            found.lineEnds += taken;
         }
-        if (scanning && (highBytes || scan.Holding()) &&
+        if (lines.lineFeeds > feedsBefore)
+            lastLineFeed = at + LastLineFeed(piece.bytes, piece.size);
+        std::size_t scanFrom = 0;
+        if (!scanning) {
+            scanFrom = std::string_view(piece.bytes, piece.size).find('\n');
+            scanning = scanFrom != std::string_view::npos;
+        }
+        // Where the search stopped short of the piece's end its high bytes are not known.
+        if (scanning && (lines.highBytes || !searched || !searching || scan.Holding()) &&
             !scan.Feed(std::string_view(piece.bytes + scanFrom, piece.size - scanFrom)))
             notUtf8 = true;
         at += piece.size;
+    }
+    found.lineFeeds = lines.lineFeeds;
+    // The line the part's last line feed begins has its first bytes after the part.
+    if (searching && lines.open && found.readError == 0) {
+        if (const std::optional<Layout> layout =
+                SeparatorAt(file_, lastLineFeed + 1, found.readError))
+            searching = TakeSeparator(index, from, lastLineFeed + 1, lines.lineFeeds, *layout,
+                                      Piece{}, found);
     }
     if (scanning && found.readError == 0 && !notUtf8) ScanOnToLineEnd(to, room, scan, found);
     found.encoding = scan.Found();
@@ -246,10 +295,10 @@ PartsSearch SearchInParts(std::FILE* file, std::uint64_t size, std::string_view 
     std::vector<PartFinding> found(count);
     WorkerPool pool(std::clamp<std::size_t>(parts.threads, 1, count));
     std::vector<std::vector<char>> rooms(pool.size());
-    std::vector<std::vector<std::uint32_t>> ends(pool.size());
+    std::vector<std::vector<LineHead>> heads(pool.size());
     pool.Run(count, 1, [&](std::size_t worker, std::size_t part) {
         const std::uint64_t from = part * partBytes;
-        search.Search(part, from, std::min(size, from + partBytes), rooms[worker], ends[worker],
+        search.Search(part, from, std::min(size, from + partBytes), rooms[worker], heads[worker],
                       found[part]);
     });
 
@@ -258,43 +307,32 @@ PartsSearch SearchInParts(std::FILE* file, std::uint64_t size, std::string_view 
     result.encoding = ListingEncodingScan::Decide(facts.data(), facts.size());
     if (result.encoding == ListingEncodingScan::Encoding::utf8) return result;
 
-    // In order: the first part whose separator has the player's header, as reading would find.
-    std::array<std::uint64_t, 3> before{kNoLine, kNoLine, kNoLine};  // the last three starts
-    std::size_t linesBefore = 0;
-    std::string header;
+    // In order: the first separator below a header of the player, as reading would find it.
+    std::size_t lineFeedsBefore = 0;
     for (std::size_t index = 0; index < count; ++index) {
         const PartFinding& part = found[index];
         if (part.readError != 0) {
             result.readError = part.readError;
             return result;
         }
-        for (const Separator& separator : part.headerBefore) {
-            const std::size_t k = separator.ownedIndex;
-            const auto startOf = [&](std::size_t i) {
-                return i < 3 ? before[i] : part.first[i - 3];
-            };
-            if (startOf(k) == kNoLine) continue;
-            const std::uint64_t headerEnd = startOf(k + 1) - 1;
-            if (!ReadSpan(file, startOf(k), headerEnd - startOf(k), header, result.readError))
-                return result;
-            if (const auto rank =
-                    HeaderRankOf(separator.layout, TextBeforeNul(TrimView(header)), playerName)) {
-                result.section = {separator.offset, linesBefore + k + 2, separator.layout, *rank};
+        for (const Separator& separator : part.headerAbove) {
+            const HeaderPlace place = HeaderAbove(file, separator.offset, search.textStart(), true,
+                                                  Piece{}, result.readError);
+            const std::optional<std::int32_t> rank =
+                search.HeaderRank(separator.layout, place, Piece{}, result.readError);
+            if (result.readError != 0) return result;
+            if (rank) {
+                result.section = {separator.offset, lineFeedsBefore + separator.lineFeedsBefore + 1,
+                                  separator.layout, *rank};
                 return result;
             }
         }
-        if (part.section) {
-            const std::size_t endsAbove = part.section->ownedIndex + (index > 0 ? 1 : 0);
-            result.section = {part.section->offset, linesBefore + endsAbove + 1,
-                              part.section->layout, part.section->rank};
+        if (const std::optional<Separator>& separator = part.section) {
+            result.section = {separator->offset, lineFeedsBefore + separator->lineFeedsBefore + 1,
+                              separator->layout, separator->rank};
             return result;
         }
-        linesBefore += part.lineEnds;
-        const std::size_t shift = std::min<std::size_t>(part.owned, 3);
-        std::rotate(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shift),
-                    before.end());
-        for (std::size_t i = 0; i < shift; ++i)
-            before[3 - shift + i] = part.recent[(part.owned - shift + i) % 3];
+        lineFeedsBefore += part.lineFeeds;
     }
     return result;
 }

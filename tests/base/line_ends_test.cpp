@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -10,27 +11,56 @@
 namespace rach {
 namespace {
 
-TEST(FindLineEnds, FindsEveryLineFeedAndTellsHighBytesAtAnyLengthAndAlignment) {
+// Texts of line feeds, blanks, dashes, letters and now and then a high byte, at any length and
+// alignment, scanned in pieces of any size: the heads and counts are those of a byte loop.
+TEST(FindLineHeads, FindsWhatAByteLoopFindsWhereverThePiecesAreCut) {
     std::mt19937 random(35);
-    for (int round = 0; round < 2000; ++round) {
-        const std::size_t size = random() % 300;
+    const std::string alphabet = "\n\n  \t\r--xy";
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t size = random() % 700;
         const std::size_t offset = random() % 64;  // the vector loads start anywhere
         std::string room(offset + size, 'x');
-        const bool withHigh = round % 3 == 0;
-        for (std::size_t i = offset; i < room.size(); ++i) {
-            const unsigned pick = random() % 8;
-            room[i] = pick == 0 ? '\n' : static_cast<char>('a' + pick);
-        }
-        if (withHigh && size > 0)
-            room[offset + random() % size] = static_cast<char>(0x80 + random() % 128);
+        for (std::size_t i = offset; i < room.size(); ++i)
+            room[i] = alphabet[random() % alphabet.size()];
+        const bool withHigh = round % 3 == 0 && size > 0;
+        if (withHigh) room[offset + random() % size] = static_cast<char>(0x80 + random() % 128);
+        const char* text = room.data() + offset;
+
         std::vector<std::uint32_t> expected;
-        for (std::size_t i = 0; i < size; ++i)
-            if (room[offset + i] == '\n') expected.push_back(static_cast<std::uint32_t>(i));
-        std::vector<std::uint32_t> ends(size + 1);
-        const LineEnds found = FindLineEnds(room.data() + offset, size, ends.data());
-        ends.resize(found.count);
-        EXPECT_EQ(ends, expected) << size << " at " << offset;
-        EXPECT_EQ(found.highBytes, withHigh && size > 0) << size << " at " << offset;
+        std::size_t expectedFeeds = 0;
+        bool inBlanks = false;
+        for (std::size_t i = 0; i < size; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c == '\n') {
+                ++expectedFeeds;
+                inBlanks = true;
+            } else if (inBlanks && c > 32) {
+                if (c == '-') expected.push_back(static_cast<std::uint32_t>(i));
+                inBlanks = false;
+            }
+        }
+        std::vector<std::uint32_t> found;
+        LineHeads scan;
+        std::vector<LineHead> heads(kLineHeadBlock);
+        for (std::size_t at = 0; at < size;) {
+            const std::size_t piece = std::min<std::size_t>(size - at, 1 + random() % 200);
+            const std::size_t feeds = scan.lineFeeds;
+            const std::size_t count = FindLineHeads(text + at, piece, '-', heads.data(), scan);
+            for (std::size_t i = 0; i < count; ++i) {
+                found.push_back(static_cast<std::uint32_t>(at + heads[i].offset));
+                const std::size_t before =
+                    static_cast<std::size_t>(std::count(text, text + at + heads[i].offset, '\n'));
+                EXPECT_EQ(feeds + heads[i].lineFeedsBefore, before);
+            }
+            at += piece;
+        }
+        EXPECT_EQ(found, expected) << size << " at " << offset;
+        EXPECT_EQ(scan.lineFeeds, expectedFeeds);
+        EXPECT_EQ(scan.open, inBlanks);
+        EXPECT_EQ(scan.highBytes, withHigh);
+        const std::string_view view(text, size);
+        EXPECT_EQ(LastLineFeed(text, size),
+                  view.rfind('\n') == std::string_view::npos ? size : view.rfind('\n'));
     }
 }
 
