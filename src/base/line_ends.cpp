@@ -36,32 +36,41 @@ Masks MasksPortably(const char* text, char wanted) {
 // The heads of one block of 64 from its masks. A line begun by a line feed has its first byte
 // above 32 where a carry, added at the byte after the feed, leaves the run of blanks that
 // follows it; a carry out of the block is the line still open.
-inline void TakeMasks(const Masks& masks, std::uint32_t base, LineHead*& out,
-                      std::uint32_t& lineFeeds, LineHeads& scan) {
+// What the blocks of one call carry from one to the next, kept in registers: the line still
+// open and the high bytes, as a loop-carried store would make every block wait on the last.
+struct Carried {
+    std::uint32_t lineFeeds = 0;
+    bool open = false;
+    bool high = false;
+};
+
+inline void TakeMasks(const Masks& masks, std::uint32_t base, LineHead*& out, Carried& carried) {
     const std::uint64_t starts = masks.lineFeeds << 1;
     std::uint64_t sum = 0;
-    std::uint64_t carried = 0;
+    std::uint64_t summed = 0;
     const bool overflow = __builtin_add_overflow(masks.blanks, starts & masks.blanks, &sum);
-    const bool overflowAgain = __builtin_add_overflow(sum, scan.open ? 1u : 0u, &carried);
-    const std::uint64_t firsts = ((starts & ~masks.blanks) | carried) & ~masks.blanks;
-    scan.open = overflow || overflowAgain || (masks.lineFeeds >> 63) != 0;
-    scan.highBytes = scan.highBytes || masks.high != 0;
+    const bool overflowAgain =
+        __builtin_add_overflow(sum, static_cast<std::uint64_t>(carried.open), &summed);
+    const std::uint64_t firsts = (starts | summed) & ~masks.blanks;
+    carried.open = overflow | overflowAgain | ((masks.lineFeeds >> 63) != 0);
+    carried.high = carried.high | (masks.high != 0);
     for (std::uint64_t heads = firsts & masks.wanted; heads != 0; heads &= heads - 1) {
         const int bit = std::countr_zero(heads);
         const std::uint64_t below = (std::uint64_t{1} << bit) - 1;
-        *out++ = {base + static_cast<std::uint32_t>(bit),
-                  lineFeeds + static_cast<std::uint32_t>(std::popcount(masks.lineFeeds & below))};
+        *out++ = {
+            base + static_cast<std::uint32_t>(bit),
+            carried.lineFeeds + static_cast<std::uint32_t>(std::popcount(masks.lineFeeds & below))};
     }
-    lineFeeds += static_cast<std::uint32_t>(std::popcount(masks.lineFeeds));
+    carried.lineFeeds += static_cast<std::uint32_t>(std::popcount(masks.lineFeeds));
 }
 
 // The last bytes of a block, fewer than 64: padded with blanks, which leave an open line open.
 void TakeTail(const char* text, std::size_t size, char wanted, std::uint32_t base, LineHead*& out,
-              std::uint32_t& lineFeeds, LineHeads& scan) {
+              Carried& carried) {
     char padded[64];
     std::memset(padded, ' ', sizeof padded);
     std::memcpy(padded, text, size);
-    TakeMasks(MasksPortably(padded, wanted), base, out, lineFeeds, scan);
+    TakeMasks(MasksPortably(padded, wanted), base, out, carried);
 }
 
 #ifdef RACH_LINE_ENDS_X86
@@ -80,7 +89,7 @@ __attribute__((target("avx2"))) std::size_t FindLineHeadsAvx2(const char* text, 
     const __m256i space = _mm256_set1_epi8(' ');
     const __m256i want = _mm256_set1_epi8(wanted);
     LineHead* out = heads;
-    std::uint32_t lineFeeds = 0;
+    Carried carried{0, scan.open, false};
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
@@ -91,11 +100,12 @@ __attribute__((target("avx2"))) std::size_t FindLineHeadsAvx2(const char* text, 
                               _mm256_cmpeq_epi8(_mm256_max_epu8(b, space), space));
         masks.wanted = Mask64(_mm256_cmpeq_epi8(a, want), _mm256_cmpeq_epi8(b, want));
         masks.high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(a, b)));
-        TakeMasks(masks, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
+        TakeMasks(masks, static_cast<std::uint32_t>(i), out, carried);
     }
-    if (i < size)
-        TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
-    scan.lineFeeds += lineFeeds;
+    if (i < size) TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, carried);
+    scan.lineFeeds += carried.lineFeeds;
+    scan.open = carried.open;
+    scan.highBytes = scan.highBytes || carried.high;
     return static_cast<std::size_t>(out - heads);
 }
 
@@ -105,7 +115,7 @@ std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, L
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i want = _mm_set1_epi8(wanted);
     LineHead* out = heads;
-    std::uint32_t lineFeeds = 0;
+    Carried carried{0, scan.open, false};
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         Masks masks;
@@ -121,11 +131,12 @@ std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, L
             masks.wanted |= put(_mm_cmpeq_epi8(v, want));
             masks.high |= put(v);
         }
-        TakeMasks(masks, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
+        TakeMasks(masks, static_cast<std::uint32_t>(i), out, carried);
     }
-    if (i < size)
-        TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
-    scan.lineFeeds += lineFeeds;
+    if (i < size) TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, carried);
+    scan.lineFeeds += carried.lineFeeds;
+    scan.open = carried.open;
+    scan.highBytes = scan.highBytes || carried.high;
     return static_cast<std::size_t>(out - heads);
 }
 
@@ -135,14 +146,14 @@ std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, L
 std::size_t FindLineHeadsPortably(const char* text, std::size_t size, char wanted, LineHead* heads,
                                   LineHeads& scan) {
     LineHead* out = heads;
-    std::uint32_t lineFeeds = 0;
+    Carried carried{0, scan.open, false};
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64)
-        TakeMasks(MasksPortably(text + i, wanted), static_cast<std::uint32_t>(i), out, lineFeeds,
-                  scan);
-    if (i < size)
-        TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, lineFeeds, scan);
-    scan.lineFeeds += lineFeeds;
+        TakeMasks(MasksPortably(text + i, wanted), static_cast<std::uint32_t>(i), out, carried);
+    if (i < size) TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, carried);
+    scan.lineFeeds += carried.lineFeeds;
+    scan.open = carried.open;
+    scan.highBytes = scan.highBytes || carried.high;
     return static_cast<std::size_t>(out - heads);
 }
 
@@ -163,15 +174,17 @@ std::size_t FindLineHeads(const char* text, std::size_t size, char wanted, LineH
 
 std::size_t LastLineFeed(const char* text, std::size_t size) {
     std::size_t end = size;
-    // Eight bytes a step from the end: the lines searched back over are short, but not a few.
-    for (std::uint64_t word; end >= 8; end -= 8) {
-        std::memcpy(&word, text + end - 8, 8);
-        word ^= 0x0A0A0A0A0A0A0A0Au;
-        const std::uint64_t zero = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
-        if (zero != 0) break;
+#ifdef RACH_LINE_ENDS_X86
+    // 16 bytes a step from the end: the lines searched back over are short, but not a few.
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; end >= 16; end -= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end - 16));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
+        if (found != 0) return end - 16 + static_cast<std::size_t>(31 - std::countl_zero(found));
     }
-    for (std::size_t i = end; i > 0; --i)
-        if (text[i - 1] == '\n') return i - 1;
+#endif
+    for (; end > 0; --end)
+        if (text[end - 1] == '\n') return end - 1;
     return size;
 }
 

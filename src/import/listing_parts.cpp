@@ -174,6 +174,7 @@ std::optional<std::int32_t> PartSearch::HeaderRank(Layout layout, const HeaderPl
             return std::nullopt;
         line = read;
     }
+    if (!HeaderMayName(layout, line, playerName_)) return std::nullopt;
     return HeaderRankOf(layout, TextBeforeNul(TrimView(line)), playerName_);
 }
 
