@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/line_ends.h"
@@ -82,12 +83,9 @@ struct Piece {
 
 // Where the header of the separator line holding offset is: three lines above it.
 struct HeaderPlace {
-    enum Kind {
-        line,
-        none,
-        above
-    } kind = none;  // none: the separator is among the first
-                    // three lines; above: before the limit
+    // none: the separator is among the text's first three lines, its header empty; above: the
+    // header lies before the limit searched to.
+    enum Kind { line, none, above } kind = none;
     std::uint64_t begin = 0, end = 0;
 };
 
@@ -294,14 +292,23 @@ PartsSearch SearchInParts(std::FILE* file, std::uint64_t size, std::string_view 
     if (!ReadSpan(file, 0, kByteOrderMark.size(), start, result.readError)) return result;
     PartSearch search(file, size, start == kByteOrderMark ? kByteOrderMark.size() : 0, playerName);
     std::vector<PartFinding> found(count);
-    WorkerPool pool(std::clamp<std::size_t>(parts.threads, 1, count));
-    std::vector<std::vector<char>> rooms(pool.size());
-    std::vector<std::vector<LineHead>> heads(pool.size());
-    pool.Run(count, 1, [&](std::size_t worker, std::size_t part) {
-        const std::uint64_t from = part * partBytes;
-        search.Search(part, from, std::min(size, from + partBytes), rooms[worker], heads[worker],
-                      found[part]);
-    });
+    // Threads that start on their parts at once: a pool's threads, started first and then woken,
+    // cost a loaded machine's scheduler two rounds (measured: milliseconds) before any reading.
+    const std::size_t threads = std::clamp<std::size_t>(parts.threads, 1, count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&](std::size_t) {
+        std::vector<char> room;
+        std::vector<LineHead> heads;
+        for (std::size_t part; (part = next.fetch_add(1)) < count;) {
+            const std::uint64_t from = part * partBytes;
+            search.Search(part, from, std::min(size, from + partBytes), room, heads, found[part]);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        AddThreads(helpers, 1, threads, work);
+        work(0);
+    }
 
     std::vector<ListingEncodingScan::Facts> facts;
     for (const PartFinding& part : found) facts.push_back(part.encoding);
