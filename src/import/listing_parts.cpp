@@ -22,6 +22,8 @@ namespace {
 constexpr std::size_t kPiece = std::size_t{256} << 10;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kNoPart = std::numeric_limits<std::size_t>::max();
+constexpr std::uint64_t kPartsPerThread = 4;
+constexpr std::uint64_t kLeastPartBytes = std::uint64_t{1} << 20;
 
 // A separator found in a part, by the first byte above 32 of its line (or a blank before it).
 struct Separator {
@@ -277,7 +279,13 @@ ListingParts PartsFor(std::uint64_t size) {
     const std::size_t threads =
         ThreadsFor(static_cast<std::size_t>(std::min<std::uint64_t>(size, SIZE_MAX)),
                    kListingBytesPerThread, std::numeric_limits<std::size_t>::max());
-    return {static_cast<std::size_t>((size + threads - 1) / threads), threads};
+    if (threads == 1) return {static_cast<std::size_t>(std::max<std::uint64_t>(size, 1)), 1};
+    // Parts taken in turn by whichever thread is free: a thread the system runs late leaves its
+    // share to the others, never the whole wait to the end.
+    const std::uint64_t parts = threads * kPartsPerThread;
+    return {static_cast<std::size_t>(
+                std::max<std::uint64_t>((size + parts - 1) / parts, kLeastPartBytes)),
+            threads};
 }
 
 PartsSearch SearchInParts(std::FILE* file, std::uint64_t size, std::string_view playerName,

@@ -22,8 +22,8 @@ struct ListingParts {
     std::size_t threads = 1;
 };
 
-// The parts a listing of size bytes is searched in here: one part per thread, a thread per
-// kListingBytesPerThread at most, never more than the usable cores; one thread below twice that.
+// The parts a listing of size bytes is searched in here: a thread per kListingBytesPerThread
+// at most, never more than the usable cores (one thread below twice that), a few parts each.
 inline constexpr std::size_t kListingBytesPerThread = std::size_t{4} << 20;
 ListingParts PartsFor(std::uint64_t size);
 
