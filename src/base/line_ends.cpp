@@ -172,20 +172,29 @@ std::size_t FindLineHeads(const char* text, std::size_t size, char wanted, LineH
 #endif
 }
 
-std::size_t LastLineFeed(const char* text, std::size_t size) {
+std::size_t LastLineFeeds(const char* text, std::size_t size, std::size_t* feeds,
+                          std::size_t most) {
+    std::size_t found = 0;
     std::size_t end = size;
 #ifdef RACH_LINE_ENDS_X86
     // 16 bytes a step from the end: the lines searched back over are short, but not a few.
     const __m128i lineFeed = _mm_set1_epi8('\n');
-    for (; end >= 16; end -= 16) {
+    for (; end >= 16 && found < most; end -= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end - 16));
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
-        if (found != 0) return end - 16 + static_cast<std::size_t>(31 - std::countl_zero(found));
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
+        for (; bits != 0 && found < most; bits &= ~(1u << (31 - std::countl_zero(bits))))
+            feeds[found++] = end - 16 + static_cast<std::size_t>(31 - std::countl_zero(bits));
     }
 #endif
-    for (; end > 0; --end)
-        if (text[end - 1] == '\n') return end - 1;
-    return size;
+    for (; end > 0 && found < most; --end)
+        if (text[end - 1] == '\n') feeds[found++] = end - 1;
+    return found;
+}
+
+std::size_t LastLineFeed(const char* text, std::size_t size) {
+    std::size_t feed = size;
+    LastLineFeeds(text, size, &feed, 1);
+    return feed;
 }
 
 }  // namespace rach

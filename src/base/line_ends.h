@@ -35,5 +35,8 @@ std::size_t FindLineHeads(const char* text, std::size_t size, char wanted, LineH
 
 // The offset of the last line feed in [text, text + size); size when there is none.
 std::size_t LastLineFeed(const char* text, std::size_t size);
+// The offsets of the last few line feeds in [text, text + size), the last first, into feeds (up
+// to most of them): how many there are.
+std::size_t LastLineFeeds(const char* text, std::size_t size, std::size_t* feeds, std::size_t most);
 
 }  // namespace rach

@@ -101,16 +101,12 @@ HeaderPlace HeaderAbove(std::FILE* file, std::uint64_t offset, std::uint64_t lim
     std::uint64_t end = offset;
     // Searches [from, end) of bytes whose first byte is the file's at base.
     const auto searchBack = [&](const char* bytes, std::uint64_t base, std::uint64_t from) {
-        while (found < feeds.size() && end > from) {
-            const auto size = static_cast<std::size_t>(end - from);
-            const std::size_t at = LastLineFeed(bytes + (from - base), size);
-            if (at == size) {
-                end = from;
-                return;
-            }
-            feeds[found++] = from + at;
-            end = from + at;
-        }
+        std::array<std::size_t, 4> at{};
+        const std::size_t more =
+            LastLineFeeds(bytes + (from - base), static_cast<std::size_t>(end - from), at.data(),
+                          feeds.size() - found);
+        for (std::size_t i = 0; i < more; ++i) feeds[found++] = from + at[i];
+        end = found == feeds.size() ? feeds.back() : from;
     };
     if (offset > piece.at && offset <= piece.at + piece.size)
         searchBack(piece.bytes, piece.at, std::max(limit, piece.at));
@@ -256,7 +252,8 @@ void PartSearch::Search(std::size_t index, std::uint64_t from, std::uint64_t to,
             scanning = scanFrom != std::string_view::npos;
         }
         // Where the search stopped short of the piece's end its high bytes are not known.
-        if (scanning && (lines.highBytes || !searched || !searching || scan.Holding()) &&
+        if (scanning && !notUtf8 &&
+            (lines.highBytes || !searched || !searching || scan.Holding()) &&
             !scan.Feed(std::string_view(piece.bytes + scanFrom, piece.size - scanFrom)))
             notUtf8 = true;
         at += piece.size;

@@ -58,6 +58,12 @@ TEST(FindLineHeads, FindsWhatAByteLoopFindsWhereverThePiecesAreCut) {
         EXPECT_EQ(scan.lineFeeds, expectedFeeds);
         EXPECT_EQ(scan.open, inBlanks);
         EXPECT_EQ(scan.highBytes, withHigh);
+        std::vector<std::size_t> lastThree;
+        for (std::size_t i = size; i > 0 && lastThree.size() < 3; --i)
+            if (text[i - 1] == '\n') lastThree.push_back(i - 1);
+        std::vector<std::size_t> feeds(3);
+        feeds.resize(LastLineFeeds(text, size, feeds.data(), 3));
+        EXPECT_EQ(feeds, lastThree);
         const std::string_view view(text, size);
         EXPECT_EQ(LastLineFeed(text, size),
                   view.rfind('\n') == std::string_view::npos ? size : view.rfind('\n'));
