@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #define RACH_LINE_ENDS_X86 1
 #endif
@@ -36,23 +36,40 @@ Masks MasksPortably(const char* text, char wanted) {
 // The heads of one block of 64 from its masks. A line begun by a line feed has its first byte
 // above 32 where a carry, added at the byte after the feed, leaves the run of blanks that
 // follows it; a carry out of the block is the line still open.
-// What the blocks of one call carry from one to the next, kept in registers: the line still
-// open and the high bytes, as a loop-carried store would make every block wait on the last.
+// What the blocks of one call carry from one to the next, kept in registers (a loop-carried
+// store would make every block wait on the last): the carry of the addition below, a line feed
+// in the last byte (its line begins in the next block), the line feeds and the high bytes.
 struct Carried {
     std::uint32_t lineFeeds = 0;
-    bool open = false;
+    bool carry = false;
+    std::uint64_t lastByteFeed = 0;
     bool high = false;
 };
 
+// a + b + carry into sum; the carry out. One add with carry where there is one: the carry is
+// the only link from block to block that the processor must wait for.
+inline bool AddWithCarry(std::uint64_t a, std::uint64_t b, bool carry, std::uint64_t& sum) {
+#ifdef RACH_LINE_ENDS_X86
+    unsigned long long out = 0;
+    const bool carried = _addcarry_u64(carry, a, b, &out) != 0;
+    sum = out;
+    return carried;
+#else
+    const bool first = __builtin_add_overflow(a, b, &sum);
+    const bool second = __builtin_add_overflow(sum, std::uint64_t{carry}, &sum);
+    return first || second;
+#endif
+}
+
+// The heads of one block of 64 from its masks. A line begun by a line feed has its first byte
+// above 32 where a carry, added at the byte after the feed, leaves the run of blanks that
+// follows it; a carry out of the block is the line still open.
 inline void TakeMasks(const Masks& masks, std::uint32_t base, LineHead*& out, Carried& carried) {
-    const std::uint64_t starts = masks.lineFeeds << 1;
+    const std::uint64_t starts = (masks.lineFeeds << 1) | carried.lastByteFeed;
+    carried.lastByteFeed = masks.lineFeeds >> 63;
     std::uint64_t sum = 0;
-    std::uint64_t summed = 0;
-    const bool overflow = __builtin_add_overflow(masks.blanks, starts & masks.blanks, &sum);
-    const bool overflowAgain =
-        __builtin_add_overflow(sum, static_cast<std::uint64_t>(carried.open), &summed);
-    const std::uint64_t firsts = (starts | summed) & ~masks.blanks;
-    carried.open = overflow | overflowAgain | ((masks.lineFeeds >> 63) != 0);
+    carried.carry = AddWithCarry(masks.blanks, starts & masks.blanks, carried.carry, sum);
+    const std::uint64_t firsts = (starts | sum) & ~masks.blanks;
     carried.high = carried.high | (masks.high != 0);
     for (std::uint64_t heads = firsts & masks.wanted; heads != 0; heads &= heads - 1) {
         const int bit = std::countr_zero(heads);
@@ -89,7 +106,7 @@ __attribute__((target("avx2"))) std::size_t FindLineHeadsAvx2(const char* text, 
     const __m256i space = _mm256_set1_epi8(' ');
     const __m256i want = _mm256_set1_epi8(wanted);
     LineHead* out = heads;
-    Carried carried{0, scan.open, false};
+    Carried carried{0, scan.open, 0, false};
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
@@ -104,7 +121,7 @@ __attribute__((target("avx2"))) std::size_t FindLineHeadsAvx2(const char* text, 
     }
     if (i < size) TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, carried);
     scan.lineFeeds += carried.lineFeeds;
-    scan.open = carried.open;
+    scan.open = carried.carry || carried.lastByteFeed != 0;
     scan.highBytes = scan.highBytes || carried.high;
     return static_cast<std::size_t>(out - heads);
 }
@@ -115,7 +132,7 @@ std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, L
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i want = _mm_set1_epi8(wanted);
     LineHead* out = heads;
-    Carried carried{0, scan.open, false};
+    Carried carried{0, scan.open, 0, false};
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         Masks masks;
@@ -135,7 +152,7 @@ std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, L
     }
     if (i < size) TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, carried);
     scan.lineFeeds += carried.lineFeeds;
-    scan.open = carried.open;
+    scan.open = carried.carry || carried.lastByteFeed != 0;
     scan.highBytes = scan.highBytes || carried.high;
     return static_cast<std::size_t>(out - heads);
 }
@@ -146,13 +163,13 @@ std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, L
 std::size_t FindLineHeadsPortably(const char* text, std::size_t size, char wanted, LineHead* heads,
                                   LineHeads& scan) {
     LineHead* out = heads;
-    Carried carried{0, scan.open, false};
+    Carried carried{0, scan.open, 0, false};
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64)
         TakeMasks(MasksPortably(text + i, wanted), static_cast<std::uint32_t>(i), out, carried);
     if (i < size) TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, carried);
     scan.lineFeeds += carried.lineFeeds;
-    scan.open = carried.open;
+    scan.open = carried.carry || carried.lastByteFeed != 0;
     scan.highBytes = scan.highBytes || carried.high;
     return static_cast<std::size_t>(out - heads);
 }
