@@ -12,9 +12,10 @@ namespace rach {
 
 namespace {
 
-// Three masks of 64 bytes, bit i for byte i.
+// Four masks of 64 bytes, bit i for byte i.
 struct Masks {
     std::uint64_t lineFeeds = 0;
+    std::uint64_t blanks = 0;  // 32 or less, line feeds included
     std::uint64_t wanted = 0;
     std::uint64_t high = 0;
 };
@@ -25,41 +26,53 @@ Masks MasksPortably(const char* text, char wanted) {
         const auto c = static_cast<unsigned char>(text[i]);
         const std::uint64_t bit = std::uint64_t{1} << i;
         if (c == '\n') masks.lineFeeds |= bit;
+        if (c <= 32) masks.blanks |= bit;
         if (c == static_cast<unsigned char>(wanted)) masks.wanted |= bit;
         if (c > 127) masks.high |= bit;
     }
     return masks;
 }
 
+// The heads of one block of 64 from its masks. A line begun by a line feed has its first byte
+// above 32 where a carry, added at the byte after the feed, leaves the run of blanks that
+// follows it; a carry out of the block is the line still open.
 // What the blocks of one call carry from one to the next, kept in registers (a loop-carried
-// store would make every block wait on the last).
+// store would make every block wait on the last): the carry of the addition below, a line feed
+// in the last byte (its line begins in the next block), the line feeds and the high bytes.
 struct Carried {
     std::uint32_t lineFeeds = 0;
-    std::uint64_t lastWanted = 0;  // the block's last byte was a wanted one
+    bool carry = false;
+    std::uint64_t lastByteFeed = 0;
     bool high = false;
 };
 
-// Whether the wanted byte at text[at] is the first byte above 32 of a line begun by a line
-// feed: only blanks back to one (open: the text's first bytes continue such a line).
-inline bool IsLineHead(const char* text, std::size_t at, bool open) {
-    while (at > 0) {
-        const char c = text[--at];
-        if (c == '\n') return true;
-        if (static_cast<unsigned char>(c) > 32) return false;
-    }
-    return open;
+// a + b + carry into sum; the carry out. One add with carry where there is one: the carry is
+// the only link from block to block that the processor must wait for.
+inline bool AddWithCarry(std::uint64_t a, std::uint64_t b, bool carry, std::uint64_t& sum) {
+#ifdef RACH_LINE_ENDS_X86
+    unsigned long long out = 0;
+    const bool carried = _addcarry_u64(carry, a, b, &out) != 0;
+    sum = out;
+    return carried;
+#else
+    const bool first = __builtin_add_overflow(a, b, &sum);
+    const bool second = __builtin_add_overflow(sum, std::uint64_t{carry}, &sum);
+    return first || second;
+#endif
 }
 
-// The heads of one block of 64 from its masks: a head's byte before it is a blank or a line
-// feed, so only the first byte of each run of wanted bytes is looked at, back over the blanks.
-inline void TakeMasks(const Masks& masks, const char* text, std::uint32_t base, bool open,
-                      LineHead*& out, Carried& carried) {
-    const std::uint64_t runStarts = masks.wanted & ~((masks.wanted << 1) | carried.lastWanted);
-    carried.lastWanted = masks.wanted >> 63;
+// The heads of one block of 64 from its masks. A line begun by a line feed has its first byte
+// above 32 where a carry, added at the byte after the feed, leaves the run of blanks that
+// follows it; a carry out of the block is the line still open.
+inline void TakeMasks(const Masks& masks, std::uint32_t base, LineHead*& out, Carried& carried) {
+    const std::uint64_t starts = (masks.lineFeeds << 1) | carried.lastByteFeed;
+    carried.lastByteFeed = masks.lineFeeds >> 63;
+    std::uint64_t sum = 0;
+    carried.carry = AddWithCarry(masks.blanks, starts & masks.blanks, carried.carry, sum);
+    const std::uint64_t firsts = (starts | sum) & ~masks.blanks;
     carried.high = carried.high | (masks.high != 0);
-    for (std::uint64_t starts = runStarts; starts != 0; starts &= starts - 1) {
-        const int bit = std::countr_zero(starts);
-        if (!IsLineHead(text, base + static_cast<std::uint32_t>(bit), open)) continue;
+    for (std::uint64_t heads = firsts & masks.wanted; heads != 0; heads &= heads - 1) {
+        const int bit = std::countr_zero(heads);
         const std::uint64_t below = (std::uint64_t{1} << bit) - 1;
         *out++ = {
             base + static_cast<std::uint32_t>(bit),
@@ -68,32 +81,13 @@ inline void TakeMasks(const Masks& masks, const char* text, std::uint32_t base, 
     carried.lineFeeds += static_cast<std::uint32_t>(std::popcount(masks.lineFeeds));
 }
 
-// The last bytes of a block, fewer than 64: padded with blanks.
-void TakeTail(const char* text, std::size_t size, char wanted, std::uint32_t base, bool open,
-              LineHead*& out, Carried& carried) {
+// The last bytes of a block, fewer than 64: padded with blanks, which leave an open line open.
+void TakeTail(const char* text, std::size_t size, char wanted, std::uint32_t base, LineHead*& out,
+              Carried& carried) {
     char padded[64];
     std::memset(padded, ' ', sizeof padded);
-    std::memcpy(padded, text + base, size);
-    TakeMasks(MasksPortably(padded, wanted), text, base, open, out, carried);
-}
-
-// What a call leaves for the next: a line begun by a line feed and still only blanks at the
-// text's end.
-std::size_t Finish(const char* text, std::size_t size, const LineHead* heads, LineHead* out,
-                   const Carried& carried, LineHeads& scan) {
-    bool open = scan.open;
-    for (std::size_t at = size; at > 0; --at) {
-        const char c = text[at - 1];
-        if (c == '\n' || static_cast<unsigned char>(c) > 32) {
-            open = c == '\n';
-            break;
-        }
-    }
-    scan.open = open;
-    scan.lastWanted = carried.lastWanted != 0;
-    scan.lineFeeds += carried.lineFeeds;
-    scan.highBytes = scan.highBytes || carried.high;
-    return static_cast<std::size_t>(out - heads);
+    std::memcpy(padded, text, size);
+    TakeMasks(MasksPortably(padded, wanted), base, out, carried);
 }
 
 #ifdef RACH_LINE_ENDS_X86
@@ -109,30 +103,36 @@ __attribute__((target("avx2"))) std::size_t FindLineHeadsAvx2(const char* text, 
                                                               char wanted, LineHead* heads,
                                                               LineHeads& scan) {
     const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i space = _mm256_set1_epi8(' ');
     const __m256i want = _mm256_set1_epi8(wanted);
     LineHead* out = heads;
-    Carried carried{0, scan.lastWanted ? 1u : 0u, false};
+    Carried carried{0, scan.open, 0, false};
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i + 32));
         Masks masks;
         masks.lineFeeds = Mask64(_mm256_cmpeq_epi8(a, lineFeed), _mm256_cmpeq_epi8(b, lineFeed));
+        masks.blanks = Mask64(_mm256_cmpeq_epi8(_mm256_max_epu8(a, space), space),
+                              _mm256_cmpeq_epi8(_mm256_max_epu8(b, space), space));
         masks.wanted = Mask64(_mm256_cmpeq_epi8(a, want), _mm256_cmpeq_epi8(b, want));
         masks.high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(a, b)));
-        TakeMasks(masks, text, static_cast<std::uint32_t>(i), scan.open, out, carried);
+        TakeMasks(masks, static_cast<std::uint32_t>(i), out, carried);
     }
-    if (i < size)
-        TakeTail(text, size - i, wanted, static_cast<std::uint32_t>(i), scan.open, out, carried);
-    return Finish(text, size, heads, out, carried, scan);
+    if (i < size) TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, carried);
+    scan.lineFeeds += carried.lineFeeds;
+    scan.open = carried.carry || carried.lastByteFeed != 0;
+    scan.highBytes = scan.highBytes || carried.high;
+    return static_cast<std::size_t>(out - heads);
 }
 
 std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, LineHead* heads,
                               LineHeads& scan) {
     const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i space = _mm_set1_epi8(' ');
     const __m128i want = _mm_set1_epi8(wanted);
     LineHead* out = heads;
-    Carried carried{0, scan.lastWanted ? 1u : 0u, false};
+    Carried carried{0, scan.open, 0, false};
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64) {
         Masks masks;
@@ -144,14 +144,17 @@ std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, L
                        << (16 * quarter);
             };
             masks.lineFeeds |= put(_mm_cmpeq_epi8(v, lineFeed));
+            masks.blanks |= put(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space));
             masks.wanted |= put(_mm_cmpeq_epi8(v, want));
             masks.high |= put(v);
         }
-        TakeMasks(masks, text, static_cast<std::uint32_t>(i), scan.open, out, carried);
+        TakeMasks(masks, static_cast<std::uint32_t>(i), out, carried);
     }
-    if (i < size)
-        TakeTail(text, size - i, wanted, static_cast<std::uint32_t>(i), scan.open, out, carried);
-    return Finish(text, size, heads, out, carried, scan);
+    if (i < size) TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, carried);
+    scan.lineFeeds += carried.lineFeeds;
+    scan.open = carried.carry || carried.lastByteFeed != 0;
+    scan.highBytes = scan.highBytes || carried.high;
+    return static_cast<std::size_t>(out - heads);
 }
 
 #else
@@ -160,14 +163,15 @@ std::size_t FindLineHeadsSse2(const char* text, std::size_t size, char wanted, L
 std::size_t FindLineHeadsPortably(const char* text, std::size_t size, char wanted, LineHead* heads,
                                   LineHeads& scan) {
     LineHead* out = heads;
-    Carried carried{0, scan.lastWanted ? 1u : 0u, false};
+    Carried carried{0, scan.open, 0, false};
     std::size_t i = 0;
     for (; i + 64 <= size; i += 64)
-        TakeMasks(MasksPortably(text + i, wanted), text, static_cast<std::uint32_t>(i), scan.open,
-                  out, carried);
-    if (i < size)
-        TakeTail(text, size - i, wanted, static_cast<std::uint32_t>(i), scan.open, out, carried);
-    return Finish(text, size, heads, out, carried, scan);
+        TakeMasks(MasksPortably(text + i, wanted), static_cast<std::uint32_t>(i), out, carried);
+    if (i < size) TakeTail(text + i, size - i, wanted, static_cast<std::uint32_t>(i), out, carried);
+    scan.lineFeeds += carried.lineFeeds;
+    scan.open = carried.carry || carried.lastByteFeed != 0;
+    scan.highBytes = scan.highBytes || carried.high;
+    return static_cast<std::size_t>(out - heads);
 }
 
 #endif

@@ -23,15 +23,13 @@ struct LineHeads {
     std::size_t lineFeeds = 0;
     bool highBytes = false;  // a byte above 127 was seen
     // Carried from one piece of a text to the next: a line begun by a line feed has had only
-    // bytes of 32 or less so far, so its first other byte is in a later piece; the piece's last
-    // byte was the wanted one. Start with false.
+    // bytes of 32 or less so far, so its first other byte is in a later piece. Start with false.
     bool open = false;
-    bool lastWanted = false;
 };
 
 // Scans [text, text + size) (size at most kLineHeadBlock), going on from scan.open of the piece
 // before, and writes into heads (room for size of them) the lines' first bytes above 32 that
-// are wanted (a byte above 32): how many, returned. Adds the piece to scan.
+// are wanted: how many, returned. Adds the piece to scan.
 std::size_t FindLineHeads(const char* text, std::size_t size, char wanted, LineHead* heads,
                           LineHeads& scan);
 
