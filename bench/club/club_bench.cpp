@@ -240,6 +240,18 @@ void ImportAll(benchmark::State& s) {
     }
 }
 
+// The listing's share of ImportAll: its reading for the database's names and the plan.
+void ImportAllListing(benchmark::State& s) {
+    Fixture& data = Data();
+    for (auto _ : s) {
+        import::ClubImportPlan plan = import::PlanClubImport(
+            data.players, import::ReadAllListing(data.listing, import::PlayerNames(data.players)),
+            import::MakeClubTour("Puchar Klubu", 40000.0), false);
+        if (plan.Changing() != kSections) s.SkipWithError("not every section planned");
+        benchmark::DoNotOptimize(plan.players.data());
+    }
+}
+
 // Repetitions run interleaved at random, so each operation and its baseline share whatever load
 // the machine has.
 BENCHMARK(GenerateAllSequential)
@@ -269,6 +281,7 @@ BENCHMARK(RegenerateAllCores)
     ->Repetitions(5);
 BENCHMARK(ImportAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 BENCHMARK(ReadWriteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
+BENCHMARK(ImportAllListing)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7);
 
 }  // namespace
 }  // namespace rach::bench
@@ -308,6 +321,7 @@ int main(int argc, char** argv) {
     ok = reporter.PrintRatio("GenerateAllCores", "WriteSameSitesFloor", kSameFilesLimit) && ok;
     PrintCoresAndLoad();
     ok = reporter.PrintRatio("ImportAll", "ReadWriteFloor", kImportLimit) && ok;
+    reporter.PrintRatioNote("ImportAllListing", "ImportAll", "the listing's share");
     benchmark::Shutdown();
     return ok ? 0 : 1;
 }

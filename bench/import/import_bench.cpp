@@ -125,7 +125,20 @@ void Import(benchmark::State& s, const Listing& listing) {
     }
 }
 
+// The same search on one thread: more threads must never make it slower, on two cores too.
+void ImportOnOneThread(benchmark::State& s, const Listing& listing) {
+    for (auto _ : s) {
+        const import::ListingSection section =
+            import::ReadListingInParts(listing.path, Data().wanted, {listing.bytes, 1});
+        if (!section.found || section.games.size() != kGamesPerSection)
+            s.SkipWithError("section not read");
+        benchmark::DoNotOptimize(section.games.size());
+    }
+}
+
 void DashLineReadFloor(benchmark::State& s) { ReadFloor(s, Data().dashLine); }
+void DashLineImportOneThread(benchmark::State& s) { ImportOnOneThread(s, Data().dashLine); }
+void ColumnRuleImportOneThread(benchmark::State& s) { ImportOnOneThread(s, Data().columnRule); }
 void DashLineImport(benchmark::State& s) { Import(s, Data().dashLine); }
 void DashLineReadReference(benchmark::State& s) { ReadReference(s, Data().dashLine); }
 void ColumnRuleReadReference(benchmark::State& s) { ReadReference(s, Data().columnRule); }
@@ -136,6 +149,8 @@ BENCHMARK(DashLineReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repe
 BENCHMARK(DashLineImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ColumnRuleReadFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ColumnRuleImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(DashLineImportOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
+BENCHMARK(ColumnRuleImportOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(DashLineReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 BENCHMARK(ColumnRuleReadReference)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9);
 
@@ -155,6 +170,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bool ok = reporter.PrintRatio("DashLineImport", "DashLineReadFloor", kImportLimit);
     ok = reporter.PrintRatio("ColumnRuleImport", "ColumnRuleReadFloor", kImportLimit) && ok;
+    reporter.PrintRatioNote("DashLineImport", "DashLineImportOneThread", "the threads' gain");
+    reporter.PrintRatioNote("ColumnRuleImport", "ColumnRuleImportOneThread", "the threads' gain");
     ok = CheckFloor(reporter, "DashLineReadFloor", "DashLineReadReference") && ok;
     ok = CheckFloor(reporter, "ColumnRuleReadFloor", "ColumnRuleReadReference") && ok;
     PrintCoresAndLoad();

@@ -163,14 +163,28 @@ bool ListingEncodingScan::Feed(std::string_view piece) {
     return true;
 }
 
-ListingEncodingScan::Encoding ListingEncodingScan::Finish() {
+ListingEncodingScan::Facts ListingEncodingScan::Found() const {
     if (fed_ < kByteOrderMark.size()) {  // a text of fewer than three bytes
         const Utf8Check check = CheckUtf8(held_);
-        return check.valid && check.highBytes ? Encoding::utf8 : Encoding::cp1250;
+        return {false, check.valid, check.highBytes};
     }
-    const bool valid = !invalid_ && held_.empty();
-    if (marked_) return valid ? Encoding::utf8 : Encoding::cp1250AfterMark;
-    return valid && highBytes_ ? Encoding::utf8 : Encoding::cp1250;
+    return {marked_, !invalid_ && held_.empty(), highBytes_};
+}
+
+ListingEncodingScan::Encoding ListingEncodingScan::Decide(const Facts* parts, std::size_t count) {
+    bool valid = true;
+    bool highBytes = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        valid = valid && parts[i].valid;
+        highBytes = highBytes || parts[i].highBytes;
+    }
+    if (count > 0 && parts[0].marked) return valid ? Encoding::utf8 : Encoding::cp1250AfterMark;
+    return valid && highBytes ? Encoding::utf8 : Encoding::cp1250;
+}
+
+ListingEncodingScan::Encoding ListingEncodingScan::Finish() {
+    const Facts facts = Found();
+    return Decide(&facts, 1);
 }
 
 }  // namespace rach::import

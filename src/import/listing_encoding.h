@@ -22,6 +22,22 @@ public:
     enum class Encoding { cp1250, cp1250AfterMark, utf8 };
     Encoding Finish();
 
+    // Whether a piece without bytes above 127 must still be fed: the first bytes (the mark), or
+    // a sequence cut by the last piece's end. Any other such piece changes nothing.
+    bool Holding() const { return fed_ < 3 || !held_.empty(); }
+
+    // What the pieces fed say, for a text read in parts, each part fed to a scan of its own from
+    // a line feed on (the first part from the text's start) up to the line feed that opens the
+    // next part's share: such parts cut no sequence.
+    struct Facts {
+        bool marked = false;  // the first part only
+        bool valid = true;
+        bool highBytes = false;
+    };
+    Facts Found() const;
+    // The encoding of the whole text from its parts' facts, in order.
+    static Encoding Decide(const Facts* parts, std::size_t count);
+
 private:
     std::size_t fed_ = 0;
     std::string held_;  // the start of a sequence cut by the end of a piece, or the first bytes

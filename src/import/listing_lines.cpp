@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "import/token_scanner.h"
 
 namespace rach::import {
@@ -152,6 +153,39 @@ bool HeaderNameIs(Layout layout, std::string_view line, std::string_view name) {
     TokenScanner scanner(line);
     const auto words = ReadHeaderName(layout, scanner);
     return words && words->Is(name);
+}
+
+std::optional<std::int32_t> HeaderRankOf(Layout layout, std::string_view line,
+                                         std::string_view name) {
+    if (!HeaderNameIs(layout, line, name)) return std::nullopt;
+    const std::optional<Header> header = ReadHeader(layout, line);
+    if (!header) return std::nullopt;
+    return header->rank;
+}
+
+bool HeaderMayName(Layout layout, std::string_view line, std::string_view name) {
+    std::size_t at = 0;
+    while (at < line.size() && IsSpaceOrControl(line[at])) ++at;  // as TrimView
+    const auto skipBlanks = [&] {
+        while (at < line.size() && IsBlank(line[at])) ++at;
+    };
+    if (layout == Layout::dashLine) {  // "%d" first
+        if (at < line.size() && (line[at] == '-' || line[at] == '+')) ++at;
+        const std::size_t digits = at;
+        while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+        if (at == digits) return false;
+        if (at - digits > 9) return true;  // may be out of range: the scanner decides
+        skipBlanks();
+    }
+    const std::size_t word = at;
+    while (at < line.size() && !IsBlank(line[at])) ++at;
+    const std::string_view first = line.substr(word, at - word);
+    if (layout == Layout::dashLine && first == kThreeWordFirst) return true;
+    return name.size() > first.size() && name.starts_with(first) && name[first.size()] == ' ';
+}
+
+std::string_view TextBeforeNul(std::string_view line) {
+    return TrimView(line.substr(0, line.find('\0')));
 }
 
 bool EndsSectionBeforeBye(Layout layout, std::string_view line) {

@@ -46,6 +46,19 @@ std::optional<Header> ReadHeader(Layout layout, std::string_view line);
 // Whether the header line's name is name, its rating not read: a cheaper first test than
 // ReadHeader, which gives that name or nothing.
 bool HeaderNameIs(Layout layout, std::string_view line, std::string_view name);
+// The rating of the header line when it names name and reads whole; nothing otherwise. The
+// name is tested first: a header of another player's section is not read further.
+std::optional<std::int32_t> HeaderRankOf(Layout layout, std::string_view line,
+                                         std::string_view name);
+
+// Whether a header line as read (untrimmed, not cut at a NUL) may name name: false only when
+// HeaderRankOf(layout, TextBeforeNul(TrimView(line)), name) is nothing. Its first name word
+// alone tells, found without the token scanner: a listing has a header for every section.
+bool HeaderMayName(Layout layout, std::string_view line, std::string_view name);
+
+// A NUL byte ends a line's text, as it ends a C string: what follows it is not read. The test
+// for separators needs no cut, since a NUL among the first 55 bytes already makes no separator.
+std::string_view TextBeforeNul(std::string_view line);
 
 // Whether a game line ends its section before the bye test (dash line), and after it (column rule).
 bool EndsSectionBeforeBye(Layout layout, std::string_view line);

@@ -17,16 +17,11 @@
 #include "import/listing_lines.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
+#include "platform/positional_read.h"
 
 namespace rach::import {
 
 namespace {
-
-// A NUL byte ends a line's text, as it ends a C string: what follows it is not read. The scan
-// for separators needs no cut, since a NUL among the first 55 bytes already makes no separator.
-std::string_view TextBeforeNul(std::string_view line) {
-    return TrimView(line.substr(0, line.find('\0')));
-}
 
 // The three lines read before the current one; a section's header is the oldest of them.
 // Their bytes stay in the stream, which is told to keep them, so no line is copied.
@@ -126,13 +121,10 @@ std::optional<Layout> FindSection(TextStream& stream, std::size_t& lineNumber,
         ++lineNumber;
         const std::optional<Layout> layout = SeparatorLayout(line);
         if (layout) {
-            const std::string_view headerLine = TextBeforeNul(recent.Oldest());
-            // The name first: a header of another player's section is not read further.
-            if (HeaderNameIs(*layout, headerLine, playerName)) {
-                if (const std::optional<Header> header = ReadHeader(*layout, headerLine)) {
-                    rank = header->rank;
-                    return layout;
-                }
+            if (const std::optional<std::int32_t> headerRank =
+                    HeaderRankOf(*layout, TextBeforeNul(recent.Oldest()), playerName)) {
+                rank = *headerRank;
+                return layout;
             }
         }
         recent.Push(line);
@@ -304,8 +296,37 @@ auto ReadListingStream(const std::filesystem::path& listing, Read read) {
 }  // namespace
 
 ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName) {
-    return ReadListingStream(listing,
-                             [&](TextStream& stream) { return ReadSection(stream, playerName); });
+    return ReadListingInParts(listing, playerName, {});
+}
+
+ListingSection ReadListingInParts(const std::filesystem::path& listing, std::string_view playerName,
+                                  const ListingParts& parts) {
+    std::FILE* opened = nullptr;
+    std::string error;
+    RefuseUnlessOpened(OpenRegularFile(listing, opened, error), listing, std::move(error));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(opened, &std::fclose);
+    std::uint64_t size = 0;
+    int failure = 0;
+    if (!FileSizeOf(file.get(), size, failure)) CannotRead(listing, failure);
+    // Only the section's own lines are read in order, from its separator on.
+    const PartsSearch search =
+        SearchInParts(file.get(), size, playerName, parts.partBytes == 0 ? PartsFor(size) : parts);
+    if (search.readError != 0) CannotRead(listing, search.readError);
+    if (search.encoding == ListingEncodingScan::Encoding::utf8) {
+        TextStream stream(ListingToCp1250(ReadListingFile(listing)));
+        return ReadSection(stream, playerName);
+    }
+    ListingSection section;
+    if (!search.section) return section;
+    if (!SeekTo(file.get(), search.section->offset, failure)) CannotRead(listing, failure);
+    TextStream stream(file.get());
+    section.found = true;
+    section.rank = search.section->rank;
+    stream.ReadLongLineView();  // the separator
+    std::size_t lineNumber = search.section->lineNumber;
+    ReadSectionGames(stream, lineNumber, search.section->layout, section);
+    if (stream.readError()) CannotRead(listing, errno);
+    return section;
 }
 
 ListingSections ReadAllListing(const std::filesystem::path& listing, const NameFilter& wanted) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/listing_parts.h"
 #include "model/records.h"
 
 namespace rach {
@@ -39,6 +40,10 @@ inline constexpr std::size_t kSkippedLinesNamed = 5;
 // Throws FileError (UTF-8 message naming path and reason) when the listing cannot be opened or
 // read.
 ListingSection ReadListing(const std::filesystem::path& listing, std::string_view playerName);
+// The same with the file cut into parts as given, whatever its size (ReadListing cuts it by
+// its size and the cores).
+ListingSection ReadListingInParts(const std::filesystem::path& listing, std::string_view playerName,
+                                  const ListingParts& parts);
 // The bytes may be Windows-1250 or UTF-8 (see ListingToCp1250).
 ListingSection ReadListingBytes(std::string bytes, std::string_view playerName);
 
