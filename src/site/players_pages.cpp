@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/pieces_in_order.h"
 #include "base/worker_pool.h"
 #include "model/walkover.h"
 #include "platform/file_io.h"
@@ -266,11 +265,9 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
 
     // Which pages are kept as they are, and how many are to be written.
     std::vector<bool> keep(count);
-    std::size_t toWrite = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const auto& found = unchanged[inOrder[i]];
         keep[i] = found && found->suffix.substr(kFolder.size() + 1) == fileNames[i];
-        toWrite += keep[i] ? 0 : 1;
     }
 
     // Item 0 is the index, then the opponents in its order: the pages in the order they are
@@ -313,82 +310,14 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
         writer.WriteCrLfPage(suffix, bytes, &record);
     };
 
-    // Pages written into one folder at once wait for one another on the folder's lock: when
-    // many are written (a new site, a renamed player), one thread writes them, in order, while
-    // the others build the pages to come.
-    if (toWrite * kMostSiteThreads <= count || workers.size() == 1) {
-        const WorkerPool::Work writePages = [&](std::size_t worker, std::size_t item) {
-            Share& share = shares[worker];
-            put(item, build(item, share) ? std::string_view(share.page) : std::string_view(),
-                share.suffix);
-        };
-        workers.Run(count + 1, kRun, writePages, stop);
-        return;
-    }
-    // A piece is a run of pages, one after another in the bytes, each one's end kept.
-    struct Piece {
-        std::string bytes;
-        std::vector<std::size_t> ends;  // empty bytes before an end: a page kept
+    // Each worker builds a page and writes it itself: no page's bytes are handed to another
+    // thread, and the writes go out from as many threads as the workers.
+    const WorkerPool::Work writePages = [&](std::size_t worker, std::size_t item) {
+        Share& share = shares[worker];
+        put(item, build(item, share) ? std::string_view(share.page) : std::string_view(),
+            share.suffix);
     };
-    class PagesInOrder final : public PieceSteps {
-    public:
-        PagesInOrder(std::size_t items, std::vector<Share>& shares, const decltype(build)& build,
-                     const decltype(put)& put, const std::atomic<bool>* stop)
-            : items_(items),
-              shares_(shares),
-              taken_(shares.size()),
-              pieces_(shares.size()),
-              build_(build),
-              put_(put),
-              stop_(stop),
-              order_(items / kRun + 1) {}
-        bool Take(std::size_t worker) override {
-            if (next_ >= items_ || (stop_ != nullptr && stop_->load())) return false;
-            taken_[worker] = next_;
-            order_[next_ / kRun] = worker;
-            next_ += kRun;
-            return true;
-        }
-        std::string_view Make(std::size_t worker) override {
-            Share& share = shares_[worker];
-            Piece& piece = pieces_[worker];
-            piece.bytes.clear();
-            piece.ends.clear();
-            const std::size_t end = std::min(items_, taken_[worker] + kRun);
-            for (std::size_t item = taken_[worker]; item < end; ++item) {
-                if (build_(item, share)) piece.bytes += share.page;
-                piece.ends.push_back(piece.bytes.size());
-            }
-            return piece.bytes;
-        }
-        void Write(std::string_view bytes) override {
-            // The pieces are written in the order taken; each worker holds one until then.
-            const std::size_t worker = order_[written_++];
-            const Piece& piece = pieces_[worker];
-            std::size_t begin = 0;
-            std::size_t item = taken_[worker];
-            for (const std::size_t end : piece.ends) {
-                put_(item++, bytes.substr(begin, end - begin), suffix_);
-                begin = end;
-            }
-        }
-
-    private:
-        std::size_t items_;
-        std::vector<Share>& shares_;
-        std::vector<std::size_t> taken_;
-        std::vector<Piece> pieces_;
-        const decltype(build)& build_;
-        const decltype(put)& put_;
-        const std::atomic<bool>* stop_;
-        // The worker of each piece by its number, set by the piece's own Take: no Take changes
-        // what Write reads.
-        std::vector<std::size_t> order_;
-        std::size_t next_ = 0;
-        std::size_t written_ = 0;
-        std::string suffix_;
-    } steps(count + 1, shares, build, put, stop);
-    WritePiecesInOrder(steps, shares.size(), StartThreadsWithoutEndingSignals);
+    workers.Run(count + 1, kRun, writePages, stop);
 }
 
 }  // namespace rach::site
