@@ -15,10 +15,12 @@
 namespace rach {
 
 // The most threads each kind of work is worth, whatever the cores: beyond them the work waits
-// on the disk or on the one thread that writes, and more threads only cost memory.
+// on the disk, on the one thread that writes or on the folder that takes the new files (more
+// than four threads making files in one folder spin on its lock), and more threads only cost
+// memory.
 inline constexpr std::size_t kMostReadingThreads = 8;  // the parts of stat.dat
 inline constexpr std::size_t kMostSavingThreads = 4;   // the pieces of a save
-inline constexpr std::size_t kMostSiteThreads = 8;     // the pages of one site
+inline constexpr std::size_t kMostSiteThreads = 4;     // the pages of one site
 
 // Runs startThreads, which starts threads; a caller whose threads must be started in a way of
 // the system's (without the signals that end the program) passes its own. Empty: run it.
