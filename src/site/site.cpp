@@ -16,16 +16,12 @@ namespace {
 
 // Below that many games a site is done in a few milliseconds, less than starting threads costs.
 constexpr std::size_t kGamesForThreads = 2000;
-// On two cores the parts' threads only take turns with the writing of the pages (a fresh site
-// on tmpfs measured 11 % slower than on one thread): threads from three usable cores on.
-constexpr std::size_t kLeastCoresForThreads = 3;
 
 std::size_t ThreadsFor(const Player_& player, const SiteOptions& options) {
     if (options.threads == 1) return 1;
     std::size_t games = 0;
     for (const Tour_& tour : player.tours) games += tour.games.size();
     if (games < kGamesForThreads) return 1;
-    if (options.threads == 0 && UsableCores() < kLeastCoresForThreads) return 1;
     const std::size_t most = options.threads == 0 ? kMostSiteThreads : options.threads;
     return rach::ThreadsFor(most, 1, most);
 }
