@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -64,6 +65,21 @@ TEST(WorkerPool, StartHandsEvenOneRunToAnotherThreadWhileTheCallerWorks) {
         EXPECT_EQ(done.load(), count);
         workers.Finish();
         for (const std::thread::id id : doneOn) EXPECT_NE(id, std::this_thread::get_id());
+    }
+}
+
+// Rounds end with their last item, not when every thread has woken: a thread that wakes late
+// must take nothing of a later round with an earlier round's work, which is gone by then.
+TEST(WorkerPool, AThreadThatWakesLateTakesNothingOfALaterRound) {
+    WorkerPool workers(4);
+    for (std::size_t round = 0; round < 3000; ++round) {
+        const std::size_t count = 1 + round % 5;
+        std::vector<std::atomic<std::size_t>> done(count);
+        const auto work = std::make_unique<WorkerPool::Work>(
+            [&done, round](std::size_t, std::size_t item) { done[item].fetch_add(round + 1); });
+        workers.Start(count, 1, *work);
+        workers.Finish();
+        for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(done[i].load(), round + 1) << round;
     }
 }
 
