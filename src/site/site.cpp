@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/worker_pool.h"
+#include "platform/file_io.h"
 #include "platform/usable_cores.h"
 #include "site/generators.h"
 
@@ -44,8 +45,10 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
     }
     // Every part's pages go below the root: made once, before any of them asks for it.
     writer.CreateDirectory("");
-    // The opponent pages' workers, ending while the state is written.
-    WorkerPool workers(threads);
+    // The opponent pages' workers, ending while the state is written. They write pages, as the
+    // one thread that wrote them did: the signals that end the program come to the calling
+    // thread.
+    WorkerPool workers(threads, StartThreadsWithoutEndingSignals);
     // The other parts, each on a thread of its own beside the opponent pages (on the calling
     // thread, after them, where no thread could be started). Each keeps its failure, to be told
     // in the pages' order.
