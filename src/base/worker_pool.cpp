@@ -10,6 +10,13 @@ namespace {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
+// next_ holds the round's number above its next item.
+constexpr int kItemBits = 40;
+constexpr std::uint64_t kItemMask = (std::uint64_t{1} << kItemBits) - 1;
+constexpr std::uint64_t kRoundMask = (std::uint64_t{1} << (64 - kItemBits)) - 1;
+
+std::uint64_t RoundTag(std::uint64_t number) { return (number & kRoundMask) << kItemBits; }
+
 }  // namespace
 
 void StartThrough(const ThreadStarting& starting, const std::function<void()>& start) {
@@ -33,10 +40,9 @@ void AddThreads(std::vector<std::jthread>& threads, std::size_t first, std::size
 
 WorkerPool::WorkerPool(std::size_t workers, const ThreadStarting& starting) {
     workers = std::max<std::size_t>(workers, 1);
-    if (workers == 1) {
-        failures_.resize(1);
-        return;
-    }
+    // Sized before any thread runs: a round may begin while the threads are still being started.
+    failures_.resize(workers);
+    if (workers == 1) return;
     StartThrough(starting, [&] {
         try {
             starter_ = std::jthread([this, workers] { StartThreads(workers); });
@@ -48,7 +54,6 @@ WorkerPool::WorkerPool(std::size_t workers, const ThreadStarting& starting) {
 
 void WorkerPool::StartThreads(std::size_t workers) {
     AddThreads(threads_, 1, workers, [this](std::size_t worker) { Wait(worker); });
-    failures_.resize(threads_.size() + 1);
 }
 
 void WorkerPool::Started() {
@@ -75,39 +80,54 @@ void WorkerPool::End() {
 }
 
 void WorkerPool::Wait(std::size_t worker) {
-    std::size_t seen = 0;
+    std::uint64_t seen = 0;
     for (;;) {
+        Round round;
         {
             std::unique_lock guard(lock_);
-            started_.wait(guard, [&] { return ending_ || round_ != seen; });
+            started_.wait(guard, [&] { return ending_ || round_.number != seen; });
             if (ending_) return;
-            seen = round_;
+            round = round_;
+            seen = round.number;
         }
-        Share(worker);
-        {
-            const std::lock_guard guard(lock_);
-            --busy_;
-        }
-        finished_.notify_all();
+        Share(worker, round);
     }
 }
 
-void WorkerPool::Share(std::size_t worker) {
+bool WorkerPool::Take(const Round& round, std::size_t& begin, std::size_t& end) {
+    const std::uint64_t tag = RoundTag(round.number);
+    std::uint64_t next = next_.load(std::memory_order_acquire);
     for (;;) {
-        const std::size_t begin = next_.fetch_add(run_, std::memory_order_relaxed);
-        if (begin >= count_) return;
-        const std::size_t end = std::min(count_, begin + run_);
+        if ((next & ~kItemMask) != tag) return false;
+        begin = static_cast<std::size_t>(next & kItemMask);
+        if (begin >= round.count) return false;
+        end = std::min(round.count, begin + round.run);
+        if (next_.compare_exchange_weak(next, tag | end, std::memory_order_acq_rel)) return true;
+    }
+}
+
+void WorkerPool::Share(std::size_t worker, const Round& round) {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    while (Take(round, begin, end)) {
         for (std::size_t item = begin; item < end; ++item) {
-            if (item > firstFailed_.load(std::memory_order_relaxed)) return;
-            if (stop_ && stop_->load(std::memory_order_relaxed)) return;
+            // Passed over, not done: the run is still accounted for below.
+            if (item > firstFailed_.load(std::memory_order_relaxed)) break;
+            if (round.stop && round.stop->load(std::memory_order_relaxed)) break;
             try {
-                (*work_)(worker, item);
+                (*round.work)(worker, item);
             } catch (...) {
-                failures_[worker] = {item, std::current_exception()};
+                if (!failures_[worker].error) failures_[worker] = {item, std::current_exception()};
                 std::size_t seen = firstFailed_.load(std::memory_order_relaxed);
                 while (item < seen && !firstFailed_.compare_exchange_weak(seen, item)) {}
-                return;
+                break;
             }
+        }
+        const std::size_t taken = end - begin;
+        if (accounted_.fetch_add(taken, std::memory_order_acq_rel) + taken == round.count) {
+            // The lock orders this with the caller's look at accounted_, so no wake is lost.
+            { const std::lock_guard guard(lock_); }
+            finished_.notify_all();
         }
     }
 }
@@ -126,30 +146,35 @@ void WorkerPool::Start(std::size_t count, std::size_t run, const Work& work,
 
 void WorkerPool::Begin(std::size_t count, std::size_t run, const Work& work,
                        const std::atomic<bool>* stop, bool wakeOthers) {
-    Started();
-    if (ending_) threads_.clear();  // joins: the calling thread does every round alone
-    count_ = count;
-    run_ = std::max<std::size_t>(run, 1);
-    work_ = &work;
-    stop_ = stop;
-    next_.store(0, std::memory_order_relaxed);
-    firstFailed_.store(kNone, std::memory_order_relaxed);
+    if (ending_) {
+        Started();
+        threads_.clear();  // joins: the calling thread does every round alone
+    }
     std::fill(failures_.begin(), failures_.end(), Failure{kNone, nullptr});
-    together_ = !threads_.empty() && wakeOthers;
-    if (!together_) return;
+    firstFailed_.store(kNone, std::memory_order_relaxed);
+    accounted_.store(0, std::memory_order_relaxed);
+    // The other threads may be starting still: whichever of them runs takes part.
+    together_ = wakeOthers && failures_.size() > 1 && !ending_;
     {
         const std::lock_guard guard(lock_);
-        ++round_;
-        busy_ = threads_.size();
+        round_ = Round{round_.number + 1, count, std::max<std::size_t>(run, 1), &work, stop};
+        next_.store(RoundTag(round_.number), std::memory_order_release);
     }
-    started_.notify_all();
+    if (together_) started_.notify_all();
 }
 
 void WorkerPool::Finish() {
-    Share(0);
-    if (together_) {
+    Round round;
+    {
+        const std::lock_guard guard(lock_);
+        round = round_;
+    }
+    Share(0, round);
+    // Every item is taken now; those taken by other threads may still be in their hands.
+    if (accounted_.load(std::memory_order_acquire) != round.count) {
         std::unique_lock guard(lock_);
-        finished_.wait(guard, [&] { return busy_ == 0; });
+        finished_.wait(guard,
+                       [&] { return accounted_.load(std::memory_order_acquire) == round.count; });
     }
     together_ = false;
     const auto first =

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -15,10 +16,12 @@
 namespace rach {
 
 // The most threads each kind of work is worth, whatever the cores: beyond them the work waits
-// on the disk or on the one thread that writes, and more threads only cost memory.
+// on the disk, on the one thread that writes or on the folder that takes the new files (more
+// than four threads making files in one folder spin on its lock), and more threads only cost
+// memory.
 inline constexpr std::size_t kMostReadingThreads = 8;  // the parts of stat.dat
 inline constexpr std::size_t kMostSavingThreads = 4;   // the pieces of a save
-inline constexpr std::size_t kMostSiteThreads = 8;     // the pages of one site
+inline constexpr std::size_t kMostSiteThreads = 4;     // the pages of one site
 
 // Runs startThreads, which starts threads; a caller whose threads must be started in a way of
 // the system's (without the signals that end the program) passes its own. Empty: run it.
@@ -49,9 +52,10 @@ public:
     // Does work(worker, item) for every item 0 .. count - 1, each once, on the workers; a
     // worker takes `run` items that follow one another at a time. When work throws, no item
     // after the lowest failing one is started, every item before it is still done, and that
-    // item's exception is thrown here once all workers have stopped: the one a loop over the
+    // item's exception is thrown here once every item taken is done: the one a loop over the
     // items in order would have thrown, whatever the threads' timing. When stop becomes true,
-    // no further item is started.
+    // no further item is started. A thread that wakes only when every item is taken is not
+    // waited for: the round ends with its last item.
     void Run(std::size_t count, std::size_t run, const Work& work,
              const std::atomic<bool>* stop = nullptr);
     // The same in two steps: the other workers begin (even on a single run), the calling thread
@@ -68,9 +72,20 @@ private:
         std::size_t item = 0;
         std::exception_ptr error;
     };
+    // What a round is: read by each thread under the lock when it wakes, so that a thread that
+    // wakes late reads no field the next round is changing.
+    struct Round {
+        std::uint64_t number = 0;
+        std::size_t count = 0;
+        std::size_t run = 1;
+        const Work* work = nullptr;
+        const std::atomic<bool>* stop = nullptr;
+    };
     void Begin(std::size_t count, std::size_t run, const Work& work, const std::atomic<bool>* stop,
                bool wakeOthers);
-    void Share(std::size_t worker);
+    // Takes the next run of items of the round; false when it has none left or is over.
+    bool Take(const Round& round, std::size_t& begin, std::size_t& end);
+    void Share(std::size_t worker, const Round& round);
     void Wait(std::size_t worker);
     void StartThreads(std::size_t workers);
     // Once the threads are started (the starter's work is done).
@@ -79,19 +94,18 @@ private:
     std::jthread starter_;
     std::vector<std::jthread> threads_;
     std::mutex lock_;
-    std::condition_variable started_;  // a round began, or the workers are to end
-    std::condition_variable finished_;
-    std::size_t round_ = 0;
+    std::condition_variable started_;   // a round began, or the workers are to end
+    std::condition_variable finished_;  // the round's last item is done
     bool ending_ = false;
-    std::size_t busy_ = 0;   // threads still in the round
     bool together_ = false;  // the round was handed to the other threads too
+    Round round_;            // under lock_
 
-    // The round's work, set before it begins.
-    std::size_t count_ = 0;
-    std::size_t run_ = 1;
-    const Work* work_ = nullptr;
-    const std::atomic<bool>* stop_ = nullptr;
-    std::atomic<std::size_t> next_{0};
+    // The round's number in the high bits and its next item in the low ones: a thread still in
+    // an earlier round takes nothing of this one.
+    std::atomic<std::uint64_t> next_{0};
+    // The items of the round taken and then done or passed over: the round is over when it is
+    // its count, whatever threads have not woken yet.
+    std::atomic<std::size_t> accounted_{0};
     std::atomic<std::size_t> firstFailed_{0};
     std::vector<Failure> failures_;  // each worker's first failure of the round
 };

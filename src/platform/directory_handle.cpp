@@ -117,7 +117,20 @@ DirectoryHandle::Entry DirectoryHandle::EntryToReplace(std::string_view name,
 
 bool DirectoryHandle::ReplaceFile(std::string_view name, std::string_view bytes,
                                   bool folderNew) const {
-    const Entry old = EntryToReplace(name, folderNew);
+    // A new folder has no file to keep whole: the file is made at its name, written and closed,
+    // which spares the temporary name, its rename and the folder's lock the rename takes.
+    if (folderNew) {
+        const std::filesystem::path path = PathOf(name);
+        if (const std::string problem = NameProblem(path); !problem.empty())
+            Fail("Nie można utworzyć pliku", path, problem);
+        bool created = false;
+        const int error = WriteNewFile(name, bytes, Entry{}, created);
+        if (error == 0) return true;
+        if (created) Remove(name);
+        // Something came to that name meanwhile: it is replaced as any other file.
+        if (error != EEXIST) Fail("Nie można zapisać pliku", path, ErrnoText(error));
+    }
+    const Entry old = EntryToReplace(name, false);
     if (old.kind == EntryKind::file && old.size == bytes.size() && Holds(name, bytes)) return false;
     RefuseUnlessReplaceable(name, old);
     PutInPlace(name, [&](std::string_view temporary, bool& created) {

@@ -52,8 +52,9 @@ public:
     // it is (its time of change too); returns whether the file was written. A link, a folder or
     // another kind of entry at name is refused, and so is a file to be changed that has other
     // hard links or is read-only. Every failure throws FileError naming the file. With
-    // folderNew (a folder the caller made and put nothing else in), nothing is looked for at
-    // name first.
+    // folderNew (a folder the caller made and put nothing else in), the file is made at name
+    // itself, with no temporary file (one that came there meanwhile is replaced as above); a
+    // failure removes it.
     bool ReplaceFile(std::string_view name, std::string_view bytes, bool folderNew = false) const;
 
     // Which file a name leads to: its device (volume) and its number there, and its time of

@@ -9,10 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "base/pieces_in_order.h"
 #include "base/worker_pool.h"
 #include "model/walkover.h"
 #include "platform/file_io.h"
@@ -55,39 +53,30 @@ char* Put(char* out, const char (&text)[kSize]) {
 char* PutInt(char* out, std::int64_t value) { return std::to_chars(out, out + 20, value).ptr; }
 
 // What every row of a tournament holds between its number and the opponent's rating: the
-// name, date and rank cells. Made once per tournament.
-class TourCellCache {
-public:
-    explicit TourCellCache(const RegionalDates& dates) : dates_(dates) {}
-    const std::string& For(const Tour_& tour) {
-        auto [it, added] = cells_.try_emplace(&tour);
-        if (added) {
-            std::string cells = "</td>";
-            cells += kCell;
-            AppendHtmlText(cells, tour.name);
-            cells += "</td>";
-            cells += kCell;
-            cells += dates_.ShortDate(tour.date);
-            cells += "</td>";
-            cells += kCell;
-            char number[24];
-            cells.append(number, PutInt(number, tour.rank));
-            cells += '-';
-            it->second = CrLfText(cells);
-        }
-        return it->second;
-    }
-
-private:
-    const RegionalDates& dates_;
-    std::unordered_map<const Tour_*, std::string> cells_;
-};
+// name, date and rank cells, with CR LF line ends. Made once per tournament, read by every
+// page's thread.
+std::string TourCells(const Tour_& tour, const RegionalDates& dates) {
+    std::string cells = "</td>";
+    cells += kCell;
+    AppendHtmlText(cells, tour.name);
+    cells += "</td>";
+    cells += kCell;
+    cells += dates.ShortDate(tour.date);
+    cells += "</td>";
+    cells += kCell;
+    char number[24];
+    cells.append(number, PutInt(number, tour.rank));
+    cells += '-';
+    return CrLfText(cells);
+}
 
 class OpponentTable {
 public:
-    OpponentTable(std::string& out, TourCellCache& tours) : out_(out), tours_(tours) {}
+    OpponentTable(std::string& out, const std::vector<std::string>& tourCells)
+        : out_(out), tourCells_(tourCells) {}
 
-    void AddRow(const GameRef& ref) {
+    // The game's row; tourPlace is its tour's place in the player's.
+    void AddRow(const GameRef& ref, std::uint32_t tourPlace) {
         const Game_& game = *ref.game;
         const bool walkover = IsWalkover(game);
         ++rowNumber_;
@@ -97,7 +86,7 @@ public:
         char* p = Put(Put(row, "<tr>"), kCell);
         p = PutInt(p, rowNumber_);
         out_.append(row, p);
-        out_ += tours_.For(*ref.tour);
+        out_ += tourCells_[tourPlace];
         p = PutInt(row, game.opponentRank);
         if (walkover) {
             // The row stays open as written: no "</tr>" and no line end.
@@ -140,7 +129,7 @@ private:
     }
 
     std::string& out_;
-    TourCellCache& tours_;
+    const std::vector<std::string>& tourCells_;
     std::int64_t rowNumber_ = 0;
     // 64 bits: no sum of 32-bit scores can overflow.
     std::int64_t halfPoints_ = 0;
@@ -156,19 +145,22 @@ struct OpponentPageParts {
 };
 
 // Built into page, whose memory serves every opponent in turn.
-void OpponentPage(const OpponentPageParts& parts, std::string_view opponent,
-                  std::span<const GameRef> games, TourCellCache& tours, std::string& page) {
+void OpponentPage(const OpponentPageParts& parts, const Opponents& opponents, std::size_t opponent,
+                  const std::vector<std::string>& tourCells, std::string& page) {
+    const std::string_view name = opponents.names[opponent];
+    const std::span<const GameRef> games = opponents.GamesOf(opponent);
     page.clear();
     page.reserve(parts.begin.size() + 1024 + games.size() * 512);
     page += parts.begin;
-    if (opponent.find('\n') == std::string::npos)
-        AppendHtmlText(page, opponent);
+    if (name.find('\n') == std::string::npos)
+        AppendHtmlText(page, name);
     else
-        page += CrLfText(HtmlText(opponent));
+        page += CrLfText(HtmlText(name));
     page += "</h2><table border=\"1\" width=\"99%\">\r\n";
     page += HeaderRow();
-    OpponentTable table(page, tours);
-    for (const GameRef& ref : games) table.AddRow(ref);
+    OpponentTable table(page, tourCells);
+    const std::span<const std::uint32_t> places = opponents.TourPlacesOf(opponent);
+    for (std::size_t g = 0; g < games.size(); ++g) table.AddRow(games[g], places[g]);
     page += "</table>\r\n";
     page += parts.end;
 }
@@ -232,16 +224,25 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
     constexpr std::size_t kRun = 32;
 
     // Each opponent's inputs, plain file name and, by the inputs alone, the page the last
-    // generation left that needs no building; meanwhile this thread orders the opponents.
+    // generation left that needs no building; then each tournament's cells. Meanwhile this
+    // thread orders the opponents.
     std::vector<PageDigest::Value> inputs(count);
     std::vector<std::string> plainNames(count);
     std::vector<std::optional<SiteWriter::UnchangedPage>> unchanged(count);
+    std::vector<const Tour_*> tours;
+    tours.reserve(player.tours.size());
+    for (const Tour_& tour : player.tours) tours.push_back(&tour);
+    std::vector<std::string> tourCells(tours.size());
     const WorkerPool::Work findUnchanged = [&](std::size_t, std::size_t i) {
+        if (i >= count) {
+            tourCells[i - count] = TourCells(*tours[i - count], dates);
+            return;
+        }
         inputs[i] = OpponentPageInputs(site, opponents, i, tourDigests);
         plainNames[i] = OpponentFileName(opponents.names[i]);
         unchanged[i] = writer.FindUnchanged(kFolder, inputs[i]);
     };
-    workers.Start(count, kRun, findUnchanged, stop);
+    workers.Start(count + tourCells.size(), kRun, findUnchanged, stop);
     const std::vector<std::size_t> inOrder = SortedOrder(opponents.names);
     const OpponentPageParts parts{
         .begin = CrLfText(ContentPageBegin(player.name) + "<h2>" + HtmlText(player.name) + " - "),
@@ -255,22 +256,16 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
 
     // What each worker reuses from page to page.
     struct Share {
-        explicit Share(const RegionalDates& dates) : tours(dates) {}
-        TourCellCache tours;
         std::string page;
         std::string suffix;
     };
-    std::vector<Share> shares;
-    shares.reserve(workers.size());
-    for (std::size_t i = 0; i < workers.size(); ++i) shares.emplace_back(dates);
+    std::vector<Share> shares(workers.size());
 
     // Which pages are kept as they are, and how many are to be written.
     std::vector<bool> keep(count);
-    std::size_t toWrite = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const auto& found = unchanged[inOrder[i]];
         keep[i] = found && found->suffix.substr(kFolder.size() + 1) == fileNames[i];
-        toWrite += keep[i] ? 0 : 1;
     }
 
     // Item 0 is the index, then the opponents in its order: the pages in the order they are
@@ -291,8 +286,7 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
         }
         if (keep[item - 1]) return false;
         const std::size_t opponent = inOrder[item - 1];
-        OpponentPage(parts, opponents.names[opponent], opponents.GamesOf(opponent), share.tours,
-                     share.page);
+        OpponentPage(parts, opponents, opponent, tourCells, share.page);
         return true;
     };
     const auto put = [&](std::size_t item, std::string_view bytes, std::string& suffix) {
@@ -313,82 +307,14 @@ void GeneratePlayersPages(const SiteWriter& writer, const Player_& player,
         writer.WriteCrLfPage(suffix, bytes, &record);
     };
 
-    // Pages written into one folder at once wait for one another on the folder's lock: when
-    // many are written (a new site, a renamed player), one thread writes them, in order, while
-    // the others build the pages to come.
-    if (toWrite * kMostSiteThreads <= count || workers.size() == 1) {
-        const WorkerPool::Work writePages = [&](std::size_t worker, std::size_t item) {
-            Share& share = shares[worker];
-            put(item, build(item, share) ? std::string_view(share.page) : std::string_view(),
-                share.suffix);
-        };
-        workers.Run(count + 1, kRun, writePages, stop);
-        return;
-    }
-    // A piece is a run of pages, one after another in the bytes, each one's end kept.
-    struct Piece {
-        std::string bytes;
-        std::vector<std::size_t> ends;  // empty bytes before an end: a page kept
+    // Each worker builds a page and writes it itself: no page's bytes are handed to another
+    // thread, and the writes go out from as many threads as the workers.
+    const WorkerPool::Work writePages = [&](std::size_t worker, std::size_t item) {
+        Share& share = shares[worker];
+        put(item, build(item, share) ? std::string_view(share.page) : std::string_view(),
+            share.suffix);
     };
-    class PagesInOrder final : public PieceSteps {
-    public:
-        PagesInOrder(std::size_t items, std::vector<Share>& shares, const decltype(build)& build,
-                     const decltype(put)& put, const std::atomic<bool>* stop)
-            : items_(items),
-              shares_(shares),
-              taken_(shares.size()),
-              pieces_(shares.size()),
-              build_(build),
-              put_(put),
-              stop_(stop),
-              order_(items / kRun + 1) {}
-        bool Take(std::size_t worker) override {
-            if (next_ >= items_ || (stop_ != nullptr && stop_->load())) return false;
-            taken_[worker] = next_;
-            order_[next_ / kRun] = worker;
-            next_ += kRun;
-            return true;
-        }
-        std::string_view Make(std::size_t worker) override {
-            Share& share = shares_[worker];
-            Piece& piece = pieces_[worker];
-            piece.bytes.clear();
-            piece.ends.clear();
-            const std::size_t end = std::min(items_, taken_[worker] + kRun);
-            for (std::size_t item = taken_[worker]; item < end; ++item) {
-                if (build_(item, share)) piece.bytes += share.page;
-                piece.ends.push_back(piece.bytes.size());
-            }
-            return piece.bytes;
-        }
-        void Write(std::string_view bytes) override {
-            // The pieces are written in the order taken; each worker holds one until then.
-            const std::size_t worker = order_[written_++];
-            const Piece& piece = pieces_[worker];
-            std::size_t begin = 0;
-            std::size_t item = taken_[worker];
-            for (const std::size_t end : piece.ends) {
-                put_(item++, bytes.substr(begin, end - begin), suffix_);
-                begin = end;
-            }
-        }
-
-    private:
-        std::size_t items_;
-        std::vector<Share>& shares_;
-        std::vector<std::size_t> taken_;
-        std::vector<Piece> pieces_;
-        const decltype(build)& build_;
-        const decltype(put)& put_;
-        const std::atomic<bool>* stop_;
-        // The worker of each piece by its number, set by the piece's own Take: no Take changes
-        // what Write reads.
-        std::vector<std::size_t> order_;
-        std::size_t next_ = 0;
-        std::size_t written_ = 0;
-        std::string suffix_;
-    } steps(count + 1, shares, build, put, stop);
-    WritePiecesInOrder(steps, shares.size(), StartThreadsWithoutEndingSignals);
+    workers.Run(count + 1, kRun, writePages, stop);
 }
 
 }  // namespace rach::site

@@ -2,8 +2,12 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "base/worker_pool.h"
+#include "platform/file_io.h"
 #include "platform/usable_cores.h"
 #include "site/generators.h"
 
@@ -13,16 +17,12 @@ namespace {
 
 // Below that many games a site is done in a few milliseconds, less than starting threads costs.
 constexpr std::size_t kGamesForThreads = 2000;
-// On two cores the parts' threads only take turns with the writing of the pages (a fresh site
-// on tmpfs measured 11 % slower than on one thread): threads from three usable cores on.
-constexpr std::size_t kLeastCoresForThreads = 3;
 
 std::size_t ThreadsFor(const Player_& player, const SiteOptions& options) {
     if (options.threads == 1) return 1;
     std::size_t games = 0;
     for (const Tour_& tour : player.tours) games += tour.games.size();
     if (games < kGamesForThreads) return 1;
-    if (options.threads == 0 && UsableCores() < kLeastCoresForThreads) return 1;
     const std::size_t most = options.threads == 0 ? kMostSiteThreads : options.threads;
     return rach::ThreadsFor(most, 1, most);
 }
@@ -45,9 +45,11 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
     }
     // Every part's pages go below the root: made once, before any of them asks for it.
     writer.CreateDirectory("");
-    // The opponent pages' workers, ending while the state is written.
-    WorkerPool workers(threads);
-    // The other parts, each on a worker of its own beside the opponent pages (on the calling
+    // The opponent pages' workers, ending while the state is written. They write pages, as the
+    // one thread that wrote them did: the signals that end the program come to the calling
+    // thread.
+    WorkerPool workers(threads, StartThreadsWithoutEndingSignals);
+    // The other parts, each on a thread of its own beside the opponent pages (on the calling
     // thread, after them, where no thread could be started). Each keeps its failure, to be told
     // in the pages' order.
     std::atomic<bool> framesFailed{false};
@@ -57,23 +59,38 @@ void GenerateSite(const SiteWriter& writer, const Player_& player, const Regiona
         [&] { GenerateExtrasPages(writer, player, dates); },
     };
     std::array<std::exception_ptr, parts.size()> partFailures;
-    const WorkerPool::Work doPart = [&](std::size_t, std::size_t part) {
-        try {
-            parts[part]();
-        } catch (...) {
-            partFailures[part] = std::current_exception();
-            if (part == 0) framesFailed.store(true);
+    const std::size_t partCount = options.extras ? parts.size() : parts.size() - 1;
+    std::atomic<std::size_t> nextPart{0};
+    const auto doParts = [&] {
+        for (std::size_t part; (part = nextPart.fetch_add(1)) < partCount;) {
+            try {
+                parts[part]();
+            } catch (...) {
+                partFailures[part] = std::current_exception();
+                if (part == 0) framesFailed.store(true);
+            }
         }
     };
-    WorkerPool partWorkers(1 + parts.size());
-    partWorkers.Start(options.extras ? parts.size() : parts.size() - 1, 1, doPart);
+    // One thread starts the others and does a part itself: the calling thread pays for one
+    // thread's start, not for each, and goes on to the opponent pages at once.
+    std::jthread partStarter;
+    try {
+        partStarter = std::jthread([&] {
+            std::vector<std::jthread> others;
+            AddThreads(others, 1, partCount, [&](std::size_t) { doParts(); });
+            doParts();
+        });
+    } catch (const std::system_error&) {
+        // Done below by the calling thread.
+    }
     std::exception_ptr players;
     try {
         GeneratePlayersPages(writer, player, dates, &workers, &framesFailed);
     } catch (...) {
         players = std::current_exception();
     }
-    partWorkers.Finish();
+    doParts();
+    if (partStarter.joinable()) partStarter.join();
     // Every part stops before anything is told, then the first failure in the pages' order.
     const std::exception_ptr failures[] = {partFailures[0], players, partFailures[1],
                                            partFailures[2]};

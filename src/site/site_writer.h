@@ -42,7 +42,8 @@ struct StateRecord {
 // The site root is reached from the start directory one folder at a time and each folder of the
 // site is opened once, never through a symbolic link; pages go into the folder opened, so no
 // link put on the way meanwhile leads a page elsewhere. Each page is written to a temporary file
-// beside it and renamed over the old one: a page is always the old or the new one whole. A page
+// beside it and renamed over the old one: a page is always the old or the new one whole. In a
+// folder this writer made there is no old page to keep, and a page is made at its own name. A page
 // whose bytes are there already is left alone, its time of change too, so that a copy of the site
 // on a server needs only the pages that changed.
 //

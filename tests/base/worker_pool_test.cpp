@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -67,18 +68,39 @@ TEST(WorkerPool, StartHandsEvenOneRunToAnotherThreadWhileTheCallerWorks) {
     }
 }
 
+// Rounds end with their last item, not when every thread has woken: a thread that wakes late
+// must take nothing of a later round with an earlier round's work, which is gone by then.
+TEST(WorkerPool, AThreadThatWakesLateTakesNothingOfALaterRound) {
+    WorkerPool workers(4);
+    for (std::size_t round = 0; round < 3000; ++round) {
+        const std::size_t count = 1 + round % 5;
+        std::vector<std::atomic<std::size_t>> done(count);
+        const auto work = std::make_unique<WorkerPool::Work>(
+            [&done, round](std::size_t, std::size_t item) { done[item].fetch_add(round + 1); });
+        workers.Start(count, 1, *work);
+        workers.Finish();
+        for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(done[i].load(), round + 1) << round;
+    }
+}
+
 TEST(WorkerPool, NoItemIsStartedOnceStopIsTrue) {
     WorkerPool workers(4);
     std::atomic<bool> stop{false};
     std::atomic<std::size_t> done{0};
+    std::atomic<std::size_t> last{0};
     const WorkerPool::Work work = [&](std::size_t, std::size_t item) {
         if (item == 100) stop.store(true);
         done.fetch_add(1);
+        for (std::size_t seen = last.load();
+             item > seen && !last.compare_exchange_weak(seen, item);) {}
     };
     workers.Run(100000, 1, work, &stop);
-    // Items taken before the stop was seen are still done: one a worker at the most.
+    // Items are taken in order; one taken but not begun when the stop came is left, so only the
+    // stopping item is sure to be done, and past it one item a worker at the most.
+    EXPECT_GE(done.load(), 1u);
     EXPECT_LE(done.load(), 101 + workers.size());
-    EXPECT_GE(done.load(), 101u);
+    EXPECT_GE(last.load(), 100u);
+    EXPECT_LE(last.load(), 100 + workers.size());
 }
 
 TEST(WorkerPool, ItsThreadsAreStartedThroughTheCallersStarting) {

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -348,6 +349,43 @@ TEST(GenerationKilledMidway, LeavesEveryPageOldOrNewWholeAndTheNextOneTidiesUp) 
     site::GenerateSite(start.string(), oldPlayer, Dates(), Today());
     for (const auto& [page, bytes] : Pages(start / "site"))
         EXPECT_EQ(page.find(kTemporaryMarker), std::string::npos) << "left behind: " << page;
+}
+
+// A new site's pages are made at their own names, with nothing to keep whole: a generation
+// killed midway may leave a page cut, and the next generation finds it and writes it whole.
+// Above 2,000 games, so that the pages are written from several threads.
+TEST(NewSiteKilledMidway, IsMadeWholeByTheNextGeneration) {
+    ScratchDirectory scratch;
+    const fs::path start = scratch.path() / "start", reference = scratch.path() / "reference";
+    fs::create_directory(start);
+    fs::create_directory(reference);
+    const Player_ player = PlayerIn(
+        "site", {.toursPerPlayer = 110, .gamesPerTour = 20, .opponentPool = 400, .seed = 8});
+    const auto began = std::chrono::steady_clock::now();
+    site::GenerateSite(reference.string(), player, Dates(), Today());
+    const auto took = std::chrono::steady_clock::now() - began;
+    const std::map<std::string, std::string> pages = Pages(reference / "site");
+
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(start / "site");
+        const auto delay =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(took * round / kRounds);
+        RunInChild(
+            [&](std::string&) {
+                site::GenerateSite(start.string(), player, Dates(), Today());
+                for (;;) ::pause();  // until killed
+                return 0;
+            },
+            [&](pid_t child) {
+                const timespec wait{0, static_cast<long>(delay.count())};
+                ::nanosleep(&wait, nullptr);
+                ::kill(child, SIGKILL);
+            });
+        site::GenerateSite(start.string(), player, Dates(), Today());
+        ASSERT_EQ(Pages(start / "site"), pages);
+    }
 }
 
 }  // namespace
