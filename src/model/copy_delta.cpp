@@ -36,7 +36,9 @@ std::uint64_t NumberAt(std::string_view bytes, std::size_t at) {
     return value;
 }
 
-std::optional<Layout> ReadLayout(std::string_view delta) {
+// whole: delta is the whole file, so the deflated bytes after the header must be enough for the
+// version's own; a file's first bytes alone (its header read to plan) can say nothing of that.
+std::optional<Layout> ReadLayout(std::string_view delta, bool whole) {
     if (delta.size() < kHeaderSize || !delta.starts_with(kMagic)) return std::nullopt;
     std::array<std::uint64_t, kFields> f{};
     for (std::size_t i = 0; i < kFields; ++i) f[i] = NumberAt(delta, kMagic.size() + 8 * i);
@@ -51,7 +53,7 @@ std::optional<Layout> ReadLayout(std::string_view delta) {
         layout.suffix > h.baseSize - layout.prefix || layout.prefix > h.size ||
         layout.suffix > h.size - layout.prefix ||
         layout.middle != h.size - layout.prefix - layout.suffix ||
-        layout.middle / kMostInflated > delta.size() - kHeaderSize)
+        (whole && layout.middle / kMostInflated > delta.size() - kHeaderSize))
         return std::nullopt;
     return layout;
 }
@@ -93,13 +95,13 @@ std::string MakeCopyDelta(std::string_view version, std::uint32_t versionChecksu
 }
 
 std::optional<CopyDeltaHeader> ReadCopyDeltaHeader(std::string_view delta) {
-    const std::optional<Layout> layout = ReadLayout(delta);
+    const std::optional<Layout> layout = ReadLayout(delta, false);
     if (!layout) return std::nullopt;
     return layout->header;
 }
 
 std::optional<std::string> ApplyCopyDelta(std::string_view delta, std::string_view base) {
-    const std::optional<Layout> layout = ReadLayout(delta);
+    const std::optional<Layout> layout = ReadLayout(delta, true);
     if (!layout || base.size() != layout->header.baseSize ||
         Checksum(base) != layout->header.baseChecksum)
         return std::nullopt;

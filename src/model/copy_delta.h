@@ -30,7 +30,8 @@ std::string MakeCopyDelta(std::string_view version, std::string_view base, std::
 std::string MakeCopyDelta(std::string_view version, std::uint32_t versionChecksum,
                           std::string_view base, std::uint32_t baseChecksum,
                           std::uint64_t baseOrder);
-// What a file of MakeCopyDelta says of itself; nothing for any other bytes.
+// What a file of MakeCopyDelta says of itself, read from the whole file or its first 256 bytes
+// alone; nothing for any other bytes.
 std::optional<CopyDeltaHeader> ReadCopyDeltaHeader(std::string_view delta);
 // The version back from its difference and its base; nothing when either is not the one the
 // difference was made with, or is damaged.

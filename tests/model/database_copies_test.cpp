@@ -511,6 +511,18 @@ TEST_F(SaveCopies, TwentyVersionsOfALargeFileTakeLittleMoreThanTheRoomOfOne) {
         wholeDeflated += header->baseOrder == kNoBaseOrder;
     }
     EXPECT_EQ(wholeDeflated, 2u);
+
+    // A version kept whole is made once: the saves after it leave its file as it is.
+    fs::path twentieth;
+    for (const auto& entry : fs::directory_iterator(Copies()))
+        if (ParseCopyName(PathText(entry.path().filename()))->order == 20u)
+            twentieth = entry.path();
+    ASSERT_FALSE(twentieth.empty());
+    const FileStamp made = StampOf(twentieth);
+    state.players.front().tours.front().games.front().score += 1;
+    ASSERT_EQ(SaveDatabase(state, dates, TestNow()), SaveOutcome::written);
+    FinishCopiesWork();
+    EXPECT_EQ(StampOf(twentieth), made) << "deflated again at a later save";
 }
 
 TEST_F(SaveCopies, ADamagedDifferenceCostsOnlyTheVersionsUpToTheNextKeptWhole) {
