@@ -191,41 +191,8 @@ public:
         if (const ReadStatus status = ReadWholeFile(path, own, problem); status != ReadStatus::ok)
             return status;
         if (parts && parts->difference) {
-            const std::optional<CopyDeltaHeader> header = ReadCopyDeltaHeader(own);
-            if (!header ||
-                (header->baseOrder != kNoBaseOrder && header->baseOrder <= *parts->order)) {
-                problem = "zapis różnicy jest uszkodzony; wybierz inną kopię";
-                return ReadStatus::failed;
-            }
-            if (header->baseOrder == kNoBaseOrder) {
-                std::optional<std::string> version = ApplyCopyDelta(own, {});
-                if (!version) {
-                    problem = "zapis kopii jest uszkodzony; wybierz inną kopię";
-                    return ReadStatus::failed;
-                }
-                own = std::move(*version);
-                last_ = own;
-                lastOrder_ = *parts->order;
-                bytes = std::move(own);
-                return ReadStatus::ok;
-            }
-            const auto base = byOrder_.find(header->baseOrder);
-            const std::string baseName =
-                base != byOrder_.end() ? base->second : CopyName(parts->time, header->baseOrder);
-            if (!lastOrder_ || *lastOrder_ != header->baseOrder) {
-                std::string baseBytes;
-                std::string baseProblem;
-                if (base == byOrder_.end() ||
-                    Read(base->second, baseBytes, baseProblem) != ReadStatus::ok) {
-                    problem = UnreadableDifference(baseName);
-                    return ReadStatus::failed;
-                }
-            }
-            std::optional<std::string> version = ApplyCopyDelta(own, last_);
-            if (!version) {
-                problem = UnreadableDifference(baseName);
-                return ReadStatus::failed;
-            }
+            std::optional<std::string> version = FromDifference(own, *parts, problem);
+            if (!version) return ReadStatus::failed;
             own = std::move(*version);
         }
         if (parts && parts->order) {
@@ -237,6 +204,37 @@ public:
     }
 
 private:
+    // The version a difference holds, from the version it leads to (none for one kept whole);
+    // nothing, with the reason in problem, when it cannot be had.
+    std::optional<std::string> FromDifference(std::string_view delta, const CopyNameParts& parts,
+                                              std::string& problem) {
+        const std::optional<CopyDeltaHeader> header = ReadCopyDeltaHeader(delta);
+        if (!header || (header->baseOrder != kNoBaseOrder && header->baseOrder <= *parts.order)) {
+            problem = "zapis różnicy jest uszkodzony; wybierz inną kopię";
+            return std::nullopt;
+        }
+        if (header->baseOrder == kNoBaseOrder) {
+            std::optional<std::string> version = ApplyCopyDelta(delta, {});
+            if (!version) problem = "zapis kopii jest uszkodzony; wybierz inną kopię";
+            return version;
+        }
+        const auto base = byOrder_.find(header->baseOrder);
+        const std::string baseName =
+            base != byOrder_.end() ? base->second : CopyName(parts.time, header->baseOrder);
+        if (!lastOrder_ || *lastOrder_ != header->baseOrder) {
+            std::string baseBytes;
+            std::string baseProblem;
+            if (base == byOrder_.end() ||
+                Read(base->second, baseBytes, baseProblem) != ReadStatus::ok) {
+                problem = UnreadableDifference(baseName);
+                return std::nullopt;
+            }
+        }
+        std::optional<std::string> version = ApplyCopyDelta(delta, last_);
+        if (!version) problem = UnreadableDifference(baseName);
+        return version;
+    }
+
     std::filesystem::path copies_;
     std::map<std::uint64_t, std::string> byOrder_;
     std::optional<std::uint64_t> lastOrder_;
@@ -395,12 +393,10 @@ void TidyCopies(const std::filesystem::path& copies, const CivilDate& today,
         }
         if (const std::uint64_t baseOrder = BaseOrderFor(*entry.parts.order, newerOrder);
             !entry.header || entry.header->baseOrder != baseOrder) {
-            if (baseOrder == kNoBaseOrder)
-                WriteDifference(copies, entry.parts, entry.name, bytes, checksum, {}, Checksum({}),
-                                kNoBaseOrder);
-            else
-                WriteDifference(copies, entry.parts, entry.name, bytes, checksum, newer,
-                                newerChecksum, newerOrder);
+            const bool whole = baseOrder == kNoBaseOrder;
+            WriteDifference(copies, entry.parts, entry.name, bytes, checksum,
+                            whole ? std::string_view{} : std::string_view{newer},
+                            whole ? Checksum({}) : newerChecksum, baseOrder);
         }
         newer = std::move(bytes);
         newerChecksum = checksum;
